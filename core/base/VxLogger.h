@@ -29,6 +29,8 @@
 // The host owns the master and the sinks; the master owns only its
 // references to the sinks.
 
+#include "core/base/VxObject.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,15 +57,18 @@ protected:
   int m_nLevel = 3;
 };
 
-// The master's reference to one sink (the sink is not owned).
-class VxLoggerRef {
+// The master's reference to one sink (the sink is not owned). Its id and
+// name are not used.
+class VxLoggerRef : public VxListnode {
 public:
   explicit VxLoggerRef(VxLogger* logger) : m_pLogger(logger) {}
   VxLoggerRef(const VxLoggerRef&) = default;
   VxLoggerRef& operator=(const VxLoggerRef&) = default;
-  virtual ~VxLoggerRef();
+  ~VxLoggerRef() override;
 
   VxLogger* GetLogger() const { return m_pLogger; }
+  VxLoggerRef* Next() const { return static_cast<VxLoggerRef*>(VxListnode::Next()); }
+  VxLoggerRef* Previous() const { return static_cast<VxLoggerRef*>(VxListnode::Previous()); }
 
 private:
   VxLogger* m_pLogger;
