@@ -1,0 +1,27 @@
+#pragma once
+// Scoped locale guard: switches the calling thread (only) to the "C" locale,
+// or another named one, for its lifetime and restores the thread's previous
+// locale when it ends, so numbers are read and written with a decimal point
+// whatever the user's regional settings. The process locale is never touched.
+//
+// Guards nest: an inner guard restores the state the outer one made. A copy
+// saves the same previous state with a handle of its own and restores it
+// too when destroyed. An unknown locale name changes nothing. A guard must
+// be destroyed on the thread that made it.
+
+#include <clocale>
+#include <locale.h>
+
+class VxCLocale {
+ public:
+  // category: LC_ALL, LC_NUMERIC, LC_CTYPE, ... (the setlocale categories).
+  explicit VxCLocale(int category = LC_ALL, const char* name = "C");
+  VxCLocale(const VxCLocale& other);
+  VxCLocale& operator=(const VxCLocale& other);
+  virtual ~VxCLocale();
+
+ private:
+  // The thread's locale when the guard was made: LC_GLOBAL_LOCALE or a
+  // duplicate owned by this guard; null once it was restored.
+  locale_t saved = nullptr;
+};
