@@ -55,7 +55,13 @@ VxCLocale::VxCLocale(int category, const char* name) {
   if (saved == nullptr) return;
   const int mask = categoryMask(category);
   if (mask == 0 || name == nullptr) return;
-  // The categories not named keep the thread's current values.
+  if (mask == LC_ALL_MASK) {
+    locale_t wanted = newlocale(mask, name, nullptr);
+    if (wanted != nullptr) switchTo(wanted);  // unknown name: nothing changes
+    return;
+  }
+  // The categories not named keep the thread's current values; the base is
+  // taken over by newlocale on success.
   locale_t base = duplocale(current);
   if (base == nullptr) return;
   locale_t wanted = newlocale(mask, name, base);
