@@ -1,0 +1,178 @@
+#include "adjust/kavrin/KeywordFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace kavrin {
+
+namespace {
+
+constexpr std::size_t kColumns = 80;  // only columns 1 to 80 of a line count
+
+enum class Found { Value, Default, Missing };
+
+std::array<char, 4> KeyOf(std::string_view keyword) {
+  std::array<char, 4> key;
+  key.fill(' ');
+  std::memcpy(key.data(), keyword.data(), std::min(keyword.size(), key.size()));
+  return key;
+}
+
+// Reads lines until one whose first token names the keyword; that line stays
+// loaded in the tokenizer, positioned after the keyword. At the end of the
+// file the tokenizer holds a blank line and the code is 75.
+Found FindKeyword(RunContext& ctx, int unit, std::string_view keyword) {
+  const std::array<char, 4> key = KeyOf(keyword);
+  std::string line;
+  TokenField token;
+  for (;;) {
+    if (ctx.units.ReadLine(unit, line) != IoResult::Ok) {
+      KavrinFirstToken(ctx.tokenizer, std::string_view(), token);
+      ERREXIT(ctx, 75);
+      return Found::Missing;
+    }
+    if (line.size() > kColumns) line.resize(kColumns);
+    KavrinFirstToken(ctx.tokenizer, line, token);
+    if (token[0] == '*' && std::memcmp(token.data() + 1, key.data(), key.size()) == 0) return Found::Default;
+    if (std::memcmp(token.data(), key.data(), key.size()) == 0) return Found::Value;
+  }
+}
+
+// Sizes derived from numbers of the file, kept inside int32 so that absurd
+// values fail the later checks instead of wrapping around.
+std::int32_t Clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+std::string Pad10(std::string_view text) {
+  std::string s(text.substr(0, 10));
+  s.resize(10, ' ');
+  return s;
+}
+
+}  // namespace
+
+std::int32_t GET_INT(RunContext& ctx, int unit, std::string_view keyword, std::int32_t defaultValue) {
+  if (FindKeyword(ctx, unit, keyword) != Found::Value) return defaultValue;
+  bool ok = false;
+  const std::int32_t v = KavrinNextInt(ctx.tokenizer, &ok);
+  return ok ? v : defaultValue;
+}
+
+double GET_REAL(RunContext& ctx, int unit, std::string_view keyword, double defaultValue) {
+  ctx.units.Rewind(unit);
+  if (FindKeyword(ctx, unit, keyword) != Found::Value) return defaultValue;
+  bool ok = false;
+  const double v = KavrinNextReal(ctx.tokenizer, &ok);
+  return ok ? v : defaultValue;
+}
+
+std::string GET_SYMBOL(RunContext& ctx, int unit, std::string_view keyword, std::string_view defaultValue) {
+  ctx.units.Rewind(unit);
+  if (FindKeyword(ctx, unit, keyword) != Found::Value) return Pad10(defaultValue);
+  TokenField token;
+  KavrinNextToken(ctx.tokenizer, token);
+  return Pad10(std::string_view(token.data(), token.size()));
+}
+
+void KVPARM(RunContext& ctx) {
+  if (!ctx.units.Open(kUnitJcp, "KAVRIN.JCP", UnitAccess::Sequential, UnitForm::Formatted, 0, UnitStatus::Old)) {
+    ERREXIT(ctx, 99);
+    return;
+  }
+  JobValues& job = ctx.job;
+  job.calibrationModel = 2;
+  job.r0 = 14.0;
+  // The first read of the file, so MAXI is found wherever it stands.
+  job.MAXI = GET_INT(ctx, kUnitJcp, "MAXI", 9);
+  if (job.MAXI < 1 || job.MAXI > 50) {
+    ERREXIT(ctx, 2);
+    return;
+  }
+  job.SEBI = GET_REAL(ctx, kUnitJcp, "SEBI", 0.005);
+  job.SEOX = GET_REAL(ctx, kUnitJcp, "SEOX", 0.05);
+  job.SEOY = GET_REAL(ctx, kUnitJcp, "SEOY", 0.05);
+  job.SEOZ = GET_REAL(ctx, kUnitJcp, "SEOZ", 0.05);
+  job.UUSC = GET_REAL(ctx, kUnitJcp, "UUSC", 1.0);
+  job.UUNM = GET_SYMBOL(ctx, kUnitJcp, "UUNM", "m");
+  job.correctControl = 0;
+  ctx.units.Close(kUnitJcp, false);
+}
+
+void KVREXC(RunContext& ctx, std::int32_t& borderSize) {
+  if (!ctx.units.Open(kUnitPar, "KAVRIN.PAR", UnitAccess::Sequential, UnitForm::Formatted, 0, UnitStatus::Old)) {
+    ERREXIT(ctx, 56);
+    return;
+  }
+  ParameterValues& p = ctx.par;
+  // The integer keywords are searched forward, each from where the one
+  // before was found, in the order the input writer puts them.
+  p.NBLD = GET_INT(ctx, kUnitPar, "NBLD", -1);
+  const std::int32_t nbppRead = GET_INT(ctx, kUnitPar, "NBPP", -1);
+  p.NBPP = Clamp32(std::int64_t{nbppRead} + 1);
+  p.NOPP = Clamp32(std::int64_t{GET_INT(ctx, kUnitPar, "NOPP", -1)} + 1);
+  p.BAND = GET_INT(ctx, kUnitPar, "BAND", -1);
+  p.NSAP = GET_INT(ctx, kUnitPar, "NSAP", -1);
+  const std::int64_t photoColumns = 6 * (std::int64_t{nbppRead} + 1);
+  p.schreiberRhsColumn = Clamp32(photoColumns + 1);
+  p.schreiberFactorColumn = Clamp32(photoColumns + 2);
+  p.schreiberBorderColumn = Clamp32(photoColumns + 5);
+  if (p.NSAP > 1) {
+    ERREXIT(ctx, 3);
+    return;
+  }
+  p.NPTP = GET_INT(ctx, kUnitPar, "NPTP", -1);
+  p.NWGP = GET_INT(ctx, kUnitPar, "NWGP", 0);
+  for (int i = 1; i <= ParameterValues::kWeightGroups; ++i) {
+    auto& code = p.groupCode[static_cast<std::size_t>(i - 1)];
+    auto& f = p.groupFactor[static_cast<std::size_t>(i - 1)];
+    if (i <= p.NWGP) {
+      code = GET_INT(ctx, kUnitPar, "WGRP", -1);
+      for (double& factor : f) factor = KavrinNextReal(ctx.tokenizer);
+    } else {
+      code = 0;
+      f = {0.0, 0.0, 0.0};
+    }
+  }
+  p.CTLT = GET_INT(ctx, kUnitPar, "CTLT", 1);
+  p.MSSX = GET_REAL(ctx, kUnitPar, "MSSX", 0.0);
+  p.MSSY = GET_REAL(ctx, kUnitPar, "MSSY", 0.0);
+  p.MSSZ = GET_REAL(ctx, kUnitPar, "MSSZ", 0.0);
+  p.ncal = 0;
+  p.CALA = -1.0;
+  if (p.NSAP > 0) {
+    p.CALK = GET_REAL(ctx, kUnitPar, "CALK", -1.0);
+    if (p.CALK > -0.5) p.ncal += 1;
+    p.CALH = GET_REAL(ctx, kUnitPar, "CALH", -1.0);
+    if (p.CALH > -0.5) p.ncal += 2;
+    p.CALR = GET_REAL(ctx, kUnitPar, "CALR", -1.0);
+    if (p.CALR > -0.5) p.ncal += 2;
+    // Forward from the "CALR" line, so it is found when it stands below it.
+    p.CAMN = GET_INT(ctx, kUnitPar, "CAMN", 0);
+  } else {
+    p.CALK = p.CALH = p.CALR = -1.0;
+    p.CAMN = 0;
+  }
+  p.firstCalibrationColumn = 2;
+  p.lastCalibrationColumn = 1 + p.NSAP * p.ncal;
+  if (p.lastCalibrationColumn > 151) {
+    ERREXIT(ctx, 5);
+    return;
+  }
+  p.firstPointColumn = p.lastCalibrationColumn + 1;
+  p.borderSize = Clamp32(std::int64_t{p.firstPointColumn} + p.NPTP - 1);
+  if (p.borderSize > 151) {
+    ERREXIT(ctx, 6);
+    return;
+  }
+  borderSize = p.borderSize;
+  ctx.units.Close(kUnitPar, true);
+  if (p.NBLD > 1000) {
+    ERREXIT(ctx, 50);
+    return;
+  }
+  if (p.NPTP > 150) ERREXIT(ctx, 66);
+}
+
+}  // namespace kavrin

@@ -1,0 +1,67 @@
+#pragma once
+// The scratch-file layer: random-access files of double records (the band
+// and border blocks) and a sequential working file of two units that take
+// turns as input and output (the point working file). Every failure goes
+// through ERREXIT; the caller tests Failed(ctx).
+
+#include <cstdint>
+#include <string_view>
+
+#include "adjust/kavrin/RunContext.h"
+
+namespace kavrin {
+
+// Random access: unit, largest record number, largest number of doubles per
+// record. The file is opened by the first write, without a file name
+// ("FOR015"), with records of 8 × length limit bytes.
+struct RndDescriptor {
+  std::int32_t unit = 0;
+  std::int32_t recordLimit = 0;
+  std::int32_t lengthLimit = 0;
+};
+
+void RNDINI(RndDescriptor& d, std::int32_t unit, std::int32_t recordLimit, std::int32_t lengthLimit);
+// Codes 80 (record out of range or not in the file), 81 (count too large).
+void RNDREA(RunContext& ctx, const RndDescriptor& d, std::int32_t record, double* buffer,
+            std::int32_t count);
+// Codes 82 (record out of range), 83 (count too large, open or write failed).
+void RNDWRI(RunContext& ctx, const RndDescriptor& d, std::int32_t record, const double* buffer,
+            std::int32_t count);
+void RNDREW(RunContext& ctx, const RndDescriptor& d);
+// Closes the unit and deletes its file; failures are ignored.
+void RNDDEL(RunContext& ctx, std::int32_t unit);
+// Positions an open unit at its start, writing out what is buffered; an
+// unopened unit is left alone.
+void REWIND(RunContext& ctx, std::int32_t unit);
+
+// Sequential working file. The input and output codes are unit numbers;
+// 256 is added to the home unit (the first unit of SEQINI) and travels with
+// it; a negative code marks a disabled side. The record length is 0 after
+// SEQFIN.
+struct SeqDescriptor {
+  std::int32_t inputCode = 0;
+  std::int32_t outputCode = 0;
+  std::int32_t recordLength = 0;
+};
+
+// Code 69.
+void SEQINI(RunContext& ctx, std::int32_t first, std::int32_t second, std::int32_t recordLength,
+            SeqDescriptor& d);
+// Modes "INPU", "OUTP", "UPDA". Codes 70, 71.
+void SEQOPN(RunContext& ctx, SeqDescriptor& d, std::string_view mode);
+// Appends one record (record-length bytes of the buffer). Codes 72, 114.
+void SEQWRI(RunContext& ctx, const SeqDescriptor& d, const void* buffer);
+// 0 = a record was read, 1 = end of the input side (the sides have been
+// exchanged). Codes 86, 87, 114.
+std::int32_t SEQREA(RunContext& ctx, SeqDescriptor& d, void* buffer);
+void SEQSWP(SeqDescriptor& d);
+// Ends and rewinds the output side when it is enabled, then exchanges the
+// sides. Code 114.
+void SEQEND(RunContext& ctx, SeqDescriptor& d);
+// Final copy of the data to the home unit. Codes 88, 114.
+void SEQFIN(RunContext& ctx, SeqDescriptor& d, void* buffer);
+
+// The unit of a sequential code.
+inline std::int32_t SeqUnit(std::int32_t code) { return (code < 0 ? -code : code) % 256; }
+
+}  // namespace kavrin
