@@ -15,7 +15,7 @@ enum class Found { Value, Default, Missing };
 std::array<char, 4> KeyOf(std::string_view keyword) {
   std::array<char, 4> key;
   key.fill(' ');
-  std::memcpy(key.data(), keyword.data(), std::min(keyword.size(), key.size()));
+  if (!keyword.empty()) std::memcpy(key.data(), keyword.data(), std::min(keyword.size(), key.size()));
   return key;
 }
 

@@ -32,7 +32,7 @@ void KavrinSetMessageText(MessageBlock& block, std::int32_t field, std::string_v
   const std::size_t width = static_cast<std::size_t>(MessageBlock::FieldWidth(field));
   char* p = block.Field(field);
   const std::size_t n = std::min(width, text.size());
-  std::memcpy(p, text.data(), n);
+  if (n > 0) std::memcpy(p, text.data(), n);
   std::memset(p + n, ' ', width - n);
 }
 

@@ -49,7 +49,7 @@ std::string_view TokenText(const TokenField& token) {
 
 void KavrinFirstToken(Tokenizer& t, std::string_view line, TokenField& token) {
   t.line.fill(' ');
-  std::memcpy(t.line.data(), line.data(), std::min(line.size(), t.line.size()));
+  if (!line.empty()) std::memcpy(t.line.data(), line.data(), std::min(line.size(), t.line.size()));
   t.position = 1;
   Search(t, token);
 }
