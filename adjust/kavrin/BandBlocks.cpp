@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+namespace kavrin {
+
 namespace {
 
 inline double& At(double* a, int ld, int i, int j) {
@@ -235,3 +237,5 @@ int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlo
   }
   return 0;
 }
+
+}  // namespace kavrin

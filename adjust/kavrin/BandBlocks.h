@@ -9,6 +9,9 @@
 
 #include "adjust/kavrin/BandKernels.h"
 
+namespace kavrin {
+
+
 // One random-access file of float64 records, numbered from 1.
 class KavrinBlockFile {
  public:
@@ -70,3 +73,5 @@ int BOCONV(int nb, int bw, int n, int nblk, KavrinBlockFile& band);
 // status.
 int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlockFile& band,
                       KavrinBlockFile& border);
+
+}  // namespace kavrin

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <new>
 
+namespace kavrin {
+
 namespace {
 
 // 1-based column-major element access.
@@ -271,3 +273,5 @@ void KavrinZeroVector(double* v, int n) {
 void KavrinNegateVector(double* v, int n) {
   for (int i = 0; i < n; ++i) v[i] = -v[i];
 }
+
+}  // namespace kavrin

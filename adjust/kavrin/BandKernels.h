@@ -14,6 +14,9 @@
 // the run's math-error report. A kernel that meets such an argument returns
 // at once.
 
+
+namespace kavrin {
+
 struct KavrinRootFault {
   int flag = 0;  // non-zero once a bad square-root argument was met
   int line = 0;  // the report line of the root that failed
@@ -78,3 +81,5 @@ void KavrinCopyMatrix(const double* a, int lda, int m, int n, double* b, int ldb
 void KavrinCopyVector(const double* from, double* to, int n);
 void KavrinZeroVector(double* v, int n);
 void KavrinNegateVector(double* v, int n);
+
+}  // namespace kavrin

@@ -13,8 +13,10 @@
 #include <random>
 #include <vector>
 
+namespace kavrin {
 namespace {
 
+using kavrin_test::MemoryBlockFile;
 using Eigen::MatrixXd;
 using Eigen::VectorXd;
 
@@ -419,3 +421,4 @@ TEST(BandBlocks, ConversionPadsTheShortLastBlockWithIdentityRows) {
 }
 
 }  // namespace
+}  // namespace kavrin

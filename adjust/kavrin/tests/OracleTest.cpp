@@ -4,14 +4,14 @@
 #include "adjust/kavrin/tests/support/BundleOracle.h"
 #include "adjust/kavrin/tests/support/InputFiles.h"
 #include "adjust/kavrin/tests/support/SceneKit.h"
-#include "adjust/kavrin/tests/support/TempDir.h"
+#include "adjust/kavrin/tests/EngineTestDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace kavrintest {
+namespace kavrin_test {
 namespace {
 
 // Control on the points nearest to a few spread positions.
@@ -43,12 +43,12 @@ struct Outcome {
 };
 
 Outcome Adjust(const Scene& start, const Scene& truth, int maxIter) {
-  TempDir dir;
+  EngineTestDir dir;
   InputLayout layout;
-  EXPECT_TRUE(WriteInputFiles(start, dir.path(), layout));
+  EXPECT_TRUE(WriteInputFiles(start, dir.Path(), layout));
   BundleOracle oracle;
   std::string error;
-  EXPECT_TRUE(oracle.Load(dir.path(), &error)) << error;
+  EXPECT_TRUE(oracle.Load(dir.Path(), &error)) << error;
   Outcome out;
   for (int it = 0; it < maxIter; ++it) {
     out.last = oracle.Iterate();
@@ -110,11 +110,11 @@ TEST(BundleOracle, NoiseFreeCalibratedRingRecoversTheCamera) {
   SetControl(s, {0, 5, 30, 35, 72, 77, 102, 107}, 123);
   const Scene truth = s;
   Perturb(s, 0.1, 0.005, 0.05, noise);
-  TempDir dir;
+  EngineTestDir dir;
   InputLayout layout;
-  ASSERT_TRUE(WriteInputFiles(s, dir.path(), layout));
+  ASSERT_TRUE(WriteInputFiles(s, dir.Path(), layout));
   BundleOracle oracle;
-  ASSERT_TRUE(oracle.Load(dir.path()));
+  ASSERT_TRUE(oracle.Load(dir.Path()));
   ASSERT_EQ(oracle.ncal_, 5);
   for (int it = 0; it < 30; ++it) oracle.Iterate();
   EXPECT_NEAR(oracle.c_, truth.camera.c, 1e-3);
@@ -127,11 +127,11 @@ TEST(BundleOracle, NoiseFreeCalibratedRingRecoversTheCamera) {
 TEST(BundleOracle, RowsOfPlainPhotosAreTheDerivativesOfTheModel) {
   Noise noise(5);
   Scene s = SmallPair(noise);
-  TempDir dir;
+  EngineTestDir dir;
   InputLayout layout;
-  ASSERT_TRUE(WriteInputFiles(s, dir.path(), layout));
+  ASSERT_TRUE(WriteInputFiles(s, dir.Path(), layout));
   BundleOracle oracle;
-  ASSERT_TRUE(oracle.Load(dir.path()));
+  ASSERT_TRUE(oracle.Load(dir.Path()));
   // Misclosure as a function of one unknown, by central differences.
   auto misclosure = [&](BundleOracle& o, int point, int k, int axis) {
     OracleRow rx, ry;
@@ -167,4 +167,4 @@ TEST(BundleOracle, RowsOfPlainPhotosAreTheDerivativesOfTheModel) {
 }
 
 }  // namespace
-}  // namespace kavrintest
+}  // namespace kavrin_test

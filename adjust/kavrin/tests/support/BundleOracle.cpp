@@ -12,7 +12,7 @@
 #include <iterator>
 #include <sstream>
 
-namespace kavrintest {
+namespace kavrin_test {
 
 namespace {
 
@@ -437,4 +437,4 @@ OracleReport BundleOracle::Iterate(bool apply) {
   return rep;
 }
 
-}  // namespace kavrintest
+}  // namespace kavrin_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace kavrintest {
+namespace kavrin_test {
 
 // Engine layout of one error-equation row: columns 1-6 photo, 7 misclosure,
 // 8-10 point, 11.. calibration (index 0 = column 1).
@@ -94,4 +94,4 @@ class BundleOracle {
   int FindPoint(const std::string& name) const;
 };
 
-}  // namespace kavrintest
+}  // namespace kavrin_test

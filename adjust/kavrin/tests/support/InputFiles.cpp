@@ -10,7 +10,7 @@
 #include <fstream>
 #include <map>
 
-namespace kavrintest {
+namespace kavrin_test {
 
 std::string Name12(int number) {
   char buf[32];
@@ -216,4 +216,4 @@ bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout
          WriteLines(dir + "/KAVRIN.JCP", jcp, options.crlf);
 }
 
-}  // namespace kavrintest
+}  // namespace kavrin_test

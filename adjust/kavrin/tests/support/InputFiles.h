@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kavrintest {
+namespace kavrin_test {
 
 struct InputOptions {
   bool crlf = true;  // line ends of the text files
@@ -33,4 +33,4 @@ bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout
 // Writes one text file with the given lines and line ends.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines, bool crlf);
 
-}  // namespace kavrintest
+}  // namespace kavrin_test

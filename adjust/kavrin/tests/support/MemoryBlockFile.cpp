@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kavrin_test {
+
 bool MemoryBlockFile::Read(int record, double* buf, int count) {
   if (record == failOn) return false;
   ++reads;
@@ -19,3 +21,5 @@ bool MemoryBlockFile::Write(int record, const double* buf, int count) {
   std::copy(buf, buf + count, r.begin());
   return true;
 }
+
+}  // namespace kavrin_test

@@ -7,7 +7,9 @@
 #include <map>
 #include <vector>
 
-class MemoryBlockFile final : public KavrinBlockFile {
+namespace kavrin_test {
+
+class MemoryBlockFile final : public kavrin::KavrinBlockFile {
  public:
   bool Read(int record, double* buf, int count) override;
   bool Write(int record, const double* buf, int count) override;
@@ -22,3 +24,5 @@ class MemoryBlockFile final : public KavrinBlockFile {
  private:
   std::map<int, std::vector<double>> records_;
 };
+
+}  // namespace kavrin_test

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kavrintest {
+namespace kavrin_test {
 
 double Noise::Normal(double sigma) {
   if (hasSpare_) {
@@ -261,4 +261,4 @@ std::vector<int> ObservationCounts(const Scene& s) {
   return n;
 }
 
-}  // namespace kavrintest
+}  // namespace kavrin_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kavrintest {
+namespace kavrin_test {
 
 struct Camera {
   double c = 50.0;  // principal distance, mm
@@ -114,4 +114,4 @@ void Perturb(Scene& s, double sigmaX0, double sigmaAngle, double sigmaPoint, Noi
 // Number of observations per point index.
 std::vector<int> ObservationCounts(const Scene& s);
 
-}  // namespace kavrintest
+}  // namespace kavrin_test
