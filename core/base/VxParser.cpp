@@ -97,8 +97,7 @@ void VxChLookup::ClearFlags(const char* chars, int32_t mask) {
 // VxParserToken
 
 double VxParserToken::GetNumber() const {
-  if (m_Type == VxTokenInt) return static_cast<double>(m_nValue);
-  if (m_Type == VxTokenFloat) return m_dValue;
+  if (m_Type == VxTokenInt || m_Type == VxTokenFloat) return m_dValue;
   return 0.0;
 }
 
@@ -265,6 +264,13 @@ bool VxParser::Tokenize() {
     } else {
       m_Token.m_Type = VxTokenInt;
       ConvertInt(start, m_Token.m_nValue, m_Token.m_uValue);
+      // The number value of an int beyond the int range keeps its magnitude,
+      // so that a large integral double written without a decimal point
+      // reads back as written.
+      if (m_Token.m_nValue == INT32_MAX || m_Token.m_nValue == INT32_MIN)
+        m_Token.m_dValue = strtod_l(start, nullptr, CNumericLocale());
+      else
+        m_Token.m_dValue = static_cast<double>(m_Token.m_nValue);
     }
   }
   ++m_Status.m_nTokens;

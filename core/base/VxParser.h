@@ -13,11 +13,15 @@
 //
 // Numbers never depend on the locale: classification uses ASCII tests (bytes
 // of 0x80 and above are neither letters nor digits), floats are converted in
-// the "C" locale, ints atoi-style with saturation at the int range.
+// the "C" locale, ints atoi-style with saturation at the int range. While a
+// parser lives, its thread is in the "C" locale (a per-thread guard), so the
+// handlers that read values see a decimal point too.
 //
 // The advance rule that every consumer follows to move to the next token: if
 // the skip-next flag is set, clear it and keep the current token; otherwise
 // call ParseForToken. Advance() implements it.
+
+#include "core/base/VxCLocale.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -83,7 +87,9 @@ class VxParserToken {
   // (ids are unsigned; int tokens saturate at 2,147,483,647).
   unsigned int GetUnsigned() const { return m_uValue; }
   double GetFloat() const { return m_dValue; }
-  // Int tokens: the int value; float tokens: the float value; others: 0.
+  // Int tokens: the int value (beyond the int range, where the int value
+  // saturates, the exact value of the digits); float tokens: the float
+  // value; others: 0.
   double GetNumber() const;
   const char* GetString() const { return m_pText; }
 
@@ -186,4 +192,7 @@ class VxParser {
   VxChLookup m_Classes;
   VxParserStatus m_Status;
   VxParserToken m_Token;
+  // Handlers that convert numbers themselves see "C" on this thread while
+  // the parser lives.
+  VxCLocale m_Locale;
 };

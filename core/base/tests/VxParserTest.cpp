@@ -204,20 +204,21 @@ TEST(VxParser, UnsignedValueOfIntTokens) {
     const char* text;
     int intValue;
     unsigned int unsignedValue;
+    double number;
   };
   const Case cases[] = {
-      {"0", 0, 0u},
-      {"2147483647", 2147483647, 2147483647u},
-      {"2147483648", 2147483647, 2147483648u},
-      {"4294967295", 2147483647, 4294967295u},
-      {"4294967296", 2147483647, 4294967295u},
-      {"99999999999999999999999", 2147483647, 4294967295u},
-      {"-1", -1, 4294967295u},
-      {"-2147483648", -2147483647 - 1, 2147483648u},
-      {"-99999999999", -2147483647 - 1, 2147483648u},
-      {"+12", 12, 12u},
-      {"5-3", 5, 5u},
-      {"--5", 0, 0u},
+      {"0", 0, 0u, 0.0},
+      {"2147483647", 2147483647, 2147483647u, 2147483647.0},
+      {"2147483648", 2147483647, 2147483648u, 2147483648.0},
+      {"4294967295", 2147483647, 4294967295u, 4294967295.0},
+      {"4294967296", 2147483647, 4294967295u, 4294967296.0},
+      {"99999999999999999999999", 2147483647, 4294967295u, 1e23},
+      {"-1", -1, 4294967295u, -1.0},
+      {"-2147483648", -2147483647 - 1, 2147483648u, -2147483648.0},
+      {"-99999999999", -2147483647 - 1, 2147483648u, -99999999999.0},
+      {"+12", 12, 12u, 12.0},
+      {"5-3", 5, 5u, 5.0},
+      {"--5", 0, 0u, 0.0},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);
@@ -226,6 +227,7 @@ TEST(VxParser, UnsignedValueOfIntTokens) {
     ASSERT_EQ(parser.GetToken().GetType(), VxTokenInt) << c.text;
     EXPECT_EQ(parser.GetToken().GetInt(), c.intValue) << c.text;
     EXPECT_EQ(parser.GetTokenUnsigned(), c.unsignedValue) << c.text;
+    EXPECT_EQ(parser.GetTokenNumber(), c.number) << c.text;
   }
 }
 
@@ -326,16 +328,24 @@ TEST(VxParser, NumbersIgnoreTheThreadLocale) {
   if (!de) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
   const locale_t old = uselocale(de);
   EXPECT_EQ(std::strtod("1.5", nullptr), 1.0);  // the thread really reads decimal commas
-  std::istringstream in("1.5 2,5");
-  VxParser parser;
-  parser.ParseForToken(in);
-  const double a = parser.GetToken().GetFloat();
-  parser.ParseForToken(in);
-  const int b = parser.GetToken().GetInt();
+  double a = 0.0, inside = 0.0;
+  int b = 0;
+  {
+    std::istringstream in("1.5 2,5");
+    VxParser parser;
+    parser.ParseForToken(in);
+    a = parser.GetToken().GetFloat();
+    parser.ParseForToken(in);
+    b = parser.GetToken().GetInt();
+    inside = std::strtod("1.5", nullptr);  // what a handler converting itself gets
+  }
+  const double after = std::strtod("1.5", nullptr);
   uselocale(old);
   freelocale(de);
   EXPECT_EQ(a, 1.5);
   EXPECT_EQ(b, 2);
+  EXPECT_EQ(inside, 1.5);
+  EXPECT_EQ(after, 1.0);  // the guard restored the thread's locale
 }
 
 }  // namespace
