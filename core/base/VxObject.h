@@ -7,6 +7,10 @@
 #include "core/base/Link.h"
 #include "core/base/String.h"
 
+#include <iosfwd>
+
+class VxReaderObject;
+
 // Numeric id and name. Nothing forces ids within one list to be distinct.
 class VxObject {
  public:
@@ -32,6 +36,16 @@ class VxObject {
   virtual int Compare(unsigned int id) const;
   // Diagnostic hook; does nothing here.
   virtual void Dump();
+
+  // Id and name in the keyword text (VxObjectIO.cpp), the head of every
+  // element block of a domain object. Read takes the id (an int token, read
+  // as unsigned) and the name (a quoted string) at the reader's current
+  // token, advancing after each, and returns 1; a wrong token throws the
+  // parser status, and the object keeps what was read before it. Write writes
+  // w4, the id, a blank and the name in double quotes (a '"' in the name
+  // becomes an apostrophe, a line end a blank), without a line end.
+  int Read(VxReaderObject* readerObject);
+  std::ostream& Write(std::ostream& os) const;
 
  private:
   unsigned int m_nId = 0;

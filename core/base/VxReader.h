@@ -1,0 +1,243 @@
+#pragma once
+// Reader of the keyword text format.
+//
+// A VxReader reads one file and hands every keyword it meets to what the
+// caller registered for it: a VxReaderObject binds a keyword either to a
+// variable (bool, int, unsigned, double or String) that receives the value
+// behind the keyword, or to a handler (Link) that reads the value or the
+// block behind it. When a keyword opens a block, the reader opens a new level
+// for the keywords that the handler registers; the level and its
+// registrations disappear when the block ends.
+//
+// Errors do not escape: they are collected as VxReaderError entries with
+// their line numbers. Whether reading goes on after an error is decided by
+// ParserError (by default it stops). Reaching the end of the input while a
+// value is asked for stops reading without an error; a file that ends inside
+// an open block leaves one error with status 1 and the last line.
+//
+// Handler contract:
+// - A typed keyword is followed by exactly one value.
+// - A handler bound to a keyword without a block leaves its last value as the
+//   current token.
+// - A handler bound to a keyword that opens a block is called with the first
+//   token inside the block current and returns with the block's closing "}"
+//   current: it either reads the values itself, advancing after each, or
+//   registers the keywords of the block on the object it received and calls
+//   that object's DoProcess, which returns on the "}".
+// - A catch-all handler (VxReaderObject made from a Link alone) is called
+//   with the token that was not a keyword current.
+// - An unregistered keyword is passed over with the token after it (which is
+//   taken as its value) or with the block after it; a skipped block leaves
+//   one error entry with status 0.
+// - The first registration of a keyword on a level wins.
+//
+// Release handlers run when a registered object is deleted (its level ends or
+// the reader is destroyed); they must not throw.
+
+#include "core/base/Link.h"
+#include "core/base/String.h"
+#include "core/base/TVxListHeader.h"
+#include "core/base/VxObject.h"
+#include "core/base/VxParser.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+class VxReader;
+class VxReaderInstance;
+
+// The reader's stream and parser, for handlers that pull several values.
+class VxStreamParser {
+ public:
+  VxStreamParser() = default;
+  VxStreamParser(std::istream* stream, VxParser* parser) : m_pStream(stream), m_pParser(parser) {}
+
+  std::istream* GetStream() const { return m_pStream; }
+  VxParser* GetParser() const { return m_pParser; }
+
+  // The advance rule on this stream (see VxParser::Advance).
+  void Advance() const { m_pParser->Advance(*m_pStream); }
+  // Input bytes not yet read; -1 when the stream cannot tell.
+  long long GetRemainingInputBytes() const { return m_pParser->GetRemainingInputBytes(*m_pStream); }
+  // Element readers check a count read from the text with this before they
+  // allocate for it (see VxParser::CheckCount).
+  void CheckCount(long long count, long long valuesPerItem = 1) const {
+    m_pParser->CheckCount(*m_pStream, count, valuesPerItem);
+  }
+
+ private:
+  std::istream* m_pStream = nullptr;
+  VxParser* m_pParser = nullptr;
+  bool m_bFlag = false;  // unused; always false
+};
+
+// One registered keyword.
+class VxReaderObject : public VxListnode {
+ public:
+  enum : int32_t { KindNone = 0, KindInt = 1, KindDouble = 3, KindHandler = 4, KindString = 5 };
+  static constexpr int MaxKeywordLength = 29;  // longer keywords are cut
+
+  VxReaderObject();
+  VxReaderObject(const char* keyword, bool* target);
+  VxReaderObject(const char* keyword, int* target);
+  // Ids are read exactly up to 4,294,967,295.
+  VxReaderObject(const char* keyword, unsigned int* target);
+  VxReaderObject(const char* keyword, double* target);
+  VxReaderObject(const char* keyword, String* target);
+  VxReaderObject(const char* keyword, const Link& found);
+  VxReaderObject(const char* keyword, const Link& found, const Link& release);
+  // The catch-all, keyword "_NOT_DEFINED".
+  explicit VxReaderObject(const Link& found);
+  VxReaderObject(const VxReaderObject& other);
+  VxReaderObject& operator=(const VxReaderObject& other);
+  // Runs the release handler of a registered object.
+  ~VxReaderObject() override;
+
+  int IsKeyword(const char* text) const;
+  const char* GetKeyword() const { return m_szKeyword; }
+  int GetKind() const { return m_nKind; }
+  VxReader* GetReader() const { return m_pReader; }
+
+  // Registers on this object's reader (for the keywords of a block).
+  VxReaderObject* RegisterObject(VxReaderObject& object);
+  // Processes the block whose first token is current, up to its "}".
+  int DoProcess();
+  VxStreamParser GetStreamParser() const;
+
+  VxReaderObject* Next() const { return static_cast<VxReaderObject*>(VxListnode::Next()); }
+  VxReaderObject* Previous() const { return static_cast<VxReaderObject*>(VxListnode::Previous()); }
+
+ protected:
+  friend class VxReader;
+  int KeywordFound();
+  void SetParent(VxReader* reader) { m_pReader = reader; }
+
+ private:
+  void SetKeyword(const char* keyword);
+
+  VxReader* m_pReader = nullptr;
+  char m_szKeyword[MaxKeywordLength + 1] = {};
+  void* m_pTarget = nullptr;
+  int32_t m_nKind = KindNone;
+  bool m_bBoolTarget = false;
+  bool m_bUnsignedTarget = false;
+  Link m_FoundHdl;
+  Link m_ReleaseHdl;
+};
+
+// One nesting level: owns the objects registered on it.
+class VxReaderInstance : public VxListnode, public TVxListHeader<VxReaderObject> {
+ public:
+  explicit VxReaderInstance(VxReader* reader = nullptr) : m_pReader(reader) {}
+  VxReaderInstance(const VxReaderInstance& other)
+      : VxListnode(other), TVxListHeader<VxReaderObject>(), m_pReader(other.m_pReader) {}
+  ~VxReaderInstance() override = default;
+  VxReader* GetReader() const { return m_pReader; }
+  // One hook for both bases: dumps the registered objects.
+  void Dump() override { TVxListHeader<VxReaderObject>::Dump(); }
+
+  VxReaderInstance* Next() const { return static_cast<VxReaderInstance*>(VxListnode::Next()); }
+  VxReaderInstance* Previous() const { return static_cast<VxReaderInstance*>(VxListnode::Previous()); }
+
+ private:
+  VxReader* m_pReader;
+};
+
+// One collected error: the parser's status when it happened.
+class VxReaderError : public VxParserStatus, public VxListnode {
+ public:
+  VxReaderError() = default;
+  explicit VxReaderError(const VxParserStatus& status) : VxParserStatus(status) {}
+  VxReaderError(const VxReaderError& other) = default;
+  VxReaderError& operator=(const VxReaderError& other);
+  ~VxReaderError() override = default;
+
+  VxReaderError* Next() const { return static_cast<VxReaderError*>(VxListnode::Next()); }
+  VxReaderError* Previous() const { return static_cast<VxReaderError*>(VxListnode::Previous()); }
+};
+
+// The errors of one reader in the order they occurred.
+class VxReaderErrorList : public TVxListHeader<VxReaderError> {};
+
+class VxReader {
+ public:
+  // Deepest nesting of handled blocks; a block deeper than this is skipped
+  // and leaves an error entry.
+  static constexpr int MaxNestingLevels = 1000;
+
+  explicit VxReader(const char* fileName);
+  explicit VxReader(const wchar_t* fileName);
+  VxReader(const VxReader&) = delete;
+  VxReader& operator=(const VxReader&) = delete;
+  virtual ~VxReader();
+
+  // Stores a heap copy of object on the current level and returns it.
+  VxReaderObject* RegisterObject(VxReaderObject& object);
+  // Processes tokens until the input ends, an error stops it, or (with false)
+  // a block end is met. Returns 1.
+  int DoProcess(bool ignoreBlockEnd);
+  // Records the parser's status as an error and passes over the tokens up to
+  // the "}" that closes the block just opened (or the end of the input).
+  void SkipCurrentBlock();
+
+  void SkipUnknownToken(bool skip) { m_bSkipUnregistered = skip; }
+  void SetSimpleMode(bool on) { m_bSimpleMode = on; }
+  void SetUnknownTokenHdl(const Link& hdl) { m_UnknownTokenHdl = hdl; }
+  void SetParserErrorHdl(const Link& hdl) { m_ParserErrorHdl = hdl; }
+
+  // Called for an unregistered keyword when skipping is off, and after each
+  // recorded error. The handler gets the reader; 0 (also when no handler is
+  // set) stops reading, anything else lets it go on.
+  virtual int UnknownTokenFound();
+  virtual int ParserError();
+
+  const VxReaderErrorList& GetReaderErrorList() const { return m_Errors; }
+  int GetReadErrorCount() const { return m_Errors.Count(); }
+  // Writes " %d Read Error(s) in %s:" and one " - Line: %06d, Status: %s"
+  // per error to the application log at level 2; nothing without errors.
+  void LogErrorsToApplicationLogger() const;
+
+  std::istream& GetStream() { return *m_pStream; }
+  VxParser& GetParser() { return m_Parser; }
+  VxStreamParser GetStreamParser() { return VxStreamParser(m_pStream.get(), &m_Parser); }
+  // Input bytes not yet read; -1 when the stream cannot tell.
+  long long GetRemainingInputBytes() { return m_Parser.GetRemainingInputBytes(*m_pStream); }
+
+  const char* GetFileName() const { return m_FileName.c_str(); }
+  VxReaderObject* GetCurrentObject() const { return m_pCurrentObject; }
+
+ protected:
+  // Reads from a stream that is already open (in-memory text, tests).
+  VxReader(std::unique_ptr<std::istream> stream, const char* name);
+
+ private:
+  friend class VxReaderLevel;
+
+  void Init();
+  void NewInstance();
+  void ReleaseInstance();
+  int DoProcessSimpleMode();
+  VxReaderObject* FindObject(const char* keyword) const;
+  void Advance() { m_Parser.Advance(*m_pStream); }
+  bool Finished() const;
+  // Reading met the end of the input: records a cut-off block once.
+  void EndOfInput();
+  // Decides after a thrown status; returns whether reading goes on.
+  bool Caught(const VxParserStatus& status);
+
+  std::string m_FileName;
+  std::unique_ptr<std::istream> m_pStream;
+  VxParser m_Parser;
+  bool m_bSkipUnregistered = true;
+  bool m_bSimpleMode = false;
+  bool m_bTruncationReported = false;
+  bool m_bStreamErrorReported = false;
+  TVxListHeader<VxReaderInstance> m_Levels;
+  int m_nLevels = 0;
+  VxReaderInstance* m_pCurrentLevel = nullptr;
+  VxReaderObject* m_pCurrentObject = nullptr;
+  Link m_UnknownTokenHdl;
+  Link m_ParserErrorHdl;
+  VxReaderErrorList m_Errors;
+};
