@@ -1,0 +1,141 @@
+#include "core/base/VxAtomicSave.h"
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <locale>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<unsigned> gTempCounter{0};
+
+// Flushes a closed file's data to the disk. False when the system reports
+// an error (a full or failing disk shows here at the latest).
+bool syncFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  ::close(fd);
+  return rc == 0;
+}
+
+void syncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);  // best effort: the rename itself has happened
+  ::close(fd);
+}
+
+}  // namespace
+
+VxAtomicFileWriter::VxAtomicFileWriter(const std::string& path, std::ios::openmode mode) : m_Target(path) {
+  Open(mode);
+}
+
+VxAtomicFileWriter::VxAtomicFileWriter(const char* path, std::ios::openmode mode)
+    : m_Target(path ? path : "") {
+  Open(mode);
+}
+
+VxAtomicFileWriter::~VxAtomicFileWriter() { Abandon(); }
+
+void VxAtomicFileWriter::Open(std::ios::openmode mode) {
+  m_Stream.imbue(std::locale::classic());
+  if (m_Target.empty()) {
+    m_Stream.setstate(std::ios::badbit);
+    return;
+  }
+  std::error_code ec;
+  fs::path target(m_Target);
+  // Saving through a symbolic link replaces the file it points to.
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  m_Target = target.string();
+  const fs::path folder = target.parent_path();
+  const std::string base = target.filename().string();
+  if (base.empty()) {
+    m_Stream.setstate(std::ios::badbit);
+    return;
+  }
+  // A hidden name of our own beside the target; O_EXCL makes it unique.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(gTempCounter.fetch_add(1));
+    const fs::path temp = folder / name;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    ::close(fd);
+    m_Temp = temp.string();
+    break;
+  }
+  if (m_Temp.empty()) {
+    m_Stream.setstate(std::ios::badbit);
+    return;
+  }
+  // Keep the permissions of the file being replaced.
+  fs::file_status old = fs::status(target, ec);
+  if (!ec && fs::is_regular_file(old)) fs::permissions(m_Temp, old.permissions(), fs::perm_options::replace, ec);
+  m_Stream.open(m_Temp, (mode & std::ios::binary) | std::ios::out | std::ios::trunc);
+  if (!m_Stream.is_open()) {
+    RemoveTemp();
+    m_Stream.setstate(std::ios::badbit);
+    return;
+  }
+  m_bOpen = true;
+}
+
+void VxAtomicFileWriter::RemoveTemp() {
+  if (m_Temp.empty()) return;
+  std::error_code ec;
+  fs::remove(m_Temp, ec);
+  m_Temp.clear();
+}
+
+bool VxAtomicFileWriter::Commit() {
+  if (!m_bOpen) return false;
+  m_bOpen = false;
+  m_Stream.flush();
+  const bool written = static_cast<bool>(m_Stream);
+  m_Stream.close();
+  if (!written || m_Stream.fail() || !syncFile(m_Temp)) {
+    RemoveTemp();
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(m_Temp, m_Target, ec);
+  if (ec) {
+    RemoveTemp();
+    return false;
+  }
+  m_Temp.clear();
+  syncFolder(fs::path(m_Target).parent_path());
+  return true;
+}
+
+void VxAtomicFileWriter::Abandon() {
+  if (m_Stream.is_open()) m_Stream.close();
+  m_bOpen = false;
+  RemoveTemp();
+}
+
+bool VxSaveFileAtomic(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                      std::ios::openmode mode) {
+  VxAtomicFileWriter file(path, mode);
+  if (!file.IsOpen()) return false;
+  if (!write(file.Stream())) return false;  // the destructor removes the temporary file
+  return file.Commit();
+}

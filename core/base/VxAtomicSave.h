@@ -1,0 +1,54 @@
+#pragma once
+// Saving a file so that a failed save never destroys the previous version:
+// the text is written to a temporary file beside the target, checked,
+// flushed to disk and renamed over the target. On any failure the temporary
+// file is removed, the old file stays as it was, and false is returned.
+//
+//   VxAtomicFileWriter file("project.pro");
+//   file.Stream() << ...;
+//   if (!file.Commit()) ...report...
+//
+// The stream is imbued with the classic "C" locale, so numbers are always
+// written with a decimal point. A writer that is destroyed without Commit
+// (an early return, an exception) removes its temporary file.
+
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
+class VxAtomicFileWriter {
+ public:
+  // mode may add std::ios::binary; the file is always created anew.
+  explicit VxAtomicFileWriter(const std::string& path, std::ios::openmode mode = std::ios::out);
+  explicit VxAtomicFileWriter(const char* path, std::ios::openmode mode = std::ios::out);
+  VxAtomicFileWriter(const VxAtomicFileWriter&) = delete;
+  VxAtomicFileWriter& operator=(const VxAtomicFileWriter&) = delete;
+  virtual ~VxAtomicFileWriter();
+
+  // True when the temporary file was created.
+  bool IsOpen() const { return m_bOpen; }
+  std::ostream& Stream() { return m_Stream; }
+  // Checks the stream, closes and syncs the temporary file and renames it
+  // over the target. False on any failure (the target is left unchanged).
+  bool Commit();
+  // Drops everything written; the target is left unchanged.
+  void Abandon();
+
+  const std::string& GetTargetPath() const { return m_Target; }
+  const std::string& GetTempPath() const { return m_Temp; }
+
+ private:
+  void Open(std::ios::openmode mode);
+  void RemoveTemp();
+
+  std::string m_Target;
+  std::string m_Temp;
+  std::ofstream m_Stream;
+  bool m_bOpen = false;
+};
+
+// Writes path through write(stream) atomically. False when the file cannot
+// be created, write returns false, the stream fails, or the rename fails.
+bool VxSaveFileAtomic(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                      std::ios::openmode mode = std::ios::out);
