@@ -103,6 +103,16 @@ public:
     // is the last column; nothing when last < first.
     void AddLines(int target, int source, int first, double factor, int last = -1) noexcept;
 
+    // One debug line per row, each element formatted "%11.7f ".
+    void DbgPrintf() const;
+    // The formatted caption as one debug line, then the rows.
+    [[gnu::format(printf, 2, 3)]] void DbgPrintf(const char* format, ...) const;
+
+    // Keyword text form: the row count, the column count, then the elements
+    // row by row (each row on a line of its own, 17 significant digits so
+    // that every double reads back exactly).
+    std::ostream& Write(std::ostream& os) const;
+
     // Element-wise; equal dimensions expected.
     VxMatrix operator+(const VxMatrix& b) const;
     VxMatrix operator-(const VxMatrix& b) const;

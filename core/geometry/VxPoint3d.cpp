@@ -1,6 +1,11 @@
 #include "core/geometry/VxPoint3d.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <string>
+
+#include "core/base/VxDebugOutput.h"
+#include "core/base/VxFormatText.h"
 
 double NormAngle(const double& angle)
 {
@@ -71,4 +76,19 @@ VxCenterPoint3d& VxCenterPoint3d::Add(const VxCenterPoint3d& other) noexcept
     m_z = (a * m_z + b * other.m_z) / sum;
     m_iCount += other.m_iCount;
     return *this;
+}
+
+void VxCenterPoint3d::DbgPrintf(const char* format, ...) const
+{
+    if (!VxIsDebugOutputActive())
+        return;
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        const std::string text = VxVFormatTextLimited(1500, format, args);
+        va_end(args);
+        if (!text.empty())
+            VxOutputDebugString(text.c_str());
+    }
+    dbgprintf("m_iCount: %d, m_x %f, m_y %f, m_z %f", m_iCount, m_x, m_y, m_z);
 }

@@ -270,6 +270,9 @@ public:
     }
     int GetCount() const noexcept { return m_iCount; }
     VxPoint3d Point() const noexcept { return {m_x, m_y, m_z}; }
+    // The caller's message (when not empty) as one debug text, then the line
+    // "m_iCount: %d, m_x %f, m_y %f, m_z %f".
+    [[gnu::format(printf, 2, 3)]] void DbgPrintf(const char* format, ...) const;
 
     double m_x = 0.0;
     double m_y = 0.0;

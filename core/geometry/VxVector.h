@@ -85,6 +85,13 @@ public:
     // 1 - tol <= Abs() <= 1 + tol.
     bool IsNormalized(double tol) const noexcept;
 
+    // One debug line: "<title> " (when a title is given), then "%.7f   " per
+    // element, then " (%.7f)" with the length.
+    void DbgPrintf(const char* title) const;
+
+    // Keyword text form: the count, then the elements (17 significant digits).
+    std::ostream& Write(std::ostream& os) const;
+
 private:
     friend class VxMatrix;
     // Makes the vector n zeros, with storage by the inline rule.

@@ -1,0 +1,95 @@
+// Keyword text form and debug output of VxMatrix and VxVector.
+#include <cstdarg>
+#include <ostream>
+#include <string>
+
+#include "core/base/VxDebugOutput.h"
+#include "core/base/VxFormatText.h"
+#include "core/base/VxWriter.h"
+#include "core/geometry/VxMatrix.h"
+
+namespace {
+
+// Enough significant digits for every double to read back exactly.
+constexpr int kExactDigits = 17;
+
+// Writes value with a leading blank in a field of 24, exactly.
+void WriteValue(std::ostream& os, double value)
+{
+    os << w19 << value;
+}
+
+// Runs write with the stream's precision set for exact doubles and restores
+// the caller's precision and alignment afterwards.
+template <class F>
+std::ostream& WithExactPrecision(std::ostream& os, F write)
+{
+    const std::streamsize precision = os.precision(kExactDigits);
+    const std::ios_base::fmtflags flags = os.flags();
+    write();
+    os.flags(flags);
+    os.precision(precision);
+    return os;
+}
+
+}  // namespace
+
+std::ostream& VxMatrix::Write(std::ostream& os) const
+{
+    return WithExactPrecision(os, [&] {
+        os << w4 << m_nRows << w4 << m_nCols;
+        for (int r = 1; r <= m_nRows; ++r) {
+            os << Vxendl;
+            for (int c = 1; c <= m_nCols; ++c)
+                WriteValue(os, *Elem(r, c));
+        }
+    });
+}
+
+std::ostream& VxVector::Write(std::ostream& os) const
+{
+    return WithExactPrecision(os, [&] {
+        os << w4 << m_nCount;
+        for (int i = 0; i < m_nCount; ++i)
+            WriteValue(os, m_pElem[i]);
+    });
+}
+
+void VxMatrix::DbgPrintf() const
+{
+    if (!VxIsDebugOutputActive())
+        return;
+    for (int r = 1; r <= m_nRows; ++r) {
+        std::string line;
+        for (int c = 1; c <= m_nCols; ++c)
+            line += VxFormatText("%11.7f ", *Elem(r, c));
+        dbgprintf("%s", line.c_str());
+    }
+}
+
+void VxMatrix::DbgPrintf(const char* format, ...) const
+{
+    if (!VxIsDebugOutputActive())
+        return;
+    va_list args;
+    va_start(args, format);
+    const std::string caption = VxVFormatTextLimited(1500, format, args);
+    va_end(args);
+    dbgprintf("%s", caption.c_str());
+    DbgPrintf();
+}
+
+void VxVector::DbgPrintf(const char* title) const
+{
+    if (!VxIsDebugOutputActive())
+        return;
+    std::string line;
+    if (title && *title) {
+        line = title;
+        line += ' ';
+    }
+    for (int i = 0; i < m_nCount; ++i)
+        line += VxFormatText("%.7f   ", m_pElem[i]);
+    line += VxFormatText(" (%.7f)", Abs());
+    dbgprintf("%s", line.c_str());
+}
