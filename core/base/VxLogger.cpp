@@ -1,5 +1,6 @@
 #include "core/base/VxLogger.h"
 
+#include "core/base/TextConversion.h"
 #include "core/base/VxClock.h"
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxDiagDir.h"
@@ -65,7 +66,7 @@ VxMasterLogger::VxMasterLogger() : m_szFormat("[$hour24:$minute:$second] $mesg")
 VxMasterLogger::VxMasterLogger(const VxMasterLogger& other) : VxLogger(other) {
   std::lock_guard<std::recursive_mutex> lock(LoggerMutex());
   m_szFormat = other.m_szFormat;
-  for (const auto& ref : other.m_Loggers) m_Loggers.push_back(std::make_unique<VxLoggerRef>(*ref));
+  other.m_Loggers.CopyTo(&m_Loggers);
 }
 
 VxMasterLogger& VxMasterLogger::operator=(const VxMasterLogger& other) {
@@ -74,30 +75,28 @@ VxMasterLogger& VxMasterLogger::operator=(const VxMasterLogger& other) {
   if (t_inSinks) return *this;  // the list is being walked
   VxLogger::operator=(other);
   m_szFormat = other.m_szFormat;
-  std::vector<std::unique_ptr<VxLoggerRef>> copy;
-  for (const auto& ref : other.m_Loggers) copy.push_back(std::make_unique<VxLoggerRef>(*ref));
-  m_Loggers.swap(copy);
+  m_Loggers = other.m_Loggers;
   return *this;
 }
 
 VxMasterLogger::~VxMasterLogger() {
   std::lock_guard<std::recursive_mutex> lock(LoggerMutex());
   if (g_master == this) g_master = nullptr;
-  m_Loggers.clear();
+  m_Loggers.Destroy();
 }
 
 void VxMasterLogger::AddLogger(VxLogger* logger) {
   std::lock_guard<std::recursive_mutex> lock(LoggerMutex());
   if (t_inSinks) return;
-  m_Loggers.push_back(std::make_unique<VxLoggerRef>(logger));
+  m_Loggers.Add(new VxLoggerRef(logger));
 }
 
 void VxMasterLogger::SubtractLogger(VxLogger* logger) {
   std::lock_guard<std::recursive_mutex> lock(LoggerMutex());
   if (t_inSinks) return;
-  for (auto it = m_Loggers.begin(); it != m_Loggers.end(); ++it) {
-    if ((*it)->GetLogger() == logger) {
-      m_Loggers.erase(it);
+  for (VxLoggerRef* ref = m_Loggers.First(); ref != nullptr; ref = ref->Next()) {
+    if (ref->GetLogger() == logger) {
+      delete m_Loggers.Subtract(ref);
       return;
     }
   }
@@ -121,7 +120,7 @@ int VxMasterLogger::Start() {
   ScopedFlag inSinks(t_inSinks);
   int result = 0;
   try {
-    for (const auto& ref : m_Loggers)
+    for (VxLoggerRef* ref = m_Loggers.First(); ref != nullptr; ref = ref->Next())
       if (VxLogger* sink = ref->GetLogger())
         if (sink->Start() != 0) result = 1;
   } catch (...) {
@@ -135,7 +134,7 @@ int VxMasterLogger::Stop() {
   ScopedFlag inSinks(t_inSinks);
   int result = 0;
   try {
-    for (const auto& ref : m_Loggers)
+    for (VxLoggerRef* ref = m_Loggers.First(); ref != nullptr; ref = ref->Next())
       if (VxLogger* sink = ref->GetLogger())
         if (sink->Stop() != 0) result = 1;
   } catch (...) {
@@ -167,7 +166,7 @@ int VxMasterLogger::Log(int level, const char* text) {
   ScopedFlag inSinks(t_inSinks);
   int result = 0;
   try {
-    for (const auto& ref : m_Loggers) {
+    for (VxLoggerRef* ref = m_Loggers.First(); ref != nullptr; ref = ref->Next()) {
       VxLogger* sink = ref->GetLogger();
       if (sink != nullptr && sink->GetLevel() >= level && sink->Log(level, line.c_str()) != 0) result = 1;
     }
@@ -202,6 +201,11 @@ int VxApplicationLogger::LogText(int level, const char* text) {
   }
   g_master->Log(level, text);
   return 0;
+}
+
+int VxApplicationLogger::LogText(int level, const wchar_t* text) {
+  const UniToAnsi utf8(text);
+  return LogText(level, utf8());
 }
 
 int VxApplicationLogger::Log(int level, const char* fmt, ...) {

@@ -29,11 +29,10 @@
 // The host owns the master and the sinks; the master owns only its
 // references to the sinks.
 
+#include "core/base/TVxListHeader.h"
 #include "core/base/VxObject.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 // A log sink.
 class VxLogger {
@@ -108,7 +107,7 @@ protected:
 
 private:
   std::string m_szFormat;
-  std::vector<std::unique_ptr<VxLoggerRef>> m_Loggers;
+  TVxListHeader<VxLoggerRef> m_Loggers;  // owns the references
 };
 
 // The static facade.
@@ -123,6 +122,8 @@ public:
   // With a registered master: writes "Log: <text>" to the debug channel,
   // then dispatches. Returns 0 in every case; without a master nothing happens.
   static int LogText(int level, const char* text);
+  // A finished wide text (UTF-32, or UTF-16 pairs), converted to UTF-8.
+  static int LogText(int level, const wchar_t* text);
   // printf form, at most 1,499 characters; returns 0.
   [[gnu::format(printf, 2, 3)]]
   static int Log(int level, const char* fmt, ...);

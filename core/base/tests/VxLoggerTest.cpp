@@ -208,14 +208,19 @@ TEST_F(LoggerTest, LogTextWritesTheDebugChannelFirstAndNothingWithoutMaster) {
   master.AddLogger(&sink);
   VxApplicationLogger::Log(3, "Punkt %d von %s", 7, "Bild");
   EXPECT_EQ(debugTexts, (std::vector<std::string>{"Log: Punkt 7 von Bild", "<sink>"}));
+  debugTexts.clear();
   EXPECT_EQ(sink.lines.back().second, "[13:05:09] Punkt 7 von Bild");
+  // A finished wide text arrives as UTF-8.
+  VxApplicationLogger::LogText(3, L"Gr\u00f6\u00dfe \U0001F600");
+  EXPECT_EQ(sink.lines.back().second, "[13:05:09] Gr\xc3\xb6\xc3\x9f" "e \xf0\x9f\x98\x80");
+  EXPECT_EQ(sink.lines.size(), 2u);
 
   VxApplicationLogger::RegisterMasterLogger(nullptr);
   debugTexts.clear();
   EXPECT_EQ(VxApplicationLogger::LogText(1, "dropped"), 0);
   EXPECT_EQ(VxApplicationLogger::Log(1, "dropped %d", 1), 0);
   EXPECT_TRUE(debugTexts.empty());
-  EXPECT_EQ(sink.lines.size(), 1u);
+  EXPECT_EQ(sink.lines.size(), 2u);
   InstallVexaDebugLogger();
   EXPECT_FALSE(IsVexaDebugLoggerInstalled());
 }
