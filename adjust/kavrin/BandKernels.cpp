@@ -1,6 +1,7 @@
 #include "adjust/kavrin/BandKernels.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -22,7 +23,7 @@ inline double At(const double* a, int ld, int i, int j) {
 inline double Root(double x, KavrinRootFault& fault, int line) {
   if (!(x >= 0.0) || !std::isfinite(x)) {
     if (fault.flag == 0) {
-      fault.flag = 1;
+      fault.flag = std::isinf(x) ? ERANGE : EDOM;
       fault.line = line;
     }
     return 0.0;

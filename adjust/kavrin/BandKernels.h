@@ -18,7 +18,7 @@
 namespace kavrin {
 
 struct KavrinRootFault {
-  int flag = 0;  // non-zero once a bad square-root argument was met
+  int flag = 0;  // EDOM (negative or NaN) or ERANGE (infinite) once a bad argument was met
   int line = 0;  // the report line of the root that failed
 };
 

@@ -22,6 +22,7 @@
 #include "adjust/kavrin/JobParameters.h"
 #include "adjust/kavrin/Kavrin.h"
 #include "adjust/kavrin/MessageBlock.h"
+#include "adjust/kavrin/ObservationState.h"
 #include "adjust/kavrin/Tokenizer.h"
 #include "adjust/kavrin/UnitTable.h"
 
@@ -74,6 +75,9 @@ struct RunContext {
   MessageBlock message;
 
   // Later stages of the engine add their state below.
+
+  // Observation input and observation equations.
+  ObservationState input;
 };
 
 // Stores the code and closes the run (see above).

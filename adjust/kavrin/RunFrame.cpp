@@ -1,6 +1,10 @@
 #include "adjust/kavrin/RunFrame.h"
 
+#include <climits>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "adjust/kavrin/KeywordFiles.h"
 #include "adjust/kavrin/RunDriver.h"
@@ -72,6 +76,17 @@ void DIALOG(RunContext& ctx) {
               UnitStatus::Old)) {
     ERREXIT(ctx, 95);
     return;
+  }
+  // The photo cache is sized by the record count; a file that is not made
+  // of whole records is broken.
+  {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(u.PathOf("KAVRIN.OR"), ec);
+    if (ec || bytes % kOrRecordLength != 0 || bytes / kOrRecordLength > INT32_MAX) {
+      ERREXIT(ctx, 95);
+      return;
+    }
+    ctx.input.orRecords = static_cast<std::int32_t>(bytes / kOrRecordLength);
   }
   // Scratch files start empty: nothing of an earlier run can leak into this one.
   if (!u.Open(kUnitGpu, ctx.pointScratchName, UnitAccess::Sequential, UnitForm::Unformatted, 0, UnitStatus::Replace) ||

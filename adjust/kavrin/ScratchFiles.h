@@ -8,17 +8,9 @@
 #include <string_view>
 
 #include "adjust/kavrin/RunContext.h"
+#include "adjust/kavrin/ScratchDescriptors.h"
 
 namespace kavrin {
-
-// Random access: unit, largest record number, largest number of doubles per
-// record. The file is opened by the first write, without a file name
-// ("FOR015"), with records of 8 × length limit bytes.
-struct RndDescriptor {
-  std::int32_t unit = 0;
-  std::int32_t recordLimit = 0;
-  std::int32_t lengthLimit = 0;
-};
 
 void RNDINI(RndDescriptor& d, std::int32_t unit, std::int32_t recordLimit, std::int32_t lengthLimit);
 // Codes 80 (record out of range or not in the file), 81 (count too large).
@@ -34,16 +26,7 @@ void RNDDEL(RunContext& ctx, std::int32_t unit);
 // unopened unit is left alone.
 void REWIND(RunContext& ctx, std::int32_t unit);
 
-// Sequential working file. The input and output codes are unit numbers;
-// 256 is added to the home unit (the first unit of SEQINI) and travels with
-// it; a negative code marks a disabled side. The record length is 0 after
-// SEQFIN.
-struct SeqDescriptor {
-  std::int32_t inputCode = 0;
-  std::int32_t outputCode = 0;
-  std::int32_t recordLength = 0;
-};
-
+// Sequential working file (descriptor in ScratchDescriptors.h).
 // Code 69.
 void SEQINI(RunContext& ctx, std::int32_t first, std::int32_t second, std::int32_t recordLength,
             SeqDescriptor& d);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -89,7 +90,7 @@ TEST(BandKernels, KvutiReportsANonFiniteRootArgument) {
   double b[3] = {1, 1, 1};
   KavrinRootFault fault;
   EXPECT_EQ(0, Kvuti(a, 3, b, 3, 3, 1, 3, 3, fault));
-  EXPECT_EQ(1, fault.flag);
+  EXPECT_EQ(EDOM, fault.flag);
   EXPECT_EQ(297, fault.line);
 }
 
@@ -127,7 +128,7 @@ TEST(BandKernels, BoinvrtSolvesAndReportsBadPivots) {
   double bb[2] = {1, 1}, xx[2] = {};
   KavrinRootFault f;
   EXPECT_EQ(0, Boinvrt(inf, 2, 2, bb, xx, f));
-  EXPECT_EQ(1, f.flag);
+  EXPECT_EQ(ERANGE, f.flag);
   EXPECT_EQ(634, f.line);
 }
 

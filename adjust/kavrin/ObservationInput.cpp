@@ -1,0 +1,376 @@
+#include "adjust/kavrin/ObservationInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <span>
+#include <string_view>
+
+#include "adjust/common/KavrinRotation.h"
+#include "adjust/kavrin/FixedField.h"
+#include "adjust/kavrin/KeyList.h"
+#include "adjust/kavrin/ScratchFiles.h"
+
+namespace kavrin {
+
+namespace {
+
+constexpr std::int32_t kNameLength = 12;
+
+// Columns from … to (from 1, inclusive) of a line, blank-padded when short.
+std::string_view Columns(const std::string& line, std::size_t from, std::size_t to, std::string& buffer) {
+  buffer = line;
+  if (buffer.size() < to) buffer.resize(to, ' ');
+  return std::string_view(buffer).substr(from - 1, to - from + 1);
+}
+
+bool ReadInt(const std::string& line, std::size_t from, std::size_t to, std::int32_t& v) {
+  std::string buf;
+  return KavrinParseInt(Columns(line, from, to, buf), v);
+}
+
+bool ReadReal(const std::string& line, std::size_t from, std::size_t to, int implied, double& v) {
+  std::string buf;
+  return KavrinParseReal(Columns(line, from, to, buf), implied, v) && std::isfinite(v);
+}
+
+std::string Name(const std::string& line) {
+  std::string buf;
+  return std::string(Columns(line, 1, kNameLength, buf));
+}
+
+// Allocation that reports failure as a code instead of throwing.
+template <typename Vector>
+bool Allocate(RunContext& ctx, Vector& v, std::size_t count, std::int32_t code) {
+  try {
+    v.assign(count, typename Vector::value_type{});
+    return true;
+  } catch (const std::bad_alloc&) {
+    ERREXIT(ctx, code);
+    return false;
+  } catch (const std::length_error&) {
+    ERREXIT(ctx, code);
+    return false;
+  }
+}
+
+bool WriteOru(RunContext& ctx, std::int32_t record, const KavrinOrRecord& rec) {
+  unsigned char bytes[kKavrinOrRecordSize];
+  KavrinOrEncode(rec, bytes);
+  if (!ctx.units.WriteDirect(kUnitOru, record, bytes, sizeof bytes)) {
+    ERREXIT(ctx, 114);
+    return false;
+  }
+  return true;
+}
+
+// The border index of a border point i, so that its three border columns
+// follow it; 0 when they would not fit into the border.
+std::int32_t BorderColumnsFit(const RunContext& ctx, std::int32_t i) {
+  return ctx.par.firstPointColumn + 3 * i - 4 + 3 <= ctx.par.borderSize;
+}
+
+// Finds or enters the current point in the list of border points; 0 after
+// code 20.
+std::int32_t EnterBorderPoint(RunContext& ctx, const std::string& name) {
+  ObservationState& st = ctx.input;
+  const std::int32_t i = KavrinNameIndex(name, st.borderNames, st.borderCount, kKavrinMaxBorderPoints);
+  if (i == 0 || !BorderColumnsFit(ctx, i)) {
+    ERREXIT(ctx, 20);
+    return 0;
+  }
+  if (st.border[i - 1].name.empty()) st.border[i - 1].name = name;
+  return i;
+}
+
+}  // namespace
+
+bool KavrinIsCalibrated(const char* name) { return std::strncmp(name, "Cal", 3) == 0; }
+
+void KavrinObservationArrays(RunContext& ctx) {
+  ObservationState& st = ctx.input;
+  const std::size_t slots = static_cast<std::size_t>(std::max(ctx.par.NOPP, 1));
+  if (!Allocate(ctx, st.slots, slots, 108)) return;
+  Allocate(ctx, st.errorEquations, 2 * slots * kKavrinErrorColumns, 110);
+}
+
+void KavrinCacheInit(RunContext& ctx) {
+  PhotoCache& cache = ctx.input.cache;
+  std::int32_t capacity = std::max(ctx.input.orRecords, std::max(ctx.par.NOPP, 1));
+  if (ctx.options.test.cacheCapacity > 0) capacity = ctx.options.test.cacheCapacity;
+  cache.capacity = capacity;
+  if (!Allocate(ctx, cache.queue, 3 * (static_cast<std::size_t>(capacity) + 1), 112)) return;
+  KavrinKeyListInit(cache.queue, capacity + 1);
+  Allocate(ctx, cache.records, static_cast<std::size_t>(capacity), 109);
+}
+
+std::int32_t KavrinCacheFind(RunContext& ctx, std::int32_t record) {
+  if (ctx.input.cache.queue.empty()) return 0;
+  return KavrinKeyListFind(record, ctx.input.cache.queue);
+}
+
+std::int32_t KavrinNameIndex(const std::string& name, std::vector<std::string>& names,
+                             std::int32_t& count, std::int32_t limit) {
+  for (std::int32_t i = 0; i < count; ++i)
+    if (names[i] == name) return i + 1;
+  if (count >= limit) return 0;
+  names.resize(static_cast<std::size_t>(count) + 2);
+  names[count] = name;
+  ++count;
+  names[count] = kKavrinNoPoint;
+  return count;
+}
+
+std::int32_t KavrinFindBorderPoint(const RunContext& ctx, const std::string& name) {
+  const ObservationState& st = ctx.input;
+  for (std::int32_t i = 0; i < st.borderCount; ++i)
+    if (st.borderNames[i] == name) return i + 1;
+  return 0;
+}
+
+std::int32_t KavrinPointCode(const RunContext& ctx, std::int32_t controlCode) {
+  const std::int32_t flag = controlCode & kKavrinBorderFlag;
+  const std::int32_t index = KavrinFindInVector(controlCode - flag, ctx.par.groupCode);
+  return index + flag;
+}
+
+void KavrinEncodePoint(const PointRecord& p, unsigned char out[kKavrinPointRecordLength]) {
+  std::memset(out, ' ', kNameLength);
+  std::memcpy(out, p.name.data(), std::min<std::size_t>(p.name.size(), kNameLength));
+  std::memcpy(out + 12, &p.code, 4);
+  std::memcpy(out + 16, &p.zero, 4);
+  std::memcpy(out + 20, &p.extra, 4);
+  std::memcpy(out + 24, p.xyz, 24);
+}
+
+void KavrinDecodePoint(const unsigned char in[kKavrinPointRecordLength], PointRecord& p) {
+  p.name.assign(reinterpret_cast<const char*>(in), kNameLength);
+  std::memcpy(&p.code, in + 12, 4);
+  std::memcpy(&p.zero, in + 16, 4);
+  std::memcpy(&p.extra, in + 20, 4);
+  std::memcpy(p.xyz, in + 24, 24);
+}
+
+std::int32_t KVROBS(RunContext& ctx) {
+  ObservationState& st = ctx.input;
+  const std::int32_t limit = static_cast<std::int32_t>(st.slots.size());
+  std::int32_t n = 0;
+  st.observationCount = 0;
+  st.borderPosition = 0;
+  st.plainPoint = 1;
+  st.photoCount = 0;
+  for (;;) {
+    ++n;
+    if (n > limit) {
+      ERREXIT(ctx, 14);
+      return 0;
+    }
+    ObservationSlot& slot = st.slots[n - 1];
+    if (st.lookaheadHeld) {
+      // The marker line stays held: the point section is over, and the
+      // geodetic reader starts from it.
+      if (st.lookaheadKind == kKavrinMarkerKind) {
+        st.currentName = st.lookaheadName;
+        st.currentKind = st.lookaheadKind;
+        return 0;
+      }
+      slot = st.lookahead;
+      st.lookaheadHeld = false;
+      st.currentName = st.lookaheadName;
+      st.currentKind = st.lookaheadKind;
+    } else {
+      std::string line;
+      const IoResult r = ctx.units.ReadLine(kUnitIms, line);
+      std::int32_t record = 0;
+      double x = 0.0, y = 0.0;
+      if (r == IoResult::Ok && ReadInt(line, 13, 17, record) && ReadReal(line, 18, 27, 4, x) &&
+          ReadReal(line, 28, 37, 4, y)) {
+        st.currentName = Name(line);
+        st.currentKind = st.currentName == kKavrinGeodeticMarker ? kKavrinMarkerKind : 1;
+      } else {
+        // End of the file, or a line that cannot be read, ends the section.
+        st.currentName = kKavrinNoPoint;
+        st.currentKind = 1;
+      }
+      slot.x = x;
+      slot.y = y;
+      slot.weight = 1.0f;
+      slot.record = record;
+      slot.name.clear();
+      if (n > 1 && st.currentName != st.previousName) {
+        st.lookahead = slot;
+        st.lookaheadName = st.currentName;
+        st.lookaheadKind = st.currentKind;
+        st.lookaheadHeld = true;
+        --n;
+        st.observationCount = n;
+        st.currentName = st.previousName;
+        st.currentKind = st.previousKind;
+        return st.currentName != kKavrinNoPoint && st.currentKind < kKavrinMarkerKind ? 1 : 0;
+      }
+    }
+    if (st.currentName == kKavrinNoPoint) {
+      st.observationCount = n - 1;
+      return 0;
+    }
+    slot.name = KVROG(ctx, slot.record);
+    if (Failed(ctx)) return 0;
+    st.observationCount = n;
+    st.previousName = st.currentName;
+    st.previousKind = st.currentKind;
+  }
+}
+
+std::string KVROG(RunContext& ctx, std::int32_t record) {
+  ObservationState& st = ctx.input;
+  PhotoCache& cache = st.cache;
+  const bool firstPass = ctx.observationFileUnit != kUnitOru;
+  if (cache.queue.empty() || record < 1 || record > st.orRecords) {
+    ERREXIT(ctx, 16);
+    return {};
+  }
+  std::int32_t slot = KavrinKeyListFind(record, cache.queue);
+  if (slot == 0) {
+    slot = KavrinKeyListTouch(record, cache.queue);
+    if (slot == 0) {
+      // Cache full: the least recently used record leaves; a changed one is
+      // written to the working copy first.
+      std::int32_t evictedKey = 0;
+      const std::int32_t evicted = KavrinKeyListEvictOldest(cache.queue, evictedKey);
+      if (evicted > 0) {
+        KavrinOrRecord& old = cache.records[evicted - 1];
+        if (old.updateMark <= 0) {
+          old.updateMark = static_cast<std::int16_t>(st.pass);
+          if (!WriteOru(ctx, evictedKey, old)) return {};
+        }
+      }
+      slot = KavrinKeyListTouch(record, cache.queue);
+      if (slot <= 0) {
+        ERREXIT(ctx, 16);
+        return {};
+      }
+    }
+    unsigned char bytes[kKavrinOrRecordSize];
+    if (ctx.units.ReadDirect(ctx.observationFileUnit, record, bytes, sizeof bytes) != IoResult::Ok) {
+      KavrinKeyListRemove(record, cache.queue);
+      ERREXIT(ctx, 16);
+      return {};
+    }
+    KavrinOrRecord& rec = cache.records[slot - 1];
+    KavrinOrDecode(bytes, rec);
+    if (rec.kind == kKavrinOrPhoto) {
+      if (firstPass) {
+        rec.x0[0] -= ctx.par.MSSX;
+        rec.x0[1] -= ctx.par.MSSY;
+        rec.x0[2] -= ctx.par.MSSZ;
+        KavrinAnglesFromMatrix(rec.m, rec.angles[0], rec.angles[1], rec.angles[2]);
+        KavrinDerivatives(rec.m, 3, rec.angles[0], rec.angles[1], rec.angles[2], rec.d, 3);
+        if (!WriteOru(ctx, record, rec)) return {};
+        if (KavrinIsCalibrated(rec.name)) st.calib.c = rec.c;
+      }
+      if (st.photoCorrectionsPending && st.photoUpdate) {
+        st.photoUpdate(ctx, rec);
+        if (Failed(ctx)) return {};
+      }
+    }
+  }
+  KVPADR(ctx, slot);
+  if (Failed(ctx)) return {};
+  const KavrinOrRecord& rec = cache.records[slot - 1];
+  if (rec.kind == kKavrinOrPhoto) ++st.photoCount;
+  return std::string(rec.name, kNameLength);
+}
+
+void KVPADR(RunContext& ctx, std::int32_t slot) {
+  ObservationState& st = ctx.input;
+  if (st.pointCode & kKavrinBorderFlag) {
+    st.plainPoint = 0;
+    st.pointCode -= kKavrinBorderFlag;
+    const std::int32_t i = EnterBorderPoint(ctx, st.currentName);
+    if (i == 0) return;
+    st.borderPosition = 3 * i - 2;
+  }
+  if (st.cache.records[slot - 1].kind == kKavrinOrPhoto) return;
+  st.plainPoint = 0;
+  const std::int32_t i = EnterBorderPoint(ctx, st.currentName);
+  if (i == 0) return;
+  st.borderPosition = 3 * i - 2 + ctx.par.firstPointColumn - 2;
+}
+
+void KVRPTN(RunContext& ctx) {
+  ObservationState& st = ctx.input;
+  if (ctx.pointFileUnit != 0) {
+    PointRecord p;
+    std::int32_t control = 0;
+    for (;;) {
+      std::string line;
+      if (ctx.units.ReadLine(ctx.pointFileUnit, line) != IoResult::Ok || !ReadInt(line, 13, 17, control) ||
+          !ReadReal(line, 18, 32, 3, p.xyz[0]) || !ReadReal(line, 33, 47, 3, p.xyz[1]) ||
+          !ReadReal(line, 48, 62, 3, p.xyz[2])) {
+        ERREXIT(ctx, 22);
+        return;
+      }
+      p.xyz[0] -= ctx.par.MSSX;
+      p.xyz[1] -= ctx.par.MSSY;
+      p.xyz[2] -= ctx.par.MSSZ;
+      p.name = Name(line);
+      if (p.name == st.currentName) break;
+    }
+    p.code = KavrinPointCode(ctx, control);
+    st.pointCode = p.code;
+    st.point = p;
+    unsigned char bytes[kKavrinPointRecordLength];
+    KavrinEncodePoint(p, bytes);
+    SEQWRI(ctx, st.pointFile, bytes);
+    if (Failed(ctx)) return;
+    if (p.code & kKavrinBorderFlag) {
+      st.plainPoint = 0;
+      st.pointCode -= kKavrinBorderFlag;
+    } else if (st.plainPoint == 1) {
+      return;
+    }
+    const std::int32_t i = EnterBorderPoint(ctx, p.name);
+    if (i == 0) return;
+    BorderPoint& b = st.border[i - 1];
+    b.name = p.name;
+    b.code = p.code;
+    b.zero = 0;
+    b.position = ctx.par.firstPointColumn + 3 * i - 4;
+    std::copy(p.xyz, p.xyz + 3, b.xyz);
+    st.borderPosition = b.position;
+    return;
+  }
+
+  unsigned char bytes[kKavrinPointRecordLength];
+  const std::int32_t end = SEQREA(ctx, st.pointFile, bytes);
+  if (Failed(ctx)) return;
+  if (end == 1) {
+    ERREXIT(ctx, 24);
+    return;
+  }
+  KavrinDecodePoint(bytes, st.point);
+  st.pointCode = st.point.code;
+  if (st.pointCode & kKavrinBorderFlag) {
+    st.plainPoint = 0;
+    st.pointCode -= kKavrinBorderFlag;
+  } else if (st.plainPoint == 1) {
+    if (st.point.name != st.currentName) ERREXIT(ctx, 25);
+    return;
+  }
+  // A border point: its values are those of the list (corrected by the
+  // update phase). A point missing from the list cannot be placed.
+  const std::int32_t i = KavrinFindBorderPoint(ctx, st.currentName);
+  if (i == 0) {
+    ERREXIT(ctx, 21);
+    return;
+  }
+  const BorderPoint& b = st.border[i - 1];
+  st.point.name = b.name;
+  st.point.code = b.code;
+  std::copy(b.xyz, b.xyz + 3, st.point.xyz);
+  st.pointCode = b.code & ~kKavrinBorderFlag;
+  st.borderPosition = b.position;
+}
+
+}  // namespace kavrin

@@ -1,0 +1,54 @@
+#pragma once
+// The observation readers of a pass: the image observations of the next
+// point from "KAVRIN.IMS" (KVROBS), photo and distance records through the
+// photo cache (KVROG), the point's record from "KAVRIN.GPS" or the point
+// working file (KVRPTN), and the list of border points (KVPADR). Failures go
+// through ERREXIT; callers test Failed(ctx).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "adjust/kavrin/RunContext.h"
+
+namespace kavrin {
+
+// Allocates the observation slots (NOPP + 1; code 108) and the error
+// equations (2 · (NOPP + 1) × 25; code 110).
+void KavrinObservationArrays(RunContext& ctx);
+// Allocates the photo cache and its key list, empty. Capacity: every record
+// of "KAVRIN.OR", at least NOPP + 1 (the test override replaces it).
+// Codes 109 (records), 112 (key list).
+void KavrinCacheInit(RunContext& ctx);
+
+// Reads the image observations of the next point into slots 1 … n.
+// 1 when a point was read, 0 when the point section is finished. Code 14.
+std::int32_t KVROBS(RunContext& ctx);
+// Brings record p into the photo cache (reading "KAVRIN.OR" in the first
+// pass, "KAVRIN.ORU" afterwards) and returns its name. Code 16, 114.
+std::string KVROG(RunContext& ctx, std::int32_t record);
+// Notes a border point for the record in cache slot s. Code 20.
+void KVPADR(RunContext& ctx, std::int32_t slot);
+// Delivers the current point's record. Codes 20, 21, 22, 24, 25.
+void KVRPTN(RunContext& ctx);
+
+// Index (from 1) of the name in the list of names (count names followed by
+// one end mark); an absent name is appended when fewer than `limit` names
+// are there. 0 when the list is full: the list is then unchanged.
+std::int32_t KavrinNameIndex(const std::string& name, std::vector<std::string>& names,
+                             std::int32_t& count, std::int32_t limit);
+// Index of a border point, 0 when absent.
+std::int32_t KavrinFindBorderPoint(const RunContext& ctx, const std::string& name);
+// Point code of a control code: weight-group index plus the border flag.
+std::int32_t KavrinPointCode(const RunContext& ctx, std::int32_t controlCode);
+
+// The cache slot of a record, 0 when it is not cached (stamps a hit).
+std::int32_t KavrinCacheFind(RunContext& ctx, std::int32_t record);
+// True when the 12-character name begins with "Cal".
+bool KavrinIsCalibrated(const char* name);
+
+// The point record in its 48 bytes of the point working file, and back.
+void KavrinEncodePoint(const PointRecord& p, unsigned char out[kKavrinPointRecordLength]);
+void KavrinDecodePoint(const unsigned char in[kKavrinPointRecordLength], PointRecord& p);
+
+}  // namespace kavrin
