@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "core/base/VxParser.h"
+#include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
 
 namespace {
@@ -47,6 +48,16 @@ bool AtBlockEnd(const VxParser& parser)
 
 }  // namespace
 
+// Runs read on the reader's parser and stream; 0 without a reader.
+template <class Table>
+int ReadFromReader(Table& table, VxReaderObject* reader)
+{
+    if (!reader)
+        return 0;
+    const VxStreamParser sp = reader->GetStreamParser();
+    return table.Read(*sp.GetParser(), *sp.GetStream());
+}
+
 // --- VxIdPair -----------------------------------------------------------
 
 VxIdPair::~VxIdPair() = default;
@@ -65,6 +76,11 @@ bool VxIdPair::Sort()
 // --- VxIdTable ----------------------------------------------------------
 
 VxIdTable::~VxIdTable() = default;
+
+int VxIdTable::Read(VxReaderObject* reader)
+{
+    return ReadFromReader(*this, reader);
+}
 
 int VxIdTable::Read(VxParser& parser, std::istream& is)
 {
@@ -103,6 +119,11 @@ void VxIdPairTable::SortIdPairs()
 {
     for (int i = 0; i < Size(); ++i)
         (*this)[i].Sort();
+}
+
+int VxIdPairTable::Read(VxReaderObject* reader)
+{
+    return ReadFromReader(*this, reader);
 }
 
 int VxIdPairTable::Read(VxParser& parser, std::istream& is)
@@ -193,6 +214,11 @@ void VxIdTable2D::Set(int column, int row, unsigned int id)
 {
     assert(column >= 0 && column < GetColumns() && row >= 0 && row < GetRows());
     m_Cells.m_pCells[static_cast<std::ptrdiff_t>(row) * GetColumns() + column] = id;
+}
+
+int VxIdTable2D::Read(VxReaderObject* reader)
+{
+    return ReadFromReader(*this, reader);
 }
 
 int VxIdTable2D::Read(VxParser& parser, std::istream& is)

@@ -72,6 +72,7 @@ public:
     // a "}" ends reading normally and stays current; any other token raises
     // the parser status. Returns the number of ids in the table (ids that
     // were there before count too).
+    int Read(VxReaderObject* reader);
     int Read(VxParser& parser, std::istream& is);
     // Each id left-aligned in 10 columns and a blank, a line end after every
     // 10th id and one more after the last.
@@ -94,6 +95,7 @@ public:
     // As VxIdTable::Read with two integers per pair (first, then second); a
     // "}" after the first integer of a pair ends reading and that incomplete
     // pair is dropped. Returns the number of pairs in the table.
+    int Read(VxReaderObject* reader);
     int Read(VxParser& parser, std::istream& is);
     // Width 12 first (it pads the indentation after the final line end of an
     // empty table), then per pair the two ids left-aligned in 10 columns with
@@ -157,6 +159,7 @@ public:
     // cells are replaced by a zero-filled table first. Negative sizes, or
     // more cells than the rest of the input can hold, raise the parser status
     // before anything is allocated. Returns 1.
+    int Read(VxReaderObject* reader);
     int Read(VxParser& parser, std::istream& is);
     // The two sizes on one line, then one line per row.
     std::ostream& Write(std::ostream& os) const;

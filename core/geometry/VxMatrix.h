@@ -28,6 +28,7 @@
 
 class VxPoint;
 class VxPointList;
+class VxParser;
 class VxReaderObject;
 class VxVector3d;
 
@@ -112,6 +113,14 @@ public:
     // row by row (each row on a line of its own, 17 significant digits so
     // that every double reads back exactly).
     std::ostream& Write(std::ostream& os) const;
+    // Reads the row count, the column count and the elements (integer or
+    // floating tokens), advancing after each. New dimensions set the matrix
+    // up anew (zeros) before the values are stored. A negative dimension, an
+    // overflowing product or more values than the rest of the input can hold
+    // raise the parser status before anything is allocated; a wrong token
+    // raises it too, and the values read before it stay. Returns 1.
+    int Read(VxReaderObject* reader);
+    int Read(VxParser& parser, std::istream& is);
 
     // Element-wise; equal dimensions expected.
     VxMatrix operator+(const VxMatrix& b) const;

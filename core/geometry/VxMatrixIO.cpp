@@ -1,10 +1,14 @@
 // Keyword text form and debug output of VxMatrix and VxVector.
 #include <cstdarg>
+#include <cstdint>
+#include <istream>
 #include <ostream>
 #include <string>
 
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxFormatText.h"
+#include "core/base/VxParser.h"
+#include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
 #include "core/geometry/VxMatrix.h"
 
@@ -92,4 +96,78 @@ void VxVector::DbgPrintf(const char* title) const
         line += VxFormatText("%.7f   ", m_pElem[i]);
     line += VxFormatText(" (%.7f)", Abs());
     dbgprintf("%s", line.c_str());
+}
+
+namespace {
+
+[[noreturn]] void RaiseInvalidNumber(const VxParser& parser)
+{
+    VxParserStatus status = parser.GetStatus();
+    status.SetStatus(ParserErrorInvalidNumber);
+    throw status;
+}
+
+}  // namespace
+
+int VxMatrix::Read(VxReaderObject* reader)
+{
+    if (!reader)
+        return 0;
+    const VxStreamParser sp = reader->GetStreamParser();
+    return Read(*sp.GetParser(), *sp.GetStream());
+}
+
+int VxMatrix::Read(VxParser& parser, std::istream& is)
+{
+    const int rows = parser.GetTokenInt();
+    parser.Advance(is);
+    const int cols = parser.GetTokenInt();
+    parser.Advance(is);
+    parser.CheckCount(is, rows);
+    parser.CheckCount(is, cols);
+    const long long n = static_cast<long long>(rows) * cols;
+    parser.CheckCount(is, n);
+    if (n > INT32_MAX)  // a stream that cannot tell its size
+        RaiseInvalidNumber(parser);
+    if (rows != m_nRows || cols != m_nCols) {
+        Allocate(rows, cols);
+        Clear();
+    }
+    for (long long i = 0; i < n; ++i) {
+        m_pElem[i] = parser.GetTokenNumber();
+        parser.Advance(is);
+    }
+    return 1;
+}
+
+VxVector::VxVector(VxReaderObject* reader) : m_pElem(m_aInline), m_aInline{}, m_nCount(0)
+{
+    try {
+        Read(reader);
+    } catch (...) {
+        if (m_pElem != m_aInline)
+            delete[] m_pElem;
+        throw;
+    }
+}
+
+int VxVector::Read(VxReaderObject* reader)
+{
+    if (!reader)
+        return 0;
+    const VxStreamParser sp = reader->GetStreamParser();
+    return Read(*sp.GetParser(), *sp.GetStream());
+}
+
+int VxVector::Read(VxParser& parser, std::istream& is)
+{
+    const int count = parser.GetTokenInt();
+    parser.Advance(is);
+    parser.CheckCount(is, count);
+    Resize(count);
+    for (int i = 0; i < count; ++i) {
+        m_pElem[i] = parser.GetTokenNumber();
+        parser.Advance(is);
+    }
+    return 1;
 }

@@ -10,6 +10,7 @@
 #include <iosfwd>
 
 class VxPoint;
+class VxParser;
 class VxReaderObject;
 
 // How a vector is made from a point or reshaped (see VxVector(const VxPoint&,
@@ -31,6 +32,8 @@ public:
     explicit VxVector(int n);  // n zeros
     VxVector(double x, double y, double z) noexcept;
     VxVector(double x, double y, double z, double w) noexcept;
+    // Reads the keyword text form (see Read).
+    explicit VxVector(VxReaderObject* reader);
     VxVector(const VxVector& other);
     VxVector(VxVector&& other) noexcept;
     virtual ~VxVector();
@@ -91,6 +94,12 @@ public:
 
     // Keyword text form: the count, then the elements (17 significant digits).
     std::ostream& Write(std::ostream& os) const;
+    // Reads the count, then the elements (integer or floating tokens),
+    // advancing after each; the vector is set up with count zeros first. A
+    // negative count or more values than the rest of the input can hold raise
+    // the parser status before anything is allocated. Returns 1.
+    int Read(VxReaderObject* reader);
+    int Read(VxParser& parser, std::istream& is);
 
 private:
     friend class VxMatrix;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "core/base/VxParser.h"
+#include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
 
 namespace {
@@ -214,4 +216,65 @@ TEST(VxIdTable2D, BadSizesFailBeforeAllocating)
         }
         EXPECT_EQ(t.GetColumns(), 1) << text;  // untouched
     }
+}
+
+namespace {
+
+class TextReader : public VxReader
+{
+public:
+    explicit TextReader(const std::string& text)
+        : VxReader(std::make_unique<std::istringstream>(text), "ids.txt")
+    {
+    }
+};
+
+struct IdBlocks : LinkHdl {
+    VxIdTable ids;
+    VxIdPairTable pairs;
+    VxIdTable2D grid;
+    int OnIds(void* o) { return ids.Read(static_cast<VxReaderObject*>(o)); }
+    int OnPairs(void* o) { return pairs.Read(static_cast<VxReaderObject*>(o)); }
+    int OnGrid(void* o) { return grid.Read(static_cast<VxReaderObject*>(o)); }
+};
+
+}  // namespace
+
+TEST(VxIdTable, ReadThroughTheKeywordReader)
+{
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    VxIdTable ids;
+    for (unsigned int i = 0; i < 23; ++i)
+        ids.Add(i * 7);
+    VxIdPairTable pairs;
+    for (unsigned int i = 0; i < 7; ++i)
+        pairs.Add(VxIdPair(i, 2 * i));
+    VxIdTable2D grid(3, 2);
+    grid.Set(2, 1, 4000000000u);
+    os << s12 << "BUNDLEPHOTOSID" << VxBeginBlockNL;
+    ids.Write(os);
+    os << VxEndBlockNL << Vxendl << s12 << "AUTOORIENTRELOR" << VxBeginBlockNL;
+    pairs.Write(os);
+    os << VxEndBlockNL << Vxendl << s12 << "PANORAMA" << VxBeginBlockNL;
+    grid.Write(os);
+    os << VxEndBlockNL << Vxendl << s12 << "AFTER" << w4 << 5 << Vxendl;
+
+    IdBlocks b;
+    int after = 0;
+    TextReader reader(os.str());
+    VxReaderObject r1("BUNDLEPHOTOSID", Link(&b, &IdBlocks::OnIds));
+    VxReaderObject r2("AUTOORIENTRELOR", Link(&b, &IdBlocks::OnPairs));
+    VxReaderObject r3("PANORAMA", Link(&b, &IdBlocks::OnGrid));
+    VxReaderObject r4("AFTER", &after);
+    reader.RegisterObject(r1);
+    reader.RegisterObject(r2);
+    reader.RegisterObject(r3);
+    reader.RegisterObject(r4);
+    reader.DoProcess(true);
+    EXPECT_EQ(reader.GetReadErrorCount(), 0) << os.str();
+    EXPECT_TRUE(b.ids == ids);
+    EXPECT_TRUE(b.pairs == pairs);
+    EXPECT_EQ(Written(b.grid), Written(grid));
+    EXPECT_EQ(after, 5);  // reading went on behind the blocks
 }
