@@ -12,7 +12,10 @@ using listtest::Names;
 
 class SortHelperTest : public ::testing::Test {
  protected:
-  void TearDown() override { listtest::FreeLeftovers<Cam>(); }
+  void TearDown() override {
+    list.Destroy();
+    listtest::FreeLeftovers<Cam>();
+  }
   void Fill(std::initializer_list<std::pair<unsigned, const char*>> elements) {
     for (const auto& [id, name] : elements) list.Add(new Cam(id, name));
   }
@@ -110,8 +113,8 @@ TEST_F(SortHelperTest, ApplyingAStaleIndexLosesNothing) {
   Fill({{3, "a"}, {1, "b"}, {2, "c"}});
   VxSortHelper<Cam> index(&list);
   index.Build();
-  delete list.Subtract(list.Find(1u));  // deleted after Build: must not come back
   list.Add(new Cam(0, "d"));            // added after Build: kept, at the end
+  delete list.Subtract(list.Find(1u));  // deleted after Build: must not come back
   EXPECT_TRUE(index.ApplyToList());
   EXPECT_EQ(Names(list), "cad");
   list.AssertInvalid();
