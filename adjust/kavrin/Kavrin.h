@@ -27,8 +27,14 @@ class ProgressSink {
 
 // Points of a run at which a test hook is called.
 enum class RunPhase : std::int32_t {
-  Init,     // where the photo cache and the point working file are set up
-  Iterate,  // where the adjustment passes run
+  Init,       // the photo cache and the point working file are set up
+  Iterate,    // the work arrays are set up; the passes start
+  PassStart,  // a pass starts (pass = passes done so far)
+  Solved,     // a pass has solved its normal equations (pass = passes done)
+  Update,     // the update of a pass that is not the final one starts
+  Updated,    // that update is done
+  AdjOpen,    // the result file is opened with its header
+  Results,    // the final pass writes the results
 };
 
 // Settings that only tests use.

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "adjust/kavrin/IterationState.h"
 #include "adjust/kavrin/JobParameters.h"
 #include "adjust/kavrin/Kavrin.h"
 #include "adjust/kavrin/MessageBlock.h"
@@ -78,6 +79,9 @@ struct RunContext {
 
   // Observation input and observation equations.
   ObservationState input;
+
+  // Run driver: block layout, work arrays, pass and convergence state.
+  IterationState iter;
 };
 
 // Stores the code and closes the run (see above).

@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+
+#include "adjust/kavrin/tests/support/InputFiles.h"
+#include "adjust/kavrin/tests/support/SceneKit.h"
 
 namespace kavrin_test {
 
@@ -32,6 +36,10 @@ class EngineTestDir {
     std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
     out << content;
   }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   bool Exists(const std::string& name) const { return ::access(File(name).c_str(), F_OK) == 0; }
   long Size(const std::string& name) const {
     std::ifstream in(File(name), std::ios::binary | std::ios::ate);
@@ -51,18 +59,28 @@ class EngineTestDir {
     return names;
   }
 
-  // A complete, consistent input set: the keyword files as the input writer
-  // writes them (CRLF), two photo records and small point files.
-  void WriteInput(bool crlf = true) const {
-    const std::string eol = crlf ? "\r\n" : "\n";
-    Write("KAVRIN.JCP", "MAXI 5" + eol + "SEBI 0.003" + eol + "SEOX 0.01" + eol + "SEOY 0.02" + eol +
-                            "SEOZ 0.03" + eol + "UUSC 1." + eol + "UUNM m" + eol);
-    Write("KAVRIN.PAR", ParameterFile(eol));
-    Write("KAVRIN.GPS", "           1    0   1.0000   2.0000   3.0000" + eol);
-    Write("KAVRIN.IMS", "           1    1    0.1000    0.2000" + eol + "[GeodeticObs    1    0.0000    0.0000" + eol);
-    Write("KAVRIN.OR", std::string(2 * 234, '\0'));
+  // A complete, consistent input set as the input writer writes it (CRLF
+  // by default): two photos of a wall of 20 control points, no noise; job
+  // values MAXI 5, SEBI 0.003, SEOX 0.01, SEOY 0.02, SEOZ 0.03.
+  InputLayout WriteInput(bool crlf = true) const {
+    Noise noise(7);
+    Scene scene = SmallPair(noise);
+    std::vector<int> all;
+    for (int i = 0; i < static_cast<int>(scene.points.size()); ++i) all.push_back(i);
+    SetControl(scene, all, 123);
+    scene.job.maxi = 5;
+    scene.job.sebi = 0.003;
+    scene.job.seo[0] = 0.01;
+    scene.job.seo[1] = 0.02;
+    scene.job.seo[2] = 0.03;
+    InputLayout layout;
+    InputOptions options;
+    options.crlf = crlf;
+    WriteInputFiles(scene, path_, layout, options);
+    return layout;
   }
 
+  // A parameter file of a small block, as the input writer writes it.
   static std::string ParameterFile(const std::string& eol = "\r\n") {
     return "NBLD         2          Number of Photos" + eol +
            "NBPP         2          Max Number of Photos per Point" + eol +

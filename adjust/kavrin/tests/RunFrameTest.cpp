@@ -7,6 +7,8 @@
 #include <latch>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "adjust/kavrin/Kavrin.h"
 #include "adjust/kavrin/ResultText.h"
@@ -44,12 +46,12 @@ TEST(RunFrame, MissingInputFileEndsTheRunAndTheOthersAreDeletedAllTheSame) {
 TEST(RunFrame, CompleteRunLeavesOnlyTheJobControlFile) {
   for (bool crlf : {true, false}) {
     EngineTestDir dir;
-    dir.WriteInput(crlf);
+    const kavrin_test::InputLayout layout = dir.WriteInput(crlf);
     RunOptions options;
     options.engineDirectory = dir.Path();
-    int hooks = 0;
-    options.test.onPhase = [&](RunContext& ctx, RunPhase phase, std::int32_t) {
-      ++hooks;
+    std::vector<std::pair<RunPhase, std::int32_t>> phases;
+    options.test.onPhase = [&](RunContext& ctx, RunPhase phase, std::int32_t pass) {
+      phases.emplace_back(phase, pass);
       if (phase != RunPhase::Iterate) return;
       // The run got this far with every file open and every value read.
       EXPECT_TRUE(ctx.units.IsOpen(kUnitIms));
@@ -65,7 +67,7 @@ TEST(RunFrame, CompleteRunLeavesOnlyTheJobControlFile) {
       EXPECT_EQ(ctx.units.FileName(kUnitOru), "KAVRIN.ORU");
       EXPECT_EQ(ctx.job.MAXI, 5);
       EXPECT_EQ(ctx.job.SEOZ, 0.03);
-      EXPECT_EQ(ctx.par.MSSX, 1000.5);
+      EXPECT_EQ(ctx.par.MSSX, layout.mss[0]);
       EXPECT_EQ(ctx.par.borderSize, 1);
       EXPECT_FALSE(dir.Exists("KAVRIN.PAR"));
       // Message fields 1 and 2 hold the banner and the version line.
@@ -80,7 +82,13 @@ TEST(RunFrame, CompleteRunLeavesOnlyTheJobControlFile) {
     RunReport report;
     EXPECT_EQ(kavrin::Run(options, &report), 0);
     EXPECT_EQ(report.code, 0);
-    EXPECT_EQ(hooks, 2);
+    // A block without noise: the first update finds nothing to correct, so
+    // the second pass is the final one.
+    const std::vector<std::pair<RunPhase, std::int32_t>> expected = {
+        {RunPhase::Init, 0},    {RunPhase::Iterate, 0}, {RunPhase::PassStart, 0}, {RunPhase::Solved, 1},
+        {RunPhase::Update, 1},  {RunPhase::Updated, 1}, {RunPhase::AdjOpen, 1},   {RunPhase::PassStart, 1},
+        {RunPhase::Solved, 2},  {RunPhase::Results, 2}};
+    EXPECT_EQ(phases, expected);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
   }
 }
@@ -171,11 +179,12 @@ TEST(RunFrame, ExportedEntryRunsInTheCurrentDirectory) {
 
 TEST(RunFrame, TwoRunsOnTwoThreadsDoNotInterfere) {
   EngineTestDir a, b;
-  a.WriteInput();
+  const kavrin_test::InputLayout layoutA = a.WriteInput();
   b.WriteInput(false);
   b.Write("KAVRIN.JCP", "SEBI 0.004\nSEOX 1.\nSEOY 2.\nSEOZ 3.\nUUNM mm\nUUSC 1.\nMAXI 7\n");
-  std::string par = EngineTestDir::ParameterFile("\n");
-  par.replace(par.find("MSSX        1000.500"), 20, "MSSX          -3.000");
+  // Another block mass centre moves points and photos alike.
+  std::string par = b.Read("KAVRIN.PAR");
+  par.replace(par.find("MSSX") + 4, 16, "          -3.000");
   b.Write("KAVRIN.PAR", par);
   std::latch together(2);  // both runs stand in their passes at the same time
   auto run = [&together](const EngineTestDir& dir, int* maxi, double* mssx, double* sebi) {
@@ -200,7 +209,7 @@ TEST(RunFrame, TwoRunsOnTwoThreadsDoNotInterfere) {
   EXPECT_EQ(codeB, 0);
   EXPECT_EQ(maxiA, 5);
   EXPECT_EQ(maxiB, 7);
-  EXPECT_EQ(mssxA, 1000.5);
+  EXPECT_EQ(mssxA, layoutA.mss[0]);
   EXPECT_EQ(mssxB, -3.0);
   EXPECT_EQ(sebiA, 0.003);
   EXPECT_EQ(sebiB, 0.004);
