@@ -1,20 +1,42 @@
 #include "core/base/VxCLocale.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-// The locale object that guards installed or restored and that the calling
-// thread is using now. Guards free it when they switch the thread away from
-// it; at thread exit the holder frees the last one.
-struct GuardOwnedLocale {
-  locale_t handle = nullptr;
-  ~GuardOwnedLocale() {
-    if (handle != nullptr) {
-      if (uselocale(nullptr) == handle) uselocale(LC_GLOBAL_LOCALE);
-      freelocale(handle);
-    }
+// Locale objects made by guards, with the number of guards that still need
+// them: the guard that made it, and every guard that will restore it. An
+// object is freed when no guard needs it and the thread no longer uses it.
+// One that is still in use when its count drops to 0 (guards ended out of
+// order) is kept until the thread ends, so nothing that may still switch
+// back to it finds it freed.
+struct GuardLocales {
+  std::vector<std::pair<locale_t, int>> refs;
+
+  std::pair<locale_t, int>* find(locale_t loc) {
+    for (auto& r : refs)
+      if (r.first == loc) return &r;
+    return nullptr;
+  }
+  void retain(locale_t loc) {
+    if (auto* r = find(loc)) ++r->second;
+  }
+  void release(locale_t loc) {
+    auto* r = find(loc);
+    if (r == nullptr || --r->second > 0) return;
+    if (uselocale(nullptr) == loc) return;  // in use: kept until the thread ends
+    freelocale(loc);
+    *r = refs.back();
+    refs.pop_back();
+  }
+  ~GuardLocales() {
+    if (refs.empty()) return;
+    if (find(uselocale(nullptr)) != nullptr) uselocale(LC_GLOBAL_LOCALE);
+    for (auto& r : refs) freelocale(r.first);
   }
 };
-thread_local GuardOwnedLocale tOwned;
+thread_local GuardLocales tGuardLocales;
 
 int categoryMask(int category) {
   switch (category) {
@@ -29,64 +51,49 @@ int categoryMask(int category) {
   }
 }
 
-locale_t duplicate(locale_t loc) { return loc == LC_GLOBAL_LOCALE ? LC_GLOBAL_LOCALE : duplocale(loc); }
-
-void release(locale_t loc) {
-  if (loc != nullptr && loc != LC_GLOBAL_LOCALE) freelocale(loc);
-}
-
-// Switches the thread to loc and frees the guard-owned locale that was in
-// use before; loc becomes the guard-owned one (unless it is the global one).
-void switchTo(locale_t loc) {
-  uselocale(loc);
-  if (tOwned.handle != nullptr && tOwned.handle != loc) {
-    // The thread has left it now (or somebody had switched it away
-    // already); no guard holds it, so it can go.
-    freelocale(tOwned.handle);
-  }
-  tOwned.handle = loc == LC_GLOBAL_LOCALE ? nullptr : loc;
-}
-
 }  // namespace
 
 VxCLocale::VxCLocale(int category, const char* name) {
-  locale_t current = uselocale(nullptr);
-  saved = duplicate(current);
+  saved = uselocale(nullptr);
   if (saved == nullptr) return;
+  tGuardLocales.retain(saved);
   const int mask = categoryMask(category);
   if (mask == 0 || name == nullptr) return;
+  locale_t wanted;
   if (mask == LC_ALL_MASK) {
-    locale_t wanted = newlocale(mask, name, nullptr);
-    if (wanted != nullptr) switchTo(wanted);  // unknown name: nothing changes
-    return;
+    // Every category replaced: no base needed (glibc would not take one over
+    // for "C" and it would be lost).
+    wanted = newlocale(mask, name, nullptr);
+  } else {
+    // The categories not named keep the thread's current values; the base
+    // is taken over by newlocale on success.
+    locale_t base = duplocale(saved);
+    if (base == nullptr) return;
+    wanted = newlocale(mask, name, base);
+    if (wanted == nullptr) freelocale(base);
   }
-  // The categories not named keep the thread's current values; the base is
-  // taken over by newlocale on success.
-  locale_t base = duplocale(current);
-  if (base == nullptr) return;
-  locale_t wanted = newlocale(mask, name, base);
-  if (wanted == nullptr) {
-    freelocale(base);  // unknown name: nothing changes
-    return;
-  }
-  switchTo(wanted);
+  if (wanted == nullptr) return;  // unknown name: nothing changes
+  uselocale(wanted);
+  installed = wanted;
+  tGuardLocales.refs.emplace_back(wanted, 1);
 }
 
-VxCLocale::VxCLocale(const VxCLocale& other) : saved(other.saved ? duplicate(other.saved) : nullptr) {}
+VxCLocale::VxCLocale(const VxCLocale& other) : saved(other.saved) {
+  if (saved != nullptr) tGuardLocales.retain(saved);
+}
 
 VxCLocale& VxCLocale::operator=(const VxCLocale& other) {
   if (this != &other) {
-    locale_t copy = other.saved ? duplicate(other.saved) : nullptr;
-    release(saved);
-    saved = copy;
+    if (other.saved != nullptr) tGuardLocales.retain(other.saved);
+    if (saved != nullptr) tGuardLocales.release(saved);
+    saved = other.saved;
   }
   return *this;
 }
 
 VxCLocale::~VxCLocale() {
   if (saved == nullptr) return;
-  // The saved handle is now in use by the thread; it becomes guard-owned and
-  // is freed when the thread is switched away from it again.
-  switchTo(saved);
-  saved = nullptr;
+  uselocale(saved);
+  if (installed != nullptr) tGuardLocales.release(installed);
+  tGuardLocales.release(saved);
 }

@@ -5,9 +5,10 @@
 // whatever the user's regional settings. The process locale is never touched.
 //
 // Guards nest: an inner guard restores the state the outer one made. A copy
-// saves the same previous state with a handle of its own and restores it
-// too when destroyed. An unknown locale name changes nothing. A guard must
-// be destroyed on the thread that made it.
+// restores the same previous state when it is destroyed. An unknown locale
+// name changes nothing. A guard must be destroyed on the thread that made it,
+// and guards (like any code that switches with uselocale) must be destroyed
+// in the reverse order of their creation.
 
 #include <clocale>
 #include <locale.h>
@@ -21,7 +22,9 @@ class VxCLocale {
   virtual ~VxCLocale();
 
  private:
-  // The thread's locale when the guard was made: LC_GLOBAL_LOCALE or a
-  // duplicate owned by this guard; null once it was restored.
+  // The thread's locale when the guard was made (LC_GLOBAL_LOCALE or a
+  // handle); restored at the end. Null when nothing is to be restored.
   locale_t saved = nullptr;
+  // The locale this guard made and switched to; freed at the end.
+  locale_t installed = nullptr;
 };

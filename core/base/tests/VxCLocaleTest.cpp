@@ -114,6 +114,36 @@ TEST(VxCLocale, OtherThreadsKeepTheirLocale) {
   EXPECT_EQ(inOther, "1,5");
 }
 
+TEST(VxCLocale, MixesWithPlainUselocaleAndOutOfOrderEnds) {
+  REQUIRE_GERMAN(german);
+  locale_t de = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+  ASSERT_NE(de, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    VxCLocale outer;
+    locale_t old = uselocale(de);  // other code switching the thread by hand
+    {
+      VxCLocale inner;
+      EXPECT_EQ(fmt(1.5), "1.5");
+    }
+    EXPECT_EQ(fmt(1.5), "1,5");
+    uselocale(old);
+    EXPECT_EQ(fmt(1.5), "1.5");
+  }
+  EXPECT_EQ(fmt(1.5), "1,5");
+  freelocale(de);
+  // Guards ended in the wrong order on a thread of their own: no locale
+  // object is used after being freed, and none is left at the thread's end.
+  std::string afterBoth;
+  std::thread([&] {
+    auto* a = new VxCLocale(LC_ALL, "C");
+    auto* b = new VxCLocale(LC_NUMERIC, "de_DE.UTF-8");
+    delete a;
+    delete b;
+    afterBoth = fmt(1.5);
+  }).join();
+  EXPECT_EQ(afterBoth, "1.5");
+}
+
 TEST(VxCLocale, GuardOnTheGlobalLocale) {
   // A thread on the process locale (never changed by the library) gets it back.
   std::string before = fmt(1.5), inside, after;
