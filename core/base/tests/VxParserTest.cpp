@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <locale.h>
 #include <sstream>
 #include <string>
@@ -321,6 +322,33 @@ TEST(VxParser, CountCheckAgainstRemainingInput) {
   // The check leaves the input where it was.
   parser.ParseForToken(in);
   EXPECT_EQ(parser.GetToken().GetInt(), 1);
+}
+
+TEST(VxParser, RemainingInputOfAFile) {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/parser-remaining.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "3 1 2 3\r\nX";
+  }
+  std::ifstream in(path);
+  VxParser parser;
+  parser.ParseForToken(in);
+  EXPECT_EQ(parser.GetRemainingInputBytes(in), 6);  // "1 2 3" and "X"
+  EXPECT_NO_THROW(parser.CheckCount(in, 3));
+  // Asking leaves the stream where it was.
+  std::string rest;
+  for (int k = 0; k < 4; ++k) {
+    parser.ParseForToken(in);
+    rest += parser.GetToken().GetString();
+  }
+  EXPECT_EQ(rest, "123X");
+  parser.ParseForToken(in);
+  EXPECT_EQ(parser.GetToken().GetType(), VxTokenEOF);
+  EXPECT_EQ(parser.GetRemainingInputBytes(in), 0);
+  EXPECT_THROW(parser.CheckCount(in, 1), VxParserStatus);
+  EXPECT_NO_THROW(parser.CheckCount(in, 0));
+  std::remove(path.c_str());
 }
 
 TEST(VxParser, NumbersIgnoreTheThreadLocale) {
