@@ -301,6 +301,32 @@ bool BundleOracle::ImageRows(int point, int k, OracleRow& rx, OracleRow& ry) con
   return true;
 }
 
+bool BundleOracle::GeodeticRow(int j, double g[3], double& wl) const {
+  const Dist& dd = dists_[j];
+  const double* pa = points_[dd.a].xyz;
+  const double* pb = points_[dd.b].xyz;
+  double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+  double s;
+  if (dd.type == 123) {
+    s = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  } else {
+    const int ax = dd.type - 1;
+    for (int a = 0; a < 3; ++a)
+      if (a != ax) d[a] = 0.0;
+    s = d[ax];
+  }
+  const double w = sebi_ / dd.sigma;
+  wl = w * (dd.observed - s);
+  if (std::fabs(s) >= 1e-6) {
+    for (int a = 0; a < 3; ++a) g[a] = w * d[a] / s;
+  } else if (dd.type == 123) {
+    return false;
+  } else {
+    for (int a = 0; a < 3; ++a) g[a] = a == dd.type - 1 ? w : 0.0;
+  }
+  return true;
+}
+
 OracleReport BundleOracle::Iterate(bool apply) {
   OracleReport rep;
   const int n = UnknownCount();
@@ -369,37 +395,18 @@ OracleReport BundleOracle::Iterate(bool apply) {
       rep.calibCount += 2;
     }
   }
-  for (const Dist& dd : dists_) {
-    const double* pa = points_[dd.a].xyz;
-    const double* pb = points_[dd.b].xyz;
-    double d[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
-    double s;
-    if (dd.type == 123) {
-      s = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    } else {
-      const int ax = dd.type - 1;
-      for (int a = 0; a < 3; ++a)
-        if (a != ax) d[a] = 0.0;
-      s = d[ax];
-    }
-    const double l = dd.observed - s;
-    const double w = sebi_ / dd.sigma;
-    double g[3];
-    if (std::fabs(s) >= 1e-6) {
-      for (int a = 0; a < 3; ++a) g[a] = w * d[a] / s;
-    } else if (dd.type == 123) {
-      continue;
-    } else {
-      for (int a = 0; a < 3; ++a) g[a] = a == dd.type - 1 ? w : 0.0;
-    }
+  for (size_t j = 0; j < dists_.size(); ++j) {
+    const Dist& dd = dists_[j];
+    double g[3], wl;
+    if (!GeodeticRow(static_cast<int>(j), g, wl)) continue;
     idx.clear();
     val.clear();
     for (int a = 0; a < 3; ++a) {
       idx.push_back(PointUnknown(dd.a) + a), val.push_back(-g[a]);
       idx.push_back(PointUnknown(dd.b) + a), val.push_back(g[a]);
     }
-    add(w * l);
-    rep.ll += (w * l) * (w * l);
+    add(wl);
+    rep.ll += wl * wl;
   }
 
   rep.f = static_cast<int>(rep.imageCount + rep.controlCount + rep.calibCount - rep.pointUnknowns -

@@ -66,6 +66,10 @@ class BundleOracle {
   // rows for a line on a distance record. False when the record is unknown.
   bool ImageRows(int point, int k, OracleRow& rx, OracleRow& ry) const;
 
+  // The row of distance j: the coefficients g of point B (point A has -g)
+  // and the weighted misclosure. False when the observation is skipped.
+  bool GeodeticRow(int j, double g[3], double& wl) const;
+
   // One Gauss-Newton step at the current values; applies the corrections
   // (control coordinates stay) unless `apply` is false.
   OracleReport Iterate(bool apply = true);
