@@ -122,6 +122,11 @@ void Pass(RunContext& ctx, bool& thisPassFinal) {
     KavrinCalibWeights(ctx, it.border.data(), it.nr);
     if (Failed(ctx)) return;
   }
+  // The reduced equations of this pass end here; the later phases read them.
+  if (!ctx.units.EndFile(kUnitSchreiber)) {
+    ERREXIT(ctx, 114);
+    return;
+  }
   REWIND(ctx, kUnitSchreiber);
   if (Failed(ctx)) return;
   Kavrin22(ctx);
@@ -206,6 +211,9 @@ void KavrinPassInit(RunContext& ctx) {
   in.currentName = kKavrinNoPoint;
   in.previousName = kKavrinNoPoint;
   std::fill(it.border.begin(), it.border.end(), 0.0);
+  // Every pass writes its reduced equations from the start of unit 17.
+  REWIND(ctx, kUnitSchreiber);
+  if (Failed(ctx)) return;
   SEQOPN(ctx, in.pointFile, ctx.pointFileUnit != 0 ? "OUTP" : "INPU");
   if (Failed(ctx)) return;
   std::fill(in.errorEquations.begin(), in.errorEquations.end(), 0.0);

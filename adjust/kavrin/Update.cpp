@@ -50,13 +50,14 @@ void KavrinPhotoUpdate(RunContext& ctx, KavrinOrRecord& rec, bool testConvergenc
   if (rec.kind != kKavrinOrPhoto) return;
   const std::int32_t counter = ctx.iter.pass;
   if (ctx.par.NSAP > 0 && ctx.par.CALK > -0.5 && KavrinIsCalibrated(rec.name)) rec.c = ctx.input.calib.c;
-  double d[6] = {};
-  if (std::abs(static_cast<std::int32_t>(rec.updateMark)) != counter) {
-    GetSolution(ctx, rec.record, d);
-    for (int i = 0; i < 3; ++i) {
-      rec.angles[i] += d[i];
-      rec.x0[i] += d[i + 3];
-    }
+  // A photo is updated once per pass: a record loaded again after its
+  // update is left exactly as it is.
+  if (std::abs(static_cast<std::int32_t>(rec.updateMark)) == counter) return;
+  double d[6];
+  GetSolution(ctx, rec.record, d);
+  for (int i = 0; i < 3; ++i) {
+    rec.angles[i] += d[i];
+    rec.x0[i] += d[i + 3];
   }
   // Through the matrix and back: the angles come out normalised.
   KavrinRotationMatrix(rec.angles[0], rec.angles[1], rec.angles[2], rec.m);

@@ -3,6 +3,7 @@
 #include "adjust/kavrin/tests/support/SceneKit.h"
 
 #include <Eigen/Dense>
+#include <Eigen/Sparse>
 
 #include <cmath>
 #include <cstdint>
@@ -327,10 +328,21 @@ bool BundleOracle::GeodeticRow(int j, double g[3], double& wl) const {
   return true;
 }
 
-OracleReport BundleOracle::Iterate(bool apply) {
+OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
   OracleReport rep;
   const int n = UnknownCount();
-  Eigen::MatrixXd nm = Eigen::MatrixXd::Zero(n, n);
+  // The normal matrix is sparse (points couple only with their photos), so it
+  // is gathered as triplets and solved by a sparse Cholesky factorisation.
+  std::vector<Eigen::Triplet<double>> triplets;
+  struct Gather {
+    std::vector<Eigen::Triplet<double>>& t;
+    struct Ref {
+      std::vector<Eigen::Triplet<double>>& t;
+      int i, j;
+      void operator+=(double v) { t.emplace_back(i, j, v); }
+    };
+    Ref operator()(int i, int j) { return Ref{t, i, j}; }
+  } nm{triplets};
   Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
   rep.ncal = ncal_;
   rep.nbld = nbld_;
@@ -359,6 +371,7 @@ OracleReport BundleOracle::Iterate(bool apply) {
           for (int j = 0; j < ncal_; ++j) idx.push_back(CalibUnknown(j)), val.push_back(r.col[10 + j]);
         add(r.col[6]);
         rep.ll += r.col[6] * r.col[6];
+        rep.llImage += r.col[6] * r.col[6];
       }
       rep.imageCount += 2;
     }
@@ -411,13 +424,19 @@ OracleReport BundleOracle::Iterate(bool apply) {
 
   rep.f = static_cast<int>(rep.imageCount + rep.controlCount + rep.calibCount - rep.pointUnknowns -
                            ncal_ - 6 * nbld_);
-  Eigen::LLT<Eigen::MatrixXd> llt(nm);
+  Eigen::SparseMatrix<double> sparse(n, n);
+  sparse.setFromTriplets(triplets.begin(), triplets.end());
+  if (keepNormal) {
+    const Eigen::MatrixXd dense(sparse);
+    rep.normal.assign(dense.data(), dense.data() + static_cast<size_t>(n) * n);
+  }
+  Eigen::SimplicialLLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::AMDOrdering<int>> llt(sparse);
   if (llt.info() != Eigen::Success) return rep;
   const Eigen::VectorXd x = llt.solve(b);
   rep.solved = x.allFinite();
   rep.vv = rep.ll - b.dot(x);
   rep.sigma0 = rep.vv > 0 && rep.f > 0 ? std::sqrt(rep.vv / rep.f) : 0.0;
-  rep.ml = rep.f > 0 ? std::sqrt(rep.ll / rep.f) : 0.0;
+  rep.ml = rep.f > 0 ? std::sqrt(rep.llImage / rep.f) : 0.0;
   rep.corrections.assign(x.data(), x.data() + n);
   if (!apply || !rep.solved) return rep;
 

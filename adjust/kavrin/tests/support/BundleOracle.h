@@ -24,12 +24,14 @@ struct OracleRow {
 struct OracleReport {
   std::vector<double> corrections;  // in unknown order
   double ll = 0.0;                  // [ll], image and geodetic misclosures
+  double llImage = 0.0;             // [ll] of the image coordinates alone
   double vv = 0.0;                  // [ll] - b^T x
   int imageCount = 0, controlCount = 0, calibCount = 0, pointUnknowns = 0;
   int ncal = 0, nbld = 0;
   int f = 0;                        // redundancy
-  double sigma0 = 0.0, ml = 0.0;
+  double sigma0 = 0.0, ml = 0.0;    // ml from the image misclosures, as the engine reports it
   bool solved = false;
+  std::vector<double> normal;       // dense normal matrix, column by column, when asked for
 };
 
 class BundleOracle {
@@ -71,8 +73,9 @@ class BundleOracle {
   bool GeodeticRow(int j, double g[3], double& wl) const;
 
   // One Gauss-Newton step at the current values; applies the corrections
-  // (control coordinates stay) unless `apply` is false.
-  OracleReport Iterate(bool apply = true);
+  // (control coordinates stay) unless `apply` is false. The normal matrix is
+  // kept in the report when asked for (small blocks only).
+  OracleReport Iterate(bool apply = true, bool keepNormal = false);
 
   // Index helpers into the unknown vector.
   int PhotoUnknown(int record) const { return 6 * (record - 1); }
