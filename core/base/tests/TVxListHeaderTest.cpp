@@ -323,4 +323,34 @@ TEST_F(ListTest, SortByIdDuplicatePolicy) {
   EXPECT_EQ(Cam::Live().size(), 6u + 4u);
 }
 
+// A node type with links only and a comparison of its own that is no order
+// ("shares an id"): the base list works on it, and sorted insertion and Find
+// follow that comparison.
+class PairNode : public VxBaseListnode {
+ public:
+  PairNode(unsigned first, unsigned second) : a(first), b(second) {}
+  using VxBaseListnode::Compare;
+  int Compare(const PairNode* other) const {
+    return a == other->a || a == other->b || b == other->a || b == other->b ? 1 : 0;
+  }
+  unsigned a, b;
+};
+
+TEST(TVxBaseListHeader, WorksOnNodesWithoutIdOrName) {
+  TVxBaseListHeader<PairNode> list;
+  list.Add(new PairNode(1, 2));
+  list.Add(new PairNode(3, 4));
+  list.Add(new PairNode(5, 6));
+  list.SortedInsert(new PairNode(4, 7));  // before the first node sharing an id
+  std::string order;
+  for (PairNode* n = list.First(); n; n = static_cast<PairNode*>(n->Next())) order += std::to_string(n->a);
+  EXPECT_EQ(order, "1435");
+  EXPECT_EQ(list.Find(PairNode(6, 9))->a, 5u);
+  EXPECT_EQ(list.Find(PairNode(8, 9)), nullptr);
+  TVxBaseListHeader<PairNode> copy(list);
+  EXPECT_EQ(copy.Count(), 4);
+  delete list.SubtractFirst();
+  EXPECT_EQ(list.First()->a, 4u);
+}
+
 }  // namespace
