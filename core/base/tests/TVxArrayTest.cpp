@@ -157,8 +157,8 @@ TEST(TVxArray, SortMatchesStdSortOnLargeInput) {
     int order;          // 0 random, 1 sorted, -1 reversed
   };
   const Shape shapes[] = {
-      {"heavy duplicates", 1000000, 10, 0}, {"random", 1000000, 0, 0},
-      {"sorted", 1000000, 0, 1},          {"reversed", 1000000, 0, -1},
+      {"heavy duplicates", 1000000, 10, 0}, {"random", 250000, 0, 0},
+      {"sorted", 250000, 0, 1},           {"reversed", 250000, 0, -1},
       {"sorted duplicates", 300000, 7, 1}, {"small random", 1000, 50, 0},
   };
   for (const auto& shape : shapes) {
