@@ -77,26 +77,7 @@ void KVBORD(RunContext& ctx) {
       ERREXIT(ctx, 30);
       return;
     }
-    // Calibration corrections in border order, and their convergence.
-    CalibrationState& cal = ctx.input.calib;
-    std::int32_t index = 1;
-    auto apply = [&](double& value) {
-      const double d = it.borderSolution[static_cast<std::size_t>(index)];
-      value += d;
-      if (std::fabs(d) > CalibrationThreshold(index)) it.calibConverged = 0;
-      ++index;
-    };
-    if (par.NSAP > 0) {
-      if (par.CALK > -0.5) apply(cal.c);
-      if (par.CALH > -0.5) {
-        apply(cal.xh);
-        apply(cal.yh);
-      }
-      if (par.CALR > -0.5) {
-        apply(cal.k1);
-        apply(cal.k2);
-      }
-    }
+    KavrinApplyCalibration(ctx, it.borderSolution.data());
   }
   // 3. [vv]: column 1 now holds the forward-reduced right-hand side.
   double vv = At(border, nr, 1, 1);
@@ -134,6 +115,28 @@ void KVBORD(RunContext& ctx) {
       RNDWRI(ctx, it.borderFile, k, g.data(), nb * nr);
       if (Failed(ctx)) return;
     }
+  }
+}
+
+void KavrinApplyCalibration(RunContext& ctx, const double* x) {
+  const ParameterValues& par = ctx.par;
+  if (par.NSAP <= 0) return;
+  CalibrationState& cal = ctx.input.calib;
+  std::int32_t position = 1;
+  auto apply = [&](double& value) {
+    const double d = x[position];  // border index position + 1
+    value += d;
+    if (std::fabs(d) > CalibrationThreshold(position)) ctx.iter.calibConverged = 0;
+    ++position;
+  };
+  if (par.CALK > -0.5) apply(cal.c);
+  if (par.CALH > -0.5) {
+    apply(cal.xh);
+    apply(cal.yh);
+  }
+  if (par.CALR > -0.5) {
+    apply(cal.k1);
+    apply(cal.k2);
   }
 }
 

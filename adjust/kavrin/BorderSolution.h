@@ -13,6 +13,11 @@ namespace kavrin {
 
 // Once per pass after the band factorisation. Code 30.
 void KVBORD(RunContext& ctx);
+// Adds the calibration corrections x(2) … (border order: c, xh, yh, K1, K2
+// as switched on) to the calibration and clears the calibration-converged
+// flag for a correction above its threshold: 0.001 for the first three
+// positions, 2e-5 for the fourth and fifth (by position, not by parameter).
+void KavrinApplyCalibration(RunContext& ctx, const double* x);
 // Keeps the photo corrections of column 1 of the border blocks (after the
 // back substitution) for GetSolution. Code 101.
 void KavrinKeepPhotoSolution(RunContext& ctx);

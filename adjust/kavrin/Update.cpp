@@ -97,6 +97,22 @@ void KavrinPointSolution(RunContext& ctx, const KavrinPointView& v, double d[3])
   d[0] = (t[0] - d[1] * u(1, 2) - d[2] * u(1, 3)) / u(1, 1);
 }
 
+void KavrinApplyPointCorrection(const RunContext& ctx, std::int32_t group, double xyz[3], const double d[3],
+                                KavrinUpdateSums& sums) {
+  for (int i = 0; i < 3; ++i) {
+    if (IsControl(ctx, group, i)) {
+      // Control coordinates keep their input values.
+      sums.sum[3 + i] += ctx.par.groupFactor[static_cast<std::size_t>(group - 1)][static_cast<std::size_t>(i)] * d[i] * d[i];
+      ++sums.count[3 + i];
+    } else {
+      xyz[i] += d[i];
+      sums.sum[i] += d[i] * d[i];
+      ++sums.count[i];
+      if (std::fabs(d[i]) > kKavrinPointThreshold) sums.freeTooLarge = true;
+    }
+  }
+}
+
 void KVUPTS(RunContext& ctx) {
   if (KavrinCheckInterrupt(ctx)) return;
   ObservationState& in = ctx.input;
@@ -131,9 +147,7 @@ void KVUPTS(RunContext& ctx) {
   if (Failed(ctx)) return;
   RestartObservations(ctx);
   if (Failed(ctx)) return;
-  double sum[6] = {};
-  std::int32_t count[6] = {};
-  bool freeTooLarge = false;
+  KavrinUpdateSums sums;
   unsigned char pointBytes[kKavrinPointRecordLength];
   for (;;) {
     const std::int32_t more = KVROBS(ctx);
@@ -153,18 +167,7 @@ void KVUPTS(RunContext& ctx) {
       if (Failed(ctx)) return;
     }
     PointRecord& point = in.point;
-    for (int i = 0; i < 3; ++i) {
-      if (IsControl(ctx, in.pointCode, i)) {
-        // Control coordinates keep their input values.
-        sum[3 + i] += ctx.par.groupFactor[static_cast<std::size_t>(in.pointCode - 1)][static_cast<std::size_t>(i)] * d[i] * d[i];
-        ++count[3 + i];
-      } else {
-        point.xyz[i] += d[i];
-        sum[i] += d[i] * d[i];
-        ++count[i];
-        if (std::fabs(d[i]) > kKavrinPointThreshold) freeTooLarge = true;
-      }
-    }
+    KavrinApplyPointCorrection(ctx, in.pointCode, point.xyz, d, sums);
     if (v.borderPoint) {
       const std::int32_t entry = KavrinFindBorderPoint(ctx, in.currentName);
       if (entry == 0) {
@@ -180,8 +183,8 @@ void KVUPTS(RunContext& ctx) {
   // Root mean squares in the unit of the job.
   for (int i = 0; i < 6; ++i) {
     it.rms[i] = 0.0;
-    if (count[i] > 0) {
-      it.rms[i] = KavrinSqrt(ctx, sum[i] / count[i]) / ctx.job.UUSC;
+    if (sums.count[i] > 0) {
+      it.rms[i] = KavrinSqrt(ctx, sums.sum[i] / sums.count[i]) / ctx.job.UUSC;
       KavrinMathErrorCheck(ctx, "Kavrin32", 310);
       if (Failed(ctx)) return;
     }
@@ -195,7 +198,7 @@ void KVUPTS(RunContext& ctx) {
   // The freshly written side becomes the input of the next pass.
   SEQEND(ctx, in.pointFile);
   if (Failed(ctx)) return;
-  if (count[0] + count[1] + count[2] > 0 && freeTooLarge) it.pointsConverged = 0;
+  if (sums.count[0] + sums.count[1] + sums.count[2] > 0 && sums.freeTooLarge) it.pointsConverged = 0;
 }
 
 }  // namespace kavrin
