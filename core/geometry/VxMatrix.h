@@ -237,6 +237,13 @@ int DreieckLoeserOben(VxMatrix& A, VxMatrix& B);
 // Determinant by elimination on a copy; 0 when the matrix counts as singular.
 double Det(const VxMatrix& A);
 
+// Applies the PTrans2D rule to X and Y of every point of the list (points
+// with a weight below 1e-10 stay unchanged); the number of points visited, 0
+// for a missing or empty list.
+int Transform2D(VxPointList* list, const VxMatrix& m);
+// The same with PTrans3D on X, Y, Z.
+int Transform3D(VxPointList* list, const VxMatrix& m);
+
 // Angle between two vectors (radians, 0 ... pi): acos of the dot product of
 // the normalised vectors, clamped to [-1, 1]. A zero vector gives NaN.
 double VxVectorAngle(const VxVector& a, const VxVector& b);

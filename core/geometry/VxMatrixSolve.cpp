@@ -5,6 +5,8 @@
 
 #include "core/geometry/VxMatrix.h"
 #include "core/geometry/VxPoint3d.h"
+#include "core/model/VxPoint.h"
+#include "core/model/VxPointList.h"
 
 namespace {
 
@@ -420,6 +422,36 @@ bool VxMatrix::PTrans2D(double* x, double* y) const noexcept
 bool VxMatrix::PTrans2D(VxVector3d* v) const noexcept
 {
     return v && PTrans2D(&v->x, &v->y);
+}
+
+bool VxMatrix::PTrans2D(VxPoint* p) const noexcept
+{
+    return p && PTrans2D(&p->X, &p->Y);
+}
+
+bool VxMatrix::PTrans3D(VxPoint* p) const noexcept
+{
+    return p && PTrans3D(&p->X, &p->Y, &p->Z);
+}
+
+int Transform2D(VxPointList* list, const VxMatrix& m)
+{
+    if (!list)
+        return 0;
+    int n = 0;
+    for (VxPoint* p = list->First(); p; p = p->Next(), ++n)
+        m.PTrans2D(p);
+    return n;
+}
+
+int Transform3D(VxPointList* list, const VxMatrix& m)
+{
+    if (!list)
+        return 0;
+    int n = 0;
+    for (VxPoint* p = list->First(); p; p = p->Next(), ++n)
+        m.PTrans3D(p);
+    return n;
 }
 
 bool VxMatrix::PTrans3D(double* x, double* y, double* z) const noexcept

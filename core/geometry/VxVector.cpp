@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/model/VxPoint.h"
+
 // Storage for n elements (contents unspecified): inline up to kInline, else a
 // heap array of exactly n. An existing heap array of the same count is kept.
 void VxVector::Allocate(int n)
@@ -49,6 +51,28 @@ VxVector::VxVector(double x, double y, double z) noexcept
 VxVector::VxVector(double x, double y, double z, double w) noexcept
     : m_pElem(m_aInline), m_aInline{x, y, z, w}, m_nCount(4)
 {
+}
+
+VxVector::VxVector(const VxPoint& p, eVxVectorType t) : m_pElem(m_aInline), m_aInline{}, m_nCount(3)
+{
+    m_aInline[0] = p.X;
+    m_aInline[1] = p.Y;
+    switch (t) {
+    case eVxVec2dDirection:
+        m_aInline[2] = 0.0;
+        break;
+    case eVxVec2dPoint:
+        m_aInline[2] = 1.0;
+        break;
+    case eVxVec3dHomogeneous:
+        m_aInline[2] = p.Z;
+        m_aInline[3] = 0.0;
+        m_nCount = 4;
+        break;
+    default:
+        m_aInline[2] = p.Z;
+        break;
+    }
 }
 
 VxVector::VxVector(const VxVector& other) : m_pElem(m_aInline), m_nCount(0)

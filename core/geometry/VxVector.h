@@ -34,6 +34,9 @@ public:
     VxVector(double x, double y, double z, double w) noexcept;
     // Reads the keyword text form (see Read).
     explicit VxVector(VxReaderObject* reader);
+    // X, Y, Z of the point shaped by t: 0 (X, Y, 0), 1 (X, Y, 1), 2 (X, Y, Z),
+    // 3 (X, Y, Z, 0).
+    VxVector(const VxPoint& p, eVxVectorType t);
     VxVector(const VxVector& other);
     VxVector(VxVector&& other) noexcept;
     virtual ~VxVector();
