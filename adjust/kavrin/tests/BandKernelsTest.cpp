@@ -2,6 +2,9 @@
 
 #include "adjust/kavrin/BandBlocks.h"
 #include "adjust/kavrin/BandKernels.h"
+#include "adjust/kavrin/BandScratch.h"
+#include "adjust/kavrin/ScratchFiles.h"
+#include "adjust/kavrin/tests/EngineTestDir.h"
 #include "adjust/kavrin/tests/support/MemoryBlockFile.h"
 
 #include <Eigen/Dense>
@@ -11,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -210,7 +214,7 @@ System MakeSystem(std::mt19937_64& rng, int n, int bw, int nr, int nb) {
 }
 
 // Writes the band and border records of the assembled system.
-void WriteBlocks(const System& s, MemoryBlockFile& band, MemoryBlockFile& border) {
+void WriteBlocks(const System& s, KavrinBlockFile& band, KavrinBlockFile& border) {
   const int nblk = KavrinBlockCount(s.n, s.nb);
   for (int b = 1; b <= nblk; ++b) {
     std::vector<double> br(static_cast<size_t>(s.nb) * s.bw, 0.0), yr(static_cast<size_t>(s.nb) * s.nr, 0.0);
@@ -240,10 +244,11 @@ struct Slots {
 };
 
 // Reads the n x nr border part back from its records.
-MatrixXd ReadBorder(const System& s, MemoryBlockFile& border) {
+MatrixXd ReadBorder(const System& s, KavrinBlockFile& border) {
   MatrixXd y = MatrixXd::Zero(s.n, s.nr);
   for (int b = 1; b <= KavrinBlockCount(s.n, s.nb); ++b) {
-    const std::vector<double>& rec = border.Record(b);
+    std::vector<double> rec(static_cast<size_t>(s.nb) * s.nr);
+    border.Read(b, rec.data(), static_cast<int>(rec.size()));
     for (int r = 0; r < s.nb && (b - 1) * s.nb + r < s.n; ++r)
       for (int c = 0; c < s.nr; ++c) y((b - 1) * s.nb + r, c) = rec[static_cast<size_t>(c) * s.nb + r];
   }
@@ -419,6 +424,110 @@ TEST(BandBlocks, ConversionPadsTheShortLastBlockWithIdentityRows) {
   EXPECT_EQ(last[0 * nb + 1], 0.0);
   for (int r = 3; r <= nb; ++r)
     for (int c = 1; c <= w; ++c) EXPECT_EQ(last[(c - 1) * nb + (r - 1)], r == c ? 1.0 : 0.0);
+}
+
+// ------------------------------------------------------- on the scratch units
+
+struct ScratchRun {
+  kavrin_test::EngineTestDir dir;
+  RunOptions options;
+  std::unique_ptr<RunContext> ctx;
+  RndDescriptor band, border;
+  ScratchRun(int nb, int bw, int nr) {
+    options.engineDirectory = dir.Path();
+    ctx = std::make_unique<RunContext>(options);
+    RNDINI(band, kUnitBand, 1000, nb * (bw + nb));
+    RNDINI(border, kUnitBorder, 1000, nb * nr);
+  }
+};
+
+TEST(BandScratch, SolvesAndInvertsOnTheScratchUnits) {
+  std::mt19937_64 rng(77);
+  System s = MakeSystem(rng, 66, 18, 4, 12);
+  const int nu = s.nr - 1;
+  ScratchRun run(s.nb, s.bw, s.nr);
+  RunContext& ctx = *run.ctx;
+  KavrinScratchBlockFile band(ctx, run.band), border(ctx, run.border);
+  WriteBlocks(s, band, border);
+  ASSERT_EQ(ctx.resultCode, 0);
+  EXPECT_TRUE(run.dir.Exists("FOR015"));
+  EXPECT_TRUE(run.dir.Exists("FOR016"));
+
+  Slots slots(s.nb, s.bw, s.nr);
+  ASSERT_EQ(0, KavrinBandFactor(ctx, slots.s, s.nb, s.bw, s.nr, s.n, run.band, run.border));
+  ASSERT_EQ(ctx.resultCode, 0);
+  MatrixXd y = ReadBorder(s, border);
+  MatrixXd red = s.k.bottomRightCorner(nu, nu) - y.rightCols(nu).transpose() * y.rightCols(nu);
+  VectorXd rb = s.rhs.tail(nu) - y.rightCols(nu).transpose() * y.col(0);
+  MatrixXd qbb = MatrixXd::Zero(s.nr, s.nr);
+  qbb.bottomRightCorner(nu, nu) = red.inverse();
+  VectorXd xb(nu);
+  KavrinRootFault fault;
+  ASSERT_EQ(0, Boinvrt(red.data(), nu, nu, rb.data(), xb.data(), fault));
+  const int nblk = KavrinBlockCount(s.n, s.nb);
+  for (int b = 1; b <= nblk; ++b) {
+    std::vector<double> rec(static_cast<size_t>(s.nb) * s.nr);
+    border.Read(b, rec.data(), static_cast<int>(rec.size()));
+    for (int r = 0; r < s.nb; ++r)
+      for (int c = 1; c < s.nr; ++c) rec[r] -= xb(c - 1) * rec[static_cast<size_t>(c) * s.nb + r];
+    border.Write(b, rec.data(), static_cast<int>(rec.size()));
+  }
+  KavrinBandBackSubstitute(ctx, slots.s, s.nb, s.bw, s.nr, s.n, run.band, run.border);
+  ASSERT_EQ(ctx.resultCode, 0);
+  VectorXd x(s.n + nu);
+  x.head(s.n) = ReadBorder(s, border).col(0);
+  x.tail(nu) = xb;
+  Eigen::LLT<MatrixXd> llt(s.k);
+  EXPECT_LT(MaxRelative(x, llt.solve(s.rhs)), 1e-10);
+
+  BOCONV(ctx, s.nb, s.bw, s.n, nblk, run.band);
+  ASSERT_EQ(ctx.resultCode, 0);
+  ASSERT_EQ(0, KavrinBandInverse(ctx, s.nb, s.bw + s.nb, s.n, s.nr, qbb.data(), run.band, run.border));
+  const MatrixXd q = llt.solve(MatrixXd::Identity(s.n + nu, s.n + nu));
+  std::vector<double> rec(static_cast<size_t>(s.nb) * (s.bw + s.nb));
+  double worst = 0.0;
+  for (int b = 1; b <= nblk; ++b) {
+    band.Read(b, rec.data(), static_cast<int>(rec.size()));
+    for (int r = 0; r < s.nb && (b - 1) * s.nb + r < s.n; ++r)
+      for (int c = 0; c < s.bw + s.nb && (b - 1) * s.nb + c < s.n; ++c)
+        worst = std::max(worst, std::fabs(rec[static_cast<size_t>(c) * s.nb + r] - q((b - 1) * s.nb + r, (b - 1) * s.nb + c)));
+  }
+  EXPECT_LT(worst / q.cwiseAbs().maxCoeff(), 1e-10);
+}
+
+TEST(BandScratch, SingularBandAndBadRootArgument) {
+  const int n = 12, bw = 6, nr = 1, nb = 6;
+  for (double pivot : {-1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    MatrixXd k = MatrixXd::Identity(n, n);
+    k(8, 8) = pivot;
+    System s{n, bw, nr, nb, k, VectorXd::Ones(n)};
+    ScratchRun run(nb, bw, nr);
+    RunContext& ctx = *run.ctx;
+    KavrinScratchBlockFile band(ctx, run.band), border(ctx, run.border);
+    WriteBlocks(s, band, border);
+    Slots slots(nb, bw, nr);
+    const std::int32_t singular = KavrinBandFactor(ctx, slots.s, nb, bw, nr, n, run.band, run.border);
+    if (pivot < 0) {
+      EXPECT_EQ(singular, 1);
+      EXPECT_EQ(ctx.resultCode, 0);
+      EXPECT_EQ(ctx.mathErrorFlag, 0);
+    } else {
+      EXPECT_EQ(singular, 0);
+      EXPECT_EQ(ctx.resultCode, 103);
+      EXPECT_NE(ctx.mathErrorText.find("Kvband"), std::string::npos) << ctx.mathErrorText;
+      EXPECT_NE(ctx.mathErrorText.find("254"), std::string::npos) << ctx.mathErrorText;
+    }
+  }
+}
+
+TEST(BandScratch, RecordOutOfRangeStopsTheDriver) {
+  const int n = 12, bw = 6, nr = 1, nb = 6;
+  ScratchRun run(nb, bw, nr);
+  RunContext& ctx = *run.ctx;
+  RNDINI(run.band, kUnitBand, 1, nb * (bw + nb));  // room for one block only
+  Slots slots(nb, bw, nr);
+  EXPECT_EQ(0, KavrinBandFactor(ctx, slots.s, nb, bw, nr, n, run.band, run.border));
+  EXPECT_GT(ctx.resultCode, 0);
 }
 
 }  // namespace
