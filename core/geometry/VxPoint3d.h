@@ -10,7 +10,6 @@
 // normalising a zero vector or dividing by 0 gives IEEE infinities or NaN.
 // Angles are in radians.
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/geometry/MVector.h"
@@ -80,7 +79,7 @@ public:
     double Angle(const VxVector3d& b) const noexcept
     {
         const double c = (x * b.x + y * b.y + z * b.z) / (Norm() * b.Norm());
-        return std::acos(std::clamp(c, -1.0, 1.0));
+        return std::acos(c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c));  // NaN stays NaN
     }
     // |this . b| < tol.
     bool IsPerpendicular(const VxVector3d& b, double tol) const noexcept
