@@ -42,7 +42,7 @@ struct EngineResult {
   std::vector<std::pair<kavrin::RunPhase, std::int32_t>> phases;
 };
 
-inline std::vector<KavrinOrRecord> EffectivePhotos(kavrin::RunContext& ctx) {
+inline std::vector<KavrinOrRecord> EffectivePhotos(kavrin::RunContext& ctx, bool applyPending = true) {
   std::map<std::int32_t, std::int32_t> slotOf;
   std::int32_t position = 0, key = 0;
   while (std::int32_t slot = kavrin::KavrinKeyListNext(position, ctx.input.cache.queue, key)) slotOf[key] = slot;
@@ -56,7 +56,9 @@ inline std::vector<KavrinOrRecord> EffectivePhotos(kavrin::RunContext& ctx) {
       if (ctx.units.ReadDirect(kavrin::kUnitOru, j, bytes, sizeof bytes) != kavrin::IoResult::Ok) std::abort();
       KavrinOrDecode(bytes, rec);
       // Not updated yet: the correction it gets when it is loaded next.
-      if (std::abs(static_cast<int>(rec.updateMark)) != ctx.iter.pass) kavrin::KavrinPhotoUpdate(ctx, rec, false);
+      if (applyPending && std::abs(static_cast<int>(rec.updateMark)) != ctx.iter.pass) {
+        kavrin::KavrinPhotoUpdate(ctx, rec, false);
+      }
     }
     photos.push_back(rec);
   }
