@@ -357,7 +357,7 @@ std::vector<Shape> Shapes() {
 #if defined(NDEBUG)
   shapes.push_back({3000, 36, 8, 120});
 #else
-  shapes.push_back({1200, 36, 8, 120});  // debug and sanitizer builds
+  shapes.push_back({420, 36, 8, 120});  // debug and sanitizer builds
 #endif
   return shapes;
 }

@@ -116,7 +116,15 @@ TEST(BundleOracle, NoiseFreeCalibratedRingRecoversTheCamera) {
   BundleOracle oracle;
   ASSERT_TRUE(oracle.Load(dir.Path()));
   ASSERT_EQ(oracle.ncal_, 5);
-  for (int it = 0; it < 30; ++it) oracle.Iterate();
+  int iterations = 0;
+  for (; iterations < 30; ++iterations) {
+    const OracleReport rep = oracle.Iterate();
+    ASSERT_TRUE(rep.solved);
+    double mx = 0.0;
+    for (int u = 0; u < 6 * oracle.nbld_; ++u) mx = std::max(mx, std::fabs(rep.corrections[u]));
+    if (mx < 1e-10) break;
+  }
+  EXPECT_LT(iterations, 30);
   EXPECT_NEAR(oracle.c_, truth.camera.c, 1e-3);
   EXPECT_NEAR(oracle.xh_, truth.camera.xh, 1e-3);
   EXPECT_NEAR(oracle.yh_, truth.camera.yh, 1e-3);
