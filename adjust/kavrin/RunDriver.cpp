@@ -56,6 +56,10 @@ void SetUp(RunContext& ctx, std::int32_t& blockSize, std::int32_t nr) {
   KavrinObservationArrays(ctx);
   if (Failed(ctx)) return;
   it.schreiberSlots = std::max({par.NBPP, par.NOPP, 1});
+  if (it.schreiberSlots > 1000000) {  // no memory holds the equations of such a point
+    ERREXIT(ctx, 111);
+    return;
+  }
   it.rhsColumn = 6 * it.schreiberSlots + 1;
   it.schreiberColumns = it.rhsColumn + 3 + (nr - 1);
   if (!Allocate(ctx, it.schreiber, std::int64_t{3} * it.schreiberColumns, 111)) return;

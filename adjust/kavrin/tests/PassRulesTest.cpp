@@ -250,6 +250,8 @@ TEST(PassRules, PassSequences) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.phases, cs.phases);
     EXPECT_EQ(r.adjOpenPasses.size(), 1u);
+    // A perfect fit leaves no negative sum of squares behind.
+    for (const EnginePass& p : r.passes) EXPECT_GE(p.vv, 0.0);
     if (!cs.noiseFree && cs.maxi == 2) {
       EXPECT_EQ(r.passes[0].photosConverged, 0);
     }
@@ -444,6 +446,26 @@ TEST(PassErrors, EveryErrorEndsTheRunCleanly) {
     kavrin::TestOverrides overrides;
     cs.setUp(dir, overrides);
     const EngineResult r = RunEngine(dir.Path(), overrides);
+    EXPECT_EQ(r.code, cs.code);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+  }
+}
+
+TEST(PassErrors, AbsurdSizesEndWithACode) {
+  const struct {
+    const char* key;
+    const char* line;
+    int code;
+  } cases[] = {
+      {"NBPP", "NBPP 2147483647", 111}, {"BAND", "BAND         0", 11},  {"BAND", "BAND 2000000000", 11},
+      {"NBLD", "NBLD         0", 11},    {"NBLD", "NBLD        -5", 11},
+  };
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.line);
+    EngineTestDir dir;
+    Write(dir, PerturbedWall(3));
+    dir.Write("KAVRIN.PAR", ReplaceLine(dir.Read("KAVRIN.PAR"), cs.key, cs.line));
+    const EngineResult r = RunEngine(dir.Path());
     EXPECT_EQ(r.code, cs.code);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
   }
