@@ -14,6 +14,8 @@
 
 #include "core/geometry/MVector.h"
 
+class VxAffinMap3d;
+class VxFrame3d;
 class VxPoint3d;
 
 class VxVector3d : public _MVector
@@ -21,6 +23,8 @@ class VxVector3d : public _MVector
 public:
     constexpr VxVector3d() noexcept : _MVector(0, 0, 0, 0) {}
     constexpr VxVector3d(double x_, double y_, double z_) noexcept : _MVector(0, x_, y_, z_) {}
+    // a v1 + b v2 + c v3 of the frame (w 0).
+    VxVector3d(const VxFrame3d& frame, double a, double b, double c) noexcept;
 
     static const VxVector3d XAxis;
     static const VxVector3d YAxis;
@@ -106,6 +110,9 @@ public:
         return Angle(b) >= tol;
     }
     VxPoint3d AsPoint() const noexcept;
+    // In place: x, y, z := rows 0 to 2 of the map times (x, y, z, w), then
+    // w := 0 (VxAffinMap3d.h).
+    VxVector3d& Transform(const VxAffinMap3d& map) noexcept;
 };
 
 class VxPoint3d : public _MVector
@@ -113,6 +120,8 @@ class VxPoint3d : public _MVector
 public:
     constexpr VxPoint3d() noexcept : _MVector(1, 0, 0, 0) {}
     constexpr VxPoint3d(double x_, double y_, double z_) noexcept : _MVector(1, x_, y_, z_) {}
+    // origin + a v1 + b v2 + c v3 of the frame (w 1).
+    VxPoint3d(const VxFrame3d& frame, double a, double b, double c) noexcept;
 
     static const VxPoint3d origin;
 
@@ -145,6 +154,9 @@ public:
         const double dx = x - q.x, dy = y - q.y, dz = z - q.z;
         return dx * dx + dy * dy + dz * dz;
     }
+    // In place: x, y, z := rows 0 to 2 of the map times (x, y, z, w), then
+    // w := 1 (VxAffinMap3d.h).
+    VxPoint3d& Transform(const VxAffinMap3d& map) noexcept;
 };
 
 inline const VxVector3d VxVector3d::XAxis{1, 0, 0};
@@ -234,6 +246,20 @@ private:
     VxPoint3d m_Origin;
     VxVector3d m_v1, m_v2, m_v3;
 };
+
+inline VxVector3d::VxVector3d(const VxFrame3d& f, double a, double b, double c) noexcept
+    : _MVector(0, a * f.v1().x + b * f.v2().x + c * f.v3().x,
+               a * f.v1().y + b * f.v2().y + c * f.v3().y,
+               a * f.v1().z + b * f.v2().z + c * f.v3().z)
+{
+}
+
+inline VxPoint3d::VxPoint3d(const VxFrame3d& f, double a, double b, double c) noexcept
+    : _MVector(1, f.Origin().x + a * f.v1().x + b * f.v2().x + c * f.v3().x,
+               f.Origin().y + a * f.v1().y + b * f.v2().y + c * f.v3().y,
+               f.Origin().z + a * f.v1().z + b * f.v2().z + c * f.v3().z)
+{
+}
 
 // Running mean of points: m_x, m_y, m_z hold the current mean (not sums) of
 // the m_iCount points added.
