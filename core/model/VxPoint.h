@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "core/base/TVxListHeader.h"
 #include "core/base/VxObject.h"
 #include "core/base/VxUnits.h"
 #include "core/model/TVxFormatTable.h"
@@ -25,6 +26,30 @@ class VxReaderObject;
 class VxVector;
 
 // Column codes of point tables; 0 ends a layout.
+//
+// code       header         written             keyword form         line form
+// 1          w8 "#"         w8 Id               integer -> Id        integer -> Id
+// 2          w16 "Name"     w16 "name", left    quoted -> Name       token -> Name
+// 3          -              -                   all digits -> Id, else Name and an id from
+//                                               GetIdFromAlphaNumericString (line form: "0"
+//                                               takes the name way too)
+// 4          w8 "Flag"      w16 flag bits       integer -> flags     integer -> flags
+// 5          w4 "Code"      w4 "123" text       integer, as code     token, as text
+// 6          w4 "Code"      w4 ControlFlags     integer              integer
+// 7          w8 "PP"        w8 name, unquoted   number, discarded    ignored
+// 8, 9       w8 "Photo", "Camera": PhotoId, CameraId as unsigned integers
+// 10-12      w16 "   X" ... X, Y, Z (doubles)
+// 13-15      w19 "  dx" ... Dx, Dy, Dz; 105-107 the same with "  Sx" ...
+// 16         w19 "  dS"     w19 |(Dx, Dy, Dz)|  number, discarded    ignored
+// 17-19      w19 "Redu", "Redu2", "Redu3": Redu1 ... Redu3; 29-31 the same
+//            with "Residual x", "Residual y", "Residual z"
+// 20         w8 " Color"    w16 Color           integer              integer
+// 24         w8 " nImo"     w8 NImo             integer              integer
+// 25-27      w16 " vx" ...  DirX ... DirZ (floats)
+// 28         -              w6 0                nothing              ignored
+// 32         -              -                   one token skipped    ignored
+// 21-23 and every other code: nothing written, nothing taken in the keyword
+// form, the token ignored in the line form.
 enum eVxPointRWMask : int32_t {
     VxRWEnd = 0,
     VxRWId = 1,            // "#": the point number
@@ -71,11 +96,21 @@ public:
     // name empty, the flags 0, in no list.
     explicit VxPoint(unsigned int id = 0, double x = 0, double y = 0, double z = 0,
                      short controlFlags = 0);
+    // All fields 0, then Read(reader, mask); a wrong token raises the parser
+    // status.
+    VxPoint(VxReaderObject* reader, const TVxFormatTable<eVxPointRWMask>& mask);
     // A new unlinked point with every field of the source.
     VxPoint(const VxPoint& other);
     // Copies the id, the name, the flags and every field; the links stay.
     VxPoint& operator=(const VxPoint& other);
     ~VxPoint() override;
+
+    // Sets PhotoId, CameraId, ControlFlags, OwnerPhoto, X ... DirZ, Mark,
+    // NImo and Color to 0; keeps the id, the name, the flags and the links.
+    void init();
+    // True when X, Y and Z are equal (a NaN never compares equal); nothing
+    // else is compared.
+    bool operator==(const VxPoint& p) const;
 
     // (PhotoId + Id) - (other's PhotoId + Id), both sums and the difference
     // taken modulo 2^32 and read as signed: positive when this point's key is
@@ -86,6 +121,11 @@ public:
 
     VxPoint* Next() const { return static_cast<VxPoint*>(VxListnode::Next()); }
     VxPoint* Previous() const { return static_cast<VxPoint*>(VxListnode::Previous()); }
+    // This point or the next one, the next one after this point, or the one
+    // before it, whose flag word shares a bit with mask; null at the end.
+    VxPoint* First(int mask);
+    VxPoint* Next(int mask) const;
+    VxPoint* Previous(int mask) const;
 
     unsigned int GetPhotoId() const { return PhotoId; }
     void SetPhotoId(unsigned int id) { PhotoId = id; }
@@ -102,18 +142,61 @@ public:
     // The vector (X, Y, Z).
     VxVector GetAsVector() const;
 
-    // Reads one token per column of the mask, in column order, advancing
-    // after each: code 1 an integer (unsigned) into Id, 2 a quoted string
-    // into Name, 10 to 12 a number into X, Y, Z, 16 a number that is
-    // discarded. A wrong token raises the parser status; the fields read
-    // before it stay. Returns 1.
+    // Euclidean distance over X, Y, Z and its square; 0 for a null point.
+    double Distance(const VxPoint& p) const;
+    double Distance(const VxPoint* p) const;
+    double DistanceSq(const VxPoint& p) const;
+    double DistanceSq(const VxPoint* p) const;
+
+    // One debug line: "title: id-name XYZ x y z  dx dy dz " (without a title
+    // the part "title: " is left out).
+    void DbgPrintf(const char* title = nullptr) const;
+
+    // Control-point flags: bits 1, 2, 4 mark X, Y, Z as given (fixed).
+    // The bit value when set, else 0.
+    int IsXControlPoint() const { return ControlFlags & 1; }
+    int IsYControlPoint() const { return ControlFlags & 2; }
+    int IsZControlPoint() const { return ControlFlags & 4; }
+    int GetControlFlags() const { return ControlFlags; }
+    void SetControlFlags(short flags) { ControlFlags = flags; }
+    // The code written in decimal: a digit 1 sets X, 2 Y, 3 Z, anywhere in
+    // the text (12: X and Y, 123: all, 31: X and Z, 0: none). Returns the
+    // new flags.
+    int SetAsControlFlag(int code);
+    // The same on a text, where '1', 'X', 'x' set X, '2', 'Y', 'y' Y and '3',
+    // 'Z', 'z' Z; null clears the flags. Returns the new flags.
+    int SetAsControlFlag(const char* text);
+    // Three-character texts of (flags & 7): " N ", "X  ", " Y ", "XY ",
+    // "  Z", "X Z", " YZ", "XYZ" and "  0", "  1", "  2", " 12", "  3",
+    // " 13", " 23", "123". Constants: callers may keep the pointer.
+    const char* GetControlFlagsAsXYZ() const { return GetControlCodeAsXYZ(ControlFlags); }
+    const char* GetControlFlagsAs123() const { return GetControlCodeAs123(ControlFlags); }
+    static const char* GetControlCodeAsXYZ(int code);
+    static const char* GetControlCodeAs123(int code);
+
+    // Keyword form. Reads the columns of the mask in order from the parser's
+    // current token, advancing after each column that takes a token (see
+    // eVxPointRWMask for what each code takes). A wrong token raises the
+    // parser status; the fields read before it stay. Returns 1.
     int Read(VxReaderObject* reader, const TVxFormatTable<eVxPointRWMask>& mask);
     int Read(VxParser& parser, std::istream& is, const TVxFormatTable<eVxPointRWMask>& mask);
+    // Line form. Splits the line in place with strstok (separators blank,
+    // tab, ';' and ','; '"' quotes a token) and hands the i-th token to the
+    // i-th column; every column uses up one token, also one that ignores
+    // it. Numbers that do not parse read as 0 (the conversion stops at the
+    // first unusable character). Stops when the tokens or the columns run
+    // out; returns the number of tokens used.
+    int Read(char* line, const TVxFormatTable<eVxPointRWMask>& mask);
     // Sets the stream's precision to 16 (it stays set), then writes the
-    // columns of the mask: 1 the Id after w8; 2 after w16 the quoted name,
-    // left-aligned in 21 columns; 10 to 12 X, Y, Z after w16; 16 the length of
-    // (Dx, Dy, Dz) after w19. Nothing ends the line.
+    // columns of the mask: doubles in general notation with up to 16
+    // significant digits, the quoted name left-aligned in 21 columns (the
+    // alignment stays left after a name column). Nothing ends the line.
     std::ostream& Write(std::ostream& os, const TVxFormatTable<eVxPointRWMask>& mask) const;
+
+    // Code 3: a non-empty all-digit text gives the id (with zeroIsName, "0"
+    // and the like take the name way); any other text becomes the name and
+    // gives the id through GetIdFromAlphaNumericString.
+    void SetAlphaId(const char* text, bool zeroIsName);
 
     // Fields, in record order.
     unsigned int PhotoId = 0;   // photo of an image measurement; 0 for object points
@@ -129,9 +212,16 @@ public:
     int Color = 0;
 };
 
+// Points sorted by id keep one point per id: SortById deletes every point
+// whose id an earlier point already has.
+template <>
+struct VxSortByIdTraits<VxPoint> {
+    static constexpr bool kDeleteLaterDuplicates = true;
+};
+
 // The header line of a column layout, without a line end: per column its
-// width and label (1 w8 "#", 2 w16 "Name", 10 to 12 w16 "   X", "   Y",
-// "   Z", 16 w19 "  dS").
+// width and label (for example 1 w8 "#", 2 w16 "Name", 10 to 12 w16 "   X",
+// "   Y", "   Z", 16 w19 "  dS"); codes without a header write nothing.
 std::ostream& operator<<(std::ostream& os, const TVxFormatTable<eVxPointRWMask>& table);
 
 // Scales X, Y and Z by factor(from) / factor(to) (see ConvertUnit(double*)).

@@ -1,14 +1,26 @@
 #include "core/model/VxPointList.h"
 
 #include <cassert>
+#include <cmath>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxParser.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
+#include "core/model/VxPointIdIndex.h"
+
+VxPointList::VxPointList(const Mask& mask) : TVxListHeader<VxPoint>(), TVxFormatTable<eVxPointRWMask>(mask), LinkHdl()
+{
+}
+
+VxPointList::VxPointList(const String& fileName, const Mask& mask) : VxPointList(mask)
+{
+    ReadFile(fileName.chars(), mask);
+}
 
 VxPointList::VxPointList(const VxPointList& other)
     : TVxListHeader<VxPoint>(other), TVxFormatTable<eVxPointRWMask>(other), LinkHdl()
@@ -107,4 +119,95 @@ void VxPointList::DbgPrintf(const char* caption) const
     for (const VxPoint* p = First(); p; p = p->Next())
         dbgprintf("%u %s %.4f %.4f %.4f %.4f %.4f %.4f", p->GetId(), p->GetName().chars(), p->X, p->Y,
                   p->Z, p->Dx, p->Dy, p->Dz);
+}
+
+void VxPointList::DbgPrintfId(const char* /*caption*/) const {}
+
+VxPoint* VxPointList::FindInSortedList(unsigned int id) const
+{
+    for (VxPoint* p = First(); p; p = p->Next()) {
+        if (p->GetId() == id)
+            return p;
+        if (p->GetId() > id)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+VxPoint* VxPointList::FindNearest(const VxPoint& p, double* distance) const
+{
+    VxPoint* kept = nullptr;
+    double best = 0;
+    for (VxPoint* q = First(); q; q = q->Next()) {
+        const double d = q->DistanceSq(p);
+        // Strictly nearer replaces; a NaN distance loses against any number.
+        if (!kept || d < best || (std::isnan(best) && !std::isnan(d))) {
+            kept = q;
+            best = d;
+        }
+    }
+    if (kept && distance)
+        *distance = std::sqrt(best);
+    return kept;
+}
+
+bool VxPointList::HasControlPoints() const
+{
+    for (const VxPoint* p = First(); p; p = p->Next())
+        if (p->ControlFlags != 0)
+            return true;
+    return false;
+}
+
+void VxPointList::RemoveControlInformation()
+{
+    for (VxPoint* p = First(); p; p = p->Next())
+        p->ControlFlags = 0;
+    NotifyChanged(nullptr, nullptr);
+}
+
+int FindCommonVxPointById(const VxPointList& a, const VxPointList& b, VxPointList* out)
+{
+    if (!out)
+        return 0;
+    const VxPointIdIndex index(b);
+    // Collected first, so that out may be a or b itself.
+    std::vector<const VxPoint*> common;
+    for (const VxPoint* p = a.First(); p; p = p->Next())
+        if (index.Find(p->GetId()))
+            common.push_back(p);
+    for (const VxPoint* p : common)
+        out->Add(*p);
+    return static_cast<int>(common.size());
+}
+
+int MergeCooCoo2(VxPointList& coo, VxPointList& coo2)
+{
+    if (coo2.IsEmpty())
+        return 0;
+    const VxPointIdIndex index(coo);
+    int count = 0;
+    for (const VxPoint* extra = coo2.First(); extra; extra = extra->Next()) {
+        VxPoint* p = index.Find(extra->GetId());
+        if (!p)
+            continue;
+        if (p != extra) {
+            p->SetName(extra->GetName());
+            p->ClearFlag(~0);
+            p->SetFlag(extra->GetFlag());
+            p->Dx = extra->Dx;
+            p->Dy = extra->Dy;
+            p->Dz = extra->Dz;
+            p->Redu1 = extra->Redu1;
+            p->Redu2 = extra->Redu2;
+            p->Redu3 = extra->Redu3;
+            p->DirX = extra->DirX;
+            p->DirY = extra->DirY;
+            p->DirZ = extra->DirZ;
+            p->NImo = extra->NImo;
+            p->Color = extra->Color;
+        }
+        ++count;
+    }
+    return count;
 }

@@ -2,6 +2,7 @@
 // VxPointList: the observable, owning list of points together with its column
 // layout (the mask) for reading and writing the points as text.
 
+#include <cstdio>
 #include <iosfwd>
 
 #include "core/base/Link.h"
@@ -19,6 +20,11 @@ public:
 
     // An empty list with notification on and an empty mask.
     VxPointList() = default;
+    // An empty list whose mask has the columns of the given one (units are
+    // not taken over).
+    explicit VxPointList(const Mask& mask);
+    // The mask's columns, then ReadFile(fileName, mask).
+    VxPointList(const String& fileName, const Mask& mask);
     // Copies of the points in the same order, and the mask's columns.
     VxPointList(const VxPointList& other);
     VxPointList& operator=(const VxPointList& other);
@@ -50,7 +56,71 @@ public:
     // ignoring ASCII case).
     VxPoint* Find(const String& name, bool exact) const { return TVxListHeader<VxPoint>::Find(name, exact); }
 
+    // The first point from the head whose name equals name byte for byte;
+    // null when none.
+    VxPoint* Find(const String& name) const { return TVxListHeader<VxPoint>::Find(name, true); }
+    // For a list in ascending order of Id: walks from the head and gives the
+    // point with that id, or null as soon as a larger id (unsigned) is met.
+    // On a list that is not ascending it may miss an existing id.
+    VxPoint* FindInSortedList(unsigned int id) const;
+    // The point nearest to p over X, Y, Z: the first of several at the same
+    // distance; a point with a NaN coordinate only when every point has one.
+    // Stores the distance through distance when that is not null. An empty
+    // list gives null and leaves *distance untouched.
+    VxPoint* FindNearest(const VxPoint& p, double* distance) const;
+    // True when some point has ControlFlags other than 0.
+    bool HasControlPoints() const;
+    // Clears ControlFlags of every point, then sends one changed notification
+    // for the whole list (also when the list is empty).
+    void RemoveControlInformation();
+
+    // Reads a text file of point lines in the given layout and appends the
+    // points to the list (the list is not emptied first); the list keeps the
+    // layout as its mask. Each line (pieces of at most 1999 characters;
+    // trailing CR and LF removed) is read with VxPoint::Read(char*, mask);
+    // a line that used no token or gives Id 0 is dropped silently. Numbers
+    // are read in the "C" locale. Returns the number of points in the list
+    // afterwards; 0 when the file cannot be opened.
+    int ReadFile(const char* path, const Mask& mask);
+    int ReadFile(const wchar_t* path, const Mask& mask);
+    // Writes the list (Write) to the file, replacing it only when the whole
+    // text was written: 1 on success; 0, with a message at level 1, when the
+    // file cannot be written (an existing file keeps its contents).
+    int WriteFile(const char* path) const;
+    int WriteFile(const wchar_t* path) const;
+    // SetMask(mask), then WriteFile(path).
+    int WriteFile(const char* path, const Mask& mask);
+    int WriteFile(const wchar_t* path, const Mask& mask);
+
+    // Reads a GSI file (Leica's word format): every line with target
+    // coordinates (WI 81, 82, 83) becomes a point with the line's point
+    // number and text, the coordinates in the given unit; with
+    // setControlFlags the coordinates found are marked as fixed. Points are
+    // appended; returns the number appended by this call (0 for a file that
+    // cannot be opened).
+    int ReadGsiFile(const char* path, bool setControlFlags, eVxUnit unit);
+    int ReadGsiFile(const wchar_t* path, bool setControlFlags, eVxUnit unit);
+
     // One debug line per point after the caption: number, name, X, Y, Z, Dx,
     // Dy, Dz.
     void DbgPrintf(const char* caption) const;
+    // Debug hook; writes nothing.
+    void DbgPrintfId(const char* caption) const;
+
+protected:
+    // The readers on an open file (see ReadFile and ReadGsiFile); 0 for null.
+    int ReadFile(FILE* file, const Mask& mask);
+    int ReadGsiFile(FILE* file, bool setControlFlags, eVxUnit unit);
 };
+
+// For every point of a, in list order, whose Id occurs in b, appends a heap
+// copy of a's point to out; returns the number appended (0 for a null out).
+// Photo ids play no part.
+int FindCommonVxPointById(const VxPointList& a, const VxPointList& b, VxPointList* out);
+
+// Completes the object points of a coo file with the data of the matching
+// coo2 file: for each point of coo2 whose Id is in coo (the first coo point
+// of that id), copies Name, the flags, Dx ... Dz, Redu1 ... Redu3, DirX ...
+// DirZ, NImo and Color into the coo point. Returns the number of points
+// completed; 0 when coo2 is empty. Sends no notification.
+int MergeCooCoo2(VxPointList& coo, VxPointList& coo2);

@@ -273,7 +273,8 @@ TEST(VxPoint, GoldenColumnsAndHeader)
         {11, Right("-2.25", 21)},
         {12, Right("1e-07", 21)},
         {16, Right("5", 24)},
-        {13, ""},  // codes of the data model's own issue write nothing yet
+        {13, Right("3", 24)},
+        {21, ""},  // codes without a column write nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(Written(p, Columns({c.code})), c.text) << c.code;

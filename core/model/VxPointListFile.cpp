@@ -1,0 +1,147 @@
+// Point files: the text reader and writer of point lists by columns, and the
+// GSI reader.
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "core/base/TextConversion.h"
+#include "core/base/VxAtomicSave.h"
+#include "core/base/VxCLocale.h"
+#include "core/base/VxLogger.h"
+#include "core/model/VxGsiDataItem.h"
+#include "core/model/VxPointList.h"
+
+namespace {
+
+// Removes the line end (any trailing CR and LF) in place; returns the length.
+size_t StripLineEnd(char* line)
+{
+    size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
+        line[--n] = '\0';
+    return n;
+}
+
+}  // namespace
+
+int VxPointList::ReadFile(FILE* file, const Mask& mask)
+{
+    if (!file)
+        return 0;
+    VxCLocale cLocale(LC_ALL, "C");
+    SetMask(mask);
+    const Mask& columns = GetMask();
+    // Pieces of at most 1999 characters: a longer line arrives as several.
+    char line[2000];
+    while (std::fgets(line, sizeof line, file)) {
+        if (StripLineEnd(line) == 0)
+            continue;
+        VxPoint p;
+        if (p.Read(line, columns) > 0 && p.GetId() != 0)
+            Add(p);
+    }
+    return Count();
+}
+
+int VxPointList::ReadFile(const char* path, const Mask& mask)
+{
+    if (!path || !*path)
+        return 0;
+    FILE* file = std::fopen(path, "r");
+    if (!file)
+        return 0;
+    const int n = ReadFile(file, mask);
+    std::fclose(file);
+    return n;
+}
+
+int VxPointList::ReadFile(const wchar_t* path, const Mask& mask)
+{
+    UniToAnsi narrow(path);
+    return ReadFile(narrow(), mask);
+}
+
+int VxPointList::WriteFile(const char* path) const
+{
+    if (!path || !*path) {
+        VxApplicationLogger::Log(1, "Point file without a name cannot be written");
+        return 0;
+    }
+    const bool ok = VxSaveFileAtomic(path, [this](std::ostream& os) {
+        Write(os);
+        return static_cast<bool>(os);
+    });
+    if (!ok) {
+        VxApplicationLogger::Log(1, "Point file %s could not be written", path);
+        return 0;
+    }
+    return 1;
+}
+
+int VxPointList::WriteFile(const wchar_t* path) const
+{
+    UniToAnsi narrow(path);
+    return WriteFile(narrow());
+}
+
+int VxPointList::WriteFile(const char* path, const Mask& mask)
+{
+    SetMask(mask);
+    return WriteFile(path);
+}
+
+int VxPointList::WriteFile(const wchar_t* path, const Mask& mask)
+{
+    SetMask(mask);
+    return WriteFile(path);
+}
+
+int VxPointList::ReadGsiFile(FILE* file, bool setControlFlags, eVxUnit unit)
+{
+    if (!file)
+        return 0;
+    int count = 0;
+    char line[2048];
+    while (std::fgets(line, sizeof line, file)) {
+        const VxGsiDataItem item(line);
+        if (!item.MaskData(GsiBitEasting | GsiBitNorthing | GsiBitHeight))
+            continue;
+        VxPoint p(static_cast<unsigned int>(item.GetPointNumber()));
+        p.SetName(item.GetPointText());
+        p.X = item.GetData(GsiBitEasting, unit);
+        p.Y = item.GetData(GsiBitNorthing, unit);
+        p.Z = item.GetData(GsiBitHeight, unit);
+        if (setControlFlags) {
+            short flags = 0;
+            if (item.MaskData(GsiBitEasting))
+                flags |= 1;
+            if (item.MaskData(GsiBitNorthing))
+                flags |= 2;
+            if (item.MaskData(GsiBitHeight))
+                flags |= 4;
+            p.ControlFlags = flags;
+        }
+        Add(p);
+        ++count;
+    }
+    return count;
+}
+
+int VxPointList::ReadGsiFile(const char* path, bool setControlFlags, eVxUnit unit)
+{
+    if (!path || !*path)
+        return 0;
+    FILE* file = std::fopen(path, "r");
+    if (!file)
+        return 0;
+    const int n = ReadGsiFile(file, setControlFlags, unit);
+    std::fclose(file);
+    return n;
+}
+
+int VxPointList::ReadGsiFile(const wchar_t* path, bool setControlFlags, eVxUnit unit)
+{
+    UniToAnsi narrow(path);
+    return ReadGsiFile(narrow(), setControlFlags, unit);
+}
