@@ -1,7 +1,9 @@
 #include "core/geometry/VxScanLine.h"
 
+#include "core/base/VxDebugOutput.h"
 #include "core/base/VxDiagDir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cmath>
@@ -94,6 +96,15 @@ VxScanLine::VxScanLine()
       m_dSpanLeft(0.0),
       m_dSpanRight(0.0) {}
 
+VxScanLine::VxScanLine(VxPolygon* polygon, int n, double yMin, double yMax) : VxScanLine() {
+  m_pPolygon = polygon;
+  m_dYMin = yMin;
+  m_dYMax = yMax;
+  m_iNumLines = n == 0 ? 1 : n;
+  m_dDeltaY = (yMax - yMin) / m_iNumLines;
+  CreateEdgeTable();
+}
+
 VxScanLine::~VxScanLine() { FreeEdgeTable(); }
 
 void VxScanLine::init() {
@@ -117,6 +128,16 @@ void VxScanLine::ToEdgeTable(EdgeTableEntry* entry, int index) {
   } else {
     delete entry;
   }
+}
+
+bool VxScanLine::CreateEdgeTable() {
+  std::vector<VxPoint2d> vertices;
+  if (m_pPolygon) {
+    vertices.reserve(static_cast<std::size_t>(m_pPolygon->Count()));
+    for (const VxPoint* p = m_pPolygon->First(); p; p = p->Next())
+      vertices.emplace_back(p->X, p->Y);
+  }
+  return CreateEdgeTable(vertices);
 }
 
 bool VxScanLine::CreateEdgeTable(const std::vector<VxPoint2d>& v) {
@@ -260,6 +281,57 @@ bool VxScanLine::Process() {
     if (m_pActiveEdges) m_pActiveEdges = m_pActiveEdges->AddToAll_1m();
   }
   return true;
+}
+
+// ---------------------------------------------------------------- self test
+
+VxSelftestScanline::VxSelftestScanline(const VxPointList& points) : m_Polygon(VXPolygonMode2d) {
+  m_Polygon.AddPoint(&points);
+  double lowest = 0.0, highest = 0.0;
+  bool any = false;
+  for (const VxPoint* p = points.First(); p; p = p->Next()) {
+    lowest = any ? std::min(lowest, p->Y) : p->Y;
+    highest = std::max(highest, p->Y);
+    any = true;
+  }
+  // Truncated to integers; clamped so that no conversion can overflow.
+  auto toInt = [](double y) { return std::isnan(y) ? 0 : static_cast<int>(std::clamp(std::trunc(y), -5e8, 5e8)); };
+  const int yMin = toInt(lowest);
+  const int yMax = toInt(highest);
+  m_pPolygon = &m_Polygon;
+  m_dYMin = yMin;
+  m_dYMax = yMax;
+  m_iNumLines = yMax - yMin;
+  // (yMax − yMin) / (yMax − yMin), that is 1; a flat outline has no lines to scan.
+  m_dDeltaY = m_iNumLines != 0 ? static_cast<double>(m_iNumLines) / m_iNumLines : 0.0;
+  CreateEdgeTable();
+  Process();
+}
+
+bool VxSelftestScanline::Callback_Line() {
+  dbgprintf("Scanline iY %d, dy %f, xmin %f, xmax %f", m_iCurrentLine, m_dCurrentY, m_dSpanLeft, m_dSpanRight);
+  ++m_iCalls;
+  return true;
+}
+
+void SelftestVxScanLine() {
+  const double corners[4][2] = {{0, 0}, {0, 119}, {112, 120}, {113, 0}};
+
+  dbgprintf("Selftest VxScanline, Test 0 Uhrzeigersinn");
+  VxPointList clockwise;
+  for (const auto& c : corners) clockwise.Add(VxPoint(0, c[0], c[1]));
+  {
+    VxSelftestScanline test(clockwise);
+    dbgprintf("#Scanlines called %d", test.GetCallCount());
+  }
+  dbgprintf("***************************");
+
+  dbgprintf("Selftest VxScanline, Test 1 Gegenuhrzeigersinn");
+  VxPointList counter;
+  counter.Add(VxPoint(0, corners[0][0], corners[0][1]));
+  for (int k = 3; k >= 1; --k) counter.Add(VxPoint(0, corners[k][0], corners[k][1]));
+  VxSelftestScanline test(counter);
+  dbgprintf("#Scanlines called %d", test.GetCallCount());
 }
 
 // ---------------------------------------------------------------- listings

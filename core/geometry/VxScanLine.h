@@ -20,11 +20,10 @@
 // A scan line owns its edge table and cannot be copied. The polygon stays the
 // caller's.
 
+#include "core/geometry/VxPolygon.h"
 #include "core/geometry/VxVector2d.h"
 
 #include <vector>
-
-class VxPolygon;
 
 // One edge of the table. Lists of entries are singly linked and kept sorted
 // ascending by dXmin; the list operations are called on the head and return
@@ -71,6 +70,9 @@ public:
   // Parameters (polygon, n, dY, yMin, yMax) are set by a derived class before
   // it calls CreateEdgeTable.
   VxScanLine();
+  // Stores polygon, yMin and yMax; n = the given value, or 1 for 0;
+  // dY = (yMax − yMin) / n; then builds the edge table.
+  VxScanLine(VxPolygon* polygon, int n, double yMin, double yMax);
   VxScanLine(const VxScanLine&) = delete;
   VxScanLine& operator=(const VxScanLine&) = delete;
   // Frees the table and every entry still in a bucket or in the active list.
@@ -102,6 +104,10 @@ public:
 protected:
   // Clipping mode on, no edge table, empty active list (frees what exists).
   void init();
+
+  // Builds the edge table from X and Y of the polygon's points (see below).
+  // False when there is no polygon or it has no points.
+  bool CreateEdgeTable();
 
   // Builds the edge table from the vertices in order (the last connects to
   // the first). False when there is no vertex, or when n or dY cannot
@@ -135,3 +141,22 @@ protected:
   double m_dSpanLeft;
   double m_dSpanRight;
 };
+
+// Self test: fills its own polygon (mode 0) with the points of the list and
+// scans it with one line per unit of y, from the smallest to the largest Y
+// (both truncated to integers, the largest starting from 0). Every span goes
+// to the debug channel and is counted.
+class VxSelftestScanline : public VxScanLine {
+public:
+  explicit VxSelftestScanline(const VxPointList& points);
+  bool Callback_Line() override;
+  int GetCallCount() const { return m_iCalls; }
+
+private:
+  VxPolygon m_Polygon;
+  int m_iCalls = 0;
+};
+
+// Runs the self test on a quadrilateral in both orientations and reports on
+// the debug channel.
+void SelftestVxScanLine();

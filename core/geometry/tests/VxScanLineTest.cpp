@@ -1,5 +1,6 @@
 #include "core/geometry/VxScanLine.h"
 
+#include "core/base/VxDebugOutput.h"
 #include "core/base/VxDiagDir.h"
 
 #include <gtest/gtest.h>
@@ -352,4 +353,72 @@ TEST(VxScanLine, DebugListingsOnlyWhenSwitchedOn) {
             "  0  -    2     0.000    0.000 |   2    10.000    0.000 |\n"
             "  1  -    2     0.000    0.000 |   2    10.000    0.000 |\n"
             "  2  -    2     0.000    0.000 |   2    10.000    0.000 |\n");
+}
+
+namespace {
+
+class PolygonScan : public VxScanLine {
+public:
+  using VxScanLine::VxScanLine;
+  bool Callback_Line() override {
+    spans.push_back({m_iCurrentLine, m_dCurrentY, m_dSpanLeft, m_dSpanRight});
+    return true;
+  }
+  std::vector<Span> spans;
+};
+
+}  // namespace
+
+TEST(VxScanLine, ScansAPolygon) {
+  VxPolygon diamond;
+  for (const VxPoint2d& p : std::vector<VxPoint2d>{{0, 0}, {10, 5}, {0, 10}, {-10, 5}})
+    diamond.AddPoint(VxPoint(0, p.x, p.y));
+  PolygonScan scan(&diamond, 10, 0, 10);
+  ASSERT_TRUE(scan.Process());
+  ASSERT_EQ(scan.spans.size(), 11u);
+  EXPECT_NEAR(scan.spans[5].left, -10.5, 1e-12);
+  EXPECT_NEAR(scan.spans[5].right, 10.5, 1e-12);
+  EXPECT_FALSE(scan.Process());  // the table is consumed
+
+  VxPolygon empty;
+  PolygonScan none(&empty, 10, 0, 10);
+  EXPECT_FALSE(none.Process());
+  EXPECT_TRUE(none.spans.empty());
+  PolygonScan noPolygon(nullptr, 10, 0, 10);
+  EXPECT_FALSE(noPolygon.Process());
+
+  // n = 0 is taken as 1: lines at y 0 and 4.
+  VxPolygon rect;
+  for (const VxPoint2d& p : std::vector<VxPoint2d>{{0, 0}, {6, 0}, {6, 4}, {0, 4}}) rect.AddPoint(VxPoint(0, p.x, p.y));
+  PolygonScan single(&rect, 0, 0, 4);
+  ASSERT_TRUE(single.Process());
+  ASSERT_EQ(single.spans.size(), 2u);
+  EXPECT_EQ(single.spans[1].y, 4.0);
+}
+
+TEST(VxScanLine, SelfTestReportsOnTheDebugChannel) {
+  std::vector<std::string> lines;
+  VxSetDebugSink([&lines](const char* text) { lines.push_back(text); });
+  SelftestVxScanLine();
+  VxResetDebugSink();
+
+  ASSERT_EQ(lines.size(), 247u);
+  EXPECT_EQ(lines[0], "Selftest VxScanline, Test 0 Uhrzeigersinn");
+  EXPECT_EQ(lines[1], "Scanline iY -1, dy 0.000000, xmin -0.500000, xmax 113.500000");
+  EXPECT_EQ(lines[121], "Scanline iY 119, dy 120.000000, xmin -0.500000, xmax 112.500000");
+  EXPECT_EQ(lines[122], "#Scanlines called 121");
+  EXPECT_EQ(lines[123], "***************************");
+  EXPECT_EQ(lines[124], "Selftest VxScanline, Test 1 Gegenuhrzeigersinn");
+  EXPECT_EQ(lines[125], "Scanline iY -1, dy 0.000000, xmin -0.500000, xmax 113.500000");
+  EXPECT_EQ(lines[246], "#Scanlines called 121");
+
+  VxPointList quad;
+  for (const VxPoint2d& p : std::vector<VxPoint2d>{{0, 0}, {0, 119}, {112, 120}, {113, 0}}) quad.Add(VxPoint(0, p.x, p.y));
+  const VxSelftestScanline direct(quad);
+  EXPECT_EQ(direct.GetCallCount(), 121);
+
+  VxPointList flat;  // every Y equal: no lines to scan, no crash
+  flat.Add(VxPoint(0, 0, 3));
+  flat.Add(VxPoint(0, 5, 3));
+  EXPECT_EQ(VxSelftestScanline(flat).GetCallCount(), 0);
 }
