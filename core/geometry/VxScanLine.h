@@ -82,6 +82,9 @@ public:
   // span per line over the polygon's whole x extent.
   void SetNormalClippingMode(bool normal) { m_bNormalClippingMode = normal; }
 
+  // Clipping mode on, no edge table, empty active list (frees what exists).
+  void init();
+
   // Runs the scan, calling Callback_Line once per span; consumes the table.
   // False when the table holds no edge at all.
   virtual bool Process();
@@ -102,9 +105,6 @@ public:
   static bool DebugListings();
 
 protected:
-  // Clipping mode on, no edge table, empty active list (frees what exists).
-  void init();
-
   // Builds the edge table from X and Y of the polygon's points (see below).
   // False when there is no polygon or it has no points.
   bool CreateEdgeTable();

@@ -234,3 +234,5 @@ TEST(Vx2d, MatrixOperationsHaveTheirMathematicalMeaning) {
   proj(2, 0) = 1;
   EXPECT_TRUE(Near(VxPoint2d(1, 4).transformBy(proj), 0.5, 2));
 }
+
+TEST(Vx2d, SelftestEntryRunsQuietly) { Vx2d_DbgPrintfSelftest(); }

@@ -1,3 +1,4 @@
+#include "core/base/VxDebugOutput.h"
 #include "core/geometry/VxFace2dContainer.h"
 #include "core/geometry/VxLine.h"
 #include "core/geometry/VxPolygon.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -329,4 +331,18 @@ TEST(VxFace2dContainer, FacesFromPointLists) {
   EXPECT_FALSE(faces.isInside(VxPoint2d(5, 1)));
   const VxFace2dContainer copy = faces;
   EXPECT_TRUE(copy.isInside(VxPoint2d(11, 1)));
+}
+
+TEST(VxPolygon, DebugLines) {
+  std::vector<std::string> lines;
+  VxSetDebugSink([&lines](const char* text) { lines.push_back(text); });
+  VxPolygon square = MakePolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2.5}});
+  square.DbgPrintf("Outline", false);
+  square.DbgPrintf(nullptr, true);
+  VxResetDebugSink();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Outline");
+  EXPECT_EQ(lines[1], "VxPolygon:: Size 4; Min 0.000000 0.000000 0.000000; Max 2.000000 2.500000 0.000000");
+  EXPECT_EQ(lines[2], lines[1]);
+  EXPECT_GT(lines.size(), 3u);  // the point listing follows
 }
