@@ -204,3 +204,27 @@ TEST_F(GsiFile, UnusualLines)
     EXPECT_EQ(Describe(*list.Get(1)), "0  3 1.000000 2.000000 0.000000");
     EXPECT_EQ(Describe(*list.Get(2)), "109 109 1 1.000000 0.000000 0.000000");
 }
+
+TEST(VxGsiDataItem, RandomLinesNeverBreakTheDecoder)
+{
+    // Bytes of every class, in words of every length; decoding must stay
+    // inside the line and give finite values.
+    const char alphabet[] = "0123456789*@?!+-. \r\nAZaz\x80\xff\t";
+    unsigned int state = 12345;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string line;
+        const int length = static_cast<int>(next() % 1700);
+        for (int i = 0; i < length; ++i)
+            line += alphabet[next() % (sizeof alphabet - 1)];
+        const VxGsiDataItem item(line.c_str());
+        for (int bit : {0x02, 0x04, 0x08, 0x10, 0x20, 0x40}) {
+            EXPECT_TRUE(std::isfinite(item.GetData(bit, VxUnitMeter)));
+            EXPECT_TRUE(std::isfinite(item.GetData(bit, VxAngleRadian)));
+        }
+        EXPECT_GE(item.GetPointNumber(), 0);
+    }
+}

@@ -276,3 +276,25 @@ TEST(VxPointColumns, GoldenLayouts)
     EXPECT_GT(h.Read(line.data(), coo), 0);
     EXPECT_EQ(h.GetId(), 0u);
 }
+
+TEST(VxPointColumns, RandomLinesNeverBreakTheLineReader)
+{
+    const Mask all = Layout({3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25,
+                             26, 27, 28, 29, 30, 31, 32, 105, 106, 107, 999});
+    const char alphabet[] = "0123456789 \t;,\"\"eE+-.xyzXYZ\x80\xffnaif";
+    unsigned int state = 99;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string line;
+        const int length = static_cast<int>(next() % 300);
+        for (int i = 0; i < length; ++i)
+            line += alphabet[next() % (sizeof alphabet - 1)];
+        VxPoint p;
+        const int used = p.Read(line.data(), all);
+        EXPECT_GE(used, 0);
+        EXPECT_LE(used, all.Size());
+    }
+}
