@@ -6,7 +6,9 @@
 
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxFormatText.h"
+#include "core/geometry/VxCalcPlane.h"
 #include "core/geometry/VxLine3d.h"
+#include "core/model/VxPointList.h"
 
 namespace {
 
@@ -33,6 +35,19 @@ VxPlane3d::VxPlane3d(const VxPoint3d& p, const VxVector3d& n) noexcept
 VxPlane3d::VxPlane3d(const VxPoint3d& p, const VxVector3d& a, const VxVector3d& b) noexcept
 {
     OrientTowardsOrigin(p, b % a, normal, dist);
+}
+
+VxPlane3d::VxPlane3d(const VxPoint3d& p1, const VxPoint3d& p2, const VxPoint3d& p3)
+{
+    VxPointList list;
+    for (const VxPoint3d* p : {&p1, &p2, &p3})
+        list.Add(new VxPoint(0, p->x, p->y, p->z));
+    VxCalcPlane fit;
+    if (!fit.CalcPlaneFromFilteredPoints(&list, true, false))
+        return;
+    const VxPlane& plane = fit.GetPlane();
+    normal = Normalized(VxVector3d(plane.A(), plane.B(), plane.C()));
+    dist = plane.D();
 }
 
 void VxPlane3d::SetNorm(const VxVector3d& n) noexcept

@@ -26,6 +26,10 @@ public:
     VxPlane3d(const VxPoint3d& p, const VxVector3d& n) noexcept;
     // The plane through p spanned by a and b: normal b x a, then as above.
     VxPlane3d(const VxPoint3d& p, const VxVector3d& a, const VxVector3d& b) noexcept;
+    // The plane through three points by the plane fit (VxCalcPlane): the
+    // fitted plane's unit normal, not re-oriented, and its constant. When the
+    // fit fails (coincident or collinear points) normal and dist stay 0.
+    VxPlane3d(const VxPoint3d& p1, const VxPoint3d& p2, const VxPoint3d& p3);
 
     // normal := n normalised; dist unchanged.
     void SetNorm(const VxVector3d& n) noexcept;

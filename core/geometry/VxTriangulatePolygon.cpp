@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/geometry/VxAffinMap3d.h"
+#include "core/geometry/VxCalcPlane.h"
+#include "core/geometry/VxMatrix.h"
 #include "core/geometry/VxPoint3d.h"
 
 namespace {
@@ -251,4 +254,29 @@ int VxSimpleClosedPath(const VxPointList& in, VxPointList* out)
         work.Add(p);
     work.MoveTo(out);
     return static_cast<int>(order.size());
+}
+
+bool VxProjectPointListTo2d(VxPointList* out, const VxPointList& in)
+{
+    if (!out || !in.CountMoreThan(2))
+        return false;
+    VxPointList fitted(in);
+    VxCalcPlane fit;
+    if (!fit.CalcPlaneFromFilteredPoints(&fitted, true, false))
+        return false;
+    const VxPlane& plane = fit.GetPlane();
+    const VxVector3d n(plane.A(), plane.B(), plane.C());
+    VxVector3d ax, ay;
+    ArbAxisAlg(n, ax, ay);
+    // World coordinates into the plane's system (x along ax, y along ay, z
+    // along n).
+    const VxAffinMap3d map(VxFrame3d(VxPoint3d::origin, ax, ay, n), VxFrame3d());
+    const VxMatrix m(map.asDblArray(), 4, 4);
+
+    out->Destroy();
+    fit.GetPointsInVxPlane()->CopyTo(out);
+    Transform3D(out, m);
+    for (VxPoint* p = out->First(); p; p = p->Next())
+        p->Z = 0.0;
+    return true;
 }

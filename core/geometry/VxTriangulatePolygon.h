@@ -79,3 +79,11 @@ VxPoint VxCalcGravitycenter(const VxPointList& list);
 // order. out is emptied first (in may be out itself). Returns the number of
 // points; 0 for an empty input or a null out.
 int VxSimpleClosedPath(const VxPointList& in, VxPointList* out);
+
+// The points of in expressed in the 2D system of their best-fit plane
+// (VxCalcPlane): out is emptied and receives copies of the points moved onto
+// the plane, with x along Ax and y along Ay (the arbitrary-axis rule for the
+// unit normal N), measured from the foot of the world origin on the plane
+// (not a point of the polygon), and z 0. in may be out itself. False, with
+// out untouched, for a null out, fewer than three points or a failed fit.
+bool VxProjectPointListTo2d(VxPointList* out, const VxPointList& in);

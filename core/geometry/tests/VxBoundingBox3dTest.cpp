@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/VxDebugOutput.h"
+#include "core/geometry/Vx3dSelectVolume.h"
 #include "core/geometry/VxAlignedBoundingBox3d.h"
 #include "core/geometry/VxBoundingBox3d.h"
 
@@ -304,4 +305,61 @@ TEST(VxAlignedBoundingBox3d, DebugLines)
     EXPECT_EQ(texts[1], "VxAlignedBoundingBox3d min: 0.000000 0.000000 0.000000");
     EXPECT_EQ(texts[2], "VxAlignedBoundingBox3d max: 1.000000 2.000000 3.000000");
     EXPECT_EQ(texts[3], "  dx: 1.000000, dy: 2.000000, dz: 3.000000");
+}
+
+TEST(Vx3dSelectVolume, PyramidTest)
+{
+    // A pyramid along +z from the eye, 45 degrees wide: inside where
+    // z >= |x| and z >= |y| relative to the eye.
+    Vx3dSelectVolume volume;
+    const double faces[4][3] = {{1, 0, 1}, {-1, 0, 1}, {0, 1, 1}, {0, -1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        volume.planes[i].A() = faces[i][0];
+        volume.planes[i].B() = faces[i][1];
+        volume.planes[i].C() = faces[i][2];
+    }
+    volume.eye = VxPoint3d(10, 20, 30);
+    EXPECT_FALSE(volume.IsRunning());
+    EXPECT_FALSE(volume.IsInSelectRange(10, 20, 35));  // stopped: nothing
+
+    volume.StartPyramid();
+    EXPECT_TRUE(volume.IsRunning());
+    EXPECT_TRUE(volume.IsModePyramid());
+    struct Case {
+        double x, y, z;
+        bool in;
+    };
+    const Case cases[] = {
+        {10, 20, 35, true},   // on the axis
+        {15, 20, 35, true},   // on a face (value 0 is inside)
+        {15.1, 20, 35, false},
+        {10, 20, 25, false},  // behind the eye
+        {10, 20, 30, true},   // the eye itself
+        {10, 20, std::nan(""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x + c.z);
+        EXPECT_EQ(volume.IsInSelectRange(c.x, c.y, c.z), c.in);
+        EXPECT_EQ(volume.IsInSelectRange(VxPoint3d(c.x, c.y, c.z)), c.in);
+    }
+
+    // A plane value that is not a number counts as outside.
+    Vx3dSelectVolume nanPlane = volume;
+    nanPlane.planes[2].D() = std::nan("");
+    EXPECT_FALSE(nanPlane.IsInSelectRange(10, 20, 35));
+
+    // Copies take planes, points and eye; Stop ends the selection.
+    volume.nearPoints[5].X = 7;
+    volume.farPoints[0].SetId(3);
+    const Vx3dSelectVolume copy(volume);
+    EXPECT_TRUE(copy.IsInSelectRange(10, 20, 35));
+    EXPECT_EQ(copy.nearPoints[5].X, 7);
+    EXPECT_EQ(copy.farPoints[0].GetId(), 3u);
+    Vx3dSelectVolume assigned;
+    assigned = volume;
+    EXPECT_EQ(assigned.planes[1].A(), -1);
+    EXPECT_EQ(assigned.eye.z, 30);
+    volume.Stop();
+    EXPECT_FALSE(volume.IsRunning());
+    EXPECT_FALSE(volume.IsInSelectRange(10, 20, 35));
 }

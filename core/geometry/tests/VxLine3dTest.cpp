@@ -198,6 +198,27 @@ TEST(VxPlane3d, Construction)
     EXPECT_TRUE(std::isnan(z.GetNorm().x));
 }
 
+TEST(VxPlane3d, ThroughThreePoints)
+{
+    const VxPlane3d p(VxPoint3d(1, 0, 0), VxPoint3d(0, 1, 0), VxPoint3d(0, 0, 1));
+    EXPECT_NEAR(p.GetNorm().Norm(), 1, 1e-15);
+    const VxPoint3d f = p.Projection(VxPoint3d::origin);
+    ExpectNear(f, 1.0 / 3, 1.0 / 3, 1.0 / 3, 1e-15);
+    for (const VxPoint3d& q : {VxPoint3d(1, 0, 0), VxPoint3d(0, 1, 0), VxPoint3d(0, 0, 1)})
+        EXPECT_NEAR(p.Dist(q), 0, 1e-15);
+
+    // The fitted normal is not turned towards the origin: a plane z = 5
+    // keeps the fit's positive dominant component.
+    const VxPlane3d high(VxPoint3d(0, 0, 5), VxPoint3d(1, 0, 5), VxPoint3d(0, 1, 5));
+    ExpectNear(high.GetNorm(), 0, 0, 1, 1e-15);
+    EXPECT_NEAR(high.GetDist(), -5, 1e-14);
+
+    // Collinear points: the fit fails and the plane stays zero.
+    const VxPlane3d line(VxPoint3d(0, 0, 0), VxPoint3d(1, 1, 1), VxPoint3d(2, 2, 2));
+    ExpectNear(line.GetNorm(), 0, 0, 0, 0);
+    EXPECT_EQ(line.GetDist(), 0);
+}
+
 TEST(VxPlane3d, IntersectLine)
 {
     const VxPlane3d z1(VxVector3d(0, 0, 1), -1);  // z = 1

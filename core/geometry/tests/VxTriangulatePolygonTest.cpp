@@ -354,3 +354,62 @@ TEST(VxSimpleClosedPath, OrdersByPseudoAngle)
     EXPECT_EQ(VxSimpleClosedPath(self, &self), 4);
     EXPECT_EQ(self.Get(1)->X, 3);
 }
+
+TEST(VxProjectPointListTo2d, KeepsDistancesInThePlane)
+{
+    VxPointList in;
+    in.Add(new VxPoint(1, 0, 0, 5));
+    in.Add(new VxPoint(2, 3, 0, 5));
+    in.Add(new VxPoint(3, 1, 2, 5));
+    VxPointList out;
+    out.Add(new VxPoint(99));
+    ASSERT_TRUE(VxProjectPointListTo2d(&out, in));
+    ASSERT_EQ(out.Count(), 3);
+    for (const VxPoint* p = out.First(); p; p = p->Next())
+        EXPECT_EQ(p->Z, 0);
+    const auto dist = [](const VxPoint* a, const VxPoint* b) {
+        return std::hypot(a->X - b->X, a->Y - b->Y, a->Z - b->Z);
+    };
+    for (int i = 0; i < 3; ++i)
+        for (int k = i + 1; k < 3; ++k)
+            EXPECT_NEAR(dist(out.Get(i), out.Get(k)), dist(in.Get(i), in.Get(k)), 1e-12);
+    // The plane z = 5 keeps x and y: its in-plane axes are the world axes,
+    // and the origin is (0, 0, 5).
+    EXPECT_NEAR(out.Get(1)->X, 3, 1e-12);
+    EXPECT_NEAR(out.Get(2)->Y, 2, 1e-12);
+
+    // A tilted outline: distances kept, z 0, ids carried over.
+    VxPointList tilted;
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    const std::vector<XY> square = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
+    unsigned id = 10;
+    for (const XY& p : square)
+        tilted.Add(new VxPoint(id++, p.x, c * p.y + 1, s * p.y - 2));
+    ASSERT_TRUE(VxProjectPointListTo2d(&out, tilted));
+    ASSERT_EQ(out.Count(), 4);
+    EXPECT_EQ(out.First()->GetId(), 10u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(out.Get(i)->Z, 0, 0);
+        for (int k = i + 1; k < 4; ++k)
+            EXPECT_NEAR(dist(out.Get(i), out.Get(k)), dist(tilted.Get(i), tilted.Get(k)), 1e-12);
+    }
+
+    // The list may be its own output.
+    ASSERT_TRUE(VxProjectPointListTo2d(&tilted, tilted));
+    EXPECT_EQ(tilted.Count(), 4);
+    EXPECT_EQ(tilted.Get(2)->Z, 0);
+
+    // Failures leave out untouched.
+    VxPointList keep;
+    keep.Add(new VxPoint(5, 1, 1, 1));
+    VxPointList two;
+    two.Add(new VxPoint(1, 0, 0, 0));
+    two.Add(new VxPoint(2, 1, 0, 0));
+    EXPECT_FALSE(VxProjectPointListTo2d(&keep, two));
+    EXPECT_FALSE(VxProjectPointListTo2d(nullptr, in));
+    VxPointList line = two;
+    line.Add(new VxPoint(3, 2, 0, 0));
+    EXPECT_FALSE(VxProjectPointListTo2d(&keep, line));
+    ASSERT_EQ(keep.Count(), 1);
+    EXPECT_EQ(keep.First()->GetId(), 5u);
+}
