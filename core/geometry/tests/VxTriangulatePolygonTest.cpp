@@ -200,11 +200,8 @@ TEST(VxTriangulatePolygon, LShapeNeverCutsAtTheReflexVertex)
         if (a == 0)
             ++zeroArea;
         area += a;
-        // An ear tip that was cut is never the reflex vertex (1, 1), except
-        // as part of the final triangle.
-        if (i + 1 < t.triangles.Size()) {
-            EXPECT_FALSE(tri[1]->X == 1 && tri[1]->Y == 1) << "triangle " << i;
-        }
+        // The reflex vertex (1, 1) is never the tip of an ear.
+        EXPECT_FALSE(tri[1]->X == 1 && tri[1]->Y == 1) << "triangle " << i;
     }
     EXPECT_EQ(zeroArea, 1);  // (1, 1) lies on the line from (0, 2) to (2, 0)
     EXPECT_DOUBLE_EQ(area, 3);
