@@ -31,6 +31,31 @@ void* operator new[](std::size_t n)
     return CountedAlloc(n);
 }
 
+// The nothrow forms must come from the same allocator as the deletes below
+// (std::stable_sort's temporary buffer uses them); otherwise a sanitizer build
+// sees memory from its own operator new freed with free.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    g_count.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    g_count.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);
