@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "adjust/kavrin/AdjFile.h"
 #include "adjust/kavrin/FixedField.h"
 #include "adjust/kavrin/ObservationInput.h"
 
@@ -253,7 +254,7 @@ void KVGETR(RunContext& ctx, double* border, std::int32_t nr) {
       ERREXIT(ctx, 37);
       return;
     }
-    const KavrinOrRecord& rec = st.cache.records[cs - 1];
+    KavrinOrRecord& rec = st.cache.records[cs - 1];
     const std::int32_t type = rec.camera;
     if (rec.kind != kKavrinOrDistance || (type != 123 && type != 1 && type != 2 && type != 3) ||
         !(rec.sigma > 0.0) || !std::isfinite(rec.sigma) || !std::isfinite(rec.observed)) {
@@ -276,6 +277,13 @@ void KVGETR(RunContext& ctx, double* border, std::int32_t nr) {
       for (int i = 0; i < 3; ++i)
         if (i != type - 1) d[i] = 0.0;
       s = d[type - 1];
+    }
+    // The final pass reports every observation with its misclosure.
+    if (ctx.iter.finalPass && ctx.iter.resultFileOpen) {
+      const std::int32_t index = KavrinAdjWriteDistance(ctx, static_cast<std::int16_t>(type), st.group[0].name,
+                                                        st.group[1].name, rec.observed, rec.observed - s);
+      if (Failed(ctx)) return;
+      rec.resultIndex = index;
     }
     const double w = ctx.job.SEBI / rec.sigma;
     const double wl = w * (rec.observed - s);

@@ -18,7 +18,9 @@ void ERREXIT(RunContext& ctx, std::int32_t code) {
 }
 
 void KavrinAdjClose(RunContext& ctx) {
-  ctx.units.Close(kUnitAdj, ctx.resultCode != 0);
+  // The final close is checked too: data that never reached the disk is a
+  // write error, and the file goes.
+  if (!ctx.units.Close(kUnitAdj, ctx.resultCode != 0) && ctx.resultCode == 0) ctx.resultCode = 114;
   // A result file is never left under a failure code, even when unit 1 was
   // closed before the failure.
   if (ctx.resultCode != 0) ::unlink(ctx.units.PathOf("KAVRIN.ADJ").c_str());

@@ -24,6 +24,7 @@
 #include "adjust/kavrin/Kavrin.h"
 #include "adjust/kavrin/MessageBlock.h"
 #include "adjust/kavrin/ObservationState.h"
+#include "adjust/kavrin/ResultState.h"
 #include "adjust/kavrin/Tokenizer.h"
 #include "adjust/kavrin/UnitTable.h"
 
@@ -82,6 +83,9 @@ struct RunContext {
 
   // Run driver: block layout, work arrays, pass and convergence state.
   IterationState iter;
+
+  // Final pass and result file.
+  ResultState results;
 };
 
 // Stores the code and closes the run (see above).

@@ -11,7 +11,8 @@
 #include "adjust/kavrin/MessageChannel.h"
 #include "adjust/kavrin/ObservationEquations.h"
 #include "adjust/kavrin/ObservationInput.h"
-#include "adjust/kavrin/ResultHooks.h"
+#include "adjust/kavrin/AdjFile.h"
+#include "adjust/kavrin/FinalPass.h"
 #include "adjust/kavrin/ScratchFiles.h"
 #include "adjust/kavrin/Update.h"
 

@@ -11,7 +11,7 @@
 
 namespace kavrin {
 
-const char* const kBannerTitle = "KAVRIN  Bundle Block Adjustment with Self-Calibration";
+const char* const kBannerTitle = "Bundle block adjustment with self-calibration, banded normal matrix";
 const char* const kVersionText = " Version 4.76 ";
 
 namespace {

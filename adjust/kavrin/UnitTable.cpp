@@ -126,13 +126,15 @@ bool UnitTable::Open(int unit, std::string_view fileName, UnitAccess access, Uni
 
 bool UnitTable::IsOpen(int unit) const { return Find(unit) != nullptr; }
 
-void UnitTable::Close(int unit, bool remove) {
+bool UnitTable::Close(int unit, bool remove) {
   Unit* u = Find(unit);
-  if (u == nullptr) return;
-  if (u->file != nullptr) std::fclose(u->file);
-  if (u->fd >= 0) ::close(u->fd);
+  if (u == nullptr) return true;
+  bool ok = !u->writeFailed;
+  if (u->file != nullptr && std::fclose(u->file) != 0) ok = false;
+  if (u->fd >= 0 && ::close(u->fd) != 0) ok = false;
   if (remove) ::unlink(u->path.c_str());
   *u = Unit{};
+  return ok;
 }
 
 bool UnitTable::Rewind(int unit) {

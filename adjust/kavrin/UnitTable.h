@@ -51,8 +51,9 @@ class UnitTable {
             std::int32_t recordLength, UnitStatus status);
   bool IsOpen(int unit) const;
   // Closes the unit, deleting its file when asked. An unopened unit (or a
-  // unit number out of range) is left alone.
-  void Close(int unit, bool remove);
+  // unit number out of range) is left alone. False when what the unit had
+  // buffered, or an earlier write, could not be written.
+  bool Close(int unit, bool remove);
   // Positions a sequential unit at its start and writes out what is
   // buffered; a direct-access unit has nothing buffered. False when an
   // earlier buffered write could not be written out. An unopened unit is

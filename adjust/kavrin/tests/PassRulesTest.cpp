@@ -255,7 +255,7 @@ TEST(PassRules, PassSequences) {
     if (!cs.noiseFree && cs.maxi == 2) {
       EXPECT_EQ(r.passes[0].photosConverged, 0);
     }
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
   }
 }
 
@@ -506,7 +506,7 @@ TEST(ProgressChannel, OneCompleteMessagePerUpdate) {
     EXPECT_NE(sink.files[i].find(std::string("        ") + std::to_string(i + 1) + '\0' + "\n"), std::string::npos);
   }
   // The messages start after the first update: counter 1 in the first.
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
 }
 
 TEST(ProgressChannel, RemovedFileStopsTheRunAtTheSecondUpdate) {

@@ -43,7 +43,7 @@ TEST(RunFrame, MissingInputFileEndsTheRunAndTheOthersAreDeletedAllTheSame) {
   }
 }
 
-TEST(RunFrame, CompleteRunLeavesOnlyTheJobControlFile) {
+TEST(RunFrame, CompleteRunLeavesTheResultAndTheJobControlFile) {
   for (bool crlf : {true, false}) {
     EngineTestDir dir;
     const kavrin_test::InputLayout layout = dir.WriteInput(crlf);
@@ -74,7 +74,8 @@ TEST(RunFrame, CompleteRunLeavesOnlyTheJobControlFile) {
       const char* banner = ctx.message.Field(1);
       EXPECT_EQ(banner[0], ' ');
       EXPECT_EQ(banner[68], '\0');
-      EXPECT_EQ(std::string(banner + 1, 67).find("KAVRIN"), 0u);
+      EXPECT_EQ(std::strlen(kBannerTitle), 67u);
+      EXPECT_EQ(std::string(banner + 1, 67), kBannerTitle);
       EXPECT_STREQ(ctx.message.Field(2), " Version 4.76 ");
       EXPECT_EQ(ctx.message.Field(2)[127], ' ');
       EXPECT_STREQ(ctx.message.Field(3), " ");
@@ -89,7 +90,7 @@ TEST(RunFrame, CompleteRunLeavesOnlyTheJobControlFile) {
         {RunPhase::Update, 1},  {RunPhase::Updated, 1}, {RunPhase::AdjOpen, 1},   {RunPhase::PassStart, 1},
         {RunPhase::Solved, 2},  {RunPhase::Results, 2}};
     EXPECT_EQ(phases, expected);
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
   }
 }
 
@@ -173,7 +174,7 @@ TEST(RunFrame, ExportedEntryRunsInTheCurrentDirectory) {
   dir.WriteInput();
   CurrentDirectory cd(dir.Path());
   EXPECT_EQ(kavrin_main(12345), 0);
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
   EXPECT_EQ(kavrin_main(0), 93);  // the job control file is all that was left
 }
 
@@ -213,8 +214,8 @@ TEST(RunFrame, TwoRunsOnTwoThreadsDoNotInterfere) {
   EXPECT_EQ(mssxB, -3.0);
   EXPECT_EQ(sebiA, 0.003);
   EXPECT_EQ(sebiB, 0.004);
-  EXPECT_EQ(a.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
-  EXPECT_EQ(b.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+  EXPECT_EQ(a.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
+  EXPECT_EQ(b.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
 }
 
 }  // namespace

@@ -328,22 +328,16 @@ bool BundleOracle::GeodeticRow(int j, double g[3], double& wl) const {
   return true;
 }
 
-OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
-  OracleReport rep;
+void BundleOracle::BuildNormal(NormalEquations& ne, OracleReport& rep) const {
   const int n = UnknownCount();
-  // The normal matrix is sparse (points couple only with their photos), so it
-  // is gathered as triplets and solved by a sparse Cholesky factorisation.
-  std::vector<Eigen::Triplet<double>> triplets;
-  struct Gather {
-    std::vector<Eigen::Triplet<double>>& t;
-    struct Ref {
-      std::vector<Eigen::Triplet<double>>& t;
-      int i, j;
-      void operator+=(double v) { t.emplace_back(i, j, v); }
-    };
-    Ref operator()(int i, int j) { return Ref{t, i, j}; }
-  } nm{triplets};
-  Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
+  ne = NormalEquations{};
+  ne.rhs.assign(static_cast<size_t>(n), 0.0);
+  auto nm = [&](int i, int j, double v) {
+    ne.row.push_back(i);
+    ne.col.push_back(j);
+    ne.value.push_back(v);
+  };
+  std::vector<double>& b = ne.rhs;
   rep.ncal = ncal_;
   rep.nbld = nbld_;
 
@@ -351,8 +345,8 @@ OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
   std::vector<double> val;
   auto add = [&](double l) {
     for (size_t i = 0; i < idx.size(); ++i) {
-      b(idx[i]) += val[i] * l;
-      for (size_t j = 0; j < idx.size(); ++j) nm(idx[i], idx[j]) += val[i] * val[j];
+      b[static_cast<size_t>(idx[i])] += val[i] * l;
+      for (size_t j = 0; j < idx.size(); ++j) nm(idx[i], idx[j], val[i] * val[j]);
     }
   };
   for (size_t i = 0; i < points_.size(); ++i) {
@@ -379,7 +373,7 @@ OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
       for (int a = 0; a < 3; ++a) {
         const double f = wgF_[pt.group - 1][a];
         const double ratio = sebi_ / seo_[a];
-        nm(PointUnknown(static_cast<int>(i)) + a, PointUnknown(static_cast<int>(i)) + a) += ratio * ratio * f;
+        nm(PointUnknown(static_cast<int>(i)) + a, PointUnknown(static_cast<int>(i)) + a, ratio * ratio * f);
         if (Above(f)) ++rep.controlCount;
       }
     }
@@ -388,14 +382,14 @@ OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
   if (nsap_ > 0) {
     int k = 0;
     if (onK_) {
-      if (Above(calk_)) nm(CalibUnknown(k), CalibUnknown(k)) += std::pow(sebi_ / calk_, 2), rep.calibCount += 1;
+      if (Above(calk_)) nm(CalibUnknown(k), CalibUnknown(k), std::pow(sebi_ / calk_, 2)), rep.calibCount += 1;
       ++k;
     }
     if (onH_) {
       if (Above(calh_)) {
         const double p = std::pow(sebi_ / calh_, 2);
-        nm(CalibUnknown(k), CalibUnknown(k)) += p;
-        nm(CalibUnknown(k + 1), CalibUnknown(k + 1)) += p;
+        nm(CalibUnknown(k), CalibUnknown(k), p);
+        nm(CalibUnknown(k + 1), CalibUnknown(k + 1), p);
         rep.calibCount += 2;
       }
       k += 2;
@@ -403,8 +397,8 @@ OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
     if (onR_ && Above(calr_)) {
       const double a1 = static_cast<double>(0.265f) * std::pow(r0_, 3) * sebi_ / calr_;
       const double a2 = static_cast<double>(0.331f) * std::pow(r0_, 5) * sebi_ / calr_;
-      nm(CalibUnknown(k), CalibUnknown(k)) += a1 * a1;
-      nm(CalibUnknown(k + 1), CalibUnknown(k + 1)) += a2 * a2;
+      nm(CalibUnknown(k), CalibUnknown(k), a1 * a1);
+      nm(CalibUnknown(k + 1), CalibUnknown(k + 1), a2 * a2);
       rep.calibCount += 2;
     }
   }
@@ -421,6 +415,19 @@ OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
     add(wl);
     rep.ll += wl * wl;
   }
+}
+
+OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
+  OracleReport rep;
+  const int n = UnknownCount();
+  // The normal matrix is sparse (points couple only with their photos), so it
+  // is gathered as triplets and solved by a sparse Cholesky factorisation.
+  NormalEquations ne;
+  BuildNormal(ne, rep);
+  std::vector<Eigen::Triplet<double>> triplets;
+  triplets.reserve(ne.value.size());
+  for (size_t i = 0; i < ne.value.size(); ++i) triplets.emplace_back(ne.row[i], ne.col[i], ne.value[i]);
+  const Eigen::Map<const Eigen::VectorXd> b(ne.rhs.data(), n);
 
   rep.f = static_cast<int>(rep.imageCount + rep.controlCount + rep.calibCount - rep.pointUnknowns -
                            ncal_ - 6 * nbld_);

@@ -72,6 +72,16 @@ class BundleOracle {
   // and the weighted misclosure. False when the observation is skipped.
   bool GeodeticRow(int j, double g[3], double& wl) const;
 
+  // The normal equations at the current values: the entries of the normal
+  // matrix as triplets (duplicates add up), the right-hand side, and the
+  // counts and [ll] in the report.
+  struct NormalEquations {
+    std::vector<int> row, col;
+    std::vector<double> value;
+    std::vector<double> rhs;
+  };
+  void BuildNormal(NormalEquations& ne, OracleReport& rep) const;
+
   // One Gauss-Newton step at the current values; applies the corrections
   // (control coordinates stay) unless `apply` is false. The normal matrix is
   // kept in the report when asked for (small blocks only).

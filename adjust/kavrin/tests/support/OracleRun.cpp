@@ -78,16 +78,25 @@ std::vector<OraclePass> RunOracle(BundleOracle& o, int maxi) {
       RotationDerivative(p.angles, p.d);
     }
     bool anyFree = false, freeTooLarge = false;
+    double sum[6] = {};
+    int count[6] = {};
     for (size_t i = 0; i < o.points_.size(); ++i) {
       BundleOracle::Point& p = o.points_[i];
       for (int a = 0; a < 3; ++a) {
-        if (Control(o, p, a)) continue;
         const double d = x[o.PointUnknown(static_cast<int>(i)) + a];
+        if (Control(o, p, a)) {
+          sum[3 + a] += o.wgF_[p.group - 1][a] * d * d;
+          ++count[3 + a];
+          continue;
+        }
+        sum[a] += d * d;
+        ++count[a];
         p.xyz[a] += d;
         anyFree = true;
         if (!Within(d, 5e-4, pass)) freeTooLarge = true;
       }
     }
+    for (int a = 0; a < 6; ++a) pass.rms[a] = count[a] > 0 ? std::sqrt(sum[a] / count[a]) : 0.0;
     pass.pointsConverged = !(anyFree && freeTooLarge);
     pass.photos = o.photos_;
     pass.points = o.points_;

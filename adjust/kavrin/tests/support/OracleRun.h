@@ -22,6 +22,9 @@ struct OraclePass {
   bool photosConverged = true, pointsConverged = true;
   std::vector<BundleOracle::Photo> photos;
   std::vector<BundleOracle::Point> points;
+  // Root mean squares of the update: X, Y, Z of the free coordinates, then
+  // of the control coordinates (weighted by their factors).
+  double rms[6] = {};
   // Distance of the correction nearest to its threshold, relative to it.
   double closestToThreshold = 1e300;
 };
