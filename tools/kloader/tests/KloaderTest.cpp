@@ -1,0 +1,294 @@
+// The loader program and its runner: the notify lines, exit statuses,
+// cancelling, the summary and the copy of the input files, and the sample
+// block from end to end.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adjust/kavrin/AdjFile.h"
+#include "adjust/kavrin/tests/EngineScenes.h"
+#include "adjust/kavrin/tests/EngineTestDir.h"
+#include "adjust/kavrin/tests/support/ExampleBlock.h"
+#include "adjust/kavrin/tests/support/InputFiles.h"
+#include "tools/kloader/KloaderRunner.h"
+
+extern char** environ;
+
+namespace kavrin_test {
+namespace {
+
+const char* const kProgram = KLOADER_PROGRAM;
+const std::string kExampleDir = std::string(VEXA_SOURCE_DIR) + "/examples/kavrin-block";
+const char* const kInputFiles[] = {"KAVRIN.IMS", "KAVRIN.GPS", "KAVRIN.OR", "KAVRIN.PAR", "KAVRIN.JCP"};
+
+struct Output {
+  int status = -1;
+  std::string text;  // stdout
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+};
+
+// Runs kloader with the arguments; stdout is caught, stderr dropped.
+Output RunKloader(const std::vector<std::string>& arguments) {
+  Output out;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return out;
+  std::vector<std::string> args = {kProgram};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (spawned == 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      out.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  ::close(fds[0]);
+  return out;
+}
+
+// A block that needs several passes, so there is time to act during a run.
+void WriteLongBlock(const EngineTestDir& dir) {
+  Noise noise(2024);
+  Scene s = StripBlockA(noise);
+  s.job.maxi = 30;
+  InputLayout layout;
+  ASSERT_TRUE(WriteInputFiles(s, dir.Path(), layout));
+}
+
+const std::vector<std::string> kSetupError = {"MSG_KSETUPERROR 36", "KAVRYNTHREADEND 0"};
+
+TEST(Kloader, SuccessfulRun) {
+  EngineTestDir dir;
+  dir.WriteInput();
+  const Output out = RunKloader({dir.Path()});
+  EXPECT_EQ(out.status, 0);
+  const std::vector<std::string> lines = out.Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), "KAVRYNTHREADEND 1");
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], "MSG_KAVRINDATA1");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
+}
+
+TEST(Kloader, EngineError) {
+  EngineTestDir dir;
+  dir.WriteInput();
+  ::unlink(dir.File("KAVRIN.GPS").c_str());
+  const Output out = RunKloader({dir.Path()});
+  EXPECT_EQ(out.status, 93);
+  EXPECT_EQ(out.Lines(), (std::vector<std::string>{"MSG_KAVRINERROR 93", "KAVRYNTHREADEND 0"}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+}
+
+TEST(Kloader, BadArguments) {
+  EngineTestDir dir, other;
+  dir.WriteInput();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--bogus", dir.Path()},
+      {"--notify-fd"},
+      {"--notify-fd", "x", dir.Path()},
+      {"--notify-fd", "99", dir.Path()},  // not an open descriptor
+      {dir.Path(), other.Path()},
+      {dir.Path() + "/missing"},
+      {dir.File("KAVRIN.JCP")},  // not a directory
+      {"--input-from", other.Path() + "/missing", dir.Path()},
+      {"--input-from"},
+  };
+  for (const auto& args : cases) {
+    std::string what;
+    for (const std::string& a : args) what += a + " ";
+    SCOPED_TRACE(what);
+    const Output out = RunKloader(args);
+    EXPECT_EQ(out.status, 120);
+    EXPECT_EQ(out.Lines(), kSetupError);
+  }
+  // Nothing was run: the input is still there.
+  EXPECT_EQ(dir.Names().size(), 5u);
+}
+
+TEST(Kloader, SummaryAndInputFrom) {
+  EngineTestDir source, work;
+  source.WriteInput();
+  std::map<std::string, std::string> before;
+  for (const char* name : kInputFiles) before[name] = source.Read(name);
+  // A stale file in the engine directory that the source lacks goes too.
+  ::unlink(source.File("KAVRIN.PAR").c_str());
+  before.erase("KAVRIN.PAR");
+  work.Write("KAVRIN.PAR", "stale");
+  Output out = RunKloader({"--input-from", source.Path(), "--summary", work.Path()});
+  EXPECT_EQ(out.status, 56);  // "KAVRIN.PAR" cannot be opened
+  EXPECT_FALSE(work.Exists("KAVRIN.PAR"));
+  source.WriteInput();
+  for (const char* name : kInputFiles) before[name] = source.Read(name);
+
+  out = RunKloader({"--input-from", source.Path(), "--summary", work.Path()});
+  EXPECT_EQ(out.status, 0);
+  for (const char* name : kInputFiles) EXPECT_EQ(source.Read(name), before[name]) << name;
+  EXPECT_EQ(work.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
+  std::vector<std::string> lines = out.Lines();
+  lines.erase(std::remove(lines.begin(), lines.end(), "MSG_KAVRINDATA1"), lines.end());
+  ASSERT_EQ(lines.size(), 5u) << out.text;
+  EXPECT_EQ(lines[0], "passes   2");
+  EXPECT_EQ(lines[1].rfind("sigma0   ", 0), 0u);
+  EXPECT_EQ(lines[2], "photos   2");
+  EXPECT_EQ(lines[3], "points   0 new, 20 control");
+  EXPECT_EQ(lines[4], "KAVRYNTHREADEND 1");
+}
+
+TEST(Kloader, TerminateDuringARun) {
+  EngineTestDir dir;
+  WriteLongBlock(dir);
+  KloaderRunner runner;
+  std::vector<std::string> lines;
+  const int status = runner.Run({kProgram, dir.Path(), "", false}, [&](const std::string& line) {
+    if (lines.empty()) runner.Cancel(KloaderCancel::Terminate);
+    lines.push_back(line);
+  });
+  EXPECT_EQ(status, 85);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "MSG_KAVRINDATA1");
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"MSG_KAVRINERROR 85", "KAVRYNTHREADEND 0"}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+}
+
+TEST(KloaderRunner, SuccessfulRunOnItsOwnChannel) {
+  EngineTestDir dir;
+  dir.WriteInput();
+  KloaderRunner runner;
+  std::vector<std::string> lines;
+  pid_t during = 0;
+  const int status = runner.Run({kProgram, dir.Path(), "", false}, [&](const std::string& line) {
+    lines.push_back(line);
+    if (during == 0) during = runner.ChildPid();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(during, 0);
+  EXPECT_EQ(runner.ChildPid(), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "KAVRYNTHREADEND 1");
+  EXPECT_TRUE(dir.Exists("KAVRIN.ADJ"));
+}
+
+TEST(KloaderRunner, MissingProgram) {
+  EngineTestDir dir;
+  KloaderRunner runner;
+  std::vector<std::string> lines;
+  const int status = runner.Run({dir.Path() + "/no-such-program", dir.Path(), "", false},
+                                [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(status, 127);
+  EXPECT_EQ(lines, (std::vector<std::string>{"MSG_KSETUPERROR 127", "KAVRYNTHREADEND 0"}));
+}
+
+TEST(KloaderRunner, ChildKilled) {
+  EngineTestDir dir;
+  WriteLongBlock(dir);
+  KloaderRunner runner;
+  std::vector<std::string> lines;
+  const int status = runner.Run({kProgram, dir.Path(), "", false}, [&](const std::string& line) {
+    if (lines.empty()) ::kill(runner.ChildPid(), SIGKILL);
+    lines.push_back(line);
+  });
+  EXPECT_EQ(status, 128 + SIGKILL);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"MSG_KSETUPERROR 137", "KAVRYNTHREADEND 0"}));
+}
+
+TEST(KloaderRunner, CancelByDeletingTheMessageFile) {
+  EngineTestDir dir;
+  WriteLongBlock(dir);
+  KloaderRunner runner;
+  std::vector<std::string> lines;
+  const int status = runner.Run({kProgram, dir.Path(), "", false}, [&](const std::string& line) {
+    if (lines.empty()) runner.Cancel(KloaderCancel::DeleteMessageFile);
+    lines.push_back(line);
+  });
+  EXPECT_EQ(status, 104);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"MSG_KAVRINERROR 104", "KAVRYNTHREADEND 0"}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+}
+
+TEST(ExampleBlock, FilesComeFromTheGenerator) {
+  EngineTestDir dir;
+  ASSERT_TRUE(WriteExampleBlock(dir.Path()));
+  EngineTestDir shipped;
+  for (const char* name : kInputFiles) {
+    std::ifstream in(kExampleDir + "/" + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(bytes == dir.Read(name)) << name << " differs from the generator's";
+  }
+}
+
+TEST(ExampleBlock, EndToEnd) {
+  EngineTestDir work;
+  const Output out = RunKloader({"--input-from", kExampleDir, "--summary", work.Path()});
+  EXPECT_EQ(out.status, 0);
+  std::ifstream expected(kExampleDir + "/expected-output.txt", std::ios::binary);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(out.text, std::string((std::istreambuf_iterator<char>(expected)), std::istreambuf_iterator<char>()));
+
+  kavrin::AdjResult adj;
+  std::string error;
+  ASSERT_TRUE(kavrin::ReadAdjFile(work.File("KAVRIN.ADJ"), adj, &error)) << error;
+  // σ0 within 10 % of the simulated noise.
+  EXPECT_NEAR(adj.summary.sigma0, kExampleNoise, 0.1 * kExampleNoise);
+  // New points: value + correction within 3 reported σ of the truth.
+  const ExampleBlock block = KavrinExampleBlock();
+  std::map<std::string, const Point*> truth;
+  for (const Point& p : block.truth.points) truth[Name12(p.number)] = &p;
+  int fresh = 0, inside = 0;
+  for (const kavrin::AdjPoint& p : adj.points) {
+    if (p.pointClass != 0) continue;
+    ++fresh;
+    ASSERT_TRUE(truth.count(p.name)) << p.name;
+    bool ok = true;
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_GT(p.sigma[a], 0.0);
+      ok = ok && std::fabs(p.xyz[a] + p.corrections[a] - truth[p.name]->xyz[a]) <= 3.0 * p.sigma[a];
+    }
+    inside += ok;
+  }
+  EXPECT_GT(fresh, 350);
+  EXPECT_GE(inside, 0.98 * fresh) << inside << " of " << fresh;
+}
+
+}  // namespace
+}  // namespace kavrin_test
