@@ -418,6 +418,9 @@ bool KavrinSetup::ComposeFiles(Files& files) {
   const double ySign = changeYSign_ ? -1.0 : 1.0;
 
   // "KAVRIN.IMS" (point section) and "KAVRIN.GPS".
+  constexpr std::size_t kImsLine = 38, kGpsLine = 63;
+  files.ims.reserve((items.size() + 4 * kept.size() + 1) * kImsLine);
+  files.gps.reserve(written.size() * kGpsLine);
   Lines ims(files.ims), gps(files.gps);
   for (int32_t p : written) {
     const Tcoord3& pt = points_[static_cast<std::size_t>(p)];

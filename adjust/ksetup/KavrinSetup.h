@@ -17,7 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -167,14 +167,14 @@ class KavrinSetup {
 
   std::vector<int32_t> startList_;             // photo indices in the order added
   std::vector<Tcoord3> points_;                // the point table
-  std::map<std::string, int32_t> pointIndex_;  // name → first point of that name
+  std::unordered_map<std::string, int32_t> pointIndex_;  // name → first point of that name
   Tcoord3 massCenter_;
   std::vector<Tcoord2> observations_;          // accepted image observations
   std::vector<Tphoto> photos_;                 // in the order first added
-  std::map<std::string, int32_t> photoIndex_;  // name → photo
+  std::unordered_map<std::string, int32_t> photoIndex_;  // name → photo
   std::vector<KavrinCamera> cameras_;
   std::vector<TDist> distances_;               // in the order first added
-  std::map<std::string, int32_t> distanceIndex_;  // type and both names → distance
+  std::unordered_map<std::string, int32_t> distanceIndex_;  // type and both names → distance
   KavrinCameraCalibInfo calib_;
   bool singlePoint_ = false;
   bool changeYSign_ = false;
