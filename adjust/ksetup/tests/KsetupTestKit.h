@@ -152,9 +152,9 @@ inline void FeedScene(const kavrin_test::Scene& s, VexaKavrinSetup& w, const Fee
   w.SetKavrinParam(s.job.maxi, s.job.sebi, s.job.seo[0], s.job.seo[1], s.job.seo[2], "1.", "m");
   if (o.calibCamera != 0) {
     w.SetKalibCameraId(o.calibCamera);
-    if (s.job.calk > 0) w.SetKalibPrincipalDistance(s.job.calk);
-    if (s.job.calh > 0) w.SetKalibPrincipalPoint(s.job.calh);
-    if (s.job.calr > 0) w.SetKalibRadialDistort(s.job.calr);
+    if (s.job.calk >= 0) w.SetKalibPrincipalDistance(s.job.calk);
+    if (s.job.calh >= 0) w.SetKalibPrincipalPoint(s.job.calh);
+    if (s.job.calr >= 0) w.SetKalibRadialDistort(s.job.calr);
   }
   w.AddCamera(o.cameraNumber, s.cStart, o.xh, o.yh, 0.0, 0.0, s.camera.r0);
   for (const kavrin_test::Photo& p : s.photos) {
