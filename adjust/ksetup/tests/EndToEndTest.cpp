@@ -1,16 +1,17 @@
-// Writer → engine, in-process, on synthetic blocks handed over the way the
-// bundle driver hands over a project: photos in the project's angle
-// convention (gon), a photo without measurements, points with one ray.
+// Writer → engine, in-process → "KAVRIN.ADJ" read back, on synthetic jobs
+// handed over the way the bundle driver hands over a project: photos in the
+// project's angle convention (gon), a photo without measurements, points
+// with one ray.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
-#include "adjust/kavrin/tests/EngineProbe.h"
+#include "adjust/common/KavrinRotation.h"
+#include "adjust/kavrin/AdjFile.h"
+#include "adjust/kavrin/Kavrin.h"
 #include "adjust/kavrin/tests/EngineScenes.h"
 #include "adjust/ksetup/tests/KsetupTestKit.h"
 
@@ -22,7 +23,7 @@ using kavrin_test::Scene;
 
 // A close-range project: 12 photos on a ring above a box-shaped object of
 // about 500 points, looking down at its centre; 8 full control points at the
-// corners, one distance between free points, image noise 2 µm; two more
+// corners (0.05 mm), one distance between free points, image noise 2 µm; two more
 // points seen by one photo only.
 Scene ProjectBlock(Noise& noise, Scene& truth) {
   Scene s;
@@ -74,20 +75,14 @@ Scene ProjectBlock(Noise& noise, Scene& truth) {
   }
   s.job.maxi = 12;
   s.job.sebi = 0.002;
-  s.job.seo[0] = s.job.seo[1] = s.job.seo[2] = 0.001;
+  s.job.seo[0] = s.job.seo[1] = s.job.seo[2] = 0.00005;
   truth = s;
   kavrin_test::Perturb(s, 0.05, 0.003, 0.03, noise);
+  // The control coordinates handed over carry their own error.
+  for (kavrin_test::Point& p : s.points)
+    if (p.code == 123)
+      for (double& v : p.xyz) v += noise.Normal(s.job.seo[0]);
   return s;
-}
-
-// The mass centre as the engine reads it (three decimals).
-void EngineMassCentre(const VexaKavrinSetup& w, double mss[3]) {
-  const double m[3] = {w.GetMassCenter().x, w.GetMassCenter().y, w.GetMassCenter().z};
-  for (int a = 0; a < 3; ++a) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", m[a]);
-    mss[a] = std::strtod(buf, nullptr);
-  }
 }
 
 // Largest extent of the block (points and projection centres) along an axis.
@@ -100,6 +95,26 @@ double Extent(const Scene& s) {
   return std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
 }
 
+// Runs the engine on the directory and reads "KAVRIN.ADJ" back.
+int RunAndRead(const EngineTestDir& dir, kavrin::AdjResult& adj) {
+  kavrin::RunOptions options;
+  options.engineDirectory = dir.Path();
+  const int code = kavrin::Run(options);
+  std::string error;
+  if (code == 0 && !kavrin::ReadAdjFile(dir.File("KAVRIN.ADJ"), adj, &error)) ADD_FAILURE() << error;
+  return code;
+}
+
+// The project's angles of a result photo: the project matrix built from the
+// result angles is the engine matrix M; transposed it is the project's R.
+void ProjectAnglesOfResult(const kavrin::AdjPhoto& p, double rad[3]) {
+  double m[9], r[9];
+  KavrinProjectMatrix(p.angles[0], p.angles[1], p.angles[2], m);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[3 * i + j] = m[3 * j + i];
+  ProjectAnglesFromMatrix(r, rad);
+}
+
 TEST(KsetupEndToEnd, ProjectFromTheWriterThroughTheEngine) {
   Noise noise(2025);
   Scene truth;
@@ -107,61 +122,66 @@ TEST(KsetupEndToEnd, ProjectFromTheWriterThroughTheEngine) {
   EngineTestDir dir;
   VexaKavrinSetup w;
   FeedOptions options;
-  options.xh = 0.012;  // the observations are reduced already; the writer passes no principal point on
+  options.xh = 0.012;  // the observations are reduced already; no engine file carries the principal point
   options.yh = -0.008;
   options.extraPhotos = {150};
   FeedScene(s, w, options);
   ASSERT_TRUE(w.WriteKavrinFiles(dir.Path()));
   ASSERT_EQ(w.GetStatus(), 0);
   ASSERT_EQ(w.GetNbld(), 12);
-  double mss[3];
-  EngineMassCentre(w, mss);
+  ASSERT_EQ(w.GetNptp(), 6);
 
-  const kavrin_test::EngineResult run = kavrin_test::RunEngine(dir.Path());
-  ASSERT_EQ(run.code, 0);
-  ASSERT_GE(run.passes.size(), 2u);
-  const kavrin_test::EnginePass& last = run.passes.back();
-  EXPECT_TRUE(last.final);
-  EXPECT_NEAR(last.sigma0, 0.002, 0.1 * 0.002);
+  kavrin::AdjResult adj;
+  ASSERT_EQ(RunAndRead(dir, adj), 0);
+  EXPECT_NEAR(adj.summary.sigma0, 0.002, 0.1 * 0.002);
+  EXPECT_FALSE(adj.hasCamera);
+  EXPECT_EQ(adj.distances.size(), 1u);
 
-  // Photos after the last update: centres and the project's angles.
-  const kavrin_test::EnginePass& updated = run.passes[run.passes.size() - 2];
-  ASSERT_EQ(updated.photos.size(), 12u);
+  // Photos: centres and the project's angles.
+  ASSERT_EQ(adj.photos.size(), 12u);
   const double extent = Extent(truth);
   std::map<std::string, const kavrin_test::Photo*> truthPhoto;
   for (const kavrin_test::Photo& p : truth.photos) truthPhoto[kavrin_test::Name12(p.number)] = &p;
-  for (const KavrinOrRecord& r : updated.photos) {
-    const kavrin_test::Photo* t = truthPhoto.at(std::string(r.name, 12));
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(r.x0[a] + mss[a], t->x0[a], 1e-4 * extent) << r.name;
-    double got[3], want[3], m[9];
-    ProjectAnglesFromMatrix(r.m, got);
-    kavrin_test::RotationFromAngles(t->angles, m);
-    ProjectAnglesFromMatrix(m, want);
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(std::remainder(got[a] - want[a], 2.0 * M_PI), 0.0, 1e-4) << r.name;
+  for (const kavrin::AdjPhoto& r : adj.photos) {
+    const kavrin_test::Photo* t = truthPhoto.at(r.name);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(r.x0[a], t->x0[a], 1e-4 * extent) << r.name;
+    double got[3], want[3];
+    ProjectAnglesOfResult(r, got);
+    ProjectAnglesGon(*t, want);
+    for (int a = 0; a < 3; ++a)
+      EXPECT_NEAR(std::remainder(got[a] - want[a] / kRho, 2.0 * M_PI), 0.0, 1e-4) << r.name;
   }
 
-  // New points after the last update against the truth.
+  // New points: value + correction within 3 reported σ of the truth.
   std::map<std::string, const kavrin_test::Point*> truthPoint;
   for (const kavrin_test::Point& p : truth.points) truthPoint[kavrin_test::Name12(p.number)] = &p;
+  int newPoints = 0, inside = 0, n = 0;
   double sum = 0.0;
-  int n = 0, newPoints = 0;
-  for (const kavrin::PointRecord& p : updated.points) {
+  for (const kavrin::AdjPoint& p : adj.points) {
     const kavrin_test::Point* t = truthPoint.at(p.name);
     EXPECT_LT(t->number, 9001) << "a point with one ray was written";
     if (t->code != 0) continue;
+    EXPECT_EQ(p.pointClass, 0);
     ++newPoints;
+    bool all = true;
     for (int a = 0; a < 3; ++a) {
-      const double e = p.xyz[a] + mss[a] - t->xyz[a];
-      sum += e * e;
+      ASSERT_GT(p.sigma[a], 0.0) << p.name;
+      const double z = (p.xyz[a] + p.corrections[a] - t->xyz[a]) / p.sigma[a];
+      all = all && std::fabs(z) <= 3.0;
+      sum += z * z;
       ++n;
     }
+    inside += all ? 1 : 0;
   }
   EXPECT_GT(newPoints, 400);
-  EXPECT_LT(std::sqrt(sum / n), 0.001);
+  EXPECT_GE(inside, 0.98 * newPoints);
+  const double rms = std::sqrt(sum / n);
+  EXPECT_GT(rms, 0.7);
+  EXPECT_LT(rms, 1.3);
 }
 
 // A convergent ring of 12 photos of the calibrated camera whose c is handed
-// over 0.5 % off: the engine recovers it.
+// over 0.5 % off: the engine recovers it within 3 σ.
 TEST(KsetupEndToEnd, CalibratedRingRecoversThePrincipalDistance) {
   Noise noise(31);
   Scene s = kavrin_test::ConvergentRing(12, 10.0, noise);
@@ -181,11 +201,14 @@ TEST(KsetupEndToEnd, CalibratedRingRecoversThePrincipalDistance) {
   FeedScene(s, w, options);
   ASSERT_TRUE(w.WriteKavrinFiles(dir.Path()));
   ASSERT_EQ(w.GetNsap(), 1);
-  const kavrin_test::EngineResult run = kavrin_test::RunEngine(dir.Path());
-  ASSERT_EQ(run.code, 0);
-  const kavrin_test::EnginePass& last = run.passes.back();
-  EXPECT_NEAR(last.sigma0, 0.001, 0.1 * 0.001);
-  EXPECT_NEAR(last.c, truth.camera.c, 1e-3 * truth.camera.c);
+  kavrin::AdjResult adj;
+  ASSERT_EQ(RunAndRead(dir, adj), 0);
+  EXPECT_NEAR(adj.summary.sigma0, 0.001, 0.1 * 0.001);
+  ASSERT_TRUE(adj.hasCamera);
+  ASSERT_GT(adj.camera.sigma[0], 0.0);
+  EXPECT_NEAR(adj.camera.c, truth.camera.c, 3.0 * adj.camera.sigma[0]);
+  EXPECT_GT(std::fabs(s.cStart - truth.camera.c), 10.0 * adj.camera.sigma[0]);  // the start was far off
+  for (const kavrin::AdjPhoto& p : adj.photos) EXPECT_EQ(p.name.compare(0, 3, "Cal"), 0);
 }
 
 }  // namespace
