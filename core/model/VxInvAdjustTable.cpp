@@ -220,7 +220,7 @@ public:
             m_Tables.erase(oldest);
         }
         auto t = std::make_shared<VxInvAdjustTable>(key);
-        Touch(*t);
+        t->m_nLastUse.store(m_nClock.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         m_Tables.push_back(t);
         return t;
     }
@@ -253,8 +253,13 @@ private:
         return nullptr;
     }
 
+    // Marks the table as the most recently used one. A table that already is
+    // (its stamp is the clock) is left alone, so threads converting with one
+    // camera write no shared memory here.
     void Touch(VxInvAdjustTable& t)
     {
+        if (t.m_nLastUse.load(std::memory_order_relaxed) == m_nClock.load(std::memory_order_relaxed))
+            return;
         t.m_nLastUse.store(m_nClock.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
 

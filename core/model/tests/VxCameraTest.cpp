@@ -453,3 +453,20 @@ TEST(VxCamera, DbgTestInvAdjust)
     EXPECT_LT(dx, 1e-6);
     EXPECT_LT(dy, 1e-6);
 }
+
+TEST(VxCamera, DistortionCurveValues)
+{
+    VxCamera cam = OwnModel();
+    EXPECT_EQ(cam.Calc_drForGraph(3.0, 4.0), cam.CalcdrA1A2(5.0));
+    cam.mode = VxCameraModeZori;
+    EXPECT_EQ(cam.Calc_drForGraph(3.0, 4.0), cam.CalcdrA1A2(5.0));
+    VxCamera cap = CapCamera();
+    double x = 15.0, y = 0.0;
+    cap.Adjust(&x, &y);
+    const double d = std::hypot(x - 15.0, y);
+    // Negative where the radial term is.
+    EXPECT_EQ(cap.Calc_drForGraph(15.0, 0.0), cap.CalcdrA1A2A3(15.0, 0.0) < 0.0 ? -d : d);
+    EXPECT_LT(cap.Calc_drForGraph(15.0, 0.0), 0.0);
+    cap.mode = VxCameraModePinhole;
+    EXPECT_EQ(cap.Calc_drForGraph(15.0, 0.0), 0.0);
+}
