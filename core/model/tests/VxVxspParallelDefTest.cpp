@@ -79,8 +79,9 @@ TEST_F(ParallelDefTest, MakeDefLineRules)
         SCOPED_TRACE(std::to_string(c.p1) + "-" + std::to_string(c.p2));
         VxVxspDefLine* l = def.MakeDefLine(c.p1, c.p2);
         EXPECT_EQ(l != nullptr, c.made);
-        if (l)
+        if (l) {
             EXPECT_EQ(l->GetId(), c.id);
+        }
     }
     def.GetDefLines().Last()->SetId(7);
     EXPECT_EQ(def.MakeDefLine(5, 6)->GetId(), 8u);
