@@ -37,6 +37,7 @@
 #include "core/model/VxCamera.h"
 #include "core/model/VxPoint.h"
 #include "core/model/VxPointList.h"
+#include "core/model/VxReseauFile.h"
 #include "core/model/VxReseauTrafo.h"
 
 class VxLine3d;
@@ -65,20 +66,6 @@ enum eConvertBikoMode : int {
     ObjectToPixel = 13
 };
 
-// The réseau file a photo was measured with: file name, sub id, comment.
-// (Replaced by the réseau file description once réseau files exist.)
-#if __has_include("core/model/VxReseauFile.h")
-#include "core/model/VxReseauFile.h"
-#define VX_PHOTO_HAS_RESEAU_FILE 1
-#else
-struct VxReseauDataDesc
-{
-    String FileName;
-    unsigned int SubId = 0;
-    String Comment;
-};
-#define VX_PHOTO_HAS_RESEAU_FILE 0
-#endif
 
 // The prepared conversion of one mode for one photo: the linear part of the
 // chain as one 3 x 3 matrix, copies of the polynomial main transformation and
@@ -310,9 +297,9 @@ public:
     const VxBikoTransform& GetBikoTransform() const { return BikoTransform; }
     // The image-coordinate region; recomputed from the digitizing region
     // (mode 2) while its x extent is below 1e-10.
-    const VxRegion& GetBikoRegion();
-    void CalcBikoRegionFromDigiRegion();
-    double GetMaxBikoRadius();
+    const VxRegion& GetBikoRegion() const;
+    void CalcBikoRegionFromDigiRegion() const;
+    double GetMaxBikoRadius() const;
     // B * A (polynomial terms are not represented).
     VxMatrix GetReseauTrafoMat() const;
 
@@ -377,7 +364,7 @@ protected:
     eVxPhototype Phototype = Analog;
     unsigned int DigitizerId = 1;
     VxRegion DigiRegion;
-    VxRegion BikoRegion;
+    mutable VxRegion BikoRegion;  // derived lazily from DigiRegion
     VxCamera Camera;
     VxReseauDataDesc ReseauData;
     VxReseauTrafo ReseauPreTrafo;

@@ -320,7 +320,7 @@ void VxPhoto::ConvertList(VxPointList* list, eConvertBikoMode mode) const
     t.Transform(list);
 }
 
-void VxPhoto::CalcBikoRegionFromDigiRegion()
+void VxPhoto::CalcBikoRegionFromDigiRegion() const
 {
     const VxRegion& d = GetDigiRegion();
     VxPoint a = d.GetLL();
@@ -331,14 +331,14 @@ void VxPhoto::CalcBikoRegionFromDigiRegion()
     BikoRegion.GetUR() = b;
 }
 
-const VxRegion& VxPhoto::GetBikoRegion()
+const VxRegion& VxPhoto::GetBikoRegion() const
 {
     if (!(std::fabs(BikoRegion.Right() - BikoRegion.Left()) >= 1e-10))
         CalcBikoRegionFromDigiRegion();
     return BikoRegion;
 }
 
-double VxPhoto::GetMaxBikoRadius()
+double VxPhoto::GetMaxBikoRadius() const
 {
     const VxRegion& r = GetBikoRegion();
     return r.GetLL().Distance(r.GetUR()) * 0.5 * 1.1;

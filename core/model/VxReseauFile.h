@@ -23,6 +23,7 @@
 #include "core/geometry/VxRegion.h"
 #include "core/model/VxPointList.h"
 
+class VxPhoto;
 class VxReaderObject;
 
 // Cross codes.
@@ -39,6 +40,11 @@ public:
     VxReseauFile();
     // Empty, then ReadFile(path).
     explicit VxReseauFile(const String& path);
+    // A réseau for a photo: comment := the photo's file name without folders
+    // and extension, photo region := its image-coordinate region, EXIF pixel
+    // size := extent of its digitizing region + 1; no crosses; valid. A null
+    // photo gives an empty réseau.
+    explicit VxReseauFile(const VxPhoto* photo);
     // Id, Name, sub id, comment, both regions, deep copies of the crosses
     // with their column set, valid and the pixel sizes.
     VxReseauFile(const VxReseauFile& other);
@@ -179,6 +185,8 @@ public:
     // The first réseau whose name equals the description's ignoring ASCII case
     // and whose sub id equals the description's; null when none.
     VxReseauFile* FindReseauFile(const VxReseauDataDesc& desc) const;
+    // The réseau of the photo's réseau description; null for a null photo.
+    VxReseauFile* FindReseauFile(const VxPhoto* photo) const;
     // Reader callback per digital camera entry: appends a copy of a valid
     // entry. Returns 1.
     int ReadDigitalCameraFormat(VxReaderObject* reader);

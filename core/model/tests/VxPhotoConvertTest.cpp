@@ -121,7 +121,7 @@ TEST(VxPhotoConvert, ModesOnDigitalPhoto)
     double bx = px, by = py;
     Apply(Ainv, bx, by);
     double ix = px, iy = py;
-    cam.InvAdjust(&ix, &iy);
+    const bool invOk = cam.InvAdjust(&ix, &iy);
     double jx = ix, jy = iy;
     Apply(Ainv, jx, jy);
     double kx = px, ky = py;
@@ -131,7 +131,9 @@ TEST(VxPhotoConvert, ModesOnDigitalPhoto)
                           {10, jx, jy}, {14, px, py}, {-1, px, py}};
     for (const Case& c : cases) {
         VxPoint p(1, px, py, 0.0);
-        EXPECT_TRUE(photo.ConvertBiko(&p, static_cast<eConvertBikoMode>(c.mode))) << c.mode;
+        // Only mode 9 reports the camera inverse's result.
+        EXPECT_EQ(photo.ConvertBiko(&p, static_cast<eConvertBikoMode>(c.mode)), c.mode == 9 ? invOk : true)
+            << c.mode;
         EXPECT_NEAR(p.X, c.ex, 1e-9) << c.mode;
         EXPECT_NEAR(p.Y, c.ey, 1e-9) << c.mode;
         // The prepared form gives the same.
