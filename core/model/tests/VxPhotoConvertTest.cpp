@@ -301,3 +301,26 @@ TEST(VxPhotoConvert, DerivedValues)
         for (int j = 1; j <= 3; ++j)
             EXPECT_DOUBLE_EQ(M[i][j], BA[i][j]);
 }
+
+#include "core/model/tests/ModelAllocCounter.h"
+
+TEST(VxPhotoConvert, PreparedTransformAllocatesNothing)
+{
+    const long start = VxModelTestAllocCount();
+    delete new VxPoint(1);
+    ASSERT_GT(VxModelTestAllocCount(), start);  // the counter sees the heap
+    for (eVxTrafo2DType type : {VxTrafo2DAffin, VxTrafo2DPolynom}) {
+        VxPhoto photo = AnalogPhoto(type);
+        photo.SetHasAOR(true);
+        photo.SetRotAOR(0.1, 0.2, 0.3);
+        photo.SetPosAOR(0, 0, 500);
+        for (int mode : {1, 2, 3, 4, 5, 6, 7, 8, 11}) {
+            const VxBikoTransform t(&photo, static_cast<eConvertBikoMode>(mode), true);
+            double x = 10.0, y = 20.0, z = 0.0;
+            const long before = VxModelTestAllocCount();
+            for (int i = 0; i < 100; ++i)
+                t.Transform(&x, &y, &z);
+            EXPECT_EQ(VxModelTestAllocCount(), before) << "mode " << mode << " type " << type;
+        }
+    }
+}
