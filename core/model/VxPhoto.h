@@ -44,6 +44,7 @@ class VxLine3d;
 class VxPoint3d;
 class VxPhoto;
 class VxReaderObject;
+class VxScanPoint3d;
 
 enum eVxPhototype : int { Analog = 0, Digital = 1 };
 
@@ -329,6 +330,8 @@ public:
     void CalcRayDirection(VxLine3d& line, double px, double py) const;
     bool CalcRayEndPoint(double& x, double& y, double& z, const VxPoint* p, const double& distance) const;
     bool CalcRayEndPoint(VxPoint* out, const VxPoint* p, const double& distance) const;
+    // The end point into x, y, z of a scan point; false for a null out.
+    bool CalcRayEndPoint(VxScanPoint3d* out, const VxPoint* p, const double& distance) const;
     void CalcSipNoErrorCheck(VxPoint* out, const VxPlane& plane, const VxPoint* p) const;
     bool CalcSip(VxPoint* out, const VxPlane& plane, const VxPoint* p) const;
     bool CalcSip(VxPoint* out, const VxPlane& plane, unsigned int id, bool fromMeasure);

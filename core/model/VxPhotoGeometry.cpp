@@ -8,6 +8,7 @@
 #include "core/geometry/VxLine3d.h"
 #include "core/geometry/VxRotAOR.h"
 #include "core/model/VxPhoto.h"
+#include "core/model/VxPointCloud.h"
 
 // --- exterior orientation
 
@@ -178,6 +179,13 @@ bool VxPhoto::CalcRayEndPoint(VxPoint* out, const VxPoint* p, const double& dist
     if (!out)
         return false;
     return CalcRayEndPoint(out->X, out->Y, out->Z, p, distance);
+}
+
+bool VxPhoto::CalcRayEndPoint(VxScanPoint3d* out, const VxPoint* p, const double& distance) const
+{
+    if (!out)
+        return false;
+    return CalcRayEndPoint(out->x, out->y, out->z, p, distance);
 }
 
 void VxPhoto::CalcSipNoErrorCheck(VxPoint* out, const VxPlane& plane, const VxPoint* p) const

@@ -8,6 +8,7 @@
 #include "core/base/VxClock.h"
 #include "core/geometry/Vx3dSelectVolume.h"
 #include "core/geometry/VxAffinMap3d.h"
+#include "core/model/VxPhoto.h"
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxPointList.h"
 #include "core/model/tests/ModelTestSupport.h"
@@ -273,6 +274,26 @@ TEST(VxPointCloudContainer, CloudFromObjectPoints) {
   EXPECT_EQ(s.color, 0x00FF8040u);
   EXPECT_EQ(box.GetBoundingBox().Zmax(), 3.0);
   VxSetClock(before);
+}
+
+TEST(VxScanPoint3d, RayEndPointOfAPhoto) {
+  VxPhoto photo(3, String("o.jpg"));
+  VxCamera cam;
+  cam.c = 20.0;
+  photo.SetCamera(cam);
+  photo.SetRotAOR(0.0, 0.0, 0.0);
+  photo.SetPosAOR(0.0, 0.0, 10.0);
+  photo.SetHasAOR(true);
+  const VxPoint image(1, 2.0, -1.0);
+  VxScanPoint3d end(0, 0, 0, 0x01020304u);
+  end.nz = 1.0f;
+  ASSERT_TRUE(photo.CalcRayEndPoint(&end, &image, std::sqrt(4.0 + 1.0 + 400.0)));
+  EXPECT_NEAR(end.x, 2.0, 1e-12);
+  EXPECT_NEAR(end.y, -1.0, 1e-12);
+  EXPECT_NEAR(end.z, -10.0, 1e-12);
+  EXPECT_EQ(end.color, 0x01020304u) << "only the coordinates change";
+  EXPECT_EQ(end.nz, 1.0f);
+  EXPECT_FALSE(photo.CalcRayEndPoint(static_cast<VxScanPoint3d*>(nullptr), &image, 1.0));
 }
 
 }  // namespace
