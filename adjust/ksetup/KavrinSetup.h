@@ -131,7 +131,8 @@ class KavrinSetup {
   // (fewer than 2 photos; the photos and distances are released), 10 or 11
   // (refused before any file is written), or 5 … 9 (a file cannot be
   // created or written). A dropped distance sets status 12 and the files are
-  // written without it.
+  // written without it. One call per writer: with the Y-sign option the
+  // call negates the Y of the written points in the table.
   bool WriteKavrinFiles(const std::string& engineDir);
 
   int32_t GetStatus() const { return status_; }
