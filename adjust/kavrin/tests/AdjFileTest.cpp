@@ -79,7 +79,9 @@ void ExpectRecordOrder(const std::vector<Record>& records) {
     summaries += t == 5;
     const int current = rank[stage];
     EXPECT_GE(rank[t], current) << "record " << i << " of type " << t << " after type " << stage;
-    if (t == 2) EXPECT_TRUE(i > 0 && (records[i - 1].type == 1 || records[i - 1].type == 2)) << "record " << i;
+    if (t == 2) {
+      EXPECT_TRUE(i > 0 && (records[i - 1].type == 1 || records[i - 1].type == 2)) << "record " << i;
+    }
     if (rank[t] > current || t == 1) stage = t;
   }
   EXPECT_EQ(summaries, 1);
