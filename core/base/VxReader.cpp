@@ -291,7 +291,7 @@ int VxReader::DoProcess(bool ignoreBlockEnd) {
           m_pCurrentObject = object;
           Advance();
           if (m_Parser.GetToken().GetType() != VxTokenBlockBegin) {
-            object->KeywordFound();
+            CallFound(object, false);
             continue;
           }
           if (m_nLevels >= MaxNestingLevels) {
@@ -303,7 +303,7 @@ int VxReader::DoProcess(bool ignoreBlockEnd) {
           Advance();  // the first token inside the block
           {
             VxReaderLevel level(*this);
-            object->KeywordFound();
+            CallFound(object, true);
           }
           Advance();
           const eVxTokentype after = m_Parser.GetToken().GetType();
@@ -324,7 +324,7 @@ int VxReader::DoProcess(bool ignoreBlockEnd) {
         EndOfInput();
         goOn = false;
       } else if (VxReaderObject* catchAll = FindObject(kCatchAllKeyword)) {
-        catchAll->KeywordFound();
+        CallFound(catchAll, false);
       } else {
         VxParserStatus status = m_Parser.GetStatus();
         status.SetStatus(ParserErrorNotSpecifiedToken);
@@ -335,6 +335,18 @@ int VxReader::DoProcess(bool ignoreBlockEnd) {
     }
   }
   return 1;
+}
+
+void VxReader::CallFound(VxReaderObject* object, bool blockValue) {
+  // Restored however the handler ends, so that the caller of a nested block
+  // keeps its own answer.
+  struct Restore {
+    bool& flag;
+    bool saved;
+    ~Restore() { flag = saved; }
+  } restore{m_bBlockValue, m_bBlockValue};
+  m_bBlockValue = blockValue;
+  object->KeywordFound();
 }
 
 int VxReader::DoProcessSimpleMode() {
@@ -348,7 +360,7 @@ int VxReader::DoProcessSimpleMode() {
         EndOfInput();
         break;
       }
-      object->KeywordFound();
+      CallFound(object, false);
     } catch (const VxParserStatus& status) {
       goOn = Caught(status);
     }

@@ -206,6 +206,12 @@ class VxReader {
 
   const char* GetFileName() const { return m_FileName.c_str(); }
   VxReaderObject* GetCurrentObject() const { return m_pCurrentObject; }
+  // For the handler that runs now: true when its keyword opened a block (the
+  // handler was called inside it and returns on its "}"), false when the
+  // value follows the keyword bare (the handler returns on its last token).
+  // Lets one handler accept both forms; nested handlers do not change the
+  // answer for the one that called them.
+  bool IsBlockValue() const { return m_bBlockValue; }
 
  protected:
   // Reads from a stream that is already open (in-memory text, tests).
@@ -225,6 +231,8 @@ class VxReader {
   void EndOfInput();
   // Decides after a thrown status; returns whether reading goes on.
   bool Caught(const VxParserStatus& status);
+  // KeywordFound with IsBlockValue answering blockValue during the call.
+  void CallFound(VxReaderObject* object, bool blockValue);
 
   std::string m_FileName;
   std::unique_ptr<std::istream> m_pStream;
@@ -237,6 +245,7 @@ class VxReader {
   int m_nLevels = 0;
   VxReaderInstance* m_pCurrentLevel = nullptr;
   VxReaderObject* m_pCurrentObject = nullptr;
+  bool m_bBlockValue = false;
   Link m_UnknownTokenHdl;
   Link m_ParserErrorHdl;
   VxReaderErrorList m_Errors;

@@ -47,11 +47,17 @@ VxVxspTrafo::VxVxspTrafo(const VxVxspTrafo& other)
     parallelDef.SetPointList(&bikoList.GetPointList());
 }
 
-VxVxspTrafo::VxVxspTrafo(VxReaderObject* reader) : VxVxspTrafo()
+VxVxspTrafo::VxVxspTrafo(VxReaderObject* reader, bool oldLayout) : VxVxspTrafo()
 {
     vxspMat = VxMatrix(3, 3);
     transMat = VxMatrix(4, 4);
-    Read(reader);
+    if (oldLayout) {
+        ReadV50(reader);
+        SetRegionActive(true);
+        SetDistortCameraFlag(false);
+    } else {
+        Read(reader);
+    }
 }
 
 VxVxspTrafo& VxVxspTrafo::operator=(const VxVxspTrafo& other)
@@ -244,6 +250,65 @@ int VxVxspTrafo::Read(VxReaderObject* reader)
     return 1;
 }
 
+int VxVxspTrafo::ReadV50(VxReaderObject* reader)
+{
+    if (!reader || !reader->GetReader())
+        return 0;
+    const bool braced = reader->GetReader()->IsBlockValue();
+    const VxStreamParser sp = reader->GetStreamParser();
+    VxParser& parser = *sp.GetParser();
+    std::istream& is = *sp.GetStream();
+
+    VxObject::Read(reader);  // id and name, advancing after each
+    SetActive(parser.GetTokenInt() != 0);
+    sp.Advance();
+    // m02 m12 m01 m11 m21 m00 m10 m20 (row, column); m22 is 1.
+    static constexpr int kCells[8][2] = {{0, 2}, {1, 2}, {0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}};
+    VxMatrix m(3, 3);
+    for (const auto& cell : kCells) {
+        m.SetElem(cell[0] + 1, cell[1] + 1, parser.GetTokenNumber());
+        sp.Advance();
+    }
+    m.SetElem(3, 3, 1.0);
+    vxspMat = m;
+
+    parser.GetToken(VxTokenBlockBegin);
+    sp.Advance();
+    transMat.Read(parser, is);  // leaves the "}" current
+    parser.GetToken(VxTokenBlockEnd);
+    sp.Advance();
+
+    parser.GetToken(VxTokenBlockBegin);
+    sp.Advance();
+    region.Read(reader);  // up to the "}"
+    parser.GetToken(VxTokenBlockEnd);
+    sp.Advance();
+
+    bikoList.GetPointList().Destroy();
+    for (int i = 0; i < 4; ++i) {
+        VxPoint p;
+        p.X = parser.GetTokenNumber();
+        sp.Advance();
+        p.Y = parser.GetTokenNumber();
+        if (i < 3 || braced)
+            sp.Advance();
+        bikoList.AddPoint(p);
+    }
+    if (braced)
+        parser.GetToken(VxTokenBlockEnd);
+
+    bikoList.GetPointList().Renumber(1, nullptr, 1);
+    ppList = bikoList;
+    ppList.SetMode(VXPolygonMode3d);
+    for (VxPoint* p = ppList.GetPointList().First(); p; p = p->Next())
+        ImageToObject(p);
+    ppList.GetPointList().Renumber(1, nullptr, 1);
+    ppList.UpdateMinMax();  // the extent follows the transformed points
+    bikoList.SetMode(VXPolygonMode2dNumbered);
+    ppList.SetMode(VXPolygonMode3dNumbered);
+    return 1;
+}
+
 std::ostream& VxVxspTrafo::Write(std::ostream& os) const
 {
     os << s12 << "VXSPID" << w4 << VxBeginBlock;
@@ -278,7 +343,13 @@ std::ostream& VxVxspTrafo::Write(std::ostream& os) const
 
 VxVxspTrafo* VxVxspTrafoList::AddTrafo(VxReaderObject* reader)
 {
-    auto t = std::make_unique<VxVxspTrafo>(reader);
+    auto t = std::make_unique<VxVxspTrafo>(reader, false);
+    return Add(t.release());
+}
+
+VxVxspTrafo* VxVxspTrafoList::AddTrafoV50(VxReaderObject* reader)
+{
+    auto t = std::make_unique<VxVxspTrafo>(reader, true);
     return Add(t.release());
 }
 
@@ -286,6 +357,22 @@ int VxVxspTrafoList::LnkAddTrafo(void* reader)
 {
     AddTrafo(static_cast<VxReaderObject*>(reader));
     return 1;
+}
+
+int VxVxspTrafoList::LnkAddTrafoV50(void* reader)
+{
+    AddTrafoV50(static_cast<VxReaderObject*>(reader));
+    return 1;
+}
+
+std::ostream& VxVxspTrafoList::Write(std::ostream& os) const
+{
+    for (const VxVxspTrafo* t = First(); t; t = t->Next()) {
+        os << s12 << "VXSPPLANE" << w4 << VxBeginBlock << Vxendl;
+        t->Write(os);
+        os << VxEndBlock << Vxendl;
+    }
+    return os;
 }
 
 unsigned int IsVxspActive(const VxObject* object)

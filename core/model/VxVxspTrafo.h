@@ -25,8 +25,9 @@ public:
 
     VxVxspTrafo();
     VxVxspTrafo(const VxVxspTrafo& other);
-    // Both matrices start as zero matrices, then Read.
-    explicit VxVxspTrafo(VxReaderObject* reader);
+    // Both matrices start as zero matrices, then Read; with oldLayout
+    // ReadV50, and the result is region-active and without compensation.
+    VxVxspTrafo(VxReaderObject* reader, bool oldLayout);
     // Keeps Id and Name; the definition by lines is replaced.
     VxVxspTrafo& operator=(const VxVxspTrafo& other);
     ~VxVxspTrafo() override;
@@ -69,7 +70,16 @@ public:
     double Area() const;
     double Length() const;
 
+    // The keyword block (VXSPPLANE); errors inside it are collected by the
+    // reader and the fields keep what was read. Returns 1.
     int Read(VxReaderObject* reader);
+    // The positional form of version 5.0: id, name, active flag, the eight
+    // projective coefficients, { 4 x 4 matrix }, { region points }, four
+    // image points. The tokens may follow the keyword bare (the last one is
+    // left current) or fill a block (its "}" is left current). A token of the
+    // wrong type throws the parser status. Returns 1 (0 for null).
+    int ReadV50(VxReaderObject* reader);
+    // The keyword block's entries, without the enclosing keyword and braces.
     std::ostream& Write(std::ostream& os) const;
 
     VxVxspTrafo* Next() const { return static_cast<VxVxspTrafo*>(VxListnode::Next()); }
@@ -103,8 +113,18 @@ public:
     VxVxspTrafoList(const VxVxspTrafoList& other) : TVxListHeader<VxVxspTrafo>(other), LinkHdl() {}
     using TVxListHeader<VxVxspTrafo>::operator=;
 
+    // A transformation read from the reader (keyword block, respectively the
+    // positional form) appended to the list. A transformation whose reading
+    // throws is not appended. The Lnk forms are the reader handlers of a
+    // photo's "VXSPPLANE" and "VXSPTRAFO" keywords:
+    //   VxReaderObject("VXSPPLANE", Link(&photo.GetVxspList(), &VxVxspTrafoList::LnkAddTrafo))
     VxVxspTrafo* AddTrafo(VxReaderObject* reader);
+    VxVxspTrafo* AddTrafoV50(VxReaderObject* reader);
     int LnkAddTrafo(void* reader);
+    int LnkAddTrafoV50(void* reader);
+    // One "VXSPPLANE" entry per element, in list order, each ended by Vxendl:
+    // what a photo block writes for its list.
+    std::ostream& Write(std::ostream& os) const;
 };
 
 // The object taken as a transformation: 1 when it is active / has a valid

@@ -361,6 +361,46 @@ TEST(VxReader, SimpleMode) {
   }
 }
 
+// One handler for a value that may follow its keyword bare or in braces.
+struct BareOrBraced : LinkHdl {
+  std::string seen;
+  int LnkHdlPair(void* arg) {
+    auto* object = static_cast<VxReaderObject*>(arg);
+    const bool block = object->GetReader()->IsBlockValue();
+    VxStreamParser sp = object->GetStreamParser();
+    const int a = sp.GetParser()->GetTokenInt();
+    sp.Advance();
+    const int b = sp.GetParser()->GetTokenInt();
+    if (block) sp.Advance();  // the "}" becomes current
+    seen += std::string(block ? "{" : "") + std::to_string(a) + "," + std::to_string(b) + (block ? "} " : " ");
+    return 1;
+  }
+  int LnkHdlGroup(void* arg) {
+    auto* object = static_cast<VxReaderObject*>(arg);
+    seen += object->GetReader()->IsBlockValue() ? "G{ " : "G ";
+    VxReaderObject pair("P", Link(this, &BareOrBraced::LnkHdlPair));
+    object->RegisterObject(pair);
+    object->DoProcess();
+    // The bare value handled inside does not change this handler's answer.
+    seen += object->GetReader()->IsBlockValue() ? "}G " : "?G ";
+    return 1;
+  }
+};
+
+TEST(VxReader, BlockValueQuery) {
+  TextReader reader("P 1 2\nP { 3 4 }\nG { P 5 6 P { 7 8 } }\nP 9 10\n");
+  BareOrBraced h;
+  VxReaderObject pair("P", Link(&h, &BareOrBraced::LnkHdlPair));
+  VxReaderObject group("G", Link(&h, &BareOrBraced::LnkHdlGroup));
+  reader.RegisterObject(pair);
+  reader.RegisterObject(group);
+  EXPECT_FALSE(reader.IsBlockValue());
+  reader.DoProcess(true);
+  EXPECT_EQ(reader.GetReadErrorCount(), 0);
+  EXPECT_EQ(h.seen, "1,2 {3,4} G{ 5,6 {7,8} }G 9,10 ");
+  EXPECT_FALSE(reader.IsBlockValue());
+}
+
 TEST(VxReader, ObjectsAndErrors) {
   const std::string longKeyword(29, 'K');
   VxReaderObject obj(longKeyword.c_str(), static_cast<int*>(nullptr));
