@@ -35,6 +35,7 @@ VxPhoto& VxPhoto::operator=(const VxPhoto& other)
     if (&other == this)
         return *this;
     MeasureList.Destroy();
+    VxspList.Destroy();
     AttributeList.Destroy();
     ImoList.Destroy();
     // The id indexes would point at deleted points otherwise.
@@ -82,6 +83,7 @@ VxPhoto::~VxPhoto()
 {
     ImoList.Destroy();
     MeasureList.Destroy();
+    VxspList.Destroy();
     AttributeList.Destroy();
 }
 

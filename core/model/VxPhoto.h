@@ -39,6 +39,7 @@
 #include "core/model/VxPointList.h"
 #include "core/model/VxReseauFile.h"
 #include "core/model/VxReseauTrafo.h"
+#include "core/model/VxVxspTrafo.h"
 
 class VxLine3d;
 class VxPoint3d;
@@ -231,6 +232,27 @@ public:
     unsigned int& AktBikoId() { return m_nAktBikoId; }
     unsigned int GetLastVxspId() const { return LastVxspId; }
     void SetLastVxspId(unsigned int id) { LastVxspId = id; }
+
+    // --- rectification transformations (VxPhotoVxsp.cpp)
+    VxVxspTrafoList* GetVxspList() { return &VxspList; }
+    const VxVxspTrafoList* GetVxspList() const { return &VxspList; }
+    VxVxspTrafo* FirstVxspTrafo() const { return VxspList.First(); }
+    VxVxspTrafo* LastVxspTrafo() const { return VxspList.Last(); }
+    VxVxspTrafo* FindVxspTrafo(unsigned int id) const { return VxspList.Find(id); }
+    // Unlinked; the caller owns it. Null when absent.
+    VxVxspTrafo* SubtractVxspTrafo(unsigned int id) { return VxspList.Subtract(id); }
+    // The first transformation after `after` (from the first when null) that
+    // covers p (its region has no corner or contains p) and, with
+    // activeOnly, is active; null when none.
+    VxVxspTrafo* GetVxspTrafo(VxPoint* p, VxVxspTrafo* after, bool activeOnly) const;
+    // How many transformations cover p (and are active when asked).
+    int CountVxspTrafo(VxPoint* p, bool activeOnly) const;
+    // Appends t (null: nothing, null returned); with newId it gets a fresh id
+    // (the list's free id after LastVxspId), which becomes LastVxspId.
+    VxVxspTrafo* AddVxspTrafo(VxVxspTrafo* t, bool newId);
+    // Appends a copy of t with t's id or, with newId, a fresh one as above.
+    VxVxspTrafo* AddVxspTrafo(const VxVxspTrafo& t, bool newId);
+    unsigned int IncLastVxspId(unsigned int n) { return LastVxspId += n; }
     const String& GetTpsSetupId() const { return TpsSetupId; }
     void SetTpsSetupId(const String& s) { TpsSetupId = s; }
     std::map<unsigned int, int>& GetCommonImo() { return CommonImo; }
@@ -375,6 +397,7 @@ protected:
     VxReseauTrafo ReseauPolyInv;
     VxMatrix RotAOR{3, 3};
     VxVector PosAOR{0.0, 0.0, 0.0};
+    VxVxspTrafoList VxspList;  // owns its transformations
     unsigned int LastVxspId = 0;
     int DigPictPage = 0;
     int DigPictRot = 0;

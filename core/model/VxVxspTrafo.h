@@ -117,7 +117,7 @@ public:
     // positional form) appended to the list. A transformation whose reading
     // throws is not appended. The Lnk forms are the reader handlers of a
     // photo's "VXSPPLANE" and "VXSPTRAFO" keywords:
-    //   VxReaderObject("VXSPPLANE", Link(&photo.GetVxspList(), &VxVxspTrafoList::LnkAddTrafo))
+    //   VxReaderObject("VXSPPLANE", Link(photo.GetVxspList(), &VxVxspTrafoList::LnkAddTrafo))
     VxVxspTrafo* AddTrafo(VxReaderObject* reader);
     VxVxspTrafo* AddTrafoV50(VxReaderObject* reader);
     int LnkAddTrafo(void* reader);
