@@ -1,0 +1,145 @@
+// The photo grid of the automatic orientation and its AUTOORIENTGRID block.
+
+#include "compute/orient/VxPhotoGrid.h"
+
+#include <algorithm>
+#include <climits>
+#include <istream>
+#include <ostream>
+
+#include "core/base/VxParser.h"
+#include "core/base/VxReader.h"
+#include "core/base/VxWriter.h"
+
+namespace {
+
+constexpr int kCellsPerLine = 21;
+
+[[noreturn]] void RaiseInvalidNumber(const VxParser& parser)
+{
+    VxParserStatus status = parser.GetStatus();
+    status.SetStatus(ParserErrorInvalidNumber);
+    throw status;
+}
+
+bool AtBlockEnd(const VxParser& parser)
+{
+    return parser.GetToken().GetType() == VxTokenBlockEnd;
+}
+
+}  // namespace
+
+VxPhotoGrid::VxPhotoGrid() = default;
+
+VxPhotoGrid::VxPhotoGrid(const VxPhotoGrid& other)
+    : LinkHdl(), m_nXOverlap(other.m_nXOverlap), m_nYOverlap(other.m_nYOverlap), m_Selection(other.m_Selection)
+{
+    CopyCells(other);
+}
+
+VxPhotoGrid& VxPhotoGrid::operator=(const VxPhotoGrid& other)
+{
+    if (this == &other)
+        return *this;
+    CopyCells(other);
+    m_nXOverlap = other.m_nXOverlap;
+    m_nYOverlap = other.m_nYOverlap;
+    m_Selection = other.m_Selection;
+    return *this;
+}
+
+VxPhotoGrid::~VxPhotoGrid() = default;
+
+void VxPhotoGrid::CopyCells(const VxPhotoGrid& other)
+{
+    CreateGrid(other.GetXDim(), other.GetYDim());
+    if (IsSet())
+        std::copy(other.m_Cells.m_pCells, other.m_Cells.m_pCells + static_cast<long long>(GetXDim()) * GetYDim(),
+                  m_Cells.m_pCells);
+    m_Cells.m_nExtra = other.m_Cells.m_nExtra;
+}
+
+void VxPhotoGrid::CreateGrid(int width, int height)
+{
+    m_Cells.Free();
+    if (width <= 0 || height <= 0)
+        return;
+    const long long n = static_cast<long long>(width) * height;
+    m_Cells.m_pCells = new unsigned int[n]();
+    m_Cells.m_nSize1 = width;
+    m_Cells.m_nSize2 = height;
+}
+
+unsigned int VxPhotoGrid::Get(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= GetXDim() || y >= GetYDim())
+        return 0;
+    return m_Cells.m_pCells[x + static_cast<long long>(y) * GetXDim()];
+}
+
+void VxPhotoGrid::Set(int x, int y, unsigned int id)
+{
+    if (x < 0 || y < 0 || x >= GetXDim() || y >= GetYDim())
+        return;
+    m_Cells.m_pCells[x + static_cast<long long>(y) * GetXDim()] = id;
+}
+
+int VxPhotoGrid::LnkHdlRead(void* reader)
+{
+    return Read(static_cast<VxReaderObject*>(reader));
+}
+
+int VxPhotoGrid::Read(VxReaderObject* reader)
+{
+    VxStreamParser sp = reader->GetStreamParser();
+    return Read(*sp.GetParser(), *sp.GetStream());
+}
+
+int VxPhotoGrid::Read(VxParser& parser, std::istream& is)
+{
+    // A block cut inside the header keeps the overlaps read so far and the
+    // old cells.
+    int* overlaps[2] = {&m_nXOverlap, &m_nYOverlap};
+    for (int* target : overlaps) {
+        if (AtBlockEnd(parser))
+            return GetXDim() * GetYDim();
+        *target = parser.GetTokenInt();
+        parser.Advance(is);
+    }
+    if (AtBlockEnd(parser))
+        return GetXDim() * GetYDim();
+    const int width = parser.GetTokenInt();
+    parser.Advance(is);
+    if (AtBlockEnd(parser))
+        return GetXDim() * GetYDim();
+    const int height = parser.GetTokenInt();
+    parser.Advance(is);
+    if (width < 0 || height < 0)
+        RaiseInvalidNumber(parser);
+    const long long n = static_cast<long long>(width) * height;
+    if (n > INT_MAX)
+        RaiseInvalidNumber(parser);
+    // Never allocate more cells than the rest of the input could fill.
+    parser.CheckCount(is, n);
+    CreateGrid(width, height);
+    for (long long i = 0; i < n; ++i) {
+        if (AtBlockEnd(parser))
+            break;
+        m_Cells.m_pCells[i] = parser.GetTokenUnsigned();
+        parser.Advance(is);
+    }
+    return static_cast<int>(n);
+}
+
+std::ostream& VxPhotoGrid::Write(std::ostream& os) const
+{
+    os << w4 << m_nXOverlap << ' ' << w4 << m_nYOverlap << Vxendl;
+    os << w4 << GetXDim() << ' ' << w4 << GetYDim() << Vxendl;
+    const long long n = static_cast<long long>(GetXDim()) * GetYDim();
+    for (long long i = 0; i < n; ++i) {
+        os << w4 << m_Cells.m_pCells[i] << ' ';
+        if ((i + 1) % kCellsPerLine == 0)
+            os << Vxendl;
+    }
+    return os;
+}
