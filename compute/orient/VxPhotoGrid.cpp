@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kCellsPerLine = 21;
+// Grids up to this many cells (256 KiB) are allocated whatever the input size.
+constexpr long long kCellsWithoutCheck = 65536;
 
 [[noreturn]] void RaiseInvalidNumber(const VxParser& parser)
 {
@@ -119,8 +121,11 @@ int VxPhotoGrid::Read(VxParser& parser, std::istream& is)
     const long long n = static_cast<long long>(width) * height;
     if (n > INT_MAX)
         RaiseInvalidNumber(parser);
-    // Never allocate more cells than the rest of the input could fill.
-    parser.CheckCount(is, n);
+    // A block may end before its last cells, so small grids are taken as
+    // they come; a large grid must fit the rest of the input before its
+    // cells are allocated.
+    if (n > kCellsWithoutCheck)
+        parser.CheckCount(is, n);
     CreateGrid(width, height);
     for (long long i = 0; i < n; ++i) {
         if (AtBlockEnd(parser))
