@@ -246,6 +246,10 @@ public:
     // files that do not exist are passed over silently. Returns 1.
     int ReadGeneralVexaSettingsFiles();
 
+    // The stereo-plotter files of two oriented photos; 1 on success
+    // (VxDvpProjectFileWriter.cpp).
+    int WriteDvpFile(unsigned int id1, unsigned int id2, String* modelFileName);
+
     // --- image-measurement transfers (VxProjectImo.cpp)
     // Appends a copy of the photo, hands it the project's image measurements
     // (CopyImoToPhoto(true)), marks the project dirty; returns the copy.
