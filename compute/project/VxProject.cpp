@@ -247,6 +247,7 @@ bool VxProject::GetInfo(VxProjectInfo* info) const
     info->init();
     for (const VxPhoto* photo = m_PhotoList.First(); photo; photo = photo->Next()) {
         const bool oriented = photo->HasAOR();
+        info->m_nRectifications += photo->GetVxspList()->Count();
         if (photo->GetPhototype() == Digital) {
             ++info->m_nDigitalPhotos;
             if (oriented)

@@ -16,6 +16,7 @@
 
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
+#include "core/base/VxLogger.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxStandardNotifier.h"
 
@@ -70,6 +71,34 @@ public:
     }
     int total = 0;
     int changed = 0;
+};
+
+// Collects the log lines ("<level>:<text>\n") while it lives.
+class CaptureLog : public VxLogger
+{
+public:
+    CaptureLog() : VxLogger(4)
+    {
+        m_Master.SetFormat("$mesg");
+        m_Master.AddLogger(this);
+        m_pPrevious = VxApplicationLogger::GetMasterLogger();
+        VxApplicationLogger::RegisterMasterLogger(&m_Master);
+    }
+    ~CaptureLog() override
+    {
+        VxApplicationLogger::RegisterMasterLogger(m_pPrevious);
+        m_Master.SubtractLogger(this);
+    }
+    int Log(int level, const char* text) override
+    {
+        all += std::to_string(level) + ":" + text + "\n";
+        return 1;
+    }
+    std::string all;
+
+private:
+    VxMasterLogger m_Master;
+    VxMasterLogger* m_pPrevious = nullptr;
 };
 
 // Sets both default files of the process-wide settings; returns the old ones.

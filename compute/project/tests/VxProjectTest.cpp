@@ -319,6 +319,9 @@ TEST(VxProject, GetInfoOfAFilledProject)
     VxPhoto* analog = p.GetPhotoList()->Add(new VxPhoto(3));
     analog->SetHasAOR(true);
     analog->SetActiveFlag(2);
+    analog->GetVxspList()->Add(new VxVxspTrafo());
+    analog->GetVxspList()->Add(new VxVxspTrafo());
+    p.FirstPhoto()->GetVxspList()->Add(new VxVxspTrafo());
     p.GetImoList()->Add(NewImo(1, 1));
     p.GetSipList()->Add(new VxPlane());
     const short rays[] = {2, 3, 2, 0};
@@ -338,6 +341,7 @@ TEST(VxProject, GetInfoOfAFilledProject)
     EXPECT_EQ(info.m_nOtherPhotosOriented, 1);
     EXPECT_EQ(info.m_nExternPhotos, 1);
     EXPECT_EQ(info.m_nExternPhotosOriented, 1);
+    EXPECT_EQ(info.m_nRectifications, 3);
     EXPECT_EQ(info.m_nImo, 1);
     EXPECT_EQ(info.m_nSipPlanes, 1);
     EXPECT_EQ(info.m_nCoo, 4);
