@@ -118,16 +118,6 @@ int VxPhoto::Compare(const VxListnode* other) const
     return static_cast<int>(GetId() - other->GetId());
 }
 
-std::ostream& VxPhoto::Write(std::ostream& os)
-{
-    return os;
-}
-
-int VxPhoto::Read(VxReaderObject* /*reader*/)
-{
-    return 0;
-}
-
 VxPhoto* VxPhoto::First(int mask)
 {
     return IsFlagSet(mask) ? this : Next(mask);

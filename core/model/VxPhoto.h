@@ -141,6 +141,8 @@ public:
     explicit VxPhoto(unsigned int id = 0);
     // A digital photo of that image file.
     VxPhoto(unsigned int id, const String& name);
+    // Id 0, Init, then Read: one PHOTO block of the project file.
+    explicit VxPhoto(VxReaderObject* reader);
     VxPhoto(const VxPhoto& other);
     VxPhoto& operator=(const VxPhoto& other);
     ~VxPhoto() override;
@@ -157,8 +159,9 @@ public:
     virtual double GetPixelSizeX();
     virtual double GetPixelSizeY();
     int Compare(const VxListnode* other) const override;
-    // The project-file block; reads and writes nothing yet.
-    virtual std::ostream& Write(std::ostream& os);
+    // The body of the PHOTO block of the project file (VxPhotoBlock.cpp);
+    // the caller writes the keyword and the braces around it.
+    virtual std::ostream& Write(std::ostream& os) const;
     virtual int Read(VxReaderObject* reader);
 
     VxPhoto* Next() const { return static_cast<VxPhoto*>(VxListnode::Next()); }
@@ -388,7 +391,7 @@ protected:
     double PixelSize = 0;
     eVxPhototype Phototype = Analog;
     unsigned int DigitizerId = 1;
-    VxRegion DigiRegion;
+    mutable VxRegion DigiRegion;  // a panorama computes it on first request
     mutable VxRegion BikoRegion;  // derived lazily from DigiRegion
     VxCamera Camera;
     VxReseauDataDesc ReseauData;
@@ -440,6 +443,10 @@ public:
     VxPhotoList() = default;
     VxPhotoList(const VxPhotoList& other);
     ~VxPhotoList() override;
+
+    // A photo read from the PHOTO block the reader is in, appended.
+    VxPhoto* AddPhoto(VxReaderObject* reader);
+    int LnkAddPhoto(void* reader);
 };
 
 // A tiling of a photo's image-coordinate region, taken as centred on the

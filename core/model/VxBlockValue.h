@@ -1,0 +1,88 @@
+#pragma once
+// The values behind the keywords of one element block (a photo, a panorama)
+// that keyword handlers read themselves.
+//
+// A value stands bare behind its keyword or in braces. A handler reads its
+// tokens through the reader's stream parser, advancing after each, inside
+// Value (or Block, for a value that is a keyword block of its own and so
+// needs braces). Afterwards the "}" of a braced value is current, as the
+// reader expects (tokens left before it are passed over), and behind a bare
+// value the token that follows it is kept for the reader. A braced value
+// that fails is passed over up to its "}" before the error goes on to the
+// reader, so that the rest of the element is still read.
+
+#include "core/base/VxParser.h"
+#include "core/base/VxReader.h"
+
+class VxBlockValue
+{
+public:
+    // Made while the reader is inside the element's block, before any value.
+    explicit VxBlockValue(const VxStreamParser& sp)
+        : m_Sp(sp), m_nBlockDepth(sp.GetParser()->GetOpenBlockCount())
+    {
+    }
+
+    const VxStreamParser& GetStreamParser() const { return m_Sp; }
+    VxParser& GetParser() const { return *m_Sp.GetParser(); }
+    void Advance() const { m_Sp.Advance(); }
+
+    template <class F>
+    int Value(F read) const
+    {
+        const bool braced = Braced();
+        try {
+            read();
+        } catch (const VxParserStatus&) {
+            if (braced)
+                Finish(true);
+            throw;
+        }
+        Finish(braced);
+        return 1;
+    }
+
+    template <class F>
+    int Block(F read) const
+    {
+        if (!Braced())
+            RaiseWrongValue();
+        return Value(read);
+    }
+
+    // Raises status 5 at the current token: a value of the wrong form.
+    [[noreturn]] void RaiseWrongValue() const
+    {
+        VxParserStatus status = GetParser().GetStatus();
+        status.SetStatus(ParserErrorNotSpecifiedToken);
+        throw status;
+    }
+
+private:
+    // The parser has opened a block since the element's own, or has just
+    // closed an empty one (a bare value never begins with "}").
+    bool Braced() const
+    {
+        const VxParser& parser = GetParser();
+        return parser.GetOpenBlockCount() > m_nBlockDepth ||
+               (parser.GetToken().GetType() == VxTokenBlockEnd && parser.GetOpenBlockCount() == m_nBlockDepth);
+    }
+
+    void Finish(bool braced) const
+    {
+        VxParser& parser = GetParser();
+        if (!braced) {
+            parser.SkipNextParse(true);
+            return;
+        }
+        for (;;) {
+            const eVxTokentype type = parser.GetToken().GetType();
+            if (type == VxTokenEOF || (type == VxTokenBlockEnd && parser.GetOpenBlockCount() <= m_nBlockDepth))
+                return;
+            m_Sp.Advance();
+        }
+    }
+
+    VxStreamParser m_Sp;
+    int m_nBlockDepth;
+};
