@@ -27,10 +27,11 @@ public:
     VxParser& GetParser() const { return *m_Sp.GetParser(); }
     void Advance() const { m_Sp.Advance(); }
 
+    // r is the reader object the keyword's handler was called with.
     template <class F>
-    int Value(F read) const
+    int Value(VxReaderObject* r, F read) const
     {
-        const bool braced = Braced();
+        const bool braced = Braced(r);
         try {
             read();
         } catch (const VxParserStatus&) {
@@ -43,11 +44,27 @@ public:
     }
 
     template <class F>
-    int Block(F read) const
+    int Block(VxReaderObject* r, F read) const
     {
-        if (!Braced())
+        if (!Braced(r))
             RaiseWrongValue();
-        return Value(read);
+        return Value(r, read);
+    }
+
+    // For a handler that keeps the reader's contract itself: only the resync
+    // of a braced value that fails.
+    template <class F>
+    int Guard(VxReaderObject* r, F read) const
+    {
+        const bool braced = Braced(r);
+        try {
+            read();
+        } catch (const VxParserStatus&) {
+            if (braced)
+                Finish(true);
+            throw;
+        }
+        return 1;
     }
 
     // Raises status 5 at the current token: a value of the wrong form.
@@ -59,14 +76,7 @@ public:
     }
 
 private:
-    // The parser has opened a block since the element's own, or has just
-    // closed an empty one (a bare value never begins with "}").
-    bool Braced() const
-    {
-        const VxParser& parser = GetParser();
-        return parser.GetOpenBlockCount() > m_nBlockDepth ||
-               (parser.GetToken().GetType() == VxTokenBlockEnd && parser.GetOpenBlockCount() == m_nBlockDepth);
-    }
+    static bool Braced(VxReaderObject* r) { return r && r->GetReader() && r->GetReader()->IsBlockValue(); }
 
     void Finish(bool braced) const
     {

@@ -72,12 +72,12 @@ public:
     // DIGITAL and TYPE both set it; the photo takes it after the block.
     int m_nPhototype;
 
-    int LnkPhotoId(void* r) { return Value([&] { m_Photo.VxObject::Read(Object(r)); }); }
+    int LnkPhotoId(void* r) { return Value(r, [&] { m_Photo.VxObject::Read(Object(r)); }); }
 
     // "text;page;rotation;text": page + 1 and the rotation (3 stored as 0).
-    int LnkUserData(void*)
+    int LnkUserData(void* r)
     {
-        return Value([&] {
+        return Value(r, [&] {
             const String text(m_Sp.GetParser()->GetTokenString());
             m_Sp.Advance();
             String fields[4];
@@ -90,9 +90,9 @@ public:
     }
 
     // Photo type, then digitizer id.
-    int LnkType(void*)
+    int LnkType(void* r)
     {
-        return Value([&] {
+        return Value(r, [&] {
             m_nPhototype = m_Sp.GetParser()->GetTokenInt();
             m_Sp.Advance();
             m_Photo.SetDigitizer(m_Sp.GetParser()->GetTokenUnsigned());
@@ -102,7 +102,7 @@ public:
 
     int LnkDigiRegion(void* r)
     {
-        return Value([&] {
+        return Value(r, [&] {
             VxRegion region;
             region.Read(Object(r));
             m_Photo.SetDigiRegion(region);
@@ -112,7 +112,7 @@ public:
     // Only a 3 x 3 rotation is taken: the ray geometry indexes it as one.
     int LnkRotation(void* r)
     {
-        return Value([&] {
+        return Value(r, [&] {
             VxMatrix m;
             m.Read(Object(r));
             if (m.GetZeilen() != 3 || m.GetSpalten() != 3)
@@ -123,7 +123,7 @@ public:
 
     int LnkPosition(void* r)
     {
-        return Value([&] {
+        return Value(r, [&] {
             VxVector v;
             v.Read(Object(r));
             if (v.GetSize() != 3)
@@ -134,24 +134,35 @@ public:
 
     int LnkCamera(void* r)
     {
-        return Value([&] { m_Photo.GetCamera() = VxCamera(Object(r), false); });
+        return Value(r, [&] { m_Photo.GetCamera() = VxCamera(Object(r), false); });
     }
 
     int LnkCameraData(void* r)
     {
-        return Block([&] { m_Photo.GetCamera() = VxCamera(Object(r), true); });
+        return Block(r, [&] { m_Photo.GetCamera() = VxCamera(Object(r), true); });
     }
 
-    int LnkPreReseauV50(void* r) { return Value([&] { m_Photo.GetReseauPreTrafo().ReadV50(Object(r)); }); }
-    int LnkMainReseauV50(void* r) { return Value([&] { m_Photo.GetReseauMainTrafo().ReadV50(Object(r)); }); }
-    int LnkPolyInvV50(void* r) { return Value([&] { m_Photo.GetReseauPolyInv().ReadV50(Object(r)); }); }
-    int LnkPreReseau(void* r) { return Value([&] { m_Photo.GetReseauPreTrafo().Read(Object(r)); }); }
-    int LnkMainReseau(void* r) { return Value([&] { m_Photo.GetReseauMainTrafo().Read(Object(r)); }); }
-    int LnkPolyInv(void* r) { return Value([&] { m_Photo.GetReseauPolyInv().Read(Object(r)); }); }
+    int LnkPreReseauV50(void* r) { return Value(r, [&] { m_Photo.GetReseauPreTrafo().ReadV50(Object(r)); }); }
+    int LnkMainReseauV50(void* r) { return Value(r, [&] { m_Photo.GetReseauMainTrafo().ReadV50(Object(r)); }); }
+    int LnkPolyInvV50(void* r) { return Value(r, [&] { m_Photo.GetReseauPolyInv().ReadV50(Object(r)); }); }
+    int LnkPreReseau(void* r) { return Value(r, [&] { m_Photo.GetReseauPreTrafo().Read(Object(r)); }); }
+    int LnkMainReseau(void* r) { return Value(r, [&] { m_Photo.GetReseauMainTrafo().Read(Object(r)); }); }
+    int LnkPolyInv(void* r) { return Value(r, [&] { m_Photo.GetReseauPolyInv().Read(Object(r)); }); }
+
+    // The rectification readers keep the reader's contract for bare and
+    // braced values themselves.
+    int LnkVxspTrafoV50(void* r)
+    {
+        return m_Value.Guard(Object(r), [&] { m_Photo.GetVxspList()->AddTrafoV50(Object(r)); });
+    }
+    int LnkVxspPlane(void* r)
+    {
+        return m_Value.Guard(Object(r), [&] { m_Photo.GetVxspList()->AddTrafo(Object(r)); });
+    }
 
     int LnkScreenPos(void* r)
     {
-        return Value([&] {
+        return Value(r, [&] {
             VxPosition pos;
             pos.Read(Object(r));
             m_Photo.SetScreenPos(pos);
@@ -160,7 +171,7 @@ public:
 
     int LnkRegionsOfInterest(void* r)
     {
-        return Block([&] {
+        return Block(r, [&] {
             VxPointList* list = m_Photo.GetRegionsOfInterest();
             list->Destroy();
             list->Read(Object(r));
@@ -170,9 +181,9 @@ public:
 private:
     static VxReaderObject* Object(void* r) { return static_cast<VxReaderObject*>(r); }
     template <class F>
-    int Value(F read) const { return m_Value.Value(read); }
+    int Value(void* r, F read) const { return m_Value.Value(Object(r), read); }
     template <class F>
-    int Block(F read) const { return m_Value.Block(read); }
+    int Block(void* r, F read) const { return m_Value.Block(Object(r), read); }
 
     VxPhoto& m_Photo;
     VxBlockValue m_Value;
@@ -229,6 +240,8 @@ int VxPhoto::Read(VxReaderObject* reader)
         VxReaderObject("PRERESTRAFO", Link(&h, &H::LnkPreReseau)),
         VxReaderObject("MAINRESTRAFO", Link(&h, &H::LnkMainReseau)),
         VxReaderObject("POLYRESINVTRAFO", Link(&h, &H::LnkPolyInv)),
+        VxReaderObject("VXSPTRAFO", Link(&h, &H::LnkVxspTrafoV50)),
+        VxReaderObject("VXSPPLANE", Link(&h, &H::LnkVxspPlane)),
         VxReaderObject("LASTVXSPID", &LastVxspId),
         VxReaderObject("SCREENPOS", Link(&h, &H::LnkScreenPos)),
         VxReaderObject("SCREENSIZE", &ScreenScale),
@@ -304,6 +317,7 @@ std::ostream& VxPhoto::Write(std::ostream& os) const
         t.trafo.Write(os);
         os << VxEndBlock << Vxendl;
     }
+    VxspList.Write(os);
     os << s12 << "LASTVXSPID" << w4 << LastVxspId << Vxendl;
     os << s12 << "SCREENPOS" << w4 << VxBeginBlock;
     ScreenPos.Write(os);

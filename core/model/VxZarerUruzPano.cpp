@@ -302,11 +302,11 @@ public:
 
     int LnkPhotoId(void* r)
     {
-        return m_Value.Block([&] { m_Pano.VxObject::Read(static_cast<VxReaderObject*>(r)); });
+        return m_Value.Block(static_cast<VxReaderObject*>(r), [&] { m_Pano.VxObject::Read(static_cast<VxReaderObject*>(r)); });
     }
     int LnkScreenPos(void* r)
     {
-        return m_Value.Block([&] {
+        return m_Value.Block(static_cast<VxReaderObject*>(r), [&] {
             VxPosition pos;
             pos.Read(static_cast<VxReaderObject*>(r));
             m_Pano.SetScreenPos(pos);
@@ -314,7 +314,7 @@ public:
     }
     int LnkTable(void* r)
     {
-        return m_Value.Block([&] { m_Pano.GetPhotoIdTable().Read(static_cast<VxReaderObject*>(r)); });
+        return m_Value.Block(static_cast<VxReaderObject*>(r), [&] { m_Pano.GetPhotoIdTable().Read(static_cast<VxReaderObject*>(r)); });
     }
 
 private:

@@ -91,6 +91,18 @@ PHOTO {
     PRERESTRAFO { 2 0.01 0 -15 0 -0.01 10 }
     MAINRESTRAFO { 1 1 0 0.5 -0.5 }
     POLYRESINVTRAFO { 0 }
+    VXSPPLANE   {
+        VXSPID      {    2 "Fassade"}
+        KAMERA      1
+        ACTIV       1
+        DISTORTION  { 5 24.5 0.1 -0.2 0 0 10 "Nikon" }
+        REGIONACTIV 1
+        VXSPTRAFO   { 3 3 2 0 1  0 2 3  0 0 1 }
+        TRAFO3D     { 4 4 1 0 0 100  0 1 0 200  0 0 1 5  0 0 0 1 }
+        DEFPOINTS   { 1 0 0 0  2 10 0 0  3 10 10 0  4 0 10 0 }
+        MEASPOINTS  { 1 -1 -1  2 1 -1  3 1 1  4 -1 1 }
+        VALIDREGION { -2 -2  2 -2  2 2  -2 2 }
+    }
     LASTVXSPID     2
     SCREENPOS   { 10 20 }
     SCREENSIZE     3
@@ -146,6 +158,17 @@ void ExpectCurrentLayoutFields(const VxPhoto& p)
     EXPECT_EQ(p.GetReseauMainTrafo().GetType(), VxTrafo2DHelmert);
     EXPECT_EQ(p.GetReseauMainTrafo().GetCoefficient(3), -0.5);
     EXPECT_EQ(p.GetReseauPolyInv().GetType(), VxTrafo2DNone);
+    ASSERT_EQ(p.GetVxspList()->Count(), 1);
+    VxVxspTrafo& t = *p.FirstVxspTrafo();
+    EXPECT_EQ(t.GetId(), 2u);
+    EXPECT_EQ(Str(t.GetName()), "Fassade");
+    EXPECT_TRUE(t.IsActive());
+    EXPECT_TRUE(t.GetDistortCameraFlag());
+    EXPECT_EQ(t.GetDistortCameraParam().GetId(), 5u);
+    EXPECT_EQ(t.GetVxspMat().GetElemZeroIndex(1, 2), 3.0);
+    EXPECT_EQ(t.GetTransMat().GetElemZeroIndex(1, 3), 200.0);
+    EXPECT_EQ(t.GetRegion().Count(), 4);
+    EXPECT_EQ(t.GetBikoList().Count(), 4);
     EXPECT_EQ(p.GetLastVxspId(), 2u);
     EXPECT_EQ(p.GetScreenPos().X, 10.0);
     EXPECT_EQ(p.GetScreenPos().Y, 20.0);
@@ -193,7 +216,7 @@ TEST(VxPhotoBlock, WriteReadsBackToTheSameFieldsAndIsStable)
     for (const char* k : {"PHOTOID", "COMMENT", "DIGITALPAGE", "DIGITALROT", "DIGITAL ", "DIGITIZERID", "CHECKACTIVE",
                           "STATE", "ROTATION", "SCALE", "ORIENTED", "DIGIREGION", "AORM", "AORV", "TPS_SETUP_ID",
                           "CAMDATA", "RESEAUFILE", "RESEAUSUBID", "PRERESTRAFO", "MAINRESTRAFO", "POLYRESINVTRAFO",
-                          "LASTVXSPID", "SCREENPOS", "SCREENSIZE", "SCREENFLAGS", "REGOI"}) {
+                          "VXSPPLANE", "LASTVXSPID", "SCREENPOS", "SCREENSIZE", "SCREENFLAGS", "REGOI"}) {
         const size_t next = block.find(std::string("\n    ") + k, at);
         ASSERT_NE(next, std::string::npos) << k << "\n" << block;
         at = next + 1;
@@ -242,6 +265,11 @@ PHOTO {
     PRERESEAU { 2 0.5 0 1 2 "R6008.res" }
     MAINRESEAU { 1 0 1 0 0 0 1 "" }
     DIGIREGION { 0 0 100 80 }
+    VXSPTRAFO 3 "Wand" 1 1 2 3 4 5 6 7 8 { 4 4 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 }
+        { -10 -5 10 -5 10 5 -10 5 } -9 -4 9 -4 9 4 -9 4
+    VXSPTRAFO { 4 "Boden" 0 1 2 3 4 5 6 7 8 { 4 4 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 }
+        { } -9 -4 9 -4 9 4 -9 4 }
+    ROTATION 3
 }
 )");
     EXPECT_EQ(r->errors, 0) << r->errorLines;
@@ -252,6 +280,15 @@ PHOTO {
     EXPECT_EQ(p.GetDigPictRot(), 0) << "rotation 3 is stored as 0";
     EXPECT_EQ(p.GetPhototype(), Analog);
     EXPECT_EQ(p.GetDigitizerId(), 5u);
+    EXPECT_EQ(p.GetRotation(), 3) << "read after the bare positional value";
+    ASSERT_EQ(p.GetVxspList()->Count(), 2) << "bare and braced";
+    const VxVxspTrafo& wall = *p.FirstVxspTrafo();
+    EXPECT_EQ(Str(wall.GetName()), "Wand");
+    EXPECT_TRUE(wall.IsActive());
+    EXPECT_TRUE(wall.IsRegionActive());
+    EXPECT_EQ(const_cast<VxVxspTrafo&>(wall).GetVxspMat().GetElemZeroIndex(0, 0), 6.0);
+    EXPECT_EQ(p.LastVxspTrafo()->GetId(), 4u);
+    EXPECT_FALSE(p.LastVxspTrafo()->IsActive());
     EXPECT_EQ(p.GetCamera().GetId(), 3u);
     EXPECT_EQ(p.GetCamera().c, 50.2);
     EXPECT_EQ(Str(p.GetCamera().GetName()), "Rollei 6008");
@@ -319,6 +356,33 @@ TEST(VxPhotoBlock, NamedPreTransformationOfADigitalPhoto)
     ASSERT_EQ(a->photos.Count(), 1);
     EXPECT_EQ(Str(a->photos.First()->GetName()), "e.jpg");
     EXPECT_EQ(Str(a->photos.First()->GetReseauData().GetName()), "a.res");
+}
+
+TEST(VxPhotoBlock, EveryRectificationEntryAddsOne)
+{
+    auto r = ReadPhotos("PHOTO { PHOTOID { 1 \"a\" } VXSPPLANE { VXSPID { 1 \"x\" } ACTIV 1 }\n"
+                        "VXSPPLANE { VXSPID { 1 \"x\" } } }");
+    EXPECT_EQ(r->errors, 0) << r->errorLines;
+    ASSERT_EQ(r->photos.Count(), 1);
+    const VxPhoto& p = *r->photos.First();
+    ASSERT_EQ(p.GetVxspList()->Count(), 2) << "the same id twice gives two transformations";
+    EXPECT_TRUE(p.FirstVxspTrafo()->IsActive());
+    EXPECT_FALSE(p.LastVxspTrafo()->IsActive());
+
+    // Written back: both, in order.
+    auto back = ReadPhotos(WriteBlock(p));
+    EXPECT_EQ(back->errors, 0) << back->errorLines;
+    ASSERT_EQ(back->photos.Count(), 1);
+    ASSERT_EQ(back->photos.First()->GetVxspList()->Count(), 2);
+    EXPECT_TRUE(back->photos.First()->FirstVxspTrafo()->IsActive());
+    EXPECT_EQ(WriteBlock(*back->photos.First()), WriteBlock(p));
+
+    // A positional entry that breaks is not added; the photo reads on.
+    auto broken = ReadPhotos("PHOTO { PHOTOID { 1 \"a\" }\nVXSPTRAFO { 3 \"F\" 1 1 2 x } ROTATION 2 }");
+    ASSERT_EQ(broken->photos.Count(), 1);
+    EXPECT_EQ(broken->errorLines, "2:5 ");
+    EXPECT_EQ(broken->photos.First()->GetVxspList()->Count(), 0);
+    EXPECT_EQ(broken->photos.First()->GetRotation(), 2);
 }
 
 TEST(VxPhotoBlock, EmptyBlockKeepsTheDefaults)
