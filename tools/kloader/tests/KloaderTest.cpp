@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,6 +244,84 @@ TEST(KloaderRunner, CancelByDeletingTheMessageFile) {
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
             (std::vector<std::string>{"MSG_KAVRINERROR 104", "KAVRYNTHREADEND 0"}));
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
+}
+
+// A stand-in program: a shell script in dir, made executable or not.
+std::string WriteScript(const EngineTestDir& dir, const std::string& name, const std::string& body, bool executable) {
+  dir.Write(name, "#!/bin/sh\n" + body + "\n");
+  ::chmod(dir.File(name).c_str(), executable ? 0755 : 0644);
+  return dir.File(name);
+}
+
+// Whatever way the child ends, the consumer gets exactly one end line, and
+// the runner adds its own two lines only when the child wrote none.
+TEST(KloaderRunner, EndLineWhateverWayTheChildEnds) {
+  struct Case {
+    const char* what;
+    std::string body;
+    bool executable;
+    int status;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"exits without its end line", "echo MSG_KAVRINDATA1 >&3\nexit 7", true, 7,
+       {"MSG_KAVRINDATA1", "MSG_KSETUPERROR 7", "KAVRYNTHREADEND 0"}},
+      {"exits 0 without its end line", "exit 0", true, 0, {"MSG_KSETUPERROR 0", "KAVRYNTHREADEND 0"}},
+      {"ends itself by SIGTERM", "echo MSG_KAVRINDATA1 >&3\nkill -TERM $$", true, 128 + SIGTERM,
+       {"MSG_KAVRINDATA1", "MSG_KSETUPERROR 143", "KAVRYNTHREADEND 0"}},
+      {"cannot be executed", "exit 0", false, 127, {"MSG_KSETUPERROR 127", "KAVRYNTHREADEND 0"}},
+      {"writes its end line, then fails", "echo KAVRYNTHREADEND 0 >&3\nexit 93", true, 93, {"KAVRYNTHREADEND 0"}},
+      {"last line without its line end", "printf 'MSG_KAVRINERROR 5\\r\\nKAVRYNTHREADEND 0' >&3\nexit 5", true, 5,
+       {"MSG_KAVRINERROR 5", "KAVRYNTHREADEND 0"}},
+  };
+  EngineTestDir dir;
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string program = WriteScript(dir, "child" + std::to_string(k++), c.body, c.executable);
+    KloaderRunner runner;
+    std::vector<std::string> lines;
+    const int status =
+        runner.Run({program, dir.Path(), "", false}, [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(runner.ChildPid(), 0);
+  }
+}
+
+// kloader's own failures come through the runner unchanged: its set-up
+// error on the runner's channel, once, and its exit status.
+TEST(KloaderRunner, LoaderFailuresPassThrough) {
+  EngineTestDir dir;
+  KloaderRunner runner;
+  std::vector<std::string> lines;
+  int status = runner.Run({kProgram, dir.Path() + "/missing", "", false},
+                          [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(status, 120);
+  EXPECT_EQ(lines, kSetupError);
+
+  lines.clear();
+  dir.WriteInput();
+  ::unlink(dir.File("KAVRIN.GPS").c_str());
+  status = runner.Run({kProgram, dir.Path(), "", false}, [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(status, 93);
+  EXPECT_EQ(lines, (std::vector<std::string>{"MSG_KAVRINERROR 93", "KAVRYNTHREADEND 0"}));
+}
+
+// The runner hands --input-from on: the run works on copies and the source
+// keeps its files.
+TEST(KloaderRunner, InputFrom) {
+  EngineTestDir source, work;
+  source.WriteInput();
+  KloaderRunner runner;
+  std::vector<std::string> lines;
+  const int status =
+      runner.Run({kProgram, work.Path(), source.Path(), false}, [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(status, 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "KAVRYNTHREADEND 1");
+  EXPECT_EQ(source.Names().size(), 5u);
+  EXPECT_EQ(work.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
 }
 
 TEST(ExampleBlock, FilesComeFromTheGenerator) {
