@@ -694,18 +694,20 @@ int main(int argc, char** argv) {
     return CeresChild(argv[2], argv[3], argc >= 5 ? std::atoi(argv[4]) : 0);
 
   Options opt;
+  bool blocksGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (a == "--smoke") {
       opt.smoke = true;
-      opt.blocks = {"S"};
+      if (!blocksGiven) opt.blocks = {"S"};
     } else if (a == "--keep") {
       opt.keep = true;
     } else if (a == "--blocks" || a == "--block") {
       const char* v = value();
       if (!v) return Usage();
       opt.blocks.clear();
+      blocksGiven = true;
       std::istringstream in(v);
       for (std::string b; std::getline(in, b, ',');) {
         if (!FindBlock(b)) return Usage();
