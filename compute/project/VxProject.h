@@ -245,6 +245,11 @@ public:
     // The default réseau file and camera file of the process-wide settings;
     // files that do not exist are passed over silently. Returns 1.
     int ReadGeneralVexaSettingsFiles();
+    // Imports an instrument job (its HeXML document and the scan document
+    // "<job>_2.xml" beside it): control points, one oriented photo per
+    // camera image, point clouds of the scans (VxProjectHeXML.cpp). offsets
+    // may be null. Returns 1, also when nothing could be read.
+    int ReadHeXML(const char* fileName, VxIdOffsets* offsets);
 
     // The stereo-plotter files of two oriented photos; 1 on success
     // (VxDvpProjectFileWriter.cpp).
