@@ -38,6 +38,7 @@ VxProject::VxProject(const VxProject& other)
     : m_Settings(other.m_Settings),
       m_LokalSystem(other.m_LokalSystem),
       m_PhotoList(other.m_PhotoList),
+      m_ZoriPanoList(other.m_ZoriPanoList),
       m_ImoList(other.m_ImoList),
       m_SipList(other.m_SipList),
       m_ReseauPathList(other.m_ReseauPathList),
@@ -75,6 +76,7 @@ VxProject& VxProject::operator=(const VxProject& other)
     m_LokalSystem = other.m_LokalSystem;
     // VxPhotoList declares no assignment of its own: assign as a list.
     static_cast<TVxListHeader<VxPhoto>&>(m_PhotoList) = other.m_PhotoList;
+    m_ZoriPanoList = other.m_ZoriPanoList;
     m_ImoList = other.m_ImoList;
     m_SipList = other.m_SipList;
     m_ReseauPathList = other.m_ReseauPathList;
@@ -121,6 +123,7 @@ VxProject::~VxProject()
     m_CameraList.Destroy();
     m_AobList.Destroy();
     m_ReseaufileList.Destroy();
+    m_ZoriPanoList.Destroy();
     m_ReseauPathList.Destroy();
     m_PhotoList.Destroy();
 }
@@ -153,10 +156,21 @@ bool VxProject::HasProjectDestroyedLink(const void* owner) const
 // ---------------------------------------------------------------------------
 // Lookups
 
+VxZarerUruzPano* VxProject::FindZoriPanoWithPhoto(unsigned int photoId) const
+{
+    for (VxZarerUruzPano* pano = m_ZoriPanoList.First(); pano; pano = pano->Next()) {
+        if (pano->ContainsPhoto(photoId))
+            return pano;
+    }
+    return nullptr;
+}
+
 VxPhoto* VxProject::FindPhoto(const VxPhotoDesc& desc) const
 {
-    if (desc.IsOrtho || desc.IsZoriPano)
+    if (desc.IsOrtho)
         return nullptr;
+    if (desc.IsZoriPano)
+        return m_ZoriPanoList.Find(desc.PhotoId);
     return m_PhotoList.Find(desc.PhotoId);
 }
 
@@ -183,7 +197,7 @@ VxPoint* VxProject::FindPhotoImo(unsigned int photoId, unsigned int imoId) const
 
 bool VxProject::IsValidPhotoPtr(const VxPhoto* photo) const
 {
-    return photo && m_PhotoList.IsPtrInList(photo);
+    return photo && (m_PhotoList.IsPtrInList(photo) || m_ZoriPanoList.IsPtrInList(photo));
 }
 
 void VxProject::EmptyRecycle()
@@ -227,9 +241,13 @@ void VxProject::DeletePhoto(const VxPhotoDesc& desc)
     if (desc.PhotoId == 0)
         return;
     SetDirty(true);
-    if (desc.IsZoriPano || desc.IsOrtho)
-        return;
-    delete m_PhotoList.Subtract(m_PhotoList.Find(desc.PhotoId));
+    if (desc.IsZoriPano) {
+        if (VxZarerUruzPano* pano = m_ZoriPanoList.Find(desc.PhotoId))
+            delete m_ZoriPanoList.Subtract(pano);
+    } else if (!desc.IsOrtho) {
+        if (VxPhoto* photo = m_PhotoList.Find(desc.PhotoId))
+            delete m_PhotoList.Subtract(photo);
+    }
 }
 
 bool VxProject::RestoreRecyclePhoto(unsigned int id)
@@ -354,12 +372,21 @@ void VxProject::ChangePathToPhotos(const String& folder)
         photo->SetName(VxMakeFilename(folder, VxGetFilename(photo->GetName())));
         photoChanged = true;
     }
+    bool panoramaChanged = false;
+    for (VxZarerUruzPano* pano = m_ZoriPanoList.First(); pano; pano = pano->Next()) {
+        if (!VxResolveStoredPath(pano->GetName(), projectFolder).empty())
+            continue;
+        pano->SetName(VxMakeFilename(folder, VxGetFilename(pano->GetName())));
+        panoramaChanged = true;
+    }
     for (VxSpheron* station = m_SpheronList.First(); station; station = station->Next()) {
         station->SetFilePhoto1(VxMakeFilename(folder, VxGetFilename(station->GetFilePhoto1())));
         station->SetFilePhoto2(VxMakeFilename(folder, VxGetFilename(station->GetFilePhoto2())));
     }
     if (photoChanged)
         m_PhotoList.NotifyChanged(nullptr, nullptr);
+    if (panoramaChanged)
+        m_ZoriPanoList.NotifyChanged(nullptr, nullptr);
     SetDirty(true);
 }
 

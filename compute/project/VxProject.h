@@ -42,6 +42,7 @@
 #include "core/model/VxPointList.h"
 #include "core/model/VxReseauFile.h"
 #include "core/model/VxSpheron.h"
+#include "core/model/VxZarerUruzPano.h"
 
 class VxVector;
 
@@ -106,6 +107,7 @@ public:
     VxProjectSettings& GetProjectSettings() { return m_Settings; }
     VxLokalSystem& GetLokalSystem() { return m_LokalSystem; }
     VxPhotoList* GetPhotoList() { return &m_PhotoList; }
+    VxZoriPanoList* GetPanoramaList() { return &m_ZoriPanoList; }
     VxPointList* GetImoList() { return &m_ImoList; }
     VxPointList* GetCooList() { return &m_CooList; }
     VxPlaneList* GetSipList() { return &m_SipList; }
@@ -137,6 +139,10 @@ public:
     VxPhoto* FirstPhoto() const { return m_PhotoList.First(); }
     VxPhoto* LastPhoto() const { return m_PhotoList.Last(); }
     VxPhoto* FindPhoto(unsigned int id) const { return m_PhotoList.Find(id); }
+    VxZarerUruzPano* FirstZoriPano() const { return m_ZoriPanoList.First(); }
+    VxZarerUruzPano* FindZoriPano(unsigned int id) const { return m_ZoriPanoList.Find(id); }
+    // The first panorama that holds the photo as a tile; null when none.
+    VxZarerUruzPano* FindZoriPanoWithPhoto(unsigned int photoId) const;
     // The photo, orthophoto or panorama the descriptor names.
     VxPhoto* FindPhoto(const VxPhotoDesc& desc) const;
     // Unlinks the photo from the photo list and hands it to the caller.
@@ -293,6 +299,7 @@ protected:
     VxProjectSettings m_Settings;
     VxLokalSystem m_LokalSystem;
     VxPhotoList m_PhotoList;
+    VxZoriPanoList m_ZoriPanoList;
     VxPointList m_ImoList;
     VxPlaneList m_SipList;
     VxStringList m_ReseauPathList;

@@ -488,3 +488,53 @@ TEST(VxProject, FlagsOfRedoAndImport)
     EXPECT_FALSE(p.IsRedoReseauMeasurement());
     EXPECT_FALSE(p.IsLeivaZoriDBX());
 }
+
+TEST(VxProject, Panoramas)
+{
+    TempFolder dir;
+    dir.Make("pano/present.jpg");
+    VxProject p;
+    p.SetProjectFilename(String(dir.Path("site.pro").c_str()));
+    p.GetPhotoList()->Add(NewPhoto(50, "pano/present.jpg"));
+    auto* first = new VxZarerUruzPano(50, String("pano/present.jpg"));
+    VxIdTable2D table(2, 1);
+    table.Set(0, 0, 11);
+    table.Set(1, 0, 12);
+    first->SetPhotoIdTable(table);
+    p.GetPanoramaList()->Add(first);
+    auto* second = new VxZarerUruzPano(60, String("Q:\\alt\\missing.jpg"));
+    table.Set(1, 0, 13);
+    second->SetPhotoIdTable(table);
+    p.GetPanoramaList()->Add(second);
+
+    EXPECT_EQ(p.FirstZoriPano(), first);
+    EXPECT_EQ(p.FindZoriPano(60), second);
+    EXPECT_EQ(p.FindZoriPanoWithPhoto(11), first);
+    EXPECT_EQ(p.FindZoriPanoWithPhoto(13), second);
+    EXPECT_EQ(p.FindZoriPanoWithPhoto(14), nullptr);
+    VxPhotoDesc desc(second);
+    EXPECT_TRUE(desc.IsZoriPano);
+    EXPECT_EQ(p.FindPhoto(desc), second);
+    desc.IsZoriPano = false;
+    EXPECT_EQ(p.FindPhoto(desc), nullptr);  // photo list: no photo 60
+    EXPECT_TRUE(p.IsValidPhotoPtr(second));
+
+    VxProject copy(p);
+    ASSERT_EQ(copy.GetPanoramaList()->Count(), 2);
+    EXPECT_NE(copy.FirstZoriPano(), first);
+    EXPECT_EQ(copy.FindZoriPanoWithPhoto(12), copy.FirstZoriPano());
+
+    EventCounter events;
+    p.GetPanoramaList()->AddObserver(&events);
+    p.ChangePathToPhotos("/moved");
+    p.GetPanoramaList()->RemoveObserver(&events);
+    EXPECT_EQ(std::string(first->GetName().chars()), "pano/present.jpg");
+    EXPECT_EQ(std::string(second->GetName().chars()), "/moved/missing.jpg");
+    EXPECT_EQ(events.changed, 1);
+
+    // A panorama descriptor deletes the panorama, not the photo of that id.
+    p.DeletePhoto(VxPhotoDesc(first));
+    EXPECT_EQ(p.FindZoriPano(50), nullptr);
+    EXPECT_NE(p.FindPhoto(50u), nullptr);
+    EXPECT_TRUE(p.GetRecyclePhotoList()->IsEmpty());
+}
