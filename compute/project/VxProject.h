@@ -257,8 +257,60 @@ public:
     // may be null. Returns 1, also when nothing could be read.
     int ReadHeXML(const char* fileName, VxIdOffsets* offsets);
 
-    // The stereo-plotter files of two oriented photos; 1 on success
-    // (VxDvpProjectFileWriter.cpp).
+    // --- project files (VxProjectRead.cpp, VxProjectWrite.cpp,
+    // VxProjectSideFiles.cpp, VxDvpProjectFileWriter.cpp)
+    // As the default constructor, then the file name and Read of the file;
+    // Read's result is kept (GetLastReadResult).
+    explicit VxProject(const String& fileName);
+    int GetLastReadResult() const { return m_nLastReadResult; }
+    // By the file's kind: a project file goes to ReadVexaPro. 0 for a null
+    // name, a missing or empty file and every other kind.
+    int Read(const char* fileName, VxIdOffsets* offsets = nullptr);
+    // Reads a project file and its side files into this project (the lists
+    // are appended to). 1; 0 when the file cannot be opened or read or is
+    // empty (the project keeps what it had). Syntax errors are logged with
+    // their lines and the rest of the file is applied.
+    int ReadVexaPro(const char* fileName, VxIdOffsets* offsets);
+    // Merges the photos, image measurements, object points and point clouds
+    // of another project, with new ids when the settings ask for them.
+    // Returns 0; the photo list is notified once.
+    int InsertProject(const char* fileName);
+    int InsertProject(const wchar_t* fileName);
+    // Writes the side files coo, coo2 and vxptc and then the project file,
+    // each through a temporary file; keepBackup keeps the previous project
+    // file as <name>.bak. Non-zero on success; 0 on any failure, the
+    // previous files staying as they were.
+    int Write(const char* fileName, bool keepBackup);
+    int Write() { return Write(m_ProjectFilename.chars(), true); }
+    // Loads the réseau file of every photo that has none loaded, from every
+    // search folder that holds it (or from its stored name). Returns 0.
+    int ReadReseauFiles();
+    // The loaded réseau of the description, else the one read from its file
+    // name (whose folder then joins the search folders); null when none.
+    VxReseauFile* FindOrReadReseauFile(const VxReseauDataDesc& desc);
+    // Adds a réseau search folder as given; empty ones and folders already
+    // in the list (ignoring ASCII case) are passed over.
+    void AddReseauPath(String& folder);
+    // Réseau references of the 5.0 layout: the photo keeps the file name,
+    // the folder becomes a search folder.
+    void ConvertV50ToV60();
+    // The special command of RolleiMetric projects: image measurements from
+    // the PHC file when the project has none.
+    void FixRolleiMetricBullshit();
+    // Side-file exports (VxProjectSideFiles.cpp); each 0 on failure.
+    int WriteImoFile(const char* fileName, bool selectedOnly);
+    int WriteImoFile(const wchar_t* fileName, bool selectedOnly);
+    int WriteAorFile(const char* fileName, bool inGon, bool allPhotos);
+    int WriteAorFile(const wchar_t* fileName, bool inGon, bool allPhotos);
+    // The point clouds into the vxptc file of the project when they changed
+    // (or force is set); 0 when nothing was written.
+    int WritePointCloud(int force);
+    // Object points and the active clouds into one PTS file (extension
+    // ".pts"); the number of points written, 0 when none or on failure.
+    int MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectPoints, bool unused);
+    // Not available yet: logs so and returns 0.
+    int MergeAndWriteMeshes(const wchar_t* fileName);
+    // The stereo-plotter files of two oriented photos; 1 on success.
     int WriteDvpFile(unsigned int id1, unsigned int id2, String* modelFileName);
 
     // --- image-measurement transfers (VxProjectImo.cpp)
@@ -327,6 +379,7 @@ protected:
     std::vector<std::pair<const void*, Link>> m_ProjectDestroyedLinks;
     std::set<int> m_InstrumentSerialNumbers;
     String m_InstrumentName;
+    int m_nLastReadResult = 0;  // Read of the file-name constructor
 };
 
 // The project's unit; metre (3) for a null project.

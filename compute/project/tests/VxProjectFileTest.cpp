@@ -1,0 +1,459 @@
+// Project files: reading a project file with its side files, the 5.0
+// layout, the special commands, syntax errors and broken files; writing the
+// file set and reading it back; merging a second project.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <string>
+
+#include "compute/project/VxProject.h"
+#include "compute/project/VxProjectSettings.h"
+#include "compute/project/tests/ProjectFileTestSupport.h"
+#include "core/base/TextConversion.h"
+
+using namespace projfiletest;
+
+namespace {
+
+// A current-layout project file: every top-level element that has no
+// element class of its own (photos are added in code).
+const char* const kCurrentLayout =
+    "VERSION        6\n"
+    "UNIT           1\n"
+    "UNITACCURACY   2\n"
+    "PROJECTSETTINGS {\n"
+    "    MEAS_ROUNDING 1\n"
+    "    CADVXSP_PATH \"/data/rect\"\n"
+    "}\n"
+    "LOKALSYSTEM {\n"
+    "    1 1 2\n"
+    "    4 3 \n"
+    "    1 100.5 200.25 50\n"
+    "    1 2 12.5\n"
+    "    0 0 0\n"
+    "    0 0 0\n"
+    "}\n"
+    "AOB {\n"
+    "    1 123 1 2 12.5 0.002\n"
+    "}\n"
+    "RESEAUPATH     \"/data/Reseau\"\n"
+    "MEASUREMENTS {\n"
+    "    3 2 1.5 -2.5 0.001 0.002\n"
+    "    3 1 0.5 0.25 0 0\n"
+    "    7 1 4 5 0 0\n"
+    "    99 1 9 9 0 0\n"
+    "}\n"
+    "CMD_REDO_RESEAU 0\n";
+
+const char* const kCoo = "1 123 10.5 20.25 30\n2 0 11 21 31\n7 12 1 2 3\n";
+const char* const kCoo2 = "1 \"corner\" 0.001 0.002 0.003 1 255 2 0.1 0.2 0.3\n"
+                          "7 \"top\" 0 0 0 0 65280 0 0 0 0\n"
+                          "8 \"not in coo\" 0 0 0 0 0 0 0 0 0\n";
+
+class ProjectFile : public ::testing::Test
+{
+protected:
+    std::string Pro(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir.file(name);
+        Spit(path, text);
+        return path;
+    }
+    static VxPhoto* AddPhoto(VxProject& p, unsigned int id)
+    {
+        VxPhoto photo = MakeDigitalPhoto(id, ("/img/P" + std::to_string(id) + ".jpg").c_str());
+        return p.GetPhotoList()->Add(photo);
+    }
+
+    TempFolder dir;
+    LogCapture log;
+};
+
+TEST_F(ProjectFile, CurrentLayoutWithSideFiles)
+{
+    const std::string path = Pro("job.pro", kCurrentLayout);
+    Spit(dir.file("job.coo"), kCoo);
+    Spit(dir.file("job.coo2"), kCoo2);
+    {
+        VxPointCloudContainer clouds;
+        VxPointCloud* c = clouds.AddCloud(2, "scan");
+        c->AddPoint(VxScanPoint3d(1, 2, 3, 0x00FF0000u));
+        c->AddPoint(VxScanPoint3d(4, 5, 6, 0x000000FFu));
+        ASSERT_EQ(clouds.Write(dir.file("job.vxptc").c_str()), 1);
+    }
+
+    VxProject project;
+    AddPhoto(project, 3);
+    AddPhoto(project, 7);
+    ASSERT_EQ(project.Read(path.c_str()), 1) << log.lines;
+    EXPECT_EQ(log.lines, "");
+
+    EXPECT_EQ(project.GetProjectFilename(), String(path.c_str()));
+    EXPECT_EQ(project.GetUnit(), VxUnitMillimeter);
+    EXPECT_EQ(project.GetAccuracyUnit(), VxUnitCentimeter);
+    EXPECT_EQ(project.GetProjectSettings().m_nMeasRounding, 1);
+    EXPECT_EQ(project.GetProjectSettings().m_CadVxspPath, String("/data/rect"));
+    EXPECT_DOUBLE_EQ(project.GetLokalSystem().m_dOriginX, 100.5);
+    ASSERT_EQ(project.GetAobList()->Count(), 1);
+    EXPECT_TRUE(project.GetAobList()->First()->IsActive());
+    EXPECT_DOUBLE_EQ(project.GetAobList()->First()->Value, 12.5);
+    ASSERT_EQ(project.GetReseauPathList()->Count(), 1);
+    EXPECT_EQ(project.GetReseauPathList()->First()->GetName(), String("/data/Reseau"));
+    EXPECT_EQ(project.GetMeasureLog()->GetFilename(), String(dir.file("job.mlg").c_str()));
+
+    // Object points: coo, completed by the coo2 lines of the same number.
+    ASSERT_EQ(project.GetCooList()->Count(), 3);
+    const VxPoint* p1 = project.GetCooList()->Find(1u);
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->GetControlFlags(), 7);
+    EXPECT_DOUBLE_EQ(p1->Y, 20.25);
+    EXPECT_EQ(p1->GetName(), String("corner"));
+    EXPECT_DOUBLE_EQ(p1->Dz, 0.003);
+    EXPECT_EQ(p1->GetFlag(), 1);
+    EXPECT_EQ(p1->Color, 255);
+    EXPECT_EQ(p1->NImo, 2);
+    EXPECT_DOUBLE_EQ(p1->Redu3, 0.3);
+    EXPECT_EQ(project.GetCooList()->Find(7u)->Color, 65280);
+    EXPECT_EQ(project.GetCooList()->Find(2u)->GetName(), String(""));
+
+    // Measurements: kept in the project list, copied into their photos and
+    // sorted there; the one of a missing photo stays out.
+    EXPECT_EQ(project.GetImoList()->Count(), 4);
+    const VxPhoto* photo3 = project.FindPhoto(3);
+    ASSERT_EQ(photo3->CountImo(), 2);
+    EXPECT_EQ(photo3->FirstImo()->GetId(), 1u);
+    EXPECT_DOUBLE_EQ(photo3->LastImo()->Dy, 0.002);
+    EXPECT_EQ(project.FindPhoto(7)->CountImo(), 1);
+
+    // The image-coordinate region of every digital photo.
+    EXPECT_NEAR(photo3->GetBikoRegion().Right(), kPixel * 5999 / 2, 1e-12);
+
+    ASSERT_EQ(project.GetPointCloudContainer().GetList().Count(), 1);
+    EXPECT_EQ(project.GetPointCloudContainer().First()->Count(), 2u);
+}
+
+TEST_F(ProjectFile, MissingUnitsGiveMetreAndMillimetre)
+{
+    VxProject project;
+    project.SetUnit(VxUnitFoot);
+    ASSERT_EQ(project.Read(Pro("bare.pro", "VERSION 6\n").c_str()), 1);
+    EXPECT_EQ(project.GetUnit(), VxUnitMeter);
+    EXPECT_EQ(project.GetAccuracyUnit(), VxUnitMillimeter);
+}
+
+TEST_F(ProjectFile, SyntaxErrorIsLoggedAndTheRestApplies)
+{
+    std::string text;
+    for (int i = 1; i <= 11; ++i)
+        text += "; comment " + std::to_string(i) + "\n";
+    text += "UNIT \"metre\"\n";  // line 12: a text where a number belongs
+    text += "UNITACCURACY 6\n";
+    text += "RESEAUPATH \"/after/the/error\"\n";
+    VxProject project;
+    ASSERT_EQ(project.Read(Pro("broken.pro", text).c_str()), 1);
+    EXPECT_TRUE(log.Has("2:Project File Read Error: Line #   12 ParserErrorNotSpecifiedToken")) << log.lines;
+    EXPECT_EQ(project.GetAccuracyUnit(), VxUnitInch);
+    EXPECT_EQ(project.GetReseauPathList()->Count(), 1);
+}
+
+TEST_F(ProjectFile, TruncatedFileKeepsWhatCameBefore)
+{
+    VxProject project;
+    const std::string text = "VERSION 6\nUNIT 5\nRESEAUPATH \"/a\"\nAOB {\n    1 123 1 2 12.5";
+    ASSERT_EQ(project.Read(Pro("cut.pro", text).c_str()), 1);
+    EXPECT_TRUE(log.Has("Project File Read Error: Line #")) << log.lines;
+    EXPECT_EQ(project.GetUnit(), VxUnitFoot);
+    EXPECT_EQ(project.GetReseauPathList()->Count(), 1);
+}
+
+TEST_F(ProjectFile, MissingEmptyOrForeignFileReadsNothing)
+{
+    Spit(dir.file("empty.pro"), "");
+    Spit(dir.file("points.coo"), "1 0 1 2 3\n");
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {{"missing", dir.file("none.pro")},
+                 {"empty", dir.file("empty.pro")},
+                 {"other kind", dir.file("points.coo")}};
+    for (const Case& c : cases) {
+        VxProject project;
+        project.SetUnit(VxUnitFoot);
+        EXPECT_EQ(project.Read(c.path.c_str()), 0) << c.what;
+        EXPECT_EQ(project.GetUnit(), VxUnitFoot) << c.what;
+        EXPECT_TRUE(project.GetCooList()->IsEmpty()) << c.what;
+        EXPECT_EQ(project.GetProjectFilename(), String("Vexametric.pro")) << c.what;
+    }
+    VxProject project;
+    EXPECT_EQ(project.Read(nullptr), 0);
+    EXPECT_EQ(project.ReadVexaPro(dir.file("none.pro").c_str(), nullptr), 0);
+    EXPECT_EQ(project.ReadVexaPro(dir.file("empty.pro").c_str(), nullptr), 0);
+
+    // The file-name constructor keeps the result for its caller.
+    VxProject missing(String(dir.file("none.pro").c_str()));
+    EXPECT_EQ(missing.GetLastReadResult(), 0);
+    EXPECT_EQ(missing.GetProjectFilename(), String(dir.file("none.pro").c_str()));
+    VxProject found(String(Pro("ok.pro", "VERSION 6\nUNIT 2\n").c_str()));
+    EXPECT_EQ(found.GetLastReadResult(), 1);
+    EXPECT_EQ(found.GetUnit(), VxUnitCentimeter);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kFileSet[] = {"job.pro", "job.coo", "job.coo2", "job.vxptc"};
+
+// A project with every element that the project file and its side files
+// hold (apart from the photo-like elements, which the photo tests add).
+void FillProject(VxProject& p)
+{
+    p.SetUnit(VxUnitCentimeter);
+    p.SetAccuracyUnit(VxUnitMillimeter);
+    VxProjectSettings& s = p.GetProjectSettings();
+    s.m_nMeasRounding = 1;
+    s.m_dMeasRoundX = 0.125;
+    s.m_CadVxspPath = "/data/rectified images";
+    s.m_dBundleBikoPrec = 1.0 / 3.0;
+    VxLokalSystem& ls = p.GetLokalSystem();
+    ls.m_nOriginId = 1;
+    ls.m_dOriginX = 1000.0 / 7.0;
+    ls.m_dOriginY = -2.5e-7;
+    ls.m_dOriginZ = 12345.678;
+    VxBundleAOBList& aob = *p.GetAobList();
+    aob.First()->SetActive(true);
+    aob.First()->Point1 = 1;
+    aob.First()->Point2 = 2;
+    aob.First()->Value = 12.3456789;
+    aob.First()->Sigma = 0.002;
+    aob.First()->Next()->Kind = 3;
+    aob.First()->Next()->Value = -0.75;
+    p.GetReseauPathList()->AddStr("/data/Reseau");
+    p.GetReseauPathList()->AddStr("C:\\Old Reseaus");
+    for (unsigned int i = 1; i <= 3; ++i) {
+        VxPoint m(i, 0.1 * i - 1.0 / 3.0, -0.2 * i);
+        m.SetPhotoId(i % 2 + 1);
+        m.Dx = 1e-4 * i;
+        p.GetImoList()->Add(m);
+    }
+    VxPlane plane;
+    plane.SetId(4);
+    plane.SetName("wall");
+    p.GetSipList()->Add(plane);
+    p.GetBundleIdTable().Add(1);
+    p.GetBundleIdTable().Add(2);
+    VxSpheron station;
+    station.SetId(5);
+    station.SetName("Station 5");
+    station.SetFilePhoto1("sph/a.tif");
+    station.SetFilePhoto2("sph/b.tif");
+    station.GetAOR()[1][4] = 17.25;
+    p.GetSpheronList()->Add(station);
+    p.GetAutoOrientRelorPair().Add(VxIdPair(1, 2));
+    p.GetAutoOrientRelorPair().Add(VxIdPair(2, 3));
+    p.GetAutoOrientPhotoGrid().CreateGrid(2, 2);
+    p.GetAutoOrientPhotoGrid().Set(0, 0, 1);
+    p.GetAutoOrientPhotoGrid().Set(1, 1, 2);
+    VxMesh mesh;
+    mesh.SetId(1);
+    mesh.SetName("mesh/part.ply");
+    mesh.SetActive();
+    p.GetMeshContainer().GetList().Add(mesh);
+
+    const double coords[][3] = {{1000.0 / 3.0, 2000.5, -3.25}, {1e-9, 7.0, 1e12 / 7.0}, {0, 0, 0}};
+    for (unsigned int i = 0; i < 3; ++i) {
+        VxPoint o(10 + i, coords[i][0], coords[i][1], coords[i][2], static_cast<short>(i == 0 ? 7 : 0));
+        o.SetName(i == 1 ? "ridge top" : "");
+        o.Dx = 0.001 * (i + 1);
+        o.Dy = 1.0 / 3.0;
+        o.SetFlag(i == 2 ? 1 : 0);
+        o.Color = 0x00FF8040 + static_cast<int>(i);
+        o.NImo = static_cast<short>(i + 2);
+        o.Redu1 = -0.5 * i;
+        p.GetCooList()->Add(o);
+    }
+    VxPointCloud* c1 = p.GetPointCloudContainer().AddCloud(2, "scan one");
+    c1->AddPoint(VxScanPoint3d(1.0 / 3.0, 2, 3, 0x80FF0000u));
+    c1->AddPoint(VxScanPoint3d(4, 5, 6, 0x000000FFu));
+    c1->SetFlag(2);
+    VxPointCloud* c2 = p.GetPointCloudContainer().AddCloud(1, "scan two");
+    c2->AddPoint(VxScanPoint3d(-1, -2, -3, 0));
+}
+
+void ExpectNear16(double a, double b, const char* what)
+{
+    EXPECT_LE(std::fabs(a - b), 1e-15 * std::max(std::fabs(a), std::fabs(b))) << what << ": " << a << " " << b;
+}
+
+TEST_F(ProjectFile, WrittenProjectReadsBackAndWritesAgainByteIdentical)
+{
+    fs::create_directories(dir.path / "a");
+    fs::create_directories(dir.path / "b");
+    VxProject original;
+    FillProject(original);
+    const std::string first = (dir.path / "a" / "job.pro").string();
+    ASSERT_NE(original.Write(first.c_str(), false), 0) << log.lines;
+
+    VxProject back;
+    ASSERT_EQ(back.Read(first.c_str()), 1) << log.lines;
+    EXPECT_EQ(log.lines, "") << Slurp(first);
+
+    EXPECT_EQ(back.GetUnit(), VxUnitCentimeter);
+    EXPECT_EQ(back.GetProjectSettings().m_CadVxspPath, String("/data/rectified images"));
+    ExpectNear16(back.GetProjectSettings().m_dBundleBikoPrec, 1.0 / 3.0, "settings");
+    ExpectNear16(back.GetLokalSystem().m_dOriginX, 1000.0 / 7.0, "local system");
+    EXPECT_EQ(back.GetLokalSystem().m_nOriginId, 1u);
+    ASSERT_EQ(back.GetAobList()->Count(), VxBundleAOBList::kDefaultRows);
+    EXPECT_TRUE(back.GetAobList()->First()->IsActive());
+    EXPECT_NEAR(back.GetAobList()->First()->Value, 12.3456789, 1e-8 * 12.3456789);
+    EXPECT_EQ(back.GetAobList()->First()->Next()->Kind, 3);
+    ASSERT_EQ(back.GetReseauPathList()->Count(), 2);
+    EXPECT_EQ(back.GetReseauPathList()->Last()->GetName(), String("C:\\Old Reseaus"));
+    ASSERT_EQ(back.GetImoList()->Count(), 3);
+    ExpectNear16(back.GetImoList()->First()->X, 0.1 - 1.0 / 3.0, "measurement");
+    EXPECT_EQ(back.GetImoList()->First()->GetPhotoId(), 2u);
+    EXPECT_EQ(back.GetSipList()->Count(), 1);
+    EXPECT_EQ(back.GetBundleIdTable().Size(), 2);
+    ASSERT_EQ(back.GetSpheronList()->Count(), 1);
+    EXPECT_EQ(back.GetSpheronList()->First()->GetFilePhoto2(), String("sph/b.tif"));
+    EXPECT_EQ(back.GetAutoOrientRelorPair().Size(), 2);
+    EXPECT_EQ(back.GetAutoOrientPhotoGrid().Get(1, 1), 2u);
+    ASSERT_EQ(back.GetMeshContainer().Count(), 1);
+    EXPECT_TRUE(back.GetMeshContainer().First()->IsActive());
+
+    ASSERT_EQ(back.GetCooList()->Count(), 3);
+    const VxPoint* o = original.GetCooList()->First();
+    for (const VxPoint* b = back.GetCooList()->First(); b; b = b->Next(), o = o->Next()) {
+        EXPECT_EQ(b->GetId(), o->GetId());
+        EXPECT_EQ(b->GetName(), o->GetName());
+        ExpectNear16(b->X, o->X, "X");
+        ExpectNear16(b->Y, o->Y, "Y");
+        ExpectNear16(b->Z, o->Z, "Z");
+        ExpectNear16(b->Dy, o->Dy, "Dy");
+        EXPECT_EQ(b->GetControlFlags(), o->GetControlFlags());
+        EXPECT_EQ(b->GetFlag(), o->GetFlag());
+        EXPECT_EQ(b->Color, o->Color);
+        EXPECT_EQ(b->NImo, o->NImo);
+        EXPECT_EQ(b->Redu1, o->Redu1);
+    }
+    ASSERT_EQ(back.GetPointCloudContainer().GetList().Count(), 2);
+    EXPECT_EQ(back.GetPointCloudContainer().Size(), 3u);
+
+    const std::string second = (dir.path / "b" / "job.pro").string();
+    ASSERT_NE(back.Write(second.c_str(), false), 0);
+    for (const char* name : kFileSet) {
+        const std::string a = Slurp((dir.path / "a" / name).string());
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(Slurp((dir.path / "b" / name).string()), a) << name;
+    }
+}
+
+// Files written while it lives may not grow beyond the limit (also for
+// root, who writes into read-only folders).
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int);
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+TEST_F(ProjectFile, FailedSaveKeepsThePreviousFileSet)
+{
+    VxProject project;
+    FillProject(project);
+    const std::string path = dir.file("job.pro");
+    ASSERT_NE(project.Write(path.c_str(), false), 0);
+    std::string before[4];
+    for (int i = 0; i < 4; ++i)
+        before[i] = Slurp(dir.file(kFileSet[i]));
+    auto expectUnchanged = [&](const char* how) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Slurp(dir.file(kFileSet[i])), before[i]) << how << ": " << kFileSet[i];
+        EXPECT_FALSE(fs::exists(dir.file("job.bak"))) << how;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 4)
+            << how << ": no temporary files";
+    };
+
+    project.GetCooList()->First()->X = 99;
+    project.GetPointCloudContainer().SetDirty();
+    EXPECT_EQ(project.Write(nullptr, true), 0);
+    {
+        FileSizeLimit limit(64);
+        EXPECT_EQ(project.Write(path.c_str(), true), 0);
+    }
+    expectUnchanged("disk full");
+
+    fs::permissions(dir.path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (geteuid() != 0) {
+        EXPECT_EQ(project.Write(path.c_str(), true), 0);
+        expectUnchanged("read-only folder");
+    }
+    fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+TEST_F(ProjectFile, BackupOnlyWhenAsked)
+{
+    VxProject project;
+    const std::string path = dir.file("job.pro");
+    project.SetUnit(VxUnitFoot);
+    ASSERT_NE(project.Write(path.c_str(), true), 0);
+    EXPECT_FALSE(fs::exists(dir.file("job.bak"))) << "nothing to keep yet";
+    const std::string firstVersion = Slurp(path);
+
+    project.SetUnit(VxUnitInch);
+    ASSERT_NE(project.Write(path.c_str(), false), 0);
+    EXPECT_FALSE(fs::exists(dir.file("job.bak")));
+    const std::string secondVersion = Slurp(path);
+    EXPECT_NE(secondVersion, firstVersion);
+
+    project.SetUnit(VxUnitMeter);
+    ASSERT_NE(project.Write(path.c_str(), true), 0);
+    EXPECT_EQ(Slurp(dir.file("job.bak")), secondVersion);
+    ASSERT_NE(project.Write(path.c_str(), true), 0);
+    EXPECT_NE(Slurp(dir.file("job.bak")), secondVersion) << "one copy: the latest previous file";
+}
+
+TEST_F(ProjectFile, CloudFileFollowsTheClouds)
+{
+    VxProject project;
+    FillProject(project);
+    const std::string path = dir.file("job.pro");
+    ASSERT_NE(project.Write(path.c_str(), false), 0);
+    project.SetProjectFilename(path.c_str());
+    ASSERT_TRUE(fs::exists(dir.file("job.vxptc")));
+
+    // Saving under a new name takes the clouds along even when unchanged.
+    VxProject back;
+    ASSERT_EQ(back.Read(path.c_str()), 1);
+    EXPECT_EQ(back.GetPointCloudContainer().GetDirty(), 0);
+    const std::string copy = dir.file("copy.pro");
+    ASSERT_NE(back.Write(copy.c_str(), false), 0);
+    EXPECT_EQ(Slurp(dir.file("copy.vxptc")), Slurp(dir.file("job.vxptc")));
+
+    // Without clouds the old cloud file goes, so the clouds stay deleted.
+    while (VxPointCloud* c = back.GetPointCloudContainer().First())
+        back.GetPointCloudContainer().Delete(c);
+    ASSERT_NE(back.Write(copy.c_str(), false), 0);
+    EXPECT_FALSE(fs::exists(dir.file("copy.vxptc")));
+    VxProject again;
+    ASSERT_EQ(again.Read(copy.c_str()), 1);
+    EXPECT_TRUE(again.GetPointCloudContainer().GetList().IsEmpty());
+}
+
+}  // namespace
