@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "compute/project/VxProject.h"
+#include "compute/project/VxVirtualProject.h"
 #include "core/base/TextConversion.h"
 #include "core/base/VxDetectVexaFiles.h"
 #include "core/base/VxLogger.h"
@@ -353,4 +354,14 @@ int VxProject::InsertProject(const wchar_t* fileName)
 {
     UniToAnsi narrow(fileName);
     return InsertProject(narrow());
+}
+
+VxReseauFile* VxVirtualProject::FindOrReadReseauFile(const VxReseauDataDesc& desc)
+{
+    return Checked("FindOrReadReseauFile")->FindOrReadReseauFile(desc);
+}
+
+int VxVirtualProject::InsertProject(const char* fileName)
+{
+    return Checked("InsertProject")->InsertProject(fileName);
 }

@@ -118,6 +118,9 @@ public:
     // --- files
     int ReadReseauFile(const String& fileName);
     int ReadCameraFile(const String& fileName);
+    // VxProjectRead.cpp
+    VxReseauFile* FindOrReadReseauFile(const VxReseauDataDesc& desc);
+    int InsertProject(const char* fileName);
 
     // --- transfers (the project's forms with destroyFirst set)
     int CopyImoToPhoto();

@@ -12,6 +12,7 @@
 
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
+#include "compute/project/VxVirtualProject.h"
 #include "compute/project/tests/ProjectFileTestSupport.h"
 #include "core/base/TextConversion.h"
 
@@ -454,6 +455,323 @@ TEST_F(ProjectFile, CloudFileFollowsTheClouds)
     VxProject again;
     ASSERT_EQ(again.Read(copy.c_str()), 1);
     EXPECT_TRUE(again.GetPointCloudContainer().GetList().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReseauText(const char* comment)
+{
+    return std::string("\"") + comment + "\"\n{ -30 -30 30 30 }\n{ 5 -30 30 -26 }\n{ 1 -20 -20 1 }\n{ 2 20 20 0 }\n";
+}
+
+std::string Crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(ProjectFile, Layout50ReadsItsSideFilesAndConvertsReseauReferences)
+{
+    // Written on Windows: CR LF, no VERSION, réseau files named with a
+    // folder of that machine.
+    const std::string path = Pro("old.pro", Crlf("UNIT 1\nRESEAUPATH \"C:\\Reseau\"\n"));
+    Spit(dir.file("old.imo"), Crlf("3 1 0 1.5 2.5\n3 2 0 -1 -2\n5 1 0 7 8\n"));
+    Spit(dir.file("old.sip"), Crlf("{ 1 \"floor\" 0 0 1 -2.5 }\n{ 2 \"wall\" 1 0 0 4 }\n"));
+    Spit(dir.file("old.aob"), Crlf("1 123 1 2 12.5 0.002\n0 3 4 5 -0.5 0.01\n"));
+    Spit(dir.file("old.coo"), Crlf("1 0 1 2 3\n"));
+    Spit(dir.file("Film6x6.res"), ReseauText("Film 6x6"));
+
+    VxProject project;
+    VxPhoto* photo = AddPhoto(project, 3);
+    photo->SetReseauData(VxReseauDataDesc("C:\\Reseau\\Film6x6.res", 2));
+    VxPhoto* other = AddPhoto(project, 5);
+    other->SetReseauData(VxReseauDataDesc("D:\\Other\\Film6x6.res", 0));
+    ASSERT_EQ(project.Read(path.c_str()), 1) << log.lines;
+    EXPECT_EQ(log.lines, "");
+
+    EXPECT_EQ(project.GetUnit(), VxUnitMillimeter);
+    EXPECT_EQ(project.GetImoList()->Count(), 3);
+    EXPECT_EQ(project.FindPhoto(3)->CountImo(), 2);
+    ASSERT_EQ(project.GetSipList()->Count(), 2);
+    EXPECT_EQ(project.GetSipList()->Last()->GetName(), String("wall"));
+    ASSERT_EQ(project.GetAobList()->Count(), 2) << "the old file is not filled up";
+    EXPECT_EQ(project.GetAobList()->Last()->Kind, 3);
+    EXPECT_EQ(project.GetCooList()->Count(), 1);
+
+    // The photos keep the file name alone; the folders become search
+    // folders, each once, ignoring case, in the form stored.
+    EXPECT_EQ(photo->GetReseauData().GetName(), String("Film6x6.res"));
+    EXPECT_EQ(photo->GetReseauData().GetId(), 0u);
+    ASSERT_EQ(project.GetReseauPathList()->Count(), 2);
+    EXPECT_EQ(project.GetReseauPathList()->First()->GetName(), String("C:\\Reseau"));
+    EXPECT_EQ(project.GetReseauPathList()->Last()->GetName(), String("D:\\Other"));
+    // The réseau file of C:\Reseau is found in the project folder.
+    ASSERT_NE(project.FindReseauFile(photo), nullptr);
+    EXPECT_EQ(project.FindReseauFile(photo)->GetComment(), String("Film 6x6"));
+}
+
+TEST_F(ProjectFile, CurrentLayoutIgnoresTheOldSideFiles)
+{
+    const std::string path = Pro("new.pro", "VERSION 6\n");
+    Spit(dir.file("new.imo"), "3 1 0 1.5 2.5\n");
+    Spit(dir.file("new.sip"), "{ 1 \"floor\" 0 0 1 -2.5 }\n");
+    Spit(dir.file("new.aob"), "1 123 1 2 12.5 0.002\n");
+    VxProject project;
+    AddPhoto(project, 3)->SetReseauData(VxReseauDataDesc("/x/Film.res", 0));
+    ASSERT_EQ(project.Read(path.c_str()), 1);
+    EXPECT_TRUE(project.GetImoList()->IsEmpty());
+    EXPECT_TRUE(project.GetSipList()->IsEmpty());
+    EXPECT_EQ(project.GetAobList()->Count(), VxBundleAOBList::kDefaultRows);
+    EXPECT_EQ(project.FindPhoto(3)->GetReseauData().GetName(), String("/x/Film.res"));
+    EXPECT_TRUE(project.GetReseauPathList()->IsEmpty());
+}
+
+TEST_F(ProjectFile, EveryFolderHoldingTheReseauIsRead)
+{
+    fs::create_directories(dir.path / "one");
+    fs::create_directories(dir.path / "two");
+    Spit((dir.path / "one" / "Film.res").string(), ReseauText("first"));
+    Spit((dir.path / "two" / "Film.res").string(), ReseauText("second"));
+    const std::string text = "VERSION 6\nRESEAUPATH \"" + (dir.path / "one").string() + "\"\nRESEAUPATH \"" +
+                             (dir.path / "two").string() + "\"\nRESEAUPATH \"" + (dir.path / "none").string() + "\"\n";
+    VxProject project;
+    VxPhoto* photo = AddPhoto(project, 1);
+    photo->SetReseauData(VxReseauDataDesc("Film.res", 0));
+    ASSERT_EQ(project.Read(Pro("job.pro", text).c_str()), 1);
+    // Both were read; the later one replaced the earlier of the same name.
+    ASSERT_EQ(project.GetReseaufileList()->Count(), 1);
+    EXPECT_EQ(project.FindReseauFile(photo)->GetComment(), String("second"));
+
+    // Without search folders the stored name itself.
+    VxProject direct;
+    VxPhoto* p2 = AddPhoto(direct, 1);
+    p2->SetReseauData(VxReseauDataDesc((dir.path / "one" / "Film.res").string().c_str(), 0));
+    ASSERT_EQ(direct.Read(Pro("direct.pro", "VERSION 6\n").c_str()), 1);
+    ASSERT_EQ(direct.GetReseaufileList()->Count(), 1);
+    EXPECT_EQ(direct.GetReseaufileList()->First()->GetComment(), String("first"));
+}
+
+TEST_F(ProjectFile, FindOrReadReseauFileAddsTheFolder)
+{
+    fs::create_directories(dir.path / "res");
+    const std::string file = (dir.path / "res" / "Cam.res").string();
+    Spit(file, ReseauText("cam"));
+    VxProject project;
+    VxVirtualProject handle(&project);
+    VxReseauFile* r = handle.FindOrReadReseauFile(VxReseauDataDesc(file.c_str(), 0));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetComment(), String("cam"));
+    ASSERT_EQ(project.GetReseauPathList()->Count(), 1);
+    EXPECT_EQ(project.GetReseauPathList()->First()->GetName(), String((dir.path / "res").string().c_str()));
+    // Loaded already: found without reading, no second folder entry.
+    EXPECT_EQ(project.FindOrReadReseauFile(VxReseauDataDesc("cam.RES", 0)), r);
+    // A description with a folder names no loaded réseau: the file is read
+    // again (replacing the loaded one) and found by its name.
+    VxReseauFile* reread = project.FindOrReadReseauFile(VxReseauDataDesc(file.c_str(), 0));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(project.GetReseaufileList()->Count(), 1);
+    EXPECT_EQ(project.GetReseauPathList()->Count(), 1);
+    EXPECT_EQ(project.FindOrReadReseauFile(VxReseauDataDesc("/nowhere/None.res", 0)), nullptr);
+
+    String same("/DATA/res");
+    project.AddReseauPath(same);
+    String again("/data/RES");
+    project.AddReseauPath(again);
+    String empty;
+    project.AddReseauPath(empty);
+    EXPECT_EQ(project.GetReseauPathList()->Count(), 2);
+    EXPECT_EQ(project.GetReseauPathList()->Last()->GetName(), String("/DATA/res"));
+}
+
+TEST_F(ProjectFile, PhotoIdOffsetShiftsPhotosAndMeasurements)
+{
+    VxProject project;
+    AddPhoto(project, 3);
+    VxIdOffsets offsets;
+    offsets.m_nPhotoIdOffset = 100;
+    const std::string text = "VERSION 6\nMEASUREMENTS {\n 3 1 1 1 0 0\n 3 2 2 2 0 0\n 4 1 3 3 0 0\n}\n";
+    ASSERT_EQ(project.Read(Pro("job.pro", text).c_str(), &offsets), 1);
+    EXPECT_EQ(project.FindPhoto(3), nullptr);
+    ASSERT_NE(project.FindPhoto(103), nullptr);
+    EXPECT_EQ(project.FindPhoto(103)->CountImo(), 2);
+    EXPECT_EQ(project.GetImoList()->First()->GetPhotoId(), 103u);
+    EXPECT_EQ(project.GetImoList()->Last()->GetPhotoId(), 104u);
+}
+
+TEST_F(ProjectFile, RolleiCleanupTakesThePhcMeasurements)
+{
+    const std::string path = Pro("rollei.pro", "VERSION 6\nCMD_ROLLEI_CLEANUP 1\n");
+    Spit(dir.file("rollei.PHC"), "3 2 1.5 2.5 0.1 0.2 0.01 0.02 x y z\n3 1 -1 -2 0 0 0 0 a b c\n9 1 5 5 0 0 0 0 a b c\n");
+    VxProject project;
+    AddPhoto(project, 3);
+    ASSERT_EQ(project.Read(path.c_str()), 1);
+    ASSERT_EQ(project.GetImoList()->Count(), 3);
+    const VxPhoto* photo = project.FindPhoto(3);
+    ASSERT_EQ(photo->CountImo(), 2);
+    EXPECT_EQ(photo->FirstImo()->GetId(), 1u);
+    EXPECT_DOUBLE_EQ(photo->LastImo()->Redu2, 0.02);
+    EXPECT_TRUE(log.Has("3:RolleiMetric...\n3:...End")) << log.lines;
+
+    // A project with measurements of its own keeps them.
+    const std::string own = Pro("own.pro", "VERSION 6\nMEASUREMENTS {\n 3 7 0 0 0 0\n}\nCMD_ROLLEI_CLEANUP 1\n");
+    Spit(dir.file("own.PHC"), "3 2 1.5 2.5 0.1 0.2 0.01 0.02 x y z\n");
+    VxProject second;
+    AddPhoto(second, 3);
+    ASSERT_EQ(second.Read(own.c_str()), 1);
+    EXPECT_EQ(second.GetImoList()->Count(), 1);
+}
+
+TEST_F(ProjectFile, CameraReplacementCommand)
+{
+    Spit(dir.file("cams.cam"), "CAMERA {\n ID 9\n NAME \"new lens\"\n C 35.5\n}\n");
+    VxProject project;
+    ASSERT_EQ(project.ReadCameraFile(dir.file("cams.cam").c_str()), 1);
+    ASSERT_NE(project.GetCameraList()->Find(9u), nullptr) << "fixture camera file";
+    for (unsigned int id : {1u, 2u, 3u}) {
+        VxPhoto* photo = AddPhoto(project, id);
+        VxCamera cam = photo->GetCamera();
+        cam.SetId(id == 2 ? 7 : 4);
+        photo->SetCamera(cam);
+    }
+    ASSERT_EQ(project.Read(Pro("job.pro", "VERSION 6\nCMD_OLD_CAM_ID 4\nCMD_NEW_CAM_ID 9\n").c_str()), 1);
+    EXPECT_TRUE(log.Has("3:Replace Camera 4 with Camera 9")) << log.lines;
+    EXPECT_EQ(project.FindPhoto(1)->GetCamera().GetId(), 9u);
+    EXPECT_DOUBLE_EQ(project.FindPhoto(3)->GetCamera().c, 35.5);
+    EXPECT_EQ(project.FindPhoto(2)->GetCamera().GetId(), 7u);
+
+    // A new id that is not in the camera list changes nothing.
+    VxProject other;
+    AddPhoto(other, 1);
+    const unsigned int before = other.FindPhoto(1)->GetCamera().GetId();
+    ASSERT_EQ(other.Read(Pro("two.pro", "VERSION 6\nCMD_OLD_CAM_ID 4\nCMD_NEW_CAM_ID 9\n").c_str()), 1);
+    EXPECT_EQ(other.FindPhoto(1)->GetCamera().GetId(), before);
+}
+
+TEST_F(ProjectFile, RedoReseauCommandConvertsToPixelsAndStays)
+{
+    VxProject project;
+    AddPhoto(project, 3)->SetActiveFlag(0);
+    const std::string text = "VERSION 6\nMEASUREMENTS {\n 3 1 0 0 0 0\n}\nCMD_REDO_RESEAU 1\n";
+    ASSERT_EQ(project.Read(Pro("job.pro", text).c_str()), 1);
+    EXPECT_TRUE(log.Has("2:Special Command: Repeat Réseaumeasurement")) << log.lines;
+    const VxPhoto* photo = project.FindPhoto(3);
+    EXPECT_EQ(photo->GetActiveFlag(), 1);
+    EXPECT_NEAR(photo->FirstImo()->X, 5999 / 2.0, 1e-9) << "image centre in pixels";
+    EXPECT_TRUE(project.IsRedoReseauMeasurement());
+    ASSERT_NE(project.Write(dir.file("again.pro").c_str(), false), 0);
+    EXPECT_NE(Slurp(dir.file("again.pro")).find("CMD_REDO_RESEAU    1\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets the two insertion settings for one test and restores them.
+struct InsertSettings {
+    VxGeneralVexaSettings saved = sVxGeneralVexaSettings.Get();
+    InsertSettings(bool photos, bool clouds)
+    {
+        VxGeneralVexaSettings s = saved;
+        s.m_nInsertNewPhotoIds = photos ? 1 : 0;
+        s.m_nInsertNewCloudIds = clouds ? 1 : 0;
+        sVxGeneralVexaSettings.Set(s);
+    }
+    ~InsertSettings() { sVxGeneralVexaSettings.Set(saved); }
+};
+
+struct ChangeCounter : VxObserver {
+    int changed = 0;
+    void Notify(VxNotifyEvent* event) override
+    {
+        if (event->GetKind() == eVxNotifyChanged)
+            ++changed;
+    }
+};
+
+class InsertProject : public ProjectFile
+{
+protected:
+    // A second project: measurements of photo 3, two object points, two
+    // clouds.
+    std::string Second()
+    {
+        VxProject p;
+        VxPoint m(1, 0.5, 0.5);
+        m.SetPhotoId(3);
+        p.GetImoList()->Add(m);
+        p.GetCooList()->Add(VxPoint(501, 1, 2, 3));
+        p.GetCooList()->Add(VxPoint(502, 4, 5, 6));
+        p.GetPointCloudContainer().AddCloud(1, "inserted a")->AddPoint(VxScanPoint3d(1, 1, 1, 0));
+        p.GetPointCloudContainer().AddCloud(1, "inserted b")->AddPoint(VxScanPoint3d(2, 2, 2, 0));
+        const std::string path = dir.file("second.pro");
+        EXPECT_NE(p.Write(path.c_str(), false), 0);
+        return path;
+    }
+};
+
+TEST_F(InsertProject, PhotoIdOffsetFromTheFreeId)
+{
+    const std::string second = Second();
+    struct Case {
+        unsigned int highest;
+        bool newIds;
+        unsigned int inserted;
+    } cases[] = {{57, true, 103}, {99, true, 203}, {57, false, 3}, {0, true, 103}};
+    for (const Case& c : cases) {
+        InsertSettings settings(c.newIds, false);
+        VxProject project;
+        if (c.highest)
+            AddPhoto(project, c.highest);
+        EXPECT_EQ(project.InsertProject(second.c_str()), 0);
+        ASSERT_EQ(project.GetImoList()->Count(), 1);
+        EXPECT_EQ(project.GetImoList()->First()->GetPhotoId(), c.inserted) << c.highest << " " << c.newIds;
+    }
+}
+
+TEST_F(InsertProject, MergesPointsAndCloudsWithNewCloudIds)
+{
+    const std::string second = Second();
+    InsertSettings settings(true, true);
+    VxProject project;
+    project.GetCooList()->Add(VxPoint(1, 0, 0, 0));
+    project.GetPointCloudContainer().AddCloud(1, "own")->AddPoint(VxScanPoint3d(0, 0, 0, 0));
+    project.SetProjectFilename(dir.file("open.pro").c_str());
+    ChangeCounter photos;
+    project.GetPhotoList()->AddObserver(&photos);
+
+    VxVirtualProject handle(&project);
+    EXPECT_EQ(handle.InsertProject(second.c_str()), 0);
+    EXPECT_EQ(photos.changed, 1);
+    EXPECT_EQ(project.GetCooList()->Count(), 3);
+    EXPECT_NE(project.GetCooList()->Find(502u), nullptr);
+    const VxPointCloudList& clouds = project.GetPointCloudContainer().GetList();
+    ASSERT_EQ(clouds.Count(), 3);
+    const VxPointCloud* c = clouds.First();
+    EXPECT_EQ(c->GetId(), 1u);
+    c = static_cast<const VxPointCloud*>(c->Next());
+    EXPECT_EQ(c->GetId(), 1001u);
+    c = static_cast<const VxPointCloud*>(c->Next());
+    EXPECT_EQ(c->GetId(), 1002u);
+    EXPECT_EQ(project.GetPointCloudContainer().Size(), 3u);
+
+    // The inserted clouds are saved with the project.
+    project.GetPointCloudContainer().Write(dir.file("open.vxptc").c_str());
+    EXPECT_EQ(project.GetPointCloudContainer().GetDirty(), 0);
+    EXPECT_EQ(project.InsertProject(second.c_str()), 0);
+    EXPECT_NE(project.WritePointCloud(0), 0);
+
+    // An unreadable file merges nothing and still notifies.
+    EXPECT_EQ(project.InsertProject(dir.file("none.pro").c_str()), 0);
+    EXPECT_EQ(photos.changed, 3);
+    EXPECT_EQ(project.GetCooList()->Count(), 5);
+    project.GetPhotoList()->RemoveObserver(&photos);
 }
 
 }  // namespace
