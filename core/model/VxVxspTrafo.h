@@ -15,6 +15,7 @@
 #include "core/model/VxVxspParallelDef.h"
 
 class VxReaderObject;
+class VxPhoto;
 class VxPoint;
 class VxPointList;
 
@@ -69,6 +70,9 @@ public:
     // points (area: < 3, length: < 2).
     double Area() const;
     double Length() const;
+    // Area of the valid region in pixels of the photo (no distortion step);
+    // 0 for a null, analogue or inactive photo (VxRectPlane.cpp).
+    double GetOriginalPixelArea(const VxPhoto* photo) const;
 
     // The keyword block (VXSPPLANE); errors inside it are collected by the
     // reader and the fields keep what was read. Returns 1.
