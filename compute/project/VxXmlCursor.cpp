@@ -2,7 +2,8 @@
 
 #include <pugixml.hpp>
 
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 struct VxXmlCursor::Impl {
   pugi::xml_document doc;
@@ -38,6 +39,13 @@ bool VxXmlCursor::Load(const char* fileName) {
   Reset();
   if (!fileName) {
     m_error = "No file name";
+    return false;
+  }
+  // A folder or a device would make the parser guess a huge file size.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(fileName, ec);
+  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+    m_error = "Not a regular file";
     return false;
   }
   pugi::xml_parse_result result = m_impl->doc.load_file(fileName);

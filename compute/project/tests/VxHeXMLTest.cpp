@@ -365,6 +365,30 @@ TEST(HeXMLReader, BrokenDocuments) {
   ReadXMLFile(dir.File("missing.xml").c_str());
 }
 
+TEST(HeXMLReader, CutAndDamagedDocumentsReadWithoutFault) {
+  // Cuts of a job and a scan document and single damaged bytes: Load either
+  // fails with nothing read or reads what parses.
+  ScratchDir dir;
+  const std::string doc = JobDocument() + ScanDocument().substr(39);
+  const std::string path = dir.File("d.xml");
+  unsigned seed = 7;
+  for (size_t cut = 0; cut < doc.size(); cut += 41) {
+    std::string damaged = doc;
+    seed = seed * 1103515245u + 12345u;
+    damaged[(seed >> 8) % damaged.size()] = static_cast<char>(seed >> 16);
+    for (const std::string& text : {doc.substr(0, cut), damaged}) {
+      dir.Write("d.xml", text);
+      for (bool withScans : {false, true}) {
+        VxHeXML x;
+        if (!x.Load(path.c_str(), withScans)) {
+          EXPECT_TRUE(x.cgPoints.empty());
+        }
+        EXPECT_LE(x.tpsImages.size(), 5u);
+      }
+    }
+  }
+}
+
 TEST(HeXMLReader, TraceFormatsLongTexts) {
   DebugCapture debug;
   VxHeXML x;

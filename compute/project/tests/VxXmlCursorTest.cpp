@@ -156,6 +156,11 @@ TEST(XmlCursor, LoadFailuresDescribeTheError) {
   EXPECT_FALSE(xml.Load("/nonexistent/folder/job.xml"));
   EXPECT_FALSE(xml.ErrorText().empty());
   EXPECT_FALSE(xml.Load(nullptr));
+  // Folders and devices are refused before the parser sizes them.
+  for (const char* special : {"/tmp", "/dev/null", "/dev/zero"}) {
+    EXPECT_FALSE(xml.Load(special)) << special;
+    EXPECT_EQ(xml.ErrorText(), "Not a regular file");
+  }
   ASSERT_TRUE(xml.LoadText("<a/>"));
   EXPECT_TRUE(xml.ErrorText().empty());
   EXPECT_TRUE(xml.FindElem("a"));
