@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/base/VxDebugOutput.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
 #include "core/geometry/VxMatrix.h"
@@ -121,6 +122,13 @@ TEST(VxZoriPanoInfo, OrderAndPanoramaStart)
     EXPECT_TRUE(a < c) << "the date first";
     EXPECT_TRUE(b < c);
     EXPECT_FALSE(a < a);
+
+    std::string line;
+    VxSetDebugSink([&line](const char* text) { line += text; });
+    b.dbgprintf("tile");
+    info("IMG_PANO_012_003_150312_103045.jpg").dbgprintf(nullptr);
+    VxResetDebugSink();
+    EXPECT_EQ(line, "tile 120315 103046 001 000 Id 1  120315 103045 003 012 Id 1 ");
 }
 
 TEST(VxZarerUruzPano, FindTileAndPixel)
