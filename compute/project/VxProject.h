@@ -119,6 +119,12 @@ public:
     VxLogItemList* GetMeasureLog() { return &m_MeasureLog; }
     VxIdTable& GetBundleIdTable() { return m_BundleIdTable; }
     VxCameraList* GetCameraList() { return &m_CameraList; }
+    // Read-only views of the same members.
+    const VxProjectSettings& GetProjectSettings() const { return m_Settings; }
+    const VxPhotoList* GetPhotoList() const { return &m_PhotoList; }
+    const VxPointList* GetCooList() const { return &m_CooList; }
+    const VxBundleAOBList* GetAobList() const { return &m_AobList; }
+    const VxCameraList* GetCameraList() const { return &m_CameraList; }
     VxReseaufileList* GetReseaufileList() { return &m_ReseaufileList; }
     VxIdPairTable& GetAutoOrientRelorPair() { return m_AutoOrientRelorPair; }
     VxPhotoGrid& GetAutoOrientPhotoGrid() { return m_AutoOrientPhotoGrid; }

@@ -5,115 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <map>
-
-#include "adjust/common/KavrinRotation.h"
-#include "adjust/kavrin/AdjFile.h"
-#include "adjust/kavrin/Kavrin.h"
-#include "adjust/kavrin/tests/EngineScenes.h"
-#include "adjust/ksetup/tests/KsetupTestKit.h"
+#include "adjust/ksetup/tests/EndToEndKit.h"
 
 namespace ksetup_test {
 namespace {
 
 using kavrin_test::Noise;
 using kavrin_test::Scene;
-
-// A close-range project: 12 photos on a ring above a box-shaped object of
-// about 500 points, looking down at its centre; 8 full control points at the
-// corners (0.05 mm), one distance between free points, image noise 2 µm; two more
-// points seen by one photo only.
-Scene ProjectBlock(Noise& noise, Scene& truth) {
-  Scene s;
-  s.camera = kavrin_test::Camera{50.0, 14.0, 0.0, 0.0, 0.0, 0.0};
-  s.cStart = 50.0;
-  const double centre[3] = {0.0, 0.0, 0.0};
-  for (int k = 0; k < 12; ++k) {
-    kavrin_test::Photo p;
-    p.number = 101 + k;
-    const double a = 2.0 * M_PI * k / 12 + noise.Normal(0.05);
-    p.x0[0] = 8.0 * std::cos(a);
-    p.x0[1] = 8.0 * std::sin(a);
-    p.x0[2] = 10.0 + (k % 3 - 1) * 1.5;
-    kavrin_test::LookAt(p.x0, centre, (k % 2) ? M_PI / 2 : 0.0, p.angles);
-    s.photos.push_back(p);
-  }
-  int pn = 1;
-  for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 8; ++j)
-      for (int l = 0; l < 8; ++l) {
-        kavrin_test::Point p;
-        p.number = pn++;
-        p.xyz[0] = -2.0 + 4.0 * i / 7 + noise.Uniform(-0.1, 0.1);
-        p.xyz[1] = -2.0 + 4.0 * j / 7 + noise.Uniform(-0.1, 0.1);
-        p.xyz[2] = -2.0 + 4.0 * l / 7 + noise.Uniform(-0.1, 0.1);
-        s.points.push_back(p);
-      }
-  kavrin_test::ObserveAll(s, 18.0, 12.0, 0.002, noise);
-  // Control at the corners of the box.
-  std::vector<int> corners;
-  for (int i : {0, 7})
-    for (int j : {0, 7})
-      for (int l : {0, 7}) corners.push_back(64 * i + 8 * j + l);
-  kavrin_test::SetControl(s, corners, 123);
-  kavrin_test::AddDistance(s, 64 * 2 + 8 * 3 + 4, 64 * 5 + 8 * 4 + 3, 123, 0.0005, noise);
-  // Two points seen by photos 101 and 112 alone (one ray each).
-  for (int k : {0, 11}) {
-    kavrin_test::Point p;
-    p.number = 9001 + k;
-    p.xyz[0] = 0.5 * s.photos[k].x0[0];
-    p.xyz[1] = 0.5 * s.photos[k].x0[1];
-    p.xyz[2] = 0.5 * s.photos[k].x0[2];
-    kavrin_test::Observation o;
-    o.point = static_cast<int>(s.points.size());
-    o.photo = k;
-    kavrin_test::Project(s.camera, s.photos[k], p.xyz, o.x, o.y);
-    s.points.push_back(p);
-    s.observations.push_back(o);
-  }
-  s.job.maxi = 12;
-  s.job.sebi = 0.002;
-  s.job.seo[0] = s.job.seo[1] = s.job.seo[2] = 0.00005;
-  truth = s;
-  kavrin_test::Perturb(s, 0.05, 0.003, 0.03, noise);
-  // The control coordinates handed over carry their own error.
-  for (kavrin_test::Point& p : s.points)
-    if (p.code == 123)
-      for (double& v : p.xyz) v += noise.Normal(s.job.seo[0]);
-  return s;
-}
-
-// Largest extent of the block (points and projection centres) along an axis.
-double Extent(const Scene& s) {
-  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-  for (const kavrin_test::Point& p : s.points)
-    for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p.xyz[a]), hi[a] = std::max(hi[a], p.xyz[a]);
-  for (const kavrin_test::Photo& p : s.photos)
-    for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p.x0[a]), hi[a] = std::max(hi[a], p.x0[a]);
-  return std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-}
-
-// Runs the engine on the directory and reads "KAVRIN.ADJ" back.
-int RunAndRead(const EngineTestDir& dir, kavrin::AdjResult& adj) {
-  kavrin::RunOptions options;
-  options.engineDirectory = dir.Path();
-  const int code = kavrin::Run(options);
-  std::string error;
-  if (code == 0 && !kavrin::ReadAdjFile(dir.File("KAVRIN.ADJ"), adj, &error)) ADD_FAILURE() << error;
-  return code;
-}
-
-// The project's angles of a result photo: the project matrix built from the
-// result angles is the engine matrix M; transposed it is the project's R.
-void ProjectAnglesOfResult(const kavrin::AdjPhoto& p, double rad[3]) {
-  double m[9], r[9];
-  KavrinProjectMatrix(p.angles[0], p.angles[1], p.angles[2], m);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r[3 * i + j] = m[3 * j + i];
-  ProjectAnglesFromMatrix(r, rad);
-}
 
 TEST(KsetupEndToEnd, ProjectFromTheWriterThroughTheEngine) {
   Noise noise(2025);
@@ -133,67 +31,17 @@ TEST(KsetupEndToEnd, ProjectFromTheWriterThroughTheEngine) {
 
   kavrin::AdjResult adj;
   ASSERT_EQ(RunAndRead(dir, adj), 0);
-  EXPECT_NEAR(adj.summary.sigma0, 0.002, 0.1 * 0.002);
   EXPECT_FALSE(adj.hasCamera);
   EXPECT_EQ(adj.distances.size(), 1u);
-
-  // Photos: centres and the project's angles.
-  ASSERT_EQ(adj.photos.size(), 12u);
-  const double extent = Extent(truth);
-  std::map<std::string, const kavrin_test::Photo*> truthPhoto;
-  for (const kavrin_test::Photo& p : truth.photos) truthPhoto[kavrin_test::Name12(p.number)] = &p;
-  for (const kavrin::AdjPhoto& r : adj.photos) {
-    const kavrin_test::Photo* t = truthPhoto.at(r.name);
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(r.x0[a], t->x0[a], 1e-4 * extent) << r.name;
-    double got[3], want[3];
-    ProjectAnglesOfResult(r, got);
-    ProjectAnglesGon(*t, want);
-    for (int a = 0; a < 3; ++a)
-      EXPECT_NEAR(std::remainder(got[a] - want[a] / kRho, 2.0 * M_PI), 0.0, 1e-4) << r.name;
-  }
-
-  // New points: value + correction within 3 reported σ of the truth.
-  std::map<std::string, const kavrin_test::Point*> truthPoint;
-  for (const kavrin_test::Point& p : truth.points) truthPoint[kavrin_test::Name12(p.number)] = &p;
-  int newPoints = 0, inside = 0, n = 0;
-  double sum = 0.0;
-  for (const kavrin::AdjPoint& p : adj.points) {
-    const kavrin_test::Point* t = truthPoint.at(p.name);
-    EXPECT_LT(t->number, 9001) << "a point with one ray was written";
-    if (t->code != 0) continue;
-    EXPECT_EQ(p.pointClass, 0);
-    ++newPoints;
-    bool all = true;
-    for (int a = 0; a < 3; ++a) {
-      ASSERT_GT(p.sigma[a], 0.0) << p.name;
-      const double z = (p.xyz[a] + p.corrections[a] - t->xyz[a]) / p.sigma[a];
-      all = all && std::fabs(z) <= 3.0;
-      sum += z * z;
-      ++n;
-    }
-    inside += all ? 1 : 0;
-  }
-  EXPECT_GT(newPoints, 400);
-  EXPECT_GE(inside, 0.98 * newPoints);
-  const double rms = std::sqrt(sum / n);
-  EXPECT_GT(rms, 0.7);
-  EXPECT_LT(rms, 1.3);
+  ExpectBlockMatchesTruth(adj, truth, 0.002);
 }
 
 // A convergent ring of 12 photos of the calibrated camera whose c is handed
 // over 0.5 % off: the engine recovers it within 3 σ.
 TEST(KsetupEndToEnd, CalibratedRingRecoversThePrincipalDistance) {
   Noise noise(31);
-  Scene s = kavrin_test::ConvergentRing(12, 10.0, noise);
-  s.camera.r0 = 10.0;
-  kavrin_test::ObserveAll(s, 18.0, 12.0, 0.001, noise);
-  s.cStart = 0.995 * s.camera.c;
-  s.job.calk = s.job.calh = s.job.calr = 0.5;
-  s.job.maxi = 20;
-  s.job.sebi = 0.001;
-  kavrin_test::SetControl(s, {0, 5, 30, 35, 72, 77, 102, 107}, 123);
-  const Scene truth = s;
-  kavrin_test::Perturb(s, 0.05, 0.003, 0.03, noise);
+  Scene truth;
+  const Scene s = CalibrationRing(noise, truth);
   EngineTestDir dir;
   VexaKavrinSetup w;
   FeedOptions options;
@@ -203,12 +51,7 @@ TEST(KsetupEndToEnd, CalibratedRingRecoversThePrincipalDistance) {
   ASSERT_EQ(w.GetNsap(), 1);
   kavrin::AdjResult adj;
   ASSERT_EQ(RunAndRead(dir, adj), 0);
-  EXPECT_NEAR(adj.summary.sigma0, 0.001, 0.1 * 0.001);
-  ASSERT_TRUE(adj.hasCamera);
-  ASSERT_GT(adj.camera.sigma[0], 0.0);
-  EXPECT_NEAR(adj.camera.c, truth.camera.c, 3.0 * adj.camera.sigma[0]);
-  EXPECT_GT(std::fabs(s.cStart - truth.camera.c), 10.0 * adj.camera.sigma[0]);  // the start was far off
-  for (const kavrin::AdjPhoto& p : adj.photos) EXPECT_EQ(p.name.compare(0, 3, "Cal"), 0);
+  ExpectCalibrationMatchesTruth(adj, s, truth);
 }
 
 }  // namespace
