@@ -135,6 +135,8 @@ int VxProject::ReadVexaPro(const char* fileName, VxIdOffsets* offsets)
         VxReaderObject("LOKALSYSTEM", Link(&handlers, &ProjectFileHandlers::LnkLokalSystem)),
         VxReaderObject("AOB", Link(&handlers, &ProjectFileHandlers::LnkAob)),
         VxReaderObject("RESEAUPATH", Link(&m_ReseauPathList, &VxStringList::LnkHdlAddString)),
+        VxReaderObject("PHOTO", Link(&m_PhotoList, &VxPhotoList::LnkAddPhoto)),
+        VxReaderObject("VIVAPANO", Link(&m_ZoriPanoList, &VxZoriPanoList::LnkAddPhoto)),
         VxReaderObject("MEASUREMENTS", Link(&handlers, &ProjectFileHandlers::LnkMeasurements)),
         VxReaderObject("SIPPLANE", Link(&handlers, &ProjectFileHandlers::LnkSipPlane)),
         VxReaderObject("BUNDLEPHOTOSID", Link(&handlers, &ProjectFileHandlers::LnkBundleIds)),

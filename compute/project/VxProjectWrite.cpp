@@ -117,6 +117,10 @@ int VxProject::Write(const char* fileName, bool keepBackup)
     WriteBlock(pro, "AOB", [this](std::ostream& os) { m_AobList.Write(os); });
     for (const VxListnode* path = m_ReseauPathList.First(); path; path = path->Next())
         pro << s12 << "RESEAUPATH" << w4 << VxQuoted(path->GetName().chars()) << '\n';
+    for (const VxPhoto* photo = m_PhotoList.First(); photo; photo = photo->Next())
+        WriteBlock(pro, "PHOTO", [photo](std::ostream& os) { photo->Write(os); });
+    for (const VxZarerUruzPano* pano = m_ZoriPanoList.First(); pano; pano = pano->Next())
+        WriteBlock(pro, "VIVAPANO", [pano](std::ostream& os) { pano->Write(os); });
     WriteBlock(pro, "MEASUREMENTS",
                [this](std::ostream& os) {
                    const VxPointList::Mask mask(kMeasurementsColumns);

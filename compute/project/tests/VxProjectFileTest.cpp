@@ -42,6 +42,21 @@ const char* const kCurrentLayout =
     "    1 123 1 2 12.5 0.002\n"
     "}\n"
     "RESEAUPATH     \"/data/Reseau\"\n"
+    "PHOTO {\n"
+    "    PHOTOID     {    7 \"/img/P7.jpg\"}\n"
+    "    DIGITAL        1\n"
+    "    STATE          0\n"
+    "    DIGIREGION  { 0 0 5999 3999 }\n"
+    "    CAMDATA     { ID 4 NAME \"Test 24\" MD 0 C 24 A1 1e-4 A2 -2e-7 R0 10 }\n"
+    "    PRERESTRAFO { 1 -11.998 0.004 -7.998 0 }\n"
+    "}\n"
+    "PHOTO {\n"
+    "    PHOTOID     {    3 \"/img/P3.jpg\"}\n"
+    "    DIGITAL        1\n"
+    "    DIGIREGION  { 0 0 5999 3999 }\n"
+    "    CAMDATA     { ID 4 NAME \"Test 24\" MD 0 C 24 }\n"
+    "    PRERESTRAFO { 1 -11.998 0.004 -7.998 0 }\n"
+    "}\n"
     "MEASUREMENTS {\n"
     "    3 2 1.5 -2.5 0.001 0.002\n"
     "    3 1 0.5 0.25 0 0\n"
@@ -88,8 +103,6 @@ TEST_F(ProjectFile, CurrentLayoutWithSideFiles)
     }
 
     VxProject project;
-    AddPhoto(project, 3);
-    AddPhoto(project, 7);
     ASSERT_EQ(project.Read(path.c_str()), 1) << log.lines;
     EXPECT_EQ(log.lines, "");
 
@@ -130,6 +143,10 @@ TEST_F(ProjectFile, CurrentLayoutWithSideFiles)
     EXPECT_DOUBLE_EQ(photo3->LastImo()->Dy, 0.002);
     EXPECT_EQ(project.FindPhoto(7)->CountImo(), 1);
 
+    ASSERT_EQ(project.GetPhotoList()->Count(), 2);
+    EXPECT_EQ(project.FirstPhoto()->GetId(), 7u);
+    EXPECT_EQ(project.FirstPhoto()->GetCamera().GetName(), String("Test 24"));
+    EXPECT_DOUBLE_EQ(project.FirstPhoto()->GetCamera().a2, -2e-7);
     // The image-coordinate region of every digital photo.
     EXPECT_NEAR(photo3->GetBikoRegion().Right(), kPixel * 5999 / 2, 1e-12);
 
@@ -265,6 +282,53 @@ void FillProject(VxProject& p)
     mesh.SetActive();
     p.GetMeshContainer().GetList().Add(mesh);
 
+    // An analogue photo with réseau transformations and three digital ones,
+    // with cameras of all four models, all oriented, one with a
+    // rectification; a panorama of two of them.
+    for (unsigned int i = 1; i <= 4; ++i) {
+        VxPhoto photo = MakeDigitalPhoto(i, ("img/P" + std::to_string(i) + ".jpg").c_str());
+        VxCamera cam = photo.GetCamera();
+        cam.SetId(10 + i);
+        cam.mode = static_cast<int>(i - 1);
+        if (i == 2)
+            cam.SetTs15(35.0 / 3.0, 0.01, -0.02);
+        if (i == 3) {
+            cam.a3 = 1e-9;
+            cam.b1 = 1e-4;
+            cam.c1 = 3e-6;
+        }
+        photo.SetCamera(cam);
+        photo.SetComment(("photo " + std::to_string(i)).c_str());
+        photo.SetRotAOR(0.1 * i, -0.2, 1.0 / 3.0);
+        photo.SetPosAOR(10.0 * i, 20.0, 1.0 / 7.0);
+        photo.SetHasAOR(true);
+        if (i == 1) {
+            photo.SetPhototype(Analog);
+            photo.SetReseauData(VxReseauDataDesc("Film6x6.res", 0));
+            VxTrafo2d main;
+            const double a[9] = {1.0001, 0.0002, 0.5, -0.0003, 0.9999, -0.25, 0, 0, 1};
+            main.SetFromMatrix(VxMatrix(a, 3, 3), VxTrafo2DAffin);
+            photo.SetReseauMainTrafo(main);
+        }
+        VxPhoto* stored = p.GetPhotoList()->Add(photo);
+        if (i == 2) {
+            VxVxspTrafo rect;
+            rect.SetId(1);
+            rect.SetName("Fassade");
+            rect.SetActive(true);
+            stored->AddVxspTrafo(rect, true);
+        }
+    }
+    VxZarerUruzPano pano(20, String("pano/p.jpg"));
+    pano.SetTileWidth(6000);
+    pano.SetTileHeight(4000);
+    pano.SetFrame(2);
+    VxIdTable2D tiles(2, 1);
+    tiles.Set(0, 0, 3);
+    tiles.Set(1, 0, 4);
+    pano.SetPhotoIdTable(tiles);
+    p.GetPanoramaList()->Add(pano);
+
     const double coords[][3] = {{1000.0 / 3.0, 2000.5, -3.25}, {1e-9, 7.0, 1e12 / 7.0}, {0, 0, 0}};
     for (unsigned int i = 0; i < 3; ++i) {
         VxPoint o(10 + i, coords[i][0], coords[i][1], coords[i][2], static_cast<short>(i == 0 ? 7 : 0));
@@ -325,6 +389,29 @@ TEST_F(ProjectFile, WrittenProjectReadsBackAndWritesAgainByteIdentical)
     EXPECT_EQ(back.GetAutoOrientPhotoGrid().Get(1, 1), 2u);
     ASSERT_EQ(back.GetMeshContainer().Count(), 1);
     EXPECT_TRUE(back.GetMeshContainer().First()->IsActive());
+
+    ASSERT_EQ(back.GetPhotoList()->Count(), 4);
+    for (const VxPhoto* b = back.FirstPhoto(); b; b = b->Next()) {
+        const VxPhoto* o = original.FindPhoto(b->GetId());
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(b->GetPhototype(), o->GetPhototype());
+        EXPECT_EQ(b->GetCamera().mode, o->GetCamera().mode);
+        // Camera values are written with 8 significant digits.
+        EXPECT_NEAR(b->GetCamera().c, o->GetCamera().c, 5e-8 * std::fabs(o->GetCamera().c));
+        EXPECT_EQ(b->GetReseauData().GetName(), o->GetReseauData().GetName());
+        EXPECT_EQ(b->GetReseauMainTrafo().GetType(), o->GetReseauMainTrafo().GetType());
+        for (int k = 0; k < 6; ++k)
+            ExpectNear16(b->GetReseauPreTrafo().GetCoefficient(k), o->GetReseauPreTrafo().GetCoefficient(k), "pre");
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c)
+                EXPECT_NEAR(b->GetRotAOR()[r][c], o->GetRotAOR()[r][c], 1e-15);
+        ExpectNear16(b->GetPosAOR()[3], o->GetPosAOR()[3], "position");
+        EXPECT_EQ(b->GetVxspList()->Count(), o->GetVxspList()->Count());
+        EXPECT_EQ(b->CountImo(), static_cast<int>(b->GetId() <= 2 ? (b->GetId() == 2 ? 2 : 1) : 0));
+    }
+    ASSERT_EQ(back.GetPanoramaList()->Count(), 1);
+    EXPECT_EQ(back.FindZoriPano(20)->GetPhotoIdTable().Get(1, 0), 4u);
+    EXPECT_EQ(back.FindZoriPano(20)->GetFrame(), 2);
 
     ASSERT_EQ(back.GetCooList()->Count(), 3);
     const VxPoint* o = original.GetCooList()->First();
@@ -481,7 +568,20 @@ TEST_F(ProjectFile, Layout50ReadsItsSideFilesAndConvertsReseauReferences)
 {
     // Written on Windows: CR LF, no VERSION, réseau files named with a
     // folder of that machine.
-    const std::string path = Pro("old.pro", Crlf("UNIT 1\nRESEAUPATH \"C:\\Reseau\"\n"));
+    const std::string path = Pro("old.pro", Crlf("UNIT 1\nRESEAUPATH \"C:\\Reseau\"\n"
+                                                 "PHOTO {\n"
+                                                 "    PHOTOID { 3 \"Bild 3\" }\n"
+                                                 "    CAMERA { 3 -50.2 0.01 -0.02 0.0001 0 0 \"Rollei 6008\" }\n"
+                                                 "    PRERESEAU { 2 0.5 0 1 2 \"C:\\Reseau\\Film6x6.res\" }\n"
+                                                 "    DIGIREGION { 0 0 100 80 }\n"
+                                                 "    VXSPTRAFO 3 \"Wand\" 1 1 2 3 4 5 6 7 8 "
+                                                 "{ 4 4 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 }\n"
+                                                 "        { -10 -5 10 -5 10 5 -10 5 } -9 -4 9 -4 9 4 -9 4\n"
+                                                 "}\n"
+                                                 "PHOTO {\n"
+                                                 "    PHOTOID { 5 \"Bild 5\" }\n"
+                                                 "    PRERESEAU { 2 0.5 0 1 2 \"D:\\Other\\Film6x6.res\" }\n"
+                                                 "}\n"));
     Spit(dir.file("old.imo"), Crlf("3 1 0 1.5 2.5\n3 2 0 -1 -2\n5 1 0 7 8\n"));
     Spit(dir.file("old.sip"), Crlf("{ 1 \"floor\" 0 0 1 -2.5 }\n{ 2 \"wall\" 1 0 0 4 }\n"));
     Spit(dir.file("old.aob"), Crlf("1 123 1 2 12.5 0.002\n0 3 4 5 -0.5 0.01\n"));
@@ -489,12 +589,12 @@ TEST_F(ProjectFile, Layout50ReadsItsSideFilesAndConvertsReseauReferences)
     Spit(dir.file("Film6x6.res"), ReseauText("Film 6x6"));
 
     VxProject project;
-    VxPhoto* photo = AddPhoto(project, 3);
-    photo->SetReseauData(VxReseauDataDesc("C:\\Reseau\\Film6x6.res", 2));
-    VxPhoto* other = AddPhoto(project, 5);
-    other->SetReseauData(VxReseauDataDesc("D:\\Other\\Film6x6.res", 0));
     ASSERT_EQ(project.Read(path.c_str()), 1) << log.lines;
     EXPECT_EQ(log.lines, "");
+    ASSERT_EQ(project.GetPhotoList()->Count(), 2);
+    const VxPhoto* photo = project.FindPhoto(3);
+    EXPECT_EQ(photo->GetCamera().GetName(), String("Rollei 6008"));
+    EXPECT_EQ(photo->GetVxspList()->Count(), 1);
 
     EXPECT_EQ(project.GetUnit(), VxUnitMillimeter);
     EXPECT_EQ(project.GetImoList()->Count(), 3);
