@@ -18,8 +18,10 @@
 
 class VxCamera;
 class VxCameraList;
+class VxIdOffsets;
 class VxMatrix;
 class VxPhoto;
+class VxProject;
 
 // One row of the generic radial distortion table: camera constant in
 // millimetres and the coefficients a1, a2.
@@ -70,3 +72,7 @@ const VxTpsSetup* FindTpsSetupOfImage(const std::vector<VxTpsSetup>& setups,
 // folder whose name equals the last component ignoring the case of ASCII
 // letters (the first in name order); else empty.
 std::string VxFindFileIgnoringCase(const std::string& path);
+
+// The import of VxProject::ReadHeXML; *loaded (when given) tells whether the
+// job's document could be loaded. Returns 1.
+int VxImportHeXMLJob(VxProject& project, const char* fileName, VxIdOffsets* offsets, bool* loaded);

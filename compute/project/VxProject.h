@@ -269,8 +269,9 @@ public:
     // Read's result is kept (GetLastReadResult).
     explicit VxProject(const String& fileName);
     int GetLastReadResult() const { return m_nLastReadResult; }
-    // By the file's kind: a project file goes to ReadVexaPro. 0 for a null
-    // name, a missing or empty file and every other kind.
+    // By the file's kind: a project file goes to ReadVexaPro, an instrument
+    // job (xml) to the import of ReadHeXML (0 when its document cannot be
+    // loaded). 0 for a null name, a missing or empty file and every other kind.
     int Read(const char* fileName, VxIdOffsets* offsets = nullptr);
     // Reads a project file and its side files into this project (the lists
     // are appended to). 1; 0 when the file cannot be opened or read or is

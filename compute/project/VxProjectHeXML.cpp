@@ -47,25 +47,33 @@ std::string ImagePath(const VxHeXMLTPSImage& image, const std::string& folder) {
 }  // namespace
 
 int VxProject::ReadHeXML(const char* fileName, VxIdOffsets* offsets) {
+  return VxImportHeXMLJob(*this, fileName, offsets, nullptr);
+}
+
+int VxImportHeXMLJob(VxProject& project, const char* fileName, VxIdOffsets* offsets, bool* loaded) {
   const std::string jobFile = fileName ? fileName : "";
   VxApplicationLogger::Log(3, "Convert HeXML %s", jobFile.c_str());
-  m_InstrumentSerialNumbers.clear();
-  m_LeicaZoriDBX = 1;
+  project.GetInstrumentSerialNumbers().clear();
+  project.SetLeicaZoriDBX(1);
 
   unsigned int nextPhotoId = offsets ? static_cast<unsigned int>(offsets->m_nPhotoIdOffset) : 0;
   const unsigned int cloudIdHint =
       offsets ? static_cast<unsigned int>(offsets->m_nPointCloudIdOffset) : 0;
 
   VxHeXML job;
-  job.Load(jobFile.c_str(), false);
+  const bool jobLoaded = job.Load(jobFile.c_str(), false);
+  if (loaded) *loaded = jobLoaded;
   if (job.cgPoints.empty() && job.tpsImages.empty()) return 1;
 
-  m_InstrumentName = job.GetInstrumentName().c_str();
+  project.SetInstrumentName(String(job.GetInstrumentName().c_str()));
+  VxPointList& cooList = *project.GetCooList();
+  VxPhotoList& photoList = *project.GetPhotoList();
+  VxPointCloudContainer& clouds = project.GetPointCloudContainer();
 
   // Control points; a point of an id already in the list is added again.
   for (const VxHeXMLCgPoint& cg : job.cgPoints) {
     const VxPoint& p = cg.point;
-    if (IsDefinedValue(p.X) && IsDefinedValue(p.Y) && IsDefinedValue(p.Z)) m_CooList.Add(p);
+    if (IsDefinedValue(p.X) && IsDefinedValue(p.Y) && IsDefinedValue(p.Z)) cooList.Add(p);
   }
 
   std::set<std::string> panoramaNames;
@@ -82,17 +90,17 @@ int VxProject::ReadHeXML(const char* fileName, VxIdOffsets* offsets) {
         !IsDefinedValue(image.projectionCenterZ))
       continue;
     VxPhoto photo(nextPhotoId++, String(ImagePath(image, folder).c_str()));
-    if (SetPhotoFromTpsImage(photo, image, job, m_CameraList) == 1) ++genericCount;
+    if (SetPhotoFromTpsImage(photo, image, job, *project.GetCameraList()) == 1) ++genericCount;
     const VxTpsSetup* setup = FindTpsSetupOfImage(setups, image.uniqueID);
     if (setup) photo.SetTpsSetupId(String(setup->setupId.c_str()));
-    VxPhoto* added = m_PhotoList.Add(photo);
+    VxPhoto* added = photoList.Add(photo);
     if (setup) {
       for (const VxHeXMLCgPoint& cg : setup->points) added->GetTempList()->Add(cg.point);
     }
   }
-  if (genericCount > 0) m_InstrumentSerialNumbers.insert(job.GetInstrumentSerialNumber());
+  if (genericCount > 0) project.GetInstrumentSerialNumbers().insert(job.GetInstrumentSerialNumber());
 
-  m_PointCloudContainer.SetIdHint(cloudIdHint);
+  clouds.SetIdHint(cloudIdHint);
 
   // The scan document beside the job: "<job without extension>_2.xml".
   const std::string scanFile =
@@ -105,7 +113,7 @@ int VxProject::ReadHeXML(const char* fileName, VxIdOffsets* offsets) {
     for (const VxHeXMLIdName& n : g.tpsImageNames) imageNames.insert(AsciiLower(n.name));
 
     const String setupId(g.uniqueID.c_str());
-    for (VxPhoto* photo = m_PhotoList.First(); photo; photo = photo->Next()) {
+    for (VxPhoto* photo = photoList.First(); photo; photo = photo->Next()) {
       if (imageNames.count(PhotoKey(*photo))) photo->SetTpsSetupId(setupId);
     }
 
@@ -114,7 +122,7 @@ int VxProject::ReadHeXML(const char* fileName, VxIdOffsets* offsets) {
       VxApplicationLogger::Log(3, "Import %s", s.file.name.c_str());
       const std::string found = VxFindFileIgnoringCase(s.file.name);
       VxPointCloud* cloud =
-          m_PointCloudContainer.ReadPtsFile((found.empty() ? s.file.name : found).c_str());
+          clouds.ReadPtsFile((found.empty() ? s.file.name : found).c_str());
       if (!cloud) continue;
       s.file.id = static_cast<int>(cloud->GetId());
 
@@ -154,7 +162,7 @@ int VxProject::ReadHeXML(const char* fileName, VxIdOffsets* offsets) {
       VxScanDescriptor::SetText(d.ScanRate, s.definition.scanRate.c_str());
       VxScanDescriptor::SetText(d.DistanceFilter, s.definition.distanceFilter.c_str());
 
-      for (VxPhoto* photo = m_PhotoList.First(); photo; photo = photo->Next()) {
+      for (VxPhoto* photo = photoList.First(); photo; photo = photo->Next()) {
         if (imageNames.count(PhotoKey(*photo))) cloud->GetPhotoIds().push_back(photo->GetId());
       }
       if (station >= 0) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "compute/project/VxHeXMLImport.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxVirtualProject.h"
 #include "core/base/TextConversion.h"
@@ -97,9 +98,15 @@ int VxProject::Read(const char* fileName, VxIdOffsets* offsets)
     switch (kind.IsValidVexaFile()) {
     case VexaFilePro:
         return ReadVexaPro(fileName, offsets);
+    case VexaFileXml: {
+        // An instrument job; one whose document cannot be loaded reads as a
+        // missing file.
+        bool loaded = false;
+        VxImportHeXMLJob(*this, fileName, offsets, &loaded);
+        return loaded ? 1 : 0;
+    }
     default:
-        // The instrument job (xml) is not read yet; every other kind is not
-        // a project.
+        // Every other kind is not a project.
         return 0;
     }
 }

@@ -69,18 +69,47 @@ std::vector<VxPointCloud*> Clouds(VxProject& p) {
   return v;
 }
 
-// Plain project without default camera or réseau files.
+// The three ways a job reaches a project: the import itself, the project's
+// file dispatch, and the merge into an open project.
+enum class Via { ReadHeXML, Read, Insert };
+
+const char* ViaName(Via via) {
+  return via == Via::ReadHeXML ? "ReadHeXML" : via == Via::Read ? "Read" : "InsertProject";
+}
+
+// Plain projects without default camera or réseau files and without new ids
+// for inserted photos and clouds, unless a test sets them.
 struct ImportTest : testing::Test {
   void SetUp() override {
-    VxGeneralVexaSettings s = sVxGeneralVexaSettings;
-    saved = s;
+    saved = sVxGeneralVexaSettings;
+    VxGeneralVexaSettings s = saved;
     s.m_DefaultCameraFile = "";
     s.m_DefaultReseauFile = "";
+    s.m_nInsertNewPhotoIds = 0;
+    s.m_nInsertNewCloudIds = 0;
     sVxGeneralVexaSettings = s;
   }
   void TearDown() override { sVxGeneralVexaSettings = saved; }
+  static void Settings(const char* cameraFile, bool newIds) {
+    VxGeneralVexaSettings s = sVxGeneralVexaSettings;
+    s.m_DefaultCameraFile = cameraFile;
+    s.m_nInsertNewPhotoIds = newIds;
+    s.m_nInsertNewCloudIds = newIds;
+    sVxGeneralVexaSettings = s;
+  }
+  // The result of the entry point.
+  static int Import(Via via, VxProject& project, const std::string& path, VxIdOffsets* offsets) {
+    switch (via) {
+      case Via::ReadHeXML: return project.ReadHeXML(path.c_str(), offsets);
+      case Via::Read: return project.Read(path.c_str(), offsets);
+      case Via::Insert: return project.InsertProject(path.c_str());
+    }
+    return -1;
+  }
   VxGeneralVexaSettings saved;
 };
+
+struct ImportVia : ImportTest, testing::WithParamInterface<Via> {};
 
 TEST_F(ImportTest, JobWithoutPointsAndImagesStopsEarly) {
   JobFolder folder;
@@ -108,16 +137,24 @@ TEST_F(ImportTest, JobWithoutPointsAndImagesStopsEarly) {
   EXPECT_EQ(project.ReadHeXML(nullptr, nullptr), 1);
 }
 
-TEST_F(ImportTest, JobWithGenericCameras) {
+TEST_P(ImportVia, JobWithGenericCameras) {
+  const Via via = GetParam();
   JobFolder folder;
   LogCapture log;
   VxProject project;
-  ASSERT_EQ(project.ReadHeXML(folder.job.c_str(), nullptr), 1);
+  ASSERT_EQ(Import(via, project, folder.job, nullptr), via == Via::Insert ? 0 : 1);
   EXPECT_TRUE(log.Has("3", "Convert HeXML " + folder.job));
   EXPECT_TRUE(log.Has("3", "Import " + folder.dir.File("scan1.pts")));
   EXPECT_TRUE(project.IsLeivaZoriDBX());
-  EXPECT_STREQ(project.GetInstrumentName().chars(), "MS50 #123456");
-  EXPECT_EQ(project.GetInstrumentSerialNumbers(), (std::set<int>{123456}));
+  if (via == Via::Insert) {
+    // The merge takes photos, measurements, points and clouds only.
+    EXPECT_STREQ(project.GetInstrumentName().chars(), "");
+    EXPECT_TRUE(project.GetInstrumentSerialNumbers().empty());
+  } else {
+    EXPECT_STREQ(project.GetInstrumentName().chars(), "MS50 #123456");
+    EXPECT_EQ(project.GetInstrumentSerialNumbers(), (std::set<int>{123456}));
+  }
+  // The import leaves the project's file name alone.
   EXPECT_STREQ(project.GetProjectFilename().chars(), "Vexametric.pro");
 
   // Control points: A7 has the missing-value marker 9999 as elevation.
@@ -209,7 +246,7 @@ TEST_F(ImportTest, JobWithGenericCameras) {
   EXPECT_EQ(c.GetViewpoint().y, 5000.0);
 }
 
-TEST_F(ImportTest, OffsetsAndSkippedImages) {
+TEST_P(ImportVia, OffsetsAndSkippedImages) {
   JobVariant v;
   // A TPS image of a panorama's name and one with a missing-value marker are
   // skipped and use no id.
@@ -231,12 +268,25 @@ TEST_F(ImportTest, OffsetsAndSkippedImages) {
     <CgPoint name="101" oID="101">1 2 3</CgPoint>
 )";
   JobFolder folder(v);
+  const Via via = GetParam();
   VxProject project;
   VxIdOffsets offsets;
   offsets.m_nPhotoIdOffset = 100;
   offsets.m_nPointCloudIdOffset = 2000;
-  ASSERT_EQ(project.ReadHeXML(folder.job.c_str(), &offsets), 1);
-  const std::vector<VxPhoto*> photos = Photos(project);
+  if (via == Via::Insert) {
+    // Free photo id 58 and free cloud id 1501 give the offsets 100 and 2000.
+    Settings("", true);
+    project.GetPhotoList()->Add(new VxPhoto(57, String("old.jpg")));
+    project.GetPointCloudContainer().SetIdHint(1500);
+    project.GetPointCloudContainer().AddCloud();
+  }
+  Import(via, project, folder.job, &offsets);
+  std::vector<VxPhoto*> photos = Photos(project);
+  if (via == Via::Insert) {
+    ASSERT_FALSE(photos.empty());
+    EXPECT_EQ(photos[0]->GetId(), 57u);
+    photos.erase(photos.begin());
+  }
   ASSERT_EQ(photos.size(), 4u);
   EXPECT_EQ(photos[0]->GetId(), 101u);
   EXPECT_EQ(photos[2]->GetId(), 103u);
@@ -252,10 +302,16 @@ TEST_F(ImportTest, OffsetsAndSkippedImages) {
   std::vector<unsigned> ids;
   for (VxPoint* p = project.GetCooList()->First(); p; p = p->Next()) ids.push_back(p->GetId());
   EXPECT_EQ(ids, (std::vector<unsigned>{101, 102, 101}));
-  const std::vector<VxPointCloud*> clouds = Clouds(project);
+  std::vector<VxPointCloud*> clouds = Clouds(project);
+  if (via == Via::Insert) {
+    ASSERT_EQ(clouds.size(), 2u);
+    EXPECT_EQ(clouds[0]->GetId(), 1500u);
+    clouds.erase(clouds.begin());
+  } else {
+    EXPECT_EQ(project.GetPointCloudContainer().GetIdHint(), 2000u);
+  }
   ASSERT_EQ(clouds.size(), 1u);
   EXPECT_EQ(clouds[0]->GetId(), 2000u);
-  EXPECT_EQ(project.GetPointCloudContainer().GetIdHint(), 2000u);
   EXPECT_EQ(clouds[0]->GetPhotoIds(), (std::vector<unsigned int>{101, 102}));
 }
 
@@ -263,7 +319,8 @@ TEST_F(ImportTest, ImageNamesIgnoringCase) {
   JobFolder folder(JobVariant{}, "Images/IMG1.JPG");
   folder.dir.Write("img3.JPG", "");
   VxProject project;
-  // A photo already in the project whose file name matches is linked too.
+  // A photo already in the project whose file name matches is linked too
+  // (a merge links only the photos of the job).
   project.GetPhotoList()->Add(new VxPhoto(50, String("/elsewhere/IMG2.tif")));
   ASSERT_EQ(project.ReadHeXML(folder.job.c_str(), nullptr), 1);
   const std::vector<VxPhoto*> photos = Photos(project);
@@ -276,17 +333,19 @@ TEST_F(ImportTest, ImageNamesIgnoringCase) {
   EXPECT_EQ(clouds[0]->GetPhotoIds(), (std::vector<unsigned int>{50, 1, 2}));
 }
 
-TEST_F(ImportTest, ProjectCamerasOfTheInstrument) {
+TEST_P(ImportVia, ProjectCamerasOfTheInstrument) {
+  // The cameras come from the default camera file every new project reads
+  // (for a merge: the temporary project's).
   JobFolder folder;
   VxCameraList cameras;
   cameras.Add(new VxCamera(123456, 250, 0, 0, 0, 0, 0, "MS50 TELE"));
   cameras.Add(new VxCamera(123456, 20.5, 0, 0, 0, 0, 0, "MS50 OVC"));
   const std::string camFile = folder.dir.File("cameras.cam");
   ASSERT_EQ(cameras.WriteFileFormatFull(String(camFile.c_str())), 1);
+  Settings(camFile.c_str(), false);
   VxProject project;
-  project.ReadCameraFile(String(camFile.c_str()));
   ASSERT_NE(project.FirstCamera(), nullptr);
-  ASSERT_EQ(project.ReadHeXML(folder.job.c_str(), nullptr), 1);
+  Import(GetParam(), project, folder.job, nullptr);
   const std::vector<VxPhoto*> photos = Photos(project);
   ASSERT_EQ(photos.size(), 3u);
   EXPECT_STREQ(photos[0]->GetCamera().GetName().chars(), "MS50 OVC");
@@ -353,5 +412,71 @@ TEST_F(ImportTest, RelativeJobPath) {
   ASSERT_EQ(clouds.size(), 1u);
   EXPECT_EQ(clouds[0]->Count(), 3u);
 }
+
+TEST_F(ImportTest, ReadReportsJobsThatCannotBeLoaded) {
+  JobFolder folder;
+  const std::string bare = folder.dir.Write(
+      "bare.xml", "<HexagonLandXML><InstrumentDetails model=\"MS50\"/></HexagonLandXML>");
+  struct Case {
+    std::string path;
+    int read;
+  } cases[] = {
+      {folder.dir.File("missing.xml"), 0},
+      {folder.dir.Write("broken.xml", "<HexagonLandXML><CgPoint oID=\"1\">1 2 3</HexagonLandXML>"), 0},
+      {folder.dir.Write("other.xml", "not xml at all"), 0},
+      {bare, 1},  // loaded, nothing in it: still a success
+      {folder.job, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    VxProject read;
+    EXPECT_EQ(read.Read(c.path.c_str(), nullptr), c.read);
+    VxProject opened{String(c.path.c_str())};
+    EXPECT_EQ(opened.GetLastReadResult(), c.read);
+    EXPECT_EQ(std::string(opened.GetProjectFilename().chars()), c.path);
+    EXPECT_EQ(opened.FirstPhoto() != nullptr, c.path == folder.job);
+    EXPECT_TRUE(opened.IsLeivaZoriDBX());
+    VxProject merged;
+    EXPECT_EQ(merged.InsertProject(c.path.c_str()), 0);
+    EXPECT_EQ(merged.FirstPhoto() != nullptr, c.path == folder.job);
+    EXPECT_TRUE(merged.IsLeivaZoriDBX());
+  }
+}
+
+TEST_F(ImportTest, InsertingTwoJobs) {
+  // Without new ids both jobs start at photo 1; with them the second job's
+  // photos and cloud move past the first's.
+  JobFolder folder;
+  for (bool newIds : {false, true}) {
+    SCOPED_TRACE(newIds);
+    Settings("", newIds);
+    VxProject project;
+    project.InsertProject(folder.job.c_str());
+    project.InsertProject(folder.job.c_str());
+    std::vector<unsigned> ids;
+    for (VxPhoto* p : Photos(project)) ids.push_back(p->GetId());
+    std::vector<unsigned> cloudIds;
+    for (VxPointCloud* c : Clouds(project)) cloudIds.push_back(c->GetId());
+    if (newIds) {
+      EXPECT_EQ(ids, (std::vector<unsigned>{101, 102, 103, 201, 202, 203}));
+      EXPECT_EQ(cloudIds, (std::vector<unsigned>{1000, 2000}));
+      EXPECT_EQ(Clouds(project)[1]->GetPhotoIds(), (std::vector<unsigned>{201, 202}));
+    } else {
+      EXPECT_EQ(ids, (std::vector<unsigned>{1, 2, 3, 1, 2, 3}));
+      EXPECT_EQ(cloudIds, (std::vector<unsigned>{1, 1}));
+    }
+    // m_LeicaZoriDBX adds up over merges.
+    EXPECT_TRUE(project.IsLeivaZoriDBX());
+    unsigned coo = 0;
+    for (VxPoint* p = project.GetCooList()->First(); p; p = p->Next()) ++coo;
+    EXPECT_EQ(coo, 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryPoints, ImportVia,
+                         testing::Values(Via::ReadHeXML, Via::Read, Via::Insert),
+                         [](const testing::TestParamInfo<Via>& info) {
+                           return std::string(ViaName(info.param));
+                         });
 
 }  // namespace
