@@ -65,6 +65,12 @@ public:
     VxVxspPlaneInfoList() = default;
     VxVxspPlaneInfoList(const VxVxspPlaneInfoList& other) : TVxListHeader<VxVxspPlaneInfo>(other), LinkHdl() {}
     using TVxListHeader<VxVxspPlaneInfo>::operator=;
+    // Copies of the other's elements replace the own ones.
+    VxVxspPlaneInfoList& operator=(const VxVxspPlaneInfoList& other)
+    {
+        TVxListHeader<VxVxspPlaneInfo>::operator=(other);
+        return *this;
+    }
 
     // A plane info read from the reader, appended (not when reading throws);
     // the Lnk form is the handler of an orthophoto's "PLANEINFO".

@@ -116,6 +116,12 @@ public:
     VxVxspTrafoList() = default;
     VxVxspTrafoList(const VxVxspTrafoList& other) : TVxListHeader<VxVxspTrafo>(other), LinkHdl() {}
     using TVxListHeader<VxVxspTrafo>::operator=;
+    // Copies of the other's elements replace the own ones.
+    VxVxspTrafoList& operator=(const VxVxspTrafoList& other)
+    {
+        TVxListHeader<VxVxspTrafo>::operator=(other);
+        return *this;
+    }
 
     // A transformation read from the reader (keyword block, respectively the
     // positional form) appended to the list. A transformation whose reading
