@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -192,6 +193,11 @@ TEST_P(ImportVia, JobWithGenericCameras) {
   EXPECT_DOUBLE_EQ(photos[2]->GetCamera().c, 300.0);
   EXPECT_EQ(photos[2]->GetCamera().a1, 0.0);
   EXPECT_NEAR(photos[1]->GetPosAOR()[3], 401.62, 1e-9);
+  // IMG1 looks horizontally to the north-east (hz 50 gon, V 100 gon).
+  const double h = std::sqrt(0.5);
+  const double r[3][3] = {{h, 0, -h}, {-h, 0, -h}, {0, 1, 0}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(photos[0]->GetRotAOR().GetElem(i + 1, j + 1), r[i][j], 1e-12);
   EXPECT_EQ(project.FirstCamera(), nullptr);  // the camera list is only searched
 
   // The scan: descriptor, times, photos img1 (IMG1.jpg) and IMG2, normals
@@ -315,22 +321,24 @@ TEST_P(ImportVia, OffsetsAndSkippedImages) {
   EXPECT_EQ(clouds[0]->GetPhotoIds(), (std::vector<unsigned int>{101, 102}));
 }
 
-TEST_F(ImportTest, ImageNamesIgnoringCase) {
+TEST_P(ImportVia, ImageNamesIgnoringCase) {
+  const Via via = GetParam();
   JobFolder folder(JobVariant{}, "Images/IMG1.JPG");
   folder.dir.Write("img3.JPG", "");
   VxProject project;
-  // A photo already in the project whose file name matches is linked too
-  // (a merge links only the photos of the job).
+  // A photo already in the project whose file name matches is linked too;
+  // a merge links only the photos of the job.
   project.GetPhotoList()->Add(new VxPhoto(50, String("/elsewhere/IMG2.tif")));
-  ASSERT_EQ(project.ReadHeXML(folder.job.c_str(), nullptr), 1);
+  Import(via, project, folder.job, nullptr);
   const std::vector<VxPhoto*> photos = Photos(project);
   ASSERT_EQ(photos.size(), 4u);
   EXPECT_EQ(std::string(photos[1]->GetName().chars()), folder.Folder() + "Images/IMG1.JPG");
   EXPECT_EQ(std::string(photos[3]->GetName().chars()), folder.Folder() + "img3.JPG");
-  EXPECT_STREQ(photos[0]->GetTpsSetupId().chars(), "S1");
+  EXPECT_STREQ(photos[0]->GetTpsSetupId().chars(), via == Via::Insert ? "" : "S1");
   const std::vector<VxPointCloud*> clouds = Clouds(project);
   ASSERT_EQ(clouds.size(), 1u);
-  EXPECT_EQ(clouds[0]->GetPhotoIds(), (std::vector<unsigned int>{50, 1, 2}));
+  EXPECT_EQ(clouds[0]->GetPhotoIds(), via == Via::Insert ? (std::vector<unsigned int>{1, 2})
+                                                         : (std::vector<unsigned int>{50, 1, 2}));
 }
 
 TEST_P(ImportVia, ProjectCamerasOfTheInstrument) {
