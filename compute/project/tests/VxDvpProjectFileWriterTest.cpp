@@ -276,3 +276,21 @@ TEST_F(DvpExport, MissingOrUnorientedPhotoOrUnwritableFolderFails)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DvpNames, ParameterFilesLieInTheProjectFolder)
+{
+    // Paths stored on Windows split at '\' and the drive colon; joining uses '/'.
+    VxProject project;
+    project.SetProjectFilename("C:\\proj\\a.pro");
+    VxPhoto photo(1, String("D:\\img\\IMG_1.jpg"));
+    VxDvpProjectFileWriter writer(&project, 3, 12);
+    EXPECT_EQ(writer.GetPhotoFileName(&photo), String("C:\\proj/IMG_1.par"));
+    EXPECT_EQ(writer.GetModelFileName(), String("C:\\proj/M03_12.par"));
+    project.SetProjectFilename("a.pro");
+    EXPECT_EQ(writer.GetPhotoFileName(&photo), String("IMG_1.par"));
+    EXPECT_EQ(VxDvpProjectFileWriter(&project, 123, 7).GetModelFileName(), String("M123_07.par"));
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "compute/project/VxVirtualProject.h"
 #include "compute/project/tests/ProjectFileTestSupport.h"
 #include "core/base/TextConversion.h"
+#include "core/base/VxRand.h"
 
 using namespace projfiletest;
 
@@ -872,6 +873,46 @@ TEST_F(InsertProject, MergesPointsAndCloudsWithNewCloudIds)
     EXPECT_EQ(photos.changed, 3);
     EXPECT_EQ(project.GetCooList()->Count(), 5);
     project.GetPhotoList()->RemoveObserver(&photos);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged copies of a full project file (cut off, bytes changed, braces and
+// words thrown in) are read without a crash; what was read can be saved.
+TEST_F(ProjectFile, DamagedFilesReadWithoutCrash)
+{
+    VxProject full;
+    FillProject(full);
+    const std::string source = dir.file("full.pro");
+    ASSERT_NE(full.Write(source.c_str(), false), 0);
+    const std::string text = Slurp(source);
+    const char* const junk[] = {"{", "}", "\"", "PHOTO", "AOB", "-1e999", "99999999999", "\n", "MEASUREMENTS {"};
+    VxSrand(19);
+    for (int round = 0; round < 150; ++round) {
+        std::string damaged = text;
+        switch (round % 3) {
+        case 0:
+            damaged.resize(static_cast<std::size_t>(VxRand()) * damaged.size() / 32768);
+            break;
+        case 1:
+            for (int k = 0; k < 8; ++k)
+                damaged[static_cast<std::size_t>(VxRand()) * damaged.size() / 32768] = static_cast<char>(VxRand());
+            break;
+        default:
+            for (int k = 0; k < 4; ++k)
+                damaged.insert(static_cast<std::size_t>(VxRand()) * damaged.size() / 32768,
+                               std::string(" ") + junk[VxRand() % 9] + " ");
+            break;
+        }
+        const std::string path = dir.file("damaged.pro");
+        Spit(path, damaged);
+        VxProject project;
+        const int result = project.ReadVexaPro(path.c_str(), nullptr);
+        EXPECT_TRUE(result == 0 || result == 1);
+        EXPECT_NE(project.Write(dir.file("saved.pro").c_str(), false), 0) << "round " << round;
+    }
 }
 
 }  // namespace
