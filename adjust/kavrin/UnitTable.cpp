@@ -169,6 +169,7 @@ bool UnitTable::PrepareFor(Unit& u, LastOp op) {
     if (::fseeko(u.file, 0, SEEK_CUR) != 0) return false;
   }
   u.lastOp = op;
+  if (op == LastOp::Write) u.sizeKnown = false;
   return true;
 }
 
@@ -252,11 +253,18 @@ IoResult UnitTable::ReadRecord(int unit, std::vector<unsigned char>& record) {
   if (got == 0) return std::ferror(u->file) ? IoResult::Error : IoResult::End;
   if (got != sizeof length) return IoResult::Error;
   // Never trust the length word: it must fit in what is left of the file.
-  struct stat st {};
-  off_t here = ::ftello(u->file);
-  if (::fstat(::fileno(u->file), &st) != 0 || here < 0 ||
-      static_cast<std::uint64_t>(length) > static_cast<std::uint64_t>(st.st_size - here)) {
-    return IoResult::Error;
+  // The size is asked for once per stretch of reads (writes forget it), and
+  // again before a length is refused.
+  const off_t here = ::ftello(u->file);
+  if (here < 0) return IoResult::Error;
+  const auto position = static_cast<std::uint64_t>(here);
+  auto fits = [&] { return u->sizeKnown && position <= u->size && length <= u->size - position; };
+  if (!fits()) {
+    struct stat st {};
+    if (::fstat(::fileno(u->file), &st) != 0) return IoResult::Error;
+    u->size = static_cast<std::uint64_t>(st.st_size);
+    u->sizeKnown = true;
+    if (!fits()) return IoResult::Error;
   }
   record.resize(length);
   if (length > 0 && std::fread(record.data(), 1, length, u->file) != length) return IoResult::Error;
@@ -286,6 +294,7 @@ bool UnitTable::EndFile(int unit) {
     if (::fstat(::fileno(u->file), &st) != 0 || S_ISREG(st.st_mode)) u->writeFailed = true;
   }
   u->lastOp = LastOp::None;
+  u->sizeKnown = false;
   ::fseeko(u->file, here < 0 ? 0 : here, SEEK_SET);
   return !u->writeFailed;
 }

@@ -97,8 +97,9 @@ class UnitTable {
     UnitAccess access = UnitAccess::Sequential;
     UnitForm form = UnitForm::Formatted;
     std::int32_t recordLength = 0;
-    std::uint64_t size = 0;  // direct access: current file size in bytes
+    std::uint64_t size = 0;  // direct access: current file size in bytes; sequential: see sizeKnown
     LastOp lastOp = LastOp::None;
+    bool sizeKnown = false;  // sequential: `size` holds the size seen since the last write
     bool writeFailed = false;
   };
 

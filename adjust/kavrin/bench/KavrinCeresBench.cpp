@@ -3,6 +3,7 @@
 //
 //   kavrin_ceres_bench [--blocks S,M,L] [--runs N] [--covariance-sample K] [--scratch DIR] [--keep]
 //   kavrin_ceres_bench --smoke [--block S|T] [--scratch DIR]
+//   kavrin_ceres_bench --write DIR [--blocks S,M,L]   (input files only)
 //
 // Synthetic strip blocks without calibration or distances: S (50 photos,
 // 20,000 points), M (200 photos, 40,000 points), L (500 photos, 100,000
@@ -17,7 +18,10 @@
 // engine's redundancy (both 1e-6 relative), and the photo centres to 1e-6 of
 // the block extent. Timing: every run is a child process of its own (this
 // program started again), so the peak RSS is its own; the median of N runs
-// counts. Two ratios:
+// counts. Both the CPU time of the child and the wall-clock time are shown;
+// the ratios use CPU time, which a busy machine disturbs least (the engine's
+// scratch files live in the page cache on a local disk, so its I/O costs
+// system time, not waiting). Two ratios:
 //   solve = engine from its entry to the start of the final inverse
 //           / Ceres Solve (the faster linear solver);
 //   full  = the whole engine run (reading, passes, scratch files, final pass,
@@ -25,7 +29,7 @@
 //           3×3 block. Ceres' covariance costs about one pass over its QR
 //           factor per point coordinate, minutes for S and hours for L; on
 //           blocks of more than 20,000 points it is computed for K points
-//           spread over the block (default 2,000; 0 = all points), a lower
+//           spread over the block (default 1,000; 0 = all points), a lower
 //           bound of its time, so the full ratio printed is an upper bound.
 // --smoke runs one block once, checks the agreement only (no covariance, no
 // time gate) and exits non-zero when it fails; block T is a quarter of S
@@ -35,8 +39,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +72,13 @@ using Clock = std::chrono::steady_clock;
 using kavrin_test::BundleOracle;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// CPU time of this process (all its threads), seconds.
+double CpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
@@ -190,19 +201,25 @@ int EngineChild(const std::string& dir) {
   options.engineDirectory = dir;
   options.cancel = &cancel;
   Clock::time_point start, lastSolved;
+  double cpuStart = 0.0, cpuSolved = 0.0;
   options.test.onPhase = [&](kavrin::RunContext&, kavrin::RunPhase phase, std::int32_t) {
     // The final pass's "solved" is the last one; the final inverse follows.
-    if (phase == kavrin::RunPhase::Solved) lastSolved = Clock::now();
+    if (phase == kavrin::RunPhase::Solved) {
+      lastSolved = Clock::now();
+      cpuSolved = CpuSeconds();
+    }
   };
+  cpuStart = CpuSeconds();
   start = Clock::now();
   kavrin::RunReport report;
   const int code = kavrin::Run(options, &report);
   const Clock::time_point end = Clock::now();
+  const double cpuEnd = CpuSeconds();
   kavrin::AdjResult adj;
   int passes = 0;
   if (code == 0 && kavrin::ReadAdjFile(dir + "/KAVRIN.ADJ", adj)) passes = adj.summary.passes;
-  std::printf("code %d\npasses %d\nsolve %.6f\ntotal %.6f\n", code, passes, Seconds(start, lastSolved),
-              Seconds(start, end));
+  std::printf("code %d\npasses %d\nsolve %.6f\ntotal %.6f\nsolvecpu %.6f\ntotalcpu %.6f\n", code, passes,
+              Seconds(start, lastSolved), Seconds(start, end), cpuSolved - cpuStart, cpuEnd - cpuStart);
   return code == 0 ? 0 : 1;
 }
 
@@ -312,15 +329,17 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
   options.num_threads = 1;
   options.logging_type = ceres::SILENT;
   ceres::Solver::Summary summary;
+  const double cpu0 = CpuSeconds();
   const Clock::time_point t0 = Clock::now();
   ceres::Solve(options, &problem, &summary);
   const Clock::time_point t1 = Clock::now();
+  const double cpu1 = CpuSeconds();
   if (!summary.IsSolutionUsable()) {
     std::fprintf(stderr, "kavrin_ceres_bench: %s\n", summary.BriefReport().c_str());
     return 1;
   }
 
-  double covSeconds = 0.0;
+  double covSeconds = 0.0, covCpu = 0.0;
   double covTrace = 0.0;
   int covarianceCount = 0;
   if (covarianceBlocks != 0) {
@@ -338,6 +357,7 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
       blocks.swap(sample);
     }
     const Clock::time_point c0 = Clock::now();
+    const double cpuC0 = CpuSeconds();
     if (!cov.Compute(blocks, &problem)) {
       std::fprintf(stderr, "kavrin_ceres_bench: covariance failed\n");
       return 1;
@@ -349,10 +369,12 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
       covTrace += q[0] + q[4] + q[8];
     }
     covSeconds = Seconds(c0, Clock::now());
+    covCpu = CpuSeconds() - cpuC0;
   }
 
   std::printf("covarianceblocks %zu %d\n", covarianceBlocks != 0 ? std::min<std::size_t>(
       covarianceBlocks > 0 ? covarianceBlocks : covarianceCount, covarianceCount) : 0, covarianceCount);
+  std::printf("solvecpu %.6f\ncovariancecpu %.6f\n", cpu1 - cpu0, covCpu);
   std::printf("solve %.6f\ncovariance %.6f\niterations %d\ncost %.17g\ntermination %s\ntrace %.17g\n",
               Seconds(t0, t1), covSeconds, static_cast<int>(summary.iterations.size()) - 1, summary.final_cost,
               ceres::TerminationTypeToString(summary.termination_type), covTrace);
@@ -453,6 +475,21 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Times of the runs of one measurement: CPU time of the child process and
+// wall-clock time.
+struct Times {
+  std::vector<double> cpu, wall;
+  void Add(double w, double c) {
+    wall.push_back(w);
+    cpu.push_back(c);
+  }
+  std::string Text() const {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%.3f s CPU (%.3f s wall)", Median(cpu), Median(wall));
+    return buf;
+  }
+};
+
 // Where the scratch files go: the file system type and its device.
 std::string DescribeDisk(const std::string& path) {
   char real[4096];
@@ -534,7 +571,8 @@ struct Options {
   std::string scratch;
   bool smoke = false;
   bool keep = false;
-  int covarianceSample = 2000;  // points whose covariance is computed on larger blocks (0: all)
+  std::string writeOnly;  // --write DIR: only the input files of the blocks
+  int covarianceSample = 1000;  // points whose covariance is computed on larger blocks (0: all)
 };
 
 // Blocks up to this many points get the covariance of every point.
@@ -543,7 +581,8 @@ constexpr int kCovarianceAll = 20000;
 int Usage() {
   std::fprintf(stderr,
                "usage: kavrin_ceres_bench [--blocks S,M,L] [--runs N] [--covariance-sample K] [--scratch DIR] [--keep]\n"
-               "       kavrin_ceres_bench --smoke [--block S|T] [--scratch DIR]\n");
+               "       kavrin_ceres_bench --smoke [--block S|T] [--scratch DIR]\n"
+               "       kavrin_ceres_bench --write DIR [--blocks S,M,L]\n");
   return 2;
 }
 
@@ -578,7 +617,7 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
   std::fflush(stdout);
 
   const int runs = opt.smoke ? 1 : opt.runs;
-  std::vector<double> engSolve, engTotal;
+  Times engSolve, engTotal;
   long engPeak = 0;
   int passes = 0;
   const std::string run = dir + "/engine";
@@ -589,11 +628,12 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
     for (const char* name : kInputFiles) CopyFile(input + "/" + name, run + "/" + name);
     const ChildResult c = RunChild({"--child-engine", run}, false);
     if (!c.ok) {
-      std::fprintf(stderr, "kavrin_ceres_bench: engine run failed (code %s)\n", c.values.count("code") ? c.values.at("code").c_str() : "?");
+      std::fprintf(stderr, "kavrin_ceres_bench: engine run failed (code %s)\n",
+                   c.values.count("code") ? c.values.at("code").c_str() : "?");
       return false;
     }
-    engSolve.push_back(c.Num("solve"));
-    engTotal.push_back(c.Num("total"));
+    engSolve.Add(c.Num("solve"), c.Num("solvecpu"));
+    engTotal.Add(c.Num("total"), c.Num("totalcpu"));
     engPeak = std::max(engPeak, c.peakKiB);
     passes = static_cast<int>(c.Num("passes"));
   }
@@ -603,19 +643,22 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
     return false;
   }
   const double extent = Extent(adj);
-  std::printf("  engine: passes %d, solve %.3f s, total %.3f s, peak RSS %s MiB, sigma0 %.6g, f %d\n", passes,
-              Median(engSolve), Median(engTotal), MiB(engPeak).c_str(), adj.summary.sigma0, adj.summary.redundancy);
+  std::printf("  engine: passes %d, solve %s, total %s, peak RSS %s MiB, sigma0 %.6g, f %d\n", passes,
+              engSolve.Text().c_str(), engTotal.Text().c_str(), MiB(engPeak).c_str(), adj.summary.sigma0,
+              adj.summary.redundancy);
   std::fflush(stdout);
 
   bool agree = true;
   struct SolverTimes {
     std::string name;
-    std::vector<double> solve;
+    Times solve;
     long peak = 0;
     int iterations = 0;
   };
   std::vector<SolverTimes> solvers;
-  for (const char* solver : opt.smoke ? std::vector<const char*>{"sparse"} : std::vector<const char*>{"dense", "sparse"}) {
+  const std::vector<const char*> kinds =
+      opt.smoke ? std::vector<const char*>{"sparse"} : std::vector<const char*>{"dense", "sparse"};
+  for (const char* solver : kinds) {
     SolverTimes st;
     st.name = solver;
     for (int r = 0; r < runs; ++r) {
@@ -624,33 +667,35 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
         std::fprintf(stderr, "kavrin_ceres_bench: Ceres run failed\n");
         return false;
       }
-      st.solve.push_back(c.Num("solve"));
+      st.solve.Add(c.Num("solve"), c.Num("solvecpu"));
       st.peak = std::max(st.peak, c.peakKiB);
       st.iterations = static_cast<int>(c.Num("iterations"));
       if (r == 0) {
         const Agreement a = Compare(adj, c, extent);
         std::printf("  ceres %s: agreement 2*cost/[vv] %.2e, sigma0 %.2e, centres %.2e of the extent (%.0f m): %s"
                     " [%s]\n",
-                    solver, a.cost, a.sigma0, a.centres, extent, a.ok ? "ok" : "FAILED", c.values.at("termination").c_str());
+                    solver, a.cost, a.sigma0, a.centres, extent, a.ok ? "ok" : "FAILED",
+                    c.values.count("termination") ? c.values.at("termination").c_str() : "?");
         agree = agree && a.ok;
       }
     }
-    std::printf("  ceres %s: iterations %d, Solve %.3f s, peak RSS %s MiB\n", solver, st.iterations, Median(st.solve),
-                MiB(st.peak).c_str());
+    std::printf("  ceres %s: iterations %d, Solve %s, peak RSS %s MiB\n", solver, st.iterations,
+                st.solve.Text().c_str(), MiB(st.peak).c_str());
     std::fflush(stdout);
     solvers.push_back(st);
   }
   if (opt.smoke) return agree;
 
-  const SolverTimes& fast = *std::min_element(solvers.begin(), solvers.end(), [](const SolverTimes& a, const SolverTimes& b) {
-    return Median(a.solve) < Median(b.solve);
-  });
+  const SolverTimes& fast = *std::min_element(solvers.begin(), solvers.end(),
+                                              [](const SolverTimes& a, const SolverTimes& b) {
+                                                return Median(a.solve.cpu) < Median(b.solve.cpu);
+                                              });
   // Ceres' covariance costs about one pass over its QR factor per requested
   // column; beyond the sample limit only a sample of the point blocks is
   // computed, a lower bound of Ceres' time (so the ratio is an upper bound).
   const int covBlocks = opt.covarianceSample > 0 && spec.points > kCovarianceAll ? opt.covarianceSample : -1;
   std::string covWhat = "every point";
-  std::vector<double> full, cov;
+  Times full, cov;
   long fullPeak = 0;
   for (int r = 0; r < runs; ++r) {
     const ChildResult c = RunChild({"--child-ceres", input, fast.name, std::to_string(covBlocks)}, true);
@@ -658,29 +703,33 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
       std::fprintf(stderr, "kavrin_ceres_bench: Ceres run with covariance failed\n");
       return false;
     }
-    full.push_back(c.Num("solve") + c.Num("covariance"));
+    full.Add(c.Num("solve") + c.Num("covariance"), c.Num("solvecpu") + c.Num("covariancecpu"));
+    cov.Add(c.Num("covariance"), c.Num("covariancecpu"));
     if (covBlocks > 0) {
       std::istringstream counts(c.values.count("covarianceblocks") ? c.values.at("covarianceblocks") : "0 0");
       int done = 0, all = 0;
       counts >> done >> all;
       char text[160];
-      std::snprintf(text, sizeof text, "%d of %d points (lower bound; all in proportion: about %.0f s)", done, all,
-                    done > 0 ? c.Num("covariance") * all / done : 0.0);
+      std::snprintf(text, sizeof text, "%d of %d points (a lower bound; all in proportion: about %.0f s CPU)", done,
+                    all, done > 0 ? c.Num("covariancecpu") * all / done : 0.0);
       covWhat = text;
     }
-    cov.push_back(c.Num("covariance"));
     fullPeak = std::max(fullPeak, c.peakKiB);
   }
-  const double solveRatio = Median(engSolve) / Median(fast.solve);
-  const double fullRatio = Median(engTotal) / Median(full);
-  std::printf("  ceres %s with covariance of %s: Covariance %.3f s, Solve + Covariance %.3f s, peak RSS %s MiB\n",
-              fast.name.c_str(), covWhat.c_str(), Median(cov), Median(full), MiB(fullPeak).c_str());
-  std::printf("  ratios (engine / Ceres): solve %.3f, full %.3f: %s\n", solveRatio, fullRatio,
-              solveRatio <= 1.0 && fullRatio <= 1.0 ? "ok" : "ABOVE 1");
-  std::printf("| %s | %zu | %zu | %d | %.3f | %.3f | %s | %s %d | %.3f | %.3f | %s | %.3f | %.3f |\n", spec.name,
-              block.scene.photos.size(), block.scene.points.size(), passes, Median(engSolve), Median(engTotal),
-              MiB(engPeak).c_str(), fast.name.c_str(), fast.iterations, Median(fast.solve), Median(full),
-              MiB(fullPeak).c_str(), solveRatio, fullRatio);
+  const double solveRatio = Median(engSolve.cpu) / Median(fast.solve.cpu);
+  const double fullRatio = Median(engTotal.cpu) / Median(full.cpu);
+  const double solveWall = Median(engSolve.wall) / Median(fast.solve.wall);
+  const double fullWall = Median(engTotal.wall) / Median(full.wall);
+  std::printf("  ceres %s with the covariance of %s: Covariance %s, Solve + Covariance %s, peak RSS %s MiB\n",
+              fast.name.c_str(), covWhat.c_str(), cov.Text().c_str(), full.Text().c_str(), MiB(fullPeak).c_str());
+  std::printf("  ratios engine / Ceres, CPU time: solve %.3f, full %.3f: %s (wall clock: %.3f, %.3f)\n", solveRatio,
+              fullRatio, solveRatio <= 1.0 && fullRatio <= 1.0 ? "ok" : "ABOVE 1", solveWall, fullWall);
+  std::printf("| %s | %zu | %zu | %d | %.2f / %.2f | %.2f / %.2f | %s | %s %d | %.2f / %.2f | %.2f / %.2f | %s | "
+              "%.3f | %.3f |\n",
+              spec.name, block.scene.photos.size(), block.scene.points.size(), passes, Median(engSolve.cpu),
+              Median(engSolve.wall), Median(engTotal.cpu), Median(engTotal.wall), MiB(engPeak).c_str(),
+              fast.name.c_str(), fast.iterations, Median(fast.solve.cpu), Median(fast.solve.wall), Median(full.cpu),
+              Median(full.wall), MiB(fullPeak).c_str(), solveRatio, fullRatio);
   std::fflush(stdout);
   if (!opt.keep) RemoveDir(run);
   return agree && solveRatio <= 1.0 && fullRatio <= 1.0;
@@ -717,6 +766,10 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v || std::atoi(v) < 0) return Usage();
       opt.covarianceSample = std::atoi(v);
+    } else if (a == "--write") {
+      const char* v = value();
+      if (!v) return Usage();
+      opt.writeOnly = v;
     } else if (a == "--runs") {
       const char* v = value();
       if (!v || std::atoi(v) < 1) return Usage();
@@ -728,6 +781,20 @@ int main(int argc, char** argv) {
     } else {
       return Usage();
     }
+  }
+  if (!opt.writeOnly.empty()) {
+    // Only the input files of the blocks, one folder each, for profiling.
+    for (const std::string& b : opt.blocks) {
+      const std::string dir = opt.writeOnly + "/" + b;
+      kavrin_test::InputLayout layout;
+      kavrin_test::InputOptions io;
+      io.crlf = false;
+      if (!MakeDir(dir) || !kavrin_test::WriteInputFiles(MakeBlock(*FindBlock(b)).scene, dir, layout, io)) {
+        std::fprintf(stderr, "kavrin_ceres_bench: cannot write the input files in %s\n", dir.c_str());
+        return 1;
+      }
+    }
+    return 0;
   }
   if (opt.scratch.empty()) {
     const char* tmp = std::getenv("TMPDIR");
@@ -742,8 +809,9 @@ int main(int argc, char** argv) {
   std::printf("machine: %s\nscratch: %s\nCeres %s, LM, one thread; median of %d runs\n", Machine().c_str(),
               DescribeDisk(root).c_str(), CERES_VERSION_STRING, opt.smoke ? 1 : opt.runs);
   if (!opt.smoke)
-    std::printf("| block | photos | points | passes | engine solve s | engine full s | engine MiB | Ceres solver, "
-                "iterations | Solve s | Solve+Cov s | Ceres MiB | solve ratio | full ratio |\n");
+    std::printf("| block | photos | points | passes | engine solve s CPU / wall | engine full s CPU / wall | engine "
+                "MiB | Ceres solver, iterations | Solve s CPU / wall | Solve+Cov s CPU / wall | Ceres MiB | solve "
+                "ratio | full ratio |\n");
   std::fflush(stdout);
   bool ok = true;
   for (const std::string& b : opt.blocks) {
