@@ -444,7 +444,9 @@ public:
     VxPhotoList(const VxPhotoList& other);
     ~VxPhotoList() override;
 
-    // A photo read from the PHOTO block the reader is in, appended.
+    // A photo read from the PHOTO block the reader is in, appended. As the
+    // reader's handler of PHOTO, a keyword without a block raises the parser
+    // status (one read error) and adds nothing.
     VxPhoto* AddPhoto(VxReaderObject* reader);
     int LnkAddPhoto(void* reader);
 };

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ios>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -352,6 +353,9 @@ int VxZarerUruzPano::Read(VxReaderObject* reader)
 
 std::ostream& VxZarerUruzPano::Write(std::ostream& os) const
 {
+    // The caller's stream keeps its precision and alignment.
+    const std::streamsize precision = os.precision();
+    const std::ios_base::fmtflags flags = os.flags();
     os << s12 << "PHOTOID" << w4 << VxBeginBlock;
     VxObject::Write(os);
     os << VxEndBlock << Vxendl;
@@ -367,6 +371,8 @@ std::ostream& VxZarerUruzPano::Write(std::ostream& os) const
     os << s12 << "PANORAMA" << Vxendl << VxBeginBlockNL;
     m_PhotoIdTable.Write(os);
     os << VxEndBlockNL << Vxendl;
+    os.flags(flags);
+    os.precision(precision);
     return os;
 }
 
@@ -375,6 +381,9 @@ std::ostream& VxZarerUruzPano::Write(std::ostream& os) const
 
 VxZarerUruzPano* VxZoriPanoList::AddPhoto(VxReaderObject* reader)
 {
+    // VIVAPANO without a block is refused (see VxPhotoList::AddPhoto).
+    if (reader && reader->GetReader() && !reader->GetReader()->IsBlockValue())
+        VxBlockValue(reader->GetStreamParser()).RaiseWrongValue();
     auto pano = std::make_unique<VxZarerUruzPano>(reader);
     return Add(pano.release());
 }

@@ -156,7 +156,8 @@ public:
     VxZoriPanoList(const VxZoriPanoList& other) : TVxListHeader<VxZarerUruzPano>(other), LinkHdl() {}
     VxZoriPanoList& operator=(const VxZoriPanoList& other) = default;
 
-    // A panorama read from the VIVAPANO block the reader is in, appended.
+    // A panorama read from the VIVAPANO block the reader is in, appended; a
+    // keyword without a block is refused as in VxPhotoList::AddPhoto.
     VxZarerUruzPano* AddPhoto(VxReaderObject* reader);
     int LnkAddPhoto(void* reader);
 };

@@ -198,6 +198,9 @@ TEST(VxPhotoBlock, WriteReadsBackToTheSameFieldsAndIsStable)
     ASSERT_EQ(r->photos.Count(), 1);
     const VxPhoto& photo = *r->photos.First();
 
+    std::ostringstream plain;
+    photo.Write(plain);
+    EXPECT_EQ(plain.precision(), 6) << "the caller's precision is kept";
     const std::string body = WriteBody(photo);
     EXPECT_EQ(body.rfind("PHOTOID         {    1 \"img/IMG_0001.jpg\"}\n", 0), 0u) << body;
     // Inside the PHOTO braces the line end carries the block's indentation.
@@ -423,6 +426,8 @@ TEST(VxPhotoBlock, BrokenBlocksReportAndTheNextPhotosStillRead)
          "2:0 ", 2},
         // A keyword block without braces.
         {"PHOTO { PHOTOID { 1 \"a\" } CAMDATA 7 ROTATION 2 }\nPHOTO { PHOTOID { 2 \"b\" } }", "1:5 ", 2},
+        // A photo without a block adds nothing.
+        {"PHOTO 5\nPHOTO { PHOTOID { 1 \"a\" } ROTATION 2 }\nPHOTO { PHOTOID { 2 \"b\" } }", "1:5 ", 2},
         // A cut-off value block.
         {"PHOTO { PHOTOID { 1 \"a\" } ROTATION 2\nPHOTOID { 3 }\n}\nPHOTO { PHOTOID { 2 \"b\" } }", "2:5 ", 2},
     };
@@ -461,5 +466,23 @@ TEST(VxPhotoBlock, EmptyValueBlocks)
         EXPECT_EQ(r->errors, 0) << v << " " << r->errorLines;
         ASSERT_EQ(r->photos.Count(), 1) << v;
         EXPECT_EQ(r->photos.First()->GetRotation(), 2) << v;
+    }
+}
+
+TEST(VxPhotoBlock, CutAnywhereReadsWithoutHarm)
+{
+    // Every cut of a full block (and of its older form) reads to at most one
+    // photo and reports the cut-off block.
+    auto full = ReadPhotos(kCurrentLayout);
+    ASSERT_EQ(full->photos.Count(), 1);
+    const std::string texts[] = {WriteBlock(*full->photos.First()), kCurrentLayout};
+    for (const std::string& text : texts) {
+        const size_t end = text.rfind('}');
+        for (size_t n = 0; n < end; n += 3) {
+            auto r = ReadPhotos(text.substr(0, n));
+            EXPECT_LE(r->photos.Count(), 1) << n;
+            if (r->photos.Count() == 1)
+                EXPECT_GE(r->errors, 1) << n;
+        }
     }
 }

@@ -298,6 +298,10 @@ TEST(VxZarerUruzPano, BlockReadsAndWritesBack)
               "    }\n"
               "    \n"
               "}\n");
+    std::ostringstream plain;
+    pano.Write(plain);
+    EXPECT_EQ(plain.precision(), 6) << "the caller's precision is kept";
+
     VxZoriPanoList back;
     EXPECT_EQ(ReadPanos(back, first), 0);
     ASSERT_EQ(back.Count(), 1);
@@ -358,4 +362,22 @@ TEST(VxZarerUruzPano, CopiesAndList)
     ASSERT_EQ(listCopy.Count(), 1);
     EXPECT_EQ(listCopy.First()->GetPhotoIdTable().Get(2, 0), 13u);
     EXPECT_NE(listCopy.First(), list.First());
+}
+
+TEST(VxZarerUruzPano, CutAnywhereReadsWithoutHarm)
+{
+    const std::string text = kPanoBlock;
+    for (size_t n = 0; n + 1 < text.size(); ++n) {
+        VxZoriPanoList list;
+        const int errors = ReadPanos(list, text.substr(0, n));
+        EXPECT_LE(list.Count(), 1) << n;
+        if (list.Count() == 1) {
+            EXPECT_GE(errors, 1) << n;
+            // Whatever was read, the layout functions stay inside the table.
+            VxZarerUruzPano& p = *list.First();
+            p.GetDigiRegion();
+            p.FindPhotoAndPixelXY(150, 100);
+            EXPECT_LE(p.GetPhotoIdTable().GetColumns() * p.GetPhotoIdTable().GetRows(), 6) << n;
+        }
+    }
 }
