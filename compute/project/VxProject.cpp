@@ -39,6 +39,7 @@ VxProject::VxProject(const VxProject& other)
       m_LokalSystem(other.m_LokalSystem),
       m_PhotoList(other.m_PhotoList),
       m_ZoriPanoList(other.m_ZoriPanoList),
+      m_OrthoPhotoList(other.m_OrthoPhotoList),
       m_ImoList(other.m_ImoList),
       m_SipList(other.m_SipList),
       m_ReseauPathList(other.m_ReseauPathList),
@@ -77,6 +78,7 @@ VxProject& VxProject::operator=(const VxProject& other)
     // VxPhotoList declares no assignment of its own: assign as a list.
     static_cast<TVxListHeader<VxPhoto>&>(m_PhotoList) = other.m_PhotoList;
     m_ZoriPanoList = other.m_ZoriPanoList;
+    m_OrthoPhotoList = other.m_OrthoPhotoList;
     m_ImoList = other.m_ImoList;
     m_SipList = other.m_SipList;
     m_ReseauPathList = other.m_ReseauPathList;
@@ -168,7 +170,7 @@ VxZarerUruzPano* VxProject::FindZoriPanoWithPhoto(unsigned int photoId) const
 VxPhoto* VxProject::FindPhoto(const VxPhotoDesc& desc) const
 {
     if (desc.IsOrtho)
-        return nullptr;
+        return m_OrthoPhotoList.Find(desc.PhotoId);
     if (desc.IsZoriPano)
         return m_ZoriPanoList.Find(desc.PhotoId);
     return m_PhotoList.Find(desc.PhotoId);
@@ -197,7 +199,8 @@ VxPoint* VxProject::FindPhotoImo(unsigned int photoId, unsigned int imoId) const
 
 bool VxProject::IsValidPhotoPtr(const VxPhoto* photo) const
 {
-    return photo && (m_PhotoList.IsPtrInList(photo) || m_ZoriPanoList.IsPtrInList(photo));
+    return photo && (m_PhotoList.IsPtrInList(photo) || m_OrthoPhotoList.IsPtrInList(photo) ||
+                     m_ZoriPanoList.IsPtrInList(photo));
 }
 
 void VxProject::EmptyRecycle()
@@ -244,11 +247,42 @@ void VxProject::DeletePhoto(const VxPhotoDesc& desc)
     if (desc.IsZoriPano) {
         if (VxZarerUruzPano* pano = m_ZoriPanoList.Find(desc.PhotoId))
             delete m_ZoriPanoList.Subtract(pano);
-    } else if (!desc.IsOrtho) {
-        if (VxPhoto* photo = m_PhotoList.Find(desc.PhotoId))
-            delete m_PhotoList.Subtract(photo);
+    } else if (desc.IsOrtho) {
+        if (VxOrthoPhoto* ortho = m_OrthoPhotoList.Find(desc.PhotoId))
+            delete m_OrthoPhotoList.Subtract(ortho);
+    } else if (VxPhoto* photo = m_PhotoList.Find(desc.PhotoId)) {
+        delete m_PhotoList.Subtract(photo);
     }
 }
+
+VxOrthoPhoto* VxProject::SubractOrthoPhoto(VxOrthoPhoto* ortho)
+{
+    if (!ortho || !m_OrthoPhotoList.IsPtrInList(ortho))
+        return nullptr;
+    return m_OrthoPhotoList.Subtract(ortho);
+}
+
+VxOrthoPhoto* VxProject::SubractOrthoPhoto(unsigned int id)
+{
+    VxOrthoPhoto* ortho = m_OrthoPhotoList.Find(id);
+    return ortho ? m_OrthoPhotoList.Subtract(ortho) : nullptr;
+}
+
+VxOrthoPhoto* VxProject::AddOrthoPhoto(const VxOrthoPhoto& ortho)
+{
+    SetDirty(true);
+    return m_OrthoPhotoList.Add(ortho);
+}
+
+void VxProject::DeleteOrthoPhoto(VxOrthoPhoto* ortho)
+{
+    SetDirty(true);
+    // Only an orthophoto of this project is freed here.
+    if (ortho && m_OrthoPhotoList.IsPtrInList(ortho))
+        delete m_OrthoPhotoList.Subtract(ortho);
+}
+
+void VxProject::DeleteOrthoPhoto(unsigned int id) { DeleteOrthoPhoto(m_OrthoPhotoList.Find(id)); }
 
 bool VxProject::RestoreRecyclePhoto(unsigned int id)
 {
@@ -281,6 +315,7 @@ bool VxProject::GetInfo(VxProjectInfo* info) const
                 ++info->m_nExternPhotosOriented;
         }
     }
+    info->m_nOrthoPhotos = m_OrthoPhotoList.Count();
     info->m_nImo = m_ImoList.Count();
     info->m_nSipPlanes = m_SipList.Count();
     for (const VxPoint* p = m_CooList.First(); p; p = p->Next()) {

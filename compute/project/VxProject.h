@@ -37,6 +37,7 @@
 #include "core/model/VxBundleAOB.h"
 #include "core/model/VxCameraList.h"
 #include "core/model/VxLogItem.h"
+#include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxPointList.h"
@@ -108,6 +109,7 @@ public:
     VxLokalSystem& GetLokalSystem() { return m_LokalSystem; }
     VxPhotoList* GetPhotoList() { return &m_PhotoList; }
     VxZoriPanoList* GetPanoramaList() { return &m_ZoriPanoList; }
+    VxOrthoPhotoList* GetOrthoPhotoList() { return &m_OrthoPhotoList; }
     VxPointList* GetImoList() { return &m_ImoList; }
     VxPointList* GetCooList() { return &m_CooList; }
     VxPlaneList* GetSipList() { return &m_SipList; }
@@ -145,6 +147,12 @@ public:
     VxPhoto* FirstPhoto() const { return m_PhotoList.First(); }
     VxPhoto* LastPhoto() const { return m_PhotoList.Last(); }
     VxPhoto* FindPhoto(unsigned int id) const { return m_PhotoList.Find(id); }
+    VxOrthoPhoto* FindOrthoPhoto(unsigned int id) const { return m_OrthoPhotoList.Find(id); }
+    VxOrthoPhoto* FirstOrthoPhoto() const { return m_OrthoPhotoList.First(); }
+    VxOrthoPhoto* LastOrthoPhoto() const { return m_OrthoPhotoList.Last(); }
+    // Unlinks the orthophoto and hands it to the caller; null when absent.
+    VxOrthoPhoto* SubractOrthoPhoto(VxOrthoPhoto* ortho);
+    VxOrthoPhoto* SubractOrthoPhoto(unsigned int id);
     VxZarerUruzPano* FirstZoriPano() const { return m_ZoriPanoList.First(); }
     VxZarerUruzPano* FindZoriPano(unsigned int id) const { return m_ZoriPanoList.Find(id); }
     // The first panorama that holds the photo as a tile; null when none.
@@ -213,6 +221,12 @@ public:
     // Moves the photo of that id from the recycle bin back into the photo
     // list; false when it is not there. The dirty flag stays.
     bool RestoreRecyclePhoto(unsigned int id);
+    // Marks the project dirty, appends a copy and returns it.
+    VxOrthoPhoto* AddOrthoPhoto(const VxOrthoPhoto& ortho);
+    // Marks the project dirty, then deletes the orthophoto when it is in
+    // the list.
+    void DeleteOrthoPhoto(VxOrthoPhoto* ortho);
+    void DeleteOrthoPhoto(unsigned int id);
 
     // Counts of photos, measurements, points and clouds. Only the counts
     // are zeroed: hand in a freshly constructed info.
@@ -359,6 +373,7 @@ protected:
     VxLokalSystem m_LokalSystem;
     VxPhotoList m_PhotoList;
     VxZoriPanoList m_ZoriPanoList;
+    VxOrthoPhotoList m_OrthoPhotoList;
     VxPointList m_ImoList;
     VxPlaneList m_SipList;
     VxStringList m_ReseauPathList;

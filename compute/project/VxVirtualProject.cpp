@@ -91,6 +91,7 @@ VxIdTable& VxVirtualProject::GetBundleIdTable() { return Checked("GetBundleIdTab
 VxReseaufileList* VxVirtualProject::GetReseaufileList() { return Checked("GetReseaufileList")->GetReseaufileList(); }
 VxCameraList* VxVirtualProject::GetCameraList() { return Checked("GetCameraList")->GetCameraList(); }
 VxPhotoList* VxVirtualProject::GetPhotoList() { return Checked("GetPhotoList")->GetPhotoList(); }
+VxOrthoPhotoList* VxVirtualProject::GetOrthoPhotoList() { return Checked("GetOrthoPhotoList")->GetOrthoPhotoList(); }
 VxSpheronList* VxVirtualProject::GetSpheronList() { return Checked("GetSpheronList")->GetSpheronList(); }
 VxPointList* VxVirtualProject::GetCooList() { return Checked("GetCooList")->GetCooList(); }
 VxPointList* VxVirtualProject::GetImoList() { return Checked("GetImoList")->GetImoList(); }
@@ -126,6 +127,9 @@ void VxVirtualProject::SetProjectFilename(const char* fileName)
 VxPhoto* VxVirtualProject::FindPhoto(unsigned int id) { return Checked("FindPhoto")->FindPhoto(id); }
 VxPhoto* VxVirtualProject::FirstPhoto() { return Checked("FirstPhoto")->FirstPhoto(); }
 VxPhoto* VxVirtualProject::LastPhoto() { return Checked("LastPhoto")->LastPhoto(); }
+VxOrthoPhoto* VxVirtualProject::FindOrthoPhoto(unsigned int id) { return Checked("FindOrthoPhoto")->FindOrthoPhoto(id); }
+VxOrthoPhoto* VxVirtualProject::FirstOrthoPhoto() { return Checked("FirstOrthoPhoto")->FirstOrthoPhoto(); }
+VxOrthoPhoto* VxVirtualProject::LastOrthoPhoto() { return Checked("LastOrthoPhoto")->LastOrthoPhoto(); }
 VxCamera* VxVirtualProject::FirstCamera() { return Checked("FirstCamera")->FirstCamera(); }
 VxReseauFile* VxVirtualProject::FirstReseaufile() { return Checked("FirstReseaufile")->FirstReseaufile(); }
 VxReseauFile* VxVirtualProject::LastReseaufile() { return Checked("LastReseaufile")->LastReseaufile(); }
@@ -160,6 +164,20 @@ VxPhoto* VxVirtualProject::SubtractPhoto(VxPhoto* photo) { return Checked("Subtr
 VxPhoto* VxVirtualProject::SubtractPhoto(unsigned int id) { return Checked("SubtractPhoto")->SubtractPhoto(id); }
 void VxVirtualProject::DeletePhoto(VxPhoto* photo, bool flag) { Checked("DeletePhoto")->DeletePhoto(photo, flag); }
 void VxVirtualProject::DeletePhoto(unsigned int id, bool flag) { Checked("DeletePhoto")->DeletePhoto(id, flag); }
+VxOrthoPhoto* VxVirtualProject::AddOrthoPhoto(const VxOrthoPhoto& ortho)
+{
+    return Checked("AddOrthoPhoto")->AddOrthoPhoto(ortho);
+}
+VxOrthoPhoto* VxVirtualProject::SubractOrthoPhoto(VxOrthoPhoto* ortho)
+{
+    return Checked("SubractOrthoPhoto")->SubractOrthoPhoto(ortho);
+}
+VxOrthoPhoto* VxVirtualProject::SubractOrthoPhoto(unsigned int id)
+{
+    return Checked("SubractOrthoPhoto")->SubractOrthoPhoto(id);
+}
+void VxVirtualProject::DeleteOrthoPhoto(VxOrthoPhoto* ortho) { Checked("DeleteOrthoPhoto")->DeleteOrthoPhoto(ortho); }
+void VxVirtualProject::DeleteOrthoPhoto(unsigned int id) { Checked("DeleteOrthoPhoto")->DeleteOrthoPhoto(id); }
 void VxVirtualProject::DeleteAllCoo(bool keepControlPoints) { Checked("DeleteAllCoo")->DeleteAllCoo(keepControlPoints); }
 void VxVirtualProject::DeletePhotoAor() { Checked("DeletePhotoAor")->DeletePhotoAor(); }
 void VxVirtualProject::GenerateCamerasFromProject(bool keepExisting)

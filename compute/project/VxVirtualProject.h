@@ -62,6 +62,7 @@ public:
     VxReseaufileList* GetReseaufileList();
     VxCameraList* GetCameraList();
     VxPhotoList* GetPhotoList();
+    VxOrthoPhotoList* GetOrthoPhotoList();
     VxSpheronList* GetSpheronList();
     VxPointList* GetCooList();
     VxPointList* GetImoList();
@@ -85,6 +86,9 @@ public:
     VxPhoto* FindPhoto(unsigned int id);
     VxPhoto* FirstPhoto();
     VxPhoto* LastPhoto();
+    VxOrthoPhoto* FindOrthoPhoto(unsigned int id);
+    VxOrthoPhoto* FirstOrthoPhoto();
+    VxOrthoPhoto* LastOrthoPhoto();
     VxCamera* FirstCamera();
     VxReseauFile* FirstReseaufile();
     VxReseauFile* LastReseaufile();
@@ -104,6 +108,11 @@ public:
     VxPhoto* SubtractPhoto(unsigned int id);
     void DeletePhoto(VxPhoto* photo, bool flag);
     void DeletePhoto(unsigned int id, bool flag);
+    VxOrthoPhoto* AddOrthoPhoto(const VxOrthoPhoto& ortho);
+    VxOrthoPhoto* SubractOrthoPhoto(VxOrthoPhoto* ortho);
+    VxOrthoPhoto* SubractOrthoPhoto(unsigned int id);
+    void DeleteOrthoPhoto(VxOrthoPhoto* ortho);
+    void DeleteOrthoPhoto(unsigned int id);
     void DeleteAllCoo(bool keepControlPoints);
     void DeletePhotoAor();
     void GenerateCamerasFromProject(bool keepExisting);

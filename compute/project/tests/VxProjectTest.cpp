@@ -538,3 +538,45 @@ TEST(VxProject, Panoramas)
     EXPECT_NE(p.FindPhoto(50u), nullptr);
     EXPECT_TRUE(p.GetRecyclePhotoList()->IsEmpty());
 }
+
+TEST(VxProject, Orthophotos)
+{
+    VxProject p;
+    p.GetPhotoList()->Add(NewPhoto(5, "photo.jpg"));
+    VxOrthoPhoto* ortho = p.AddOrthoPhoto(VxOrthoPhoto(5));
+    EXPECT_TRUE(p.IsDirty());
+    EXPECT_EQ(p.FirstOrthoPhoto(), ortho);
+    EXPECT_EQ(p.LastOrthoPhoto(), ortho);
+    EXPECT_EQ(p.FindOrthoPhoto(5), ortho);
+    EXPECT_TRUE(p.IsValidPhotoPtr(ortho));
+    VxPhotoDesc desc(ortho);
+    EXPECT_TRUE(desc.IsOrtho);
+    EXPECT_EQ(p.FindPhoto(desc), ortho);
+
+    VxProjectInfo info;
+    p.GetInfo(&info);
+    EXPECT_EQ(info.m_nOrthoPhotos, 1);
+    VxProject copy(p);
+    ASSERT_EQ(copy.GetOrthoPhotoList()->Count(), 1);
+    EXPECT_NE(copy.FirstOrthoPhoto(), ortho);
+
+    std::unique_ptr<VxOrthoPhoto> taken(p.SubractOrthoPhoto(5u));
+    EXPECT_EQ(taken.get(), ortho);
+    EXPECT_EQ(p.SubractOrthoPhoto(taken.get()), nullptr);
+    p.GetOrthoPhotoList()->Add(taken.release());
+
+    // An orthophoto descriptor deletes the orthophoto, not the photo of that id.
+    p.SetDirty(false);
+    p.DeletePhoto(desc);
+    EXPECT_EQ(p.FirstOrthoPhoto(), nullptr);
+    EXPECT_NE(p.FindPhoto(5u), nullptr);
+    EXPECT_TRUE(p.IsDirty());
+
+    p.AddOrthoPhoto(VxOrthoPhoto(8));
+    p.SetDirty(false);
+    p.DeleteOrthoPhoto(9u);
+    EXPECT_TRUE(p.IsDirty());
+    EXPECT_EQ(p.GetOrthoPhotoList()->Count(), 1);
+    p.DeleteOrthoPhoto(8u);
+    EXPECT_TRUE(p.GetOrthoPhotoList()->IsEmpty());
+}

@@ -123,6 +123,12 @@ TEST(VxVirtualProject, ForwardsOfABoundHandleReachTheProject)
     h.SetProjectFilename("/x/y.pro");
     EXPECT_EQ(std::string(h.GetProjectFilename().chars()), "/x/y.pro");
     EXPECT_EQ(&h.GetProjectSettings(), &project.GetProjectSettings());
+    VxOrthoPhoto* ortho = h.AddOrthoPhoto(VxOrthoPhoto(2));
+    EXPECT_EQ(h.FindOrthoPhoto(2), ortho);
+    EXPECT_EQ(h.FirstOrthoPhoto(), h.LastOrthoPhoto());
+    EXPECT_EQ(h.GetOrthoPhotoList(), project.GetOrthoPhotoList());
+    h.DeleteOrthoPhoto(ortho);
+    EXPECT_EQ(project.FirstOrthoPhoto(), nullptr);
 }
 
 TEST(VxVirtualProject, EmptyHandleLogsAndUsesTheEmbeddedProject)
