@@ -377,10 +377,14 @@ std::ostream& VxVxspTrafoList::Write(std::ostream& os) const
 
 unsigned int IsVxspActive(const VxObject* object)
 {
+    if (!object)
+        return 0;
     return static_cast<const VxVxspTrafo*>(static_cast<const VxListnode*>(object))->IsActive() ? 1 : 0;
 }
 
 unsigned int HasVxspRegion(const VxObject* object)
 {
+    if (!object)
+        return 0;
     return static_cast<const VxVxspTrafo*>(static_cast<const VxListnode*>(object))->HasRegion() ? 1 : 0;
 }

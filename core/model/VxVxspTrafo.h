@@ -138,6 +138,6 @@ public:
 };
 
 // The object taken as a transformation: 1 when it is active / has a valid
-// region, else 0.
+// region, else 0 (also for null).
 unsigned int IsVxspActive(const VxObject* object);
 unsigned int HasVxspRegion(const VxObject* object);

@@ -181,8 +181,18 @@ TEST(VxspTrafo, FlagsAndCompensationRule)
     EXPECT_FALSE(t.CompensateDistortion());
     EXPECT_EQ(IsVxspActive(&t), 1u);
     EXPECT_EQ(HasVxspRegion(&t), 0u);
+    EXPECT_EQ(IsVxspActive(nullptr), 0u);
+    EXPECT_EQ(HasVxspRegion(nullptr), 0u);
     EXPECT_EQ(t.Transform(static_cast<VxPointList*>(nullptr)), 0);
     EXPECT_EQ(t.Overlap(nullptr), 0);
+    // The list form transforms in place and counts.
+    t.GetTransMat()[1][4] = 10.0;
+    VxPointList points;
+    points.Add(VxPoint(1, 1, 2));
+    points.Add(VxPoint(2, 3, 4));
+    EXPECT_EQ(t.Transform(&points), 2);
+    EXPECT_EQ(points.First()->X, 11.0);
+    EXPECT_EQ(points.Last()->Y, 4.0);
 }
 
 TEST(VxspTrafo, InverseFollowsTransform)
@@ -229,6 +239,17 @@ TEST(VxspTrafo, AreaAndLengthRules)
     t.GetVxspMat()[1][1] = 2.0;  // plane units: x doubled
     EXPECT_DOUBLE_EQ(t.Area(), 2.0);
     EXPECT_DOUBLE_EQ(t.Length(), 6.0);
+
+    // With compensation the region's distortion is removed first.
+    const VxCamera camera(7, 24.0, 0, 0, 1e-2, 0, 10, "c");
+    t.SetDistortCameraParam(camera);
+    t.SetDistortCameraFlag(true);
+    VxPolygon adjusted(t.GetRegion());
+    camera.Adjust(&adjusted.GetPointList());
+    Transform2D(&adjusted.GetPointList(), t.GetVxspMat());
+    EXPECT_NE(adjusted.Area(true), 2.0);
+    EXPECT_DOUBLE_EQ(t.Area(), adjusted.Area(true));
+    EXPECT_DOUBLE_EQ(t.Length(), adjusted.Length(true));
 }
 
 TEST(VxspTrafo, FixtureReadsAndWritesBack)
