@@ -146,6 +146,7 @@ int VxProject::ReadVexaPro(const char* fileName, VxIdOffsets* offsets)
         VxReaderObject("VIVAPANO", Link(&m_ZoriPanoList, &VxZoriPanoList::LnkAddPhoto)),
         VxReaderObject("MEASUREMENTS", Link(&handlers, &ProjectFileHandlers::LnkMeasurements)),
         VxReaderObject("SIPPLANE", Link(&handlers, &ProjectFileHandlers::LnkSipPlane)),
+        VxReaderObject("ORTHOPHOTO", Link(&m_OrthoPhotoList, &VxOrthoPhotoList::LnkAddPhoto)),
         VxReaderObject("BUNDLEPHOTOSID", Link(&handlers, &ProjectFileHandlers::LnkBundleIds)),
         VxReaderObject("SPHERON", Link(&handlers, &ProjectFileHandlers::LnkSpheron)),
         VxReaderObject("AUTOORIENTRELOR", Link(&handlers, &ProjectFileHandlers::LnkRelorPairs)),

@@ -132,6 +132,8 @@ int VxProject::Write(const char* fileName, bool keepBackup)
                });
     for (const VxPlane* plane = m_SipList.First(); plane; plane = plane->Next())
         WriteBlock(pro, "SIPPLANE", [plane](std::ostream& os) { plane->Write(os); });
+    for (const VxOrthoPhoto* ortho = m_OrthoPhotoList.First(); ortho; ortho = ortho->Next())
+        WriteBlock(pro, "ORTHOPHOTO", [ortho](std::ostream& os) { ortho->Write(os); });
     WriteBlock(pro, "BUNDLEPHOTOSID", [this](std::ostream& os) { m_BundleIdTable.Write(os); });
     for (const VxSpheron* s = m_SpheronList.First(); s; s = s->Next())
         WriteBlock(pro, "SPHERON", [s](std::ostream& os) { s->Write(os); });

@@ -329,6 +329,29 @@ void FillProject(VxProject& p)
     tiles.Set(1, 0, 4);
     pano.SetPhotoIdTable(tiles);
     p.GetPanoramaList()->Add(pano);
+    VxOrthoPhoto ortho(30);
+    ortho.SetName("ortho/wall.tif");
+    ortho.SetDigiRegion(VxRegion(0, 0, 1999, 999));
+    // Copies of an orthophoto start without plane infos and object region:
+    // they go to the one in the list.
+    VxOrthoPhoto* stored = p.GetOrthoPhotoList()->Add(ortho);
+    stored->SetObjectRegion(VxRegion(100, 200, 120, 210));
+    for (unsigned int k = 1; k <= 2; ++k) {
+        VxVxspPlaneInfo info;
+        info.GetPhoto().SetId(k);
+        info.GetPhoto().SetName("img/P1.jpg");
+        info.GetVxspTrafo().SetId(1);
+        info.GetVxspTrafo().SetName("Fassade");
+        VxMatrix t(4, 4);
+        t.SetIdent();
+        t[1][1] = t[2][2] = 0.01 / k;
+        t[1][4] = 100.0 / 3.0;
+        info.GetTransformation() = t;
+        info.GetRange().AddPoint(VxPoint(1, 0, 0));
+        info.GetRange().AddPoint(VxPoint(2, 1999, 0));
+        info.GetRange().AddPoint(VxPoint(3, 1999, 999));
+        stored->VxspPlaneList()->Add(info);
+    }
 
     const double coords[][3] = {{1000.0 / 3.0, 2000.5, -3.25}, {1e-9, 7.0, 1e12 / 7.0}, {0, 0, 0}};
     for (unsigned int i = 0; i < 3; ++i) {
@@ -410,6 +433,11 @@ TEST_F(ProjectFile, WrittenProjectReadsBackAndWritesAgainByteIdentical)
         EXPECT_EQ(b->GetVxspList()->Count(), o->GetVxspList()->Count());
         EXPECT_EQ(b->CountImo(), static_cast<int>(b->GetId() <= 2 ? (b->GetId() == 2 ? 2 : 1) : 0));
     }
+    ASSERT_EQ(back.GetOrthoPhotoList()->Count(), 1);
+    const VxOrthoPhoto* ortho = back.FindOrthoPhoto(30);
+    ASSERT_EQ(ortho->VxspPlaneList()->Count(), 2);
+    ExpectNear16(ortho->VxspPlaneList()->Last()->GetTransformation()[1][4], 100.0 / 3.0, "plane info");
+    EXPECT_EQ(ortho->GetObjectRegion(), VxRegion(100, 200, 120, 210));
     ASSERT_EQ(back.GetPanoramaList()->Count(), 1);
     EXPECT_EQ(back.FindZoriPano(20)->GetPhotoIdTable().Get(1, 0), 4u);
     EXPECT_EQ(back.FindZoriPano(20)->GetFrame(), 2);
