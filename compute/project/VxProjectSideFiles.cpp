@@ -3,6 +3,7 @@
 // the mesh library's PLY writer.
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -118,7 +119,7 @@ int VxProject::MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectP
         return 0;
 
     // A temporary file beside the target, renamed over it when complete.
-    static int s_Serial = 0;
+    static std::atomic<int> s_Serial{0};
     const std::filesystem::path target(path.chars());
     std::filesystem::path temp = target;
     temp.replace_filename("." + target.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
