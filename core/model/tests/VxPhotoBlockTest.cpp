@@ -481,8 +481,9 @@ TEST(VxPhotoBlock, CutAnywhereReadsWithoutHarm)
         for (size_t n = 0; n < end; n += 3) {
             auto r = ReadPhotos(text.substr(0, n));
             EXPECT_LE(r->photos.Count(), 1) << n;
-            if (r->photos.Count() == 1)
+            if (r->photos.Count() == 1) {
                 EXPECT_GE(r->errors, 1) << n;
+            }
         }
     }
 }

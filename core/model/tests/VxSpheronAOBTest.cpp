@@ -177,7 +177,9 @@ TEST_F(Blocks, ObservationBlockAndSideFile) {
     EXPECT_EQ(side.Count(), records < 25 ? 25 : records) << records;
     EXPECT_EQ(side.Get(records - 1)->Point1, static_cast<unsigned>(records));
     EXPECT_EQ(side.Get(records - 1)->IsActive(), true);
-    if (records < 25) EXPECT_FALSE(side.Last()->IsActive());
+    if (records < 25) {
+      EXPECT_FALSE(side.Last()->IsActive());
+    }
     VxBundleAOBList v50;
     v50.ReadV50(String(path.c_str()));
     EXPECT_EQ(v50.Count(), records);
