@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_map>
 
 namespace kavrin_test {
 
@@ -200,12 +201,19 @@ bool BundleOracle::Load(const std::string& dir, std::string* error) {
     points_.push_back(p);
   }
 
-  // Image observations, then the geodetic section.
+  // Image observations, then the geodetic section. Names are looked up in
+  // an index (the first point of a name, as FindPoint finds it).
+  std::unordered_map<std::string, int> index;
+  for (size_t k = 0; k < points_.size(); ++k) index.emplace(points_[k].name, static_cast<int>(k));
+  auto find = [&](const std::string& name) {
+    const auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
+  };
   size_t i = 0;
   for (; i < ims.size(); ++i) {
     const std::string name = Columns(ims[i], 1, 12);
     if (name == "[GeodeticObs") break;
-    const int pi = FindPoint(name);
+    const int pi = find(name);
     if (pi < 0) return Fail(error, "IMS point not in GPS: " + name);
     Obs o;
     o.record = static_cast<int>(Number(Columns(ims[i], 13, 17), 0));
@@ -220,8 +228,8 @@ bool BundleOracle::Load(const std::string& dir, std::string* error) {
     for (const Dist& r : distRecords)
       if (r.record == rec) d = r;
     if (d.record != rec) return Fail(error, "distance record missing");
-    d.a = FindPoint(Columns(ims[i], 1, 12));
-    d.b = FindPoint(Columns(ims[i + 1], 1, 12));
+    d.a = find(Columns(ims[i], 1, 12));
+    d.b = find(Columns(ims[i + 1], 1, 12));
     if (d.a < 0 || d.b < 0) return Fail(error, "distance end not in GPS");
     dists_.push_back(d);
   }
