@@ -16,7 +16,10 @@
 //
 // Agreement: twice Ceres' final cost against the engine's [vv], σ0 with the
 // engine's redundancy (both 1e-6 relative), and the photo centres to 1e-6 of
-// the block extent. Timing: every run is a child process of its own (this
+// the block extent; in the runs with covariance also the engine's point σ
+// against σ0·sqrt(Ceres' cofactors), to 1e-3 relative (the engine linearises
+// at the control points' given values, Ceres where the loose priors let them
+// move: a few 1e-4 here, 2e-7 with control held to 0.5 mm). Timing: every run is a child process of its own (this
 // program started again), so the peak RSS is its own; the median of N runs
 // counts. Both the CPU time of the child and the wall-clock time are shown;
 // the ratios use CPU time, which a busy machine disturbs least (the engine's
@@ -363,13 +366,19 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
       return 1;
     }
     // Reading the blocks out is part of delivering them.
-    double q[9];
-    for (const auto& b : blocks) {
-      cov.GetCovarianceBlock(b.first, b.first, q);
-      covTrace += q[0] + q[4] + q[8];
+    std::vector<double> q(9 * blocks.size());
+    for (size_t k = 0; k < blocks.size(); ++k) {
+      cov.GetCovarianceBlock(blocks[k].first, blocks[k].first, &q[9 * k]);
+      covTrace += q[9 * k] + q[9 * k + 4] + q[9 * k + 8];
     }
     covSeconds = Seconds(c0, Clock::now());
     covCpu = CpuSeconds() - cpuC0;
+    // The cofactors of the points, for a check against the engine's σ.
+    for (size_t k = 0; k < blocks.size(); ++k) {
+      const size_t i = static_cast<size_t>(blocks[k].first - pts.data()) / 3;
+      std::printf("cofactor %s %.17g %.17g %.17g\n", Trim(o.points_[i].name).c_str(), q[9 * k], q[9 * k + 4],
+                  q[9 * k + 8]);
+    }
   }
 
   std::printf("covarianceblocks %zu %d\n", covarianceBlocks != 0 ? std::min<std::size_t>(
@@ -391,6 +400,7 @@ struct ChildResult {
   long peakKiB = 0;
   std::map<std::string, std::string> values;
   std::vector<std::string> centres;
+  std::vector<std::string> cofactors;  // "name qxx qyy qzz"
   double Num(const std::string& key) const {
     auto it = values.find(key);
     return it == values.end() ? 0.0 : std::strtod(it->second.c_str(), nullptr);
@@ -447,6 +457,8 @@ ChildResult RunChild(const std::vector<std::string>& arguments, bool oneThread) 
     if (sp == std::string::npos) continue;
     if (line.compare(0, sp, "centre") == 0)
       out.centres.push_back(line.substr(sp + 1));
+    else if (line.compare(0, sp, "cofactor") == 0)
+      out.cofactors.push_back(line.substr(sp + 1));
     else
       out.values[line.substr(0, sp)] = line.substr(sp + 1);
   }
@@ -554,6 +566,27 @@ Agreement Compare(const kavrin::AdjResult& adj, const ChildResult& ceres, double
   a.centres = worst / extent;
   a.ok = all && a.cost <= 1e-6 && a.sigma0 <= 1e-6 && a.centres <= 1e-6;
   return a;
+}
+
+// Largest relative difference between the engine's point σ and σ0 times the
+// square root of Ceres' cofactors; -1 when a point is missing.
+double CompareSigma(const kavrin::AdjResult& adj, const ChildResult& ceres) {
+  std::map<std::string, const kavrin::AdjPoint*> points;
+  for (const kavrin::AdjPoint& p : adj.points) points[Trim(p.name)] = &p;
+  double worst = 0.0;
+  for (const std::string& line : ceres.cofactors) {
+    std::istringstream in(line);
+    std::string name;
+    double q[3] = {};
+    in >> name >> q[0] >> q[1] >> q[2];
+    auto it = points.find(name);
+    if (it == points.end()) return -1.0;
+    for (int k = 0; k < 3; ++k) {
+      const double s = adj.summary.sigma0 * std::sqrt(q[k]);
+      worst = std::max(worst, std::fabs(s - it->second->sigma[k]) / std::max(it->second->sigma[k], 1e-300));
+    }
+  }
+  return worst;
 }
 
 double Extent(const kavrin::AdjResult& adj) {
@@ -697,6 +730,8 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
   std::string covWhat = "every point";
   Times full, cov;
   long fullPeak = 0;
+  double sigmaDiff = -1.0;
+  std::size_t sigmaCount = 0;
   for (int r = 0; r < runs; ++r) {
     const ChildResult c = RunChild({"--child-ceres", input, fast.name, std::to_string(covBlocks)}, true);
     if (!c.ok) {
@@ -715,6 +750,10 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
       covWhat = text;
     }
     fullPeak = std::max(fullPeak, c.peakKiB);
+    if (r == 0) {
+      sigmaDiff = CompareSigma(adj, c);
+      sigmaCount = c.cofactors.size();
+    }
   }
   const double solveRatio = Median(engSolve.cpu) / Median(fast.solve.cpu);
   const double fullRatio = Median(engTotal.cpu) / Median(full.cpu);
@@ -722,6 +761,15 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
   const double fullWall = Median(engTotal.wall) / Median(full.wall);
   std::printf("  ceres %s with the covariance of %s: Covariance %s, Solve + Covariance %s, peak RSS %s MiB\n",
               fast.name.c_str(), covWhat.c_str(), cov.Text().c_str(), full.Text().c_str(), MiB(fullPeak).c_str());
+  // The engine's σ from its final pass against Ceres' covariance at its
+  // optimum. The engine linearises at the control points' given values,
+  // Ceres where the loose control priors let them move (millimetres), which
+  // shifts the cofactors by up to a few 1e-4; a wrong scale or a wrong
+  // inverse would be far off (gate 1e-3).
+  const bool sigmaOk = sigmaDiff >= 0.0 && sigmaDiff <= 1e-3;
+  std::printf("  point sigma: engine against sigma0 * sqrt(Ceres cofactor) on %zu points: %.2e relative: %s\n",
+              sigmaCount, sigmaDiff, sigmaOk ? "ok" : "FAILED");
+  agree = agree && sigmaOk;
   std::printf("  ratios engine / Ceres, CPU time: solve %.3f, full %.3f: %s (wall clock: %.3f, %.3f)\n", solveRatio,
               fullRatio, solveRatio <= 1.0 && fullRatio <= 1.0 ? "ok" : "ABOVE 1", solveWall, fullWall);
   std::printf("| %s | %zu | %zu | %d | %.2f / %.2f | %.2f / %.2f | %s | %s %d | %.2f / %.2f | %.2f / %.2f | %s | "
