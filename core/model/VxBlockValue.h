@@ -32,13 +32,7 @@ public:
     int Value(VxReaderObject* r, F read) const
     {
         const bool braced = Braced(r);
-        try {
-            read();
-        } catch (const VxParserStatus&) {
-            if (braced)
-                Finish(true);
-            throw;
-        }
+        Run(braced, read);
         Finish(braced);
         return 1;
     }
@@ -56,14 +50,7 @@ public:
     template <class F>
     int Guard(VxReaderObject* r, F read) const
     {
-        const bool braced = Braced(r);
-        try {
-            read();
-        } catch (const VxParserStatus&) {
-            if (braced)
-                Finish(true);
-            throw;
-        }
+        Run(Braced(r), read);
         return 1;
     }
 
@@ -75,8 +62,30 @@ public:
         throw status;
     }
 
+    // For the handler of an element keyword (a photo of a list): a value
+    // without braces is refused at once, since reading on would take the
+    // rest of the file for the element's keywords.
+    static void RefuseBare(VxReaderObject* r)
+    {
+        if (r && r->GetReader() && !r->GetReader()->IsBlockValue())
+            VxBlockValue(r->GetStreamParser()).RaiseWrongValue();
+    }
+
 private:
     static bool Braced(VxReaderObject* r) { return r && r->GetReader() && r->GetReader()->IsBlockValue(); }
+
+    // Runs read; when it fails inside braces, passes over to the "}" first.
+    template <class F>
+    void Run(bool braced, F& read) const
+    {
+        try {
+            read();
+        } catch (const VxParserStatus&) {
+            if (braced)
+                Finish(true);
+            throw;
+        }
+    }
 
     void Finish(bool braced) const
     {

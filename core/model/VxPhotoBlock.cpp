@@ -335,10 +335,8 @@ std::ostream& VxPhoto::Write(std::ostream& os) const
 
 VxPhoto* VxPhotoList::AddPhoto(VxReaderObject* reader)
 {
-    // PHOTO without a block: nothing to read, and reading on would take the
-    // rest of the file for the photo's keywords.
-    if (reader && reader->GetReader() && !reader->GetReader()->IsBlockValue())
-        VxBlockValue(reader->GetStreamParser()).RaiseWrongValue();
+    // PHOTO without a block: nothing to read.
+    VxBlockValue::RefuseBare(reader);
     auto photo = std::make_unique<VxPhoto>(reader);
     return Add(photo.release());
 }

@@ -381,9 +381,8 @@ std::ostream& VxZarerUruzPano::Write(std::ostream& os) const
 
 VxZarerUruzPano* VxZoriPanoList::AddPhoto(VxReaderObject* reader)
 {
-    // VIVAPANO without a block is refused (see VxPhotoList::AddPhoto).
-    if (reader && reader->GetReader() && !reader->GetReader()->IsBlockValue())
-        VxBlockValue(reader->GetStreamParser()).RaiseWrongValue();
+    // VIVAPANO without a block is refused.
+    VxBlockValue::RefuseBare(reader);
     auto pano = std::make_unique<VxZarerUruzPano>(reader);
     return Add(pano.release());
 }
