@@ -28,6 +28,14 @@ pugi::xml_node NextInDocument(pugi::xml_node node) {
   return pugi::xml_node();
 }
 
+// The first element named 'name' among n and its siblings after it (or,
+// with backwards, before it); null if there is none.
+pugi::xml_node NamedSibling(pugi::xml_node n, std::string_view name, bool backwards = false) {
+  for (; n; n = backwards ? n.previous_sibling() : n.next_sibling())
+    if (IsElementNamed(n, name)) return n;
+  return pugi::xml_node();
+}
+
 }  // namespace
 
 VxXmlCursor::VxXmlCursor() : m_impl(std::make_unique<Impl>()) { Reset(); }
@@ -105,41 +113,29 @@ bool VxXmlCursor::FindElem(std::string_view nameOrPath) {
     }
     return false;
   }
-  pugi::xml_node n = p.elem ? p.elem.next_sibling() : p.parent.first_child();
-  for (; n; n = n.next_sibling()) {
-    if (IsElementNamed(n, nameOrPath)) {
-      p.elem = n;
-      p.child = pugi::xml_node();
-      return true;
-    }
-  }
-  return false;
+  const pugi::xml_node n = NamedSibling(p.elem ? p.elem.next_sibling() : p.parent.first_child(), nameOrPath);
+  if (!n) return false;
+  p.elem = n;
+  p.child = pugi::xml_node();
+  return true;
 }
 
 bool VxXmlCursor::FindPrevElem(std::string_view name) {
   Impl& p = *m_impl;
-  pugi::xml_node n = p.elem ? p.elem.previous_sibling() : p.parent.last_child();
-  for (; n; n = n.previous_sibling()) {
-    if (IsElementNamed(n, name)) {
-      p.elem = n;
-      p.child = pugi::xml_node();
-      return true;
-    }
-  }
-  return false;
+  const pugi::xml_node n = NamedSibling(p.elem ? p.elem.previous_sibling() : p.parent.last_child(), name, true);
+  if (!n) return false;
+  p.elem = n;
+  p.child = pugi::xml_node();
+  return true;
 }
 
 bool VxXmlCursor::FindChildElem(std::string_view name) {
   Impl& p = *m_impl;
   if (!p.elem) return false;
-  pugi::xml_node n = p.child ? p.child.next_sibling() : p.elem.first_child();
-  for (; n; n = n.next_sibling()) {
-    if (IsElementNamed(n, name)) {
-      p.child = n;
-      return true;
-    }
-  }
-  return false;
+  const pugi::xml_node n = NamedSibling(p.child ? p.child.next_sibling() : p.elem.first_child(), name);
+  if (!n) return false;
+  p.child = n;
+  return true;
 }
 
 bool VxXmlCursor::IntoElem() {
