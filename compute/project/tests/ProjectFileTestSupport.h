@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the project tests: a private temporary folder, file
-// contents, a log capture, and a digital photo of a plausible camera.
+// Helpers shared by the project file tests: a private temporary folder, file
+// contents, and a digital photo of a plausible camera.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/base/VxLogger.h"
+#include "compute/project/tests/ProjectTestSupport.h"
 #include "core/geometry/VxMatrix.h"
 #include "core/geometry/VxTrafo2d.h"
 #include "core/model/VxPhoto.h"
@@ -55,24 +55,8 @@ inline void Spit(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Collects every logged line as "<level>:<text>\n" while it lives.
-struct LogCapture : VxLogger {
-    VxMasterLogger master;
-    std::string lines;
-    LogCapture() : VxLogger(4)
-    {
-        master.SetFormat("$mesg");
-        master.AddLogger(this);
-        VxApplicationLogger::RegisterMasterLogger(&master);
-    }
-    ~LogCapture() override { VxApplicationLogger::RegisterMasterLogger(nullptr); }
-    int Log(int level, const char* text) override
-    {
-        lines += std::to_string(level) + ":" + text + "\n";
-        return 1;
-    }
-    bool Has(const std::string& s) const { return lines.find(s) != std::string::npos; }
-};
+// The log capture of the project tests.
+using projecttest::CaptureLog;
 
 // Pixel size of the test camera in mm.
 constexpr double kPixel = 0.004;

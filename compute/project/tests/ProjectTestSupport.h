@@ -19,6 +19,7 @@
 #include "core/base/VxLogger.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxStandardNotifier.h"
+#include "core/model/tests/ModelTestSupport.h"
 
 namespace projecttest {
 
@@ -94,6 +95,7 @@ public:
         all += std::to_string(level) + ":" + text + "\n";
         return 1;
     }
+    bool Has(const std::string& s) const { return all.find(s) != std::string::npos; }
     std::string all;
 
 private:
@@ -126,12 +128,6 @@ inline VxPoint* NewImo(unsigned int photoId, unsigned int id, double x = 0, doub
     return p;
 }
 
-inline std::string Ids(const VxPointList& list)
-{
-    std::string s;
-    for (const VxPoint* p = list.First(); p; p = p->Next())
-        s += (s.empty() ? "" : " ") + std::to_string(p->GetId());
-    return s;
-}
+using modeltest::Ids;
 
 }  // namespace projecttest

@@ -87,7 +87,7 @@ protected:
     }
 
     TempFolder dir;
-    LogCapture log;
+    CaptureLog log;
 };
 
 TEST_F(ProjectFile, CurrentLayoutWithSideFiles)
@@ -104,8 +104,8 @@ TEST_F(ProjectFile, CurrentLayoutWithSideFiles)
     }
 
     VxProject project;
-    ASSERT_EQ(project.Read(path.c_str()), 1) << log.lines;
-    EXPECT_EQ(log.lines, "");
+    ASSERT_EQ(project.Read(path.c_str()), 1) << log.all;
+    EXPECT_EQ(log.all, "");
 
     EXPECT_EQ(project.GetProjectFilename(), String(path.c_str()));
     EXPECT_EQ(project.GetUnit(), VxUnitMillimeter);
@@ -174,7 +174,7 @@ TEST_F(ProjectFile, SyntaxErrorIsLoggedAndTheRestApplies)
     text += "RESEAUPATH \"/after/the/error\"\n";
     VxProject project;
     ASSERT_EQ(project.Read(Pro("broken.pro", text).c_str()), 1);
-    EXPECT_TRUE(log.Has("2:Project File Read Error: Line #   12 ParserErrorNotSpecifiedToken")) << log.lines;
+    EXPECT_TRUE(log.Has("2:Project File Read Error: Line #   12 ParserErrorNotSpecifiedToken")) << log.all;
     EXPECT_EQ(project.GetAccuracyUnit(), VxUnitInch);
     EXPECT_EQ(project.GetReseauPathList()->Count(), 1);
 }
@@ -184,7 +184,7 @@ TEST_F(ProjectFile, TruncatedFileKeepsWhatCameBefore)
     VxProject project;
     const std::string text = "VERSION 6\nUNIT 5\nRESEAUPATH \"/a\"\nAOB {\n    1 123 1 2 12.5";
     ASSERT_EQ(project.Read(Pro("cut.pro", text).c_str()), 1);
-    EXPECT_TRUE(log.Has("Project File Read Error: Line #")) << log.lines;
+    EXPECT_TRUE(log.Has("Project File Read Error: Line #")) << log.all;
     EXPECT_EQ(project.GetUnit(), VxUnitFoot);
     EXPECT_EQ(project.GetReseauPathList()->Count(), 1);
 }
@@ -385,11 +385,11 @@ TEST_F(ProjectFile, WrittenProjectReadsBackAndWritesAgainByteIdentical)
     VxProject original;
     FillProject(original);
     const std::string first = (dir.path / "a" / "job.pro").string();
-    ASSERT_NE(original.Write(first.c_str(), false), 0) << log.lines;
+    ASSERT_NE(original.Write(first.c_str(), false), 0) << log.all;
 
     VxProject back;
-    ASSERT_EQ(back.Read(first.c_str()), 1) << log.lines;
-    EXPECT_EQ(log.lines, "") << Slurp(first);
+    ASSERT_EQ(back.Read(first.c_str()), 1) << log.all;
+    EXPECT_EQ(log.all, "") << Slurp(first);
 
     EXPECT_EQ(back.GetUnit(), VxUnitCentimeter);
     EXPECT_EQ(back.GetProjectSettings().m_CadVxspPath, String("/data/rectified images"));
@@ -618,8 +618,8 @@ TEST_F(ProjectFile, Layout50ReadsItsSideFilesAndConvertsReseauReferences)
     Spit(dir.file("Film6x6.res"), ReseauText("Film 6x6"));
 
     VxProject project;
-    ASSERT_EQ(project.Read(path.c_str()), 1) << log.lines;
-    EXPECT_EQ(log.lines, "");
+    ASSERT_EQ(project.Read(path.c_str()), 1) << log.all;
+    EXPECT_EQ(log.all, "");
     ASSERT_EQ(project.GetPhotoList()->Count(), 2);
     const VxPhoto* photo = project.FindPhoto(3);
     EXPECT_EQ(photo->GetCamera().GetName(), String("Rollei 6008"));
@@ -746,7 +746,7 @@ TEST_F(ProjectFile, RolleiCleanupTakesThePhcMeasurements)
     ASSERT_EQ(photo->CountImo(), 2);
     EXPECT_EQ(photo->FirstImo()->GetId(), 1u);
     EXPECT_DOUBLE_EQ(photo->LastImo()->Redu2, 0.02);
-    EXPECT_TRUE(log.Has("3:RolleiMetric...\n3:...End")) << log.lines;
+    EXPECT_TRUE(log.Has("3:RolleiMetric...\n3:...End")) << log.all;
 
     // A project with measurements of its own keeps them.
     const std::string own = Pro("own.pro", "VERSION 6\nMEASUREMENTS {\n 3 7 0 0 0 0\n}\nCMD_ROLLEI_CLEANUP 1\n");
@@ -770,7 +770,7 @@ TEST_F(ProjectFile, CameraReplacementCommand)
         photo->SetCamera(cam);
     }
     ASSERT_EQ(project.Read(Pro("job.pro", "VERSION 6\nCMD_OLD_CAM_ID 4\nCMD_NEW_CAM_ID 9\n").c_str()), 1);
-    EXPECT_TRUE(log.Has("3:Replace Camera 4 with Camera 9")) << log.lines;
+    EXPECT_TRUE(log.Has("3:Replace Camera 4 with Camera 9")) << log.all;
     EXPECT_EQ(project.FindPhoto(1)->GetCamera().GetId(), 9u);
     EXPECT_DOUBLE_EQ(project.FindPhoto(3)->GetCamera().c, 35.5);
     EXPECT_EQ(project.FindPhoto(2)->GetCamera().GetId(), 7u);
@@ -789,7 +789,7 @@ TEST_F(ProjectFile, RedoReseauCommandConvertsToPixelsAndStays)
     AddPhoto(project, 3)->SetActiveFlag(0);
     const std::string text = "VERSION 6\nMEASUREMENTS {\n 3 1 0 0 0 0\n}\nCMD_REDO_RESEAU 1\n";
     ASSERT_EQ(project.Read(Pro("job.pro", text).c_str()), 1);
-    EXPECT_TRUE(log.Has("2:Special Command: Repeat Réseaumeasurement")) << log.lines;
+    EXPECT_TRUE(log.Has("2:Special Command: Repeat Réseaumeasurement")) << log.all;
     const VxPhoto* photo = project.FindPhoto(3);
     EXPECT_EQ(photo->GetActiveFlag(), 1);
     EXPECT_NEAR(photo->FirstImo()->X, 5999 / 2.0, 1e-9) << "image centre in pixels";

@@ -29,7 +29,7 @@ protected:
     std::wstring Wide(const std::string& s) { return std::wstring(AnsiToUni(s.c_str())()); }
 
     TempFolder dir;
-    LogCapture log;
+    CaptureLog log;
     VxProject project;
 };
 
@@ -170,7 +170,7 @@ TEST_F(SideFiles, MergedPtsFile)
 TEST_F(SideFiles, MeshExportIsNotAvailableYet)
 {
     EXPECT_EQ(project.MergeAndWriteMeshes(L"/tmp/x.ply"), 0);
-    EXPECT_TRUE(log.Has("2:Mesh export is not available")) << log.lines;
+    EXPECT_TRUE(log.Has("2:Mesh export is not available")) << log.all;
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ const char* const kSampleFiles[] = {"small-block.pro", "small-block.coo", "small
 
 TEST(SampleProject, ReadsWithoutErrorsAndIsConsistent)
 {
-    LogCapture log;
+    CaptureLog log;
     VxProject project;
-    ASSERT_EQ(project.Read((kSampleFolder + "/small-block.pro").c_str()), 1) << log.lines;
-    EXPECT_FALSE(log.Has("Read Error")) << log.lines;
+    ASSERT_EQ(project.Read((kSampleFolder + "/small-block.pro").c_str()), 1) << log.all;
+    EXPECT_FALSE(log.Has("Read Error")) << log.all;
 
     EXPECT_EQ(project.GetUnit(), VxUnitMeter);
     ASSERT_EQ(project.GetPhotoList()->Count(), 4);
