@@ -226,22 +226,6 @@ int EngineChild(const std::string& dir) {
   return code == 0 ? 0 : 1;
 }
 
-template <typename T>
-void EngineRotation(const T* a, T m[9]) {
-  using std::cos;
-  using std::sin;
-  const T so = sin(a[0]), co = cos(a[0]), sp = sin(a[1]), cp = cos(a[1]), sk = sin(a[2]), ck = cos(a[2]);
-  m[0] = cp * ck;
-  m[1] = -cp * sk;
-  m[2] = sp;
-  m[3] = co * sk + so * sp * ck;
-  m[4] = co * ck - so * sp * sk;
-  m[5] = -so * cp;
-  m[6] = so * sk - co * sp * ck;
-  m[7] = so * ck + co * sp * sk;
-  m[8] = co * cp;
-}
-
 // Measured minus computed image coordinates, unit weight: the engine's
 // x = −c·u1/u3, y = −c·u2/u3 with u = M·(X − X0).
 struct Collinearity {
@@ -249,7 +233,7 @@ struct Collinearity {
   template <typename T>
   bool operator()(const T* angles, const T* x0, const T* p, T* r) const {
     T m[9];
-    EngineRotation(angles, m);
+    kavrin_test::RotationFromAngles(angles, m);
     const T d[3] = {p[0] - x0[0], p[1] - x0[1], p[2] - x0[2]};
     T u[3];
     for (int i = 0; i < 3; ++i) u[i] = m[i] * d[0] + m[3 + i] * d[1] + m[6 + i] * d[2];

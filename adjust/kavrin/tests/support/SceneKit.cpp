@@ -28,21 +28,6 @@ double Noise::Uniform(double lo, double hi) {
   return lo + (hi - lo) * unit;
 }
 
-void RotationFromAngles(const double a[3], double m[9]) {
-  const double so = std::sin(a[0]), co = std::cos(a[0]);
-  const double sp = std::sin(a[1]), cp = std::cos(a[1]);
-  const double sk = std::sin(a[2]), ck = std::cos(a[2]);
-  m[0] = cp * ck;
-  m[1] = -cp * sk;
-  m[2] = sp;
-  m[3] = co * sk + so * sp * ck;
-  m[4] = co * ck - so * sp * sk;
-  m[5] = -so * cp;
-  m[6] = so * sk - co * sp * ck;
-  m[7] = so * ck + co * sp * sk;
-  m[8] = co * cp;
-}
-
 void RotationDerivative(const double a[3], double d[9]) {
   double m[9];
   RotationFromAngles(a, m);

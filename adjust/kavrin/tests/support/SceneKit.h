@@ -6,6 +6,7 @@
 // Test data only: noise comes from a seeded std::mt19937_64 through the
 // kit's own Box-Muller transform, so every platform sees the same numbers.
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -76,7 +77,25 @@ class Noise {
 };
 
 // The engine rotation matrix, stored column by column (r11, r21, r31, ...).
-void RotationFromAngles(const double angles[3], double m[9]);
+// T is double, or the number type of automatic derivatives (the benchmark's
+// Ceres cost functions).
+template <typename T>
+void RotationFromAngles(const T* a, T m[9]) {
+  using std::cos;
+  using std::sin;
+  const T so = sin(a[0]), co = cos(a[0]);
+  const T sp = sin(a[1]), cp = cos(a[1]);
+  const T sk = sin(a[2]), ck = cos(a[2]);
+  m[0] = cp * ck;
+  m[1] = -cp * sk;
+  m[2] = sp;
+  m[3] = co * sk + so * sp * ck;
+  m[4] = co * ck - so * sp * sk;
+  m[5] = -so * cp;
+  m[6] = so * sk - co * sp * ck;
+  m[7] = so * ck + co * sp * sk;
+  m[8] = co * cp;
+}
 // Derivative of M by phi, same layout.
 void RotationDerivative(const double angles[3], double d[9]);
 // Angles of the camera at `from` looking at `to`, rolled by `roll` about the
