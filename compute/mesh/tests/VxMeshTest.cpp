@@ -9,21 +9,13 @@
 #include "compute/mesh/VxMesh.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "memory.pro")
-    {
-    }
-};
-
 int ReadMeshes(VxMeshList& list, const std::string& text)
 {
-    TextReader reader(text);
+    TextReader reader(text, "memory.pro");
     VxReaderObject keyword("PLYMESH", Link(&list, &VxMeshList::LnkHdlAddMesh));
     reader.RegisterObject(keyword);
     reader.DoProcess(true);

@@ -9,22 +9,14 @@
 #include "compute/orient/VxPhotoGrid.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
-
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "memory.pro")
-    {
-    }
-};
 
 // Reads the text's AUTOORIENTGRID blocks into grid; returns the error count.
 int ReadBlock(VxPhotoGrid& grid, const std::string& text)
 {
-    TextReader reader(text);
+    TextReader reader(text, "memory.pro");
     VxReaderObject keyword("AUTOORIENTGRID", Link(&grid, &VxPhotoGrid::LnkHdlRead));
     reader.RegisterObject(keyword);
     reader.DoProcess(true);

@@ -20,18 +20,9 @@
 #include "core/base/VxReader.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/model/tests/ModelTestSupport.h"
+#include "core/base/tests/TextReader.h"
 
 namespace projecttest {
-
-// A reader on text in memory.
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "memory.pro")
-    {
-    }
-};
 
 // A fresh folder below the test's temporary folder, removed afterwards.
 class TempFolder

@@ -16,7 +16,7 @@ namespace {
 
 int ReadBlock(VxProjectSettings& settings, const std::string& text)
 {
-    TextReader reader(text);
+    TextReader reader(text, "memory.pro");
     VxReaderObject keyword("PROJECTSETTINGS", Link(&settings, &VxProjectSettings::LnkHdlRead));
     reader.RegisterObject(keyword);
     reader.DoProcess(true);

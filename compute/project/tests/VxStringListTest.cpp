@@ -25,7 +25,7 @@ TEST(VxStringList, ReseauPathLinesKeepTheirTextAndRepeats)
 {
     VxStringList list;
     TextReader reader("RESEAUPATH \"C:\\Vx10w32\\Res\"\nRESEAUPATH \"/data/Res\"\nRESEAUPATH \"/data/Res\"\n"
-                      "RESEAUPATH 12\n");
+                      "RESEAUPATH 12\n", "memory.pro");
     VxReaderObject keyword("RESEAUPATH", Link(&list, &VxStringList::LnkHdlAddString));
     reader.RegisterObject(keyword);
     reader.DoProcess(true);

@@ -10,6 +10,7 @@
 #include "core/base/VxParser.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
 
@@ -220,15 +221,6 @@ TEST(VxIdTable2D, BadSizesFailBeforeAllocating)
 
 namespace {
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "ids.txt")
-    {
-    }
-};
-
 struct IdBlocks : LinkHdl {
     VxIdTable ids;
     VxIdPairTable pairs;
@@ -262,7 +254,7 @@ TEST(VxIdTable, ReadThroughTheKeywordReader)
 
     IdBlocks b;
     int after = 0;
-    TextReader reader(os.str());
+    TextReader reader(os.str(), "ids.txt");
     VxReaderObject r1("BUNDLEPHOTOSID", Link(&b, &IdBlocks::OnIds));
     VxReaderObject r2("AUTOORIENTRELOR", Link(&b, &IdBlocks::OnPairs));
     VxReaderObject r3("PANORAMA", Link(&b, &IdBlocks::OnGrid));

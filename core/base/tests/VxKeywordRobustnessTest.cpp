@@ -3,6 +3,7 @@
 // reported as a status.
 
 #include "core/base/VxReader.h"
+#include "core/base/tests/TextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace {
-
-class TextReader : public VxReader {
- public:
-  explicit TextReader(const std::string& text)
-      : VxReader(std::make_unique<std::istringstream>(text), "fuzz.txt") {}
-};
 
 const char* const kSamples[] = {
     "; VEXAMETRIC 10 project\n"
@@ -130,7 +125,7 @@ void RegisterTop(VxReader& reader, Handlers& h) {
 }
 
 void ReadAll(const std::string& text, int variant) {
-  TextReader reader(text);
+  TextReader reader(text, "fuzz.txt");
   Handlers h;
   h.goOn = variant & 1;
   if (variant & 4) {
@@ -214,7 +209,7 @@ std::string Mutate(std::mt19937& rng, std::string s) {
 
 TEST(VxKeywordRobustness, SamplesAreReadCleanly) {
   for (const char* sample : kSamples) {
-    TextReader reader(sample);
+    TextReader reader(sample, "fuzz.txt");
     Handlers h;
     RegisterTop(reader, h);
     reader.DoProcess(true);
@@ -231,7 +226,7 @@ TEST(VxKeywordRobustness, SamplesAreReadCleanly) {
 }
 
 TEST(VxKeywordRobustness, ImpossibleCountIsAnError) {
-  TextReader reader("VALUES { 2000000000 1 2 }\nVALUES { -5 }\nVALUES { 2 7 8 }");
+  TextReader reader("VALUES { 2000000000 1 2 }\nVALUES { -5 }\nVALUES { 2 7 8 }", "fuzz.txt");
   Handlers h;
   h.goOn = 1;
   VxReaderObject values("VALUES", Link(&h, &Handlers::LnkHdlValues));
@@ -263,7 +258,7 @@ TEST(VxKeywordRobustness, DeepNestingIsPassedOver) {
     std::string text;
     for (int k = 0; k < 20000; ++k) text += (k % 400 == 399) ? "R {\n" : "R { ";
     text += c.closing;
-    TextReader reader(text);
+    TextReader reader(text, "fuzz.txt");
     Handlers h;
     VxReaderObject r("R", Link(&h, &Handlers::LnkHdlRecursive));
     reader.RegisterObject(r);

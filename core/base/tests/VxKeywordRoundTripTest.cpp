@@ -3,6 +3,7 @@
 
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
+#include "core/base/tests/TextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-class TextReader : public VxReader {
- public:
-  explicit TextReader(const std::string& text)
-      : VxReader(std::make_unique<std::istringstream>(text), "roundtrip.txt") {}
-};
 
 enum Kind { KInt, KDouble, KString, KBlock };
 
@@ -225,7 +220,7 @@ TEST(VxKeywordRoundTrip, RandomNestedBlocksReadBackEqual) {
     os << VxComment << "round trip " << trial << Vxendl;
     Write(os, model);
 
-    TextReader reader(os.str());
+    TextReader reader(os.str(), "roundtrip.txt");
     std::vector<Result> results;
     int calls = 0;
     BlockHandler top;

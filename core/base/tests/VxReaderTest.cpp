@@ -1,6 +1,7 @@
 #include "core/base/VxReader.h"
 
 #include "core/base/VxLogger.h"
+#include "core/base/tests/TextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 namespace {
 
 // A reader on text in memory.
-class TextReader : public VxReader {
- public:
-  explicit TextReader(const std::string& text)
-      : VxReader(std::make_unique<std::istringstream>(text), "memory.txt") {}
-};
-
 std::string Errors(const VxReader& reader) {
   std::string s;
   for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next()) {

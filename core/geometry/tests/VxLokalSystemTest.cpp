@@ -12,6 +12,7 @@
 #include "Trafo3dTestKit.h"
 #include "core/base/VxReader.h"
 #include "core/geometry/VxLokalSystem.h"
+#include "core/base/tests/TextReader.h"
 
 using namespace trafo3dtest;
 
@@ -47,15 +48,6 @@ Eigen::Vector3d Image(const VxTrafo3d& t, const VxPoint& p)
     return {x, y, z};
 }
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "project.pro")
-    {
-    }
-};
-
 // Reads LOKALSYSTEM and the keyword NEXT after it.
 struct ProjectText : LinkHdl {
     VxLokalSystem system;
@@ -64,7 +56,7 @@ struct ProjectText : LinkHdl {
 
     std::string Read(const std::string& text)
     {
-        TextReader reader(text);
+        TextReader reader(text, "project.pro");
         VxReaderObject lokal("LOKALSYSTEM", Link(this, &ProjectText::OnLokal));
         VxReaderObject tail("NEXT", &next);
         reader.RegisterObject(lokal);

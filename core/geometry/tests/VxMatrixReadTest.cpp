@@ -11,17 +11,9 @@
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
 #include "core/geometry/VxMatrix.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
-
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "matrix.txt")
-    {
-    }
-};
 
 // Reads the blocks MATRIX and VECTOR of a text into its members.
 struct Target : LinkHdl {
@@ -39,7 +31,7 @@ struct Target : LinkHdl {
     // Returns the status codes of the errors, blank-separated.
     std::string Read(const std::string& text)
     {
-        TextReader reader(text);
+        TextReader reader(text, "matrix.txt");
         VxReaderObject mo("MATRIX", Link(this, &Target::OnMatrix));
         VxReaderObject vo("VECTOR", Link(this, &Target::OnVector));
         VxReaderObject no("NEWVECTOR", Link(this, &Target::OnMake));

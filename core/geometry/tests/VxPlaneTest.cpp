@@ -19,6 +19,7 @@
 #include "core/base/VxWriter.h"
 #include "core/geometry/VxPlane.h"
 #include "core/model/VxPoint.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
 
@@ -81,15 +82,6 @@ std::string TempFile(const char* name, const std::string& text)
     return path;
 }
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "planes.txt")
-    {
-    }
-};
-
 // Reads "PLANE { ... }" blocks of a text with AddPlane.
 struct PlaneBlocks : LinkHdl {
     VxPlaneList list;
@@ -100,7 +92,7 @@ struct PlaneBlocks : LinkHdl {
     }
     int Read(const std::string& text)
     {
-        TextReader reader(text);
+        TextReader reader(text, "planes.txt");
         VxReaderObject plane("PLANE", Link(this, &PlaneBlocks::OnPlane));
         reader.RegisterObject(plane);
         reader.DoProcess(true);

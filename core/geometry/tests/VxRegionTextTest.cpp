@@ -4,6 +4,7 @@
 #include "core/geometry/VxPolygon.h"
 #include "core/geometry/VxPosition.h"
 #include "core/geometry/VxRegion.h"
+#include "core/base/tests/TextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace {
-
-class TextReader : public VxReader {
-public:
-  explicit TextReader(const std::string& text) : VxReader(std::make_unique<std::istringstream>(text), "memory.txt") {}
-};
 
 // Reads the blocks REGION, POSITION and POLYGON of a text into its members.
 struct Blocks : LinkHdl {

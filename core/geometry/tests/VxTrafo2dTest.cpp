@@ -21,6 +21,7 @@
 #include "core/geometry/VxMatrix.h"
 #include "core/geometry/VxRegion.h"
 #include "core/geometry/tests/EigenOracle.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
 
@@ -57,15 +58,6 @@ public:
     std::vector<std::string> lines;
 };
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "trafo.txt")
-    {
-    }
-};
-
 // Reads "TRAFO { ... }" and "TRAFOV50 { ... }" blocks into one transformation.
 struct TrafoBlock : LinkHdl {
     VxTrafo2d trafo;
@@ -73,7 +65,7 @@ struct TrafoBlock : LinkHdl {
     int OnTrafoV50(void* o) { return trafo.ReadV50(static_cast<VxReaderObject*>(o)); }
     int Read(const std::string& text)
     {
-        TextReader reader(text);
+        TextReader reader(text, "trafo.txt");
         VxReaderObject current("TRAFO", Link(this, &TrafoBlock::OnTrafo));
         VxReaderObject older("TRAFOV50", Link(this, &TrafoBlock::OnTrafoV50));
         reader.RegisterObject(current);

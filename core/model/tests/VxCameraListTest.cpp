@@ -17,16 +17,11 @@
 #include "core/base/VxLogger.h"
 #include "core/base/VxReader.h"
 #include "core/model/VxCameraList.h"
+#include "core/base/tests/TextReader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text) : VxReader(std::make_unique<std::istringstream>(text), "cam.txt") {}
-};
 
 // A private folder below TMPDIR, removed at the end.
 struct TempDir {
@@ -143,7 +138,7 @@ struct RecordReader : LinkHdl {
     int Read(const std::string& text, bool fullRecord)
     {
         full = fullRecord;
-        TextReader reader(text);
+        TextReader reader(text, "cam.txt");
         VxReaderObject cam("CAMDATA", Link(this, &RecordReader::OnBlock));
         reader.RegisterObject(cam);
         reader.DoProcess(true);

@@ -9,14 +9,9 @@
 
 #include "core/base/VxReader.h"
 #include "core/model/VxOrthoPhoto.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
-
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text) : VxReader(std::make_unique<std::istringstream>(text), "ortho.txt") {}
-};
 
 struct Read {
     VxOrthoPhotoList list;
@@ -24,7 +19,7 @@ struct Read {
     int firstErrorLine = 0;
     explicit Read(const std::string& text)
     {
-        TextReader reader(text);
+        TextReader reader(text, "ortho.txt");
         VxReaderObject key("ORTHOPHOTO", Link(&list, &VxOrthoPhotoList::LnkAddPhoto));
         reader.RegisterObject(key);
         reader.DoProcess(true);

@@ -16,6 +16,7 @@
 #include "core/base/VxReader.h"
 #include "core/model/VxPointList.h"
 #include "core/model/tests/ModelTestSupport.h"
+#include "core/base/tests/TextReader.h"
 
 using namespace modeltest;
 
@@ -204,15 +205,6 @@ TEST_F(PointFile, ReadOnlyFolder)
 
 namespace {
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "project.pro")
-    {
-    }
-};
-
 // Reads a MEASUREMENTS block with the image-measurement layout.
 struct Measurements : LinkHdl {
     VxPointList list{Layout({8, 1, 10, 11, 13, 14})};
@@ -239,7 +231,7 @@ TEST(VxPointListBlock, MeasurementsUpToTheClosingBrace)
                              "AFTER 5\n";
     Measurements m;
     {
-        TextReader reader(good);
+        TextReader reader(good, "project.pro");
         VxReaderObject block("MEASUREMENTS", Link(&m, &Measurements::OnBlock));
         VxReaderObject tail("AFTER", &m.after);
         reader.RegisterObject(block);
@@ -266,7 +258,7 @@ TEST(VxPointListBlock, MeasurementsUpToTheClosingBrace)
                             "    4 7 -0.5 1e-3 1 2\n"
                             "}\n";
     Measurements broken;
-    TextReader reader(bad);
+    TextReader reader(bad, "project.pro");
     VxReaderObject block("MEASUREMENTS", Link(&broken, &Measurements::OnBlock));
     reader.RegisterObject(block);
     reader.DoProcess(true);

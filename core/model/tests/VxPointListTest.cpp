@@ -15,6 +15,7 @@
 #include "core/base/VxWriter.h"
 #include "core/geometry/VxMatrix.h"
 #include "core/model/VxPointList.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ Mask Columns(std::initializer_list<int> codes)
     return Mask(v.data());
 }
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text)
-        : VxReader(std::make_unique<std::istringstream>(text), "points.txt")
-    {
-    }
-};
-
 // Reads a MEASUREMENTS block into a list with the given mask, then AFTER.
 struct Block : LinkHdl {
     VxPointList list;
@@ -46,7 +38,7 @@ struct Block : LinkHdl {
 
     std::string Read(const std::string& text)
     {
-        TextReader reader(text);
+        TextReader reader(text, "points.txt");
         VxReaderObject points("MEASUREMENTS", Link(this, &Block::OnPoints));
         VxReaderObject tail("AFTER", &after);
         reader.RegisterObject(points);

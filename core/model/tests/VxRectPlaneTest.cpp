@@ -10,6 +10,7 @@
 #include "core/base/VxReader.h"
 #include "core/model/VxRectPlane.h"
 #include "core/model/VxVxspPlaneInfo.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
 
@@ -212,12 +213,6 @@ TEST(RectPlane, OriginalPixelArea)
 
 // --- plane information
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text) : VxReader(std::make_unique<std::istringstream>(text), "plane.txt") {}
-};
-
 TEST(PlaneInfo, FromAMosaicPlane)
 {
     auto photo = MakePhoto();
@@ -278,7 +273,7 @@ std::string Write(const VxVxspPlaneInfoList& list)
 
 int Read(VxVxspPlaneInfoList& list, const std::string& text)
 {
-    TextReader reader(text);
+    TextReader reader(text, "plane.txt");
     VxReaderObject key("PLANEINFO", Link(&list, &VxVxspPlaneInfoList::LnkAddPlane));
     reader.RegisterObject(key);
     reader.DoProcess(true);

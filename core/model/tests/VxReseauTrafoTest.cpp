@@ -7,14 +7,9 @@
 
 #include "core/base/VxReader.h"
 #include "core/model/VxReseauTrafo.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
-
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text) : VxReader(std::make_unique<std::istringstream>(text), "trafo.txt") {}
-};
 
 // Reads PRERESEAU (older form) and PRERESTRAFO (current form) blocks into
 // one transformation, then AFTER.
@@ -25,7 +20,7 @@ struct Block : LinkHdl {
     int OnNew(void* o) { return trafo.Read(static_cast<VxReaderObject*>(o)); }
     int Read(const std::string& text)
     {
-        TextReader reader(text);
+        TextReader reader(text, "trafo.txt");
         VxReaderObject oldForm("PRERESEAU", Link(this, &Block::OnOld));
         VxReaderObject newForm("PRERESTRAFO", Link(this, &Block::OnNew));
         VxReaderObject tail("AFTER", &after);

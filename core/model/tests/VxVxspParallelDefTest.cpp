@@ -11,16 +11,11 @@
 #include "core/geometry/VxLine3d.h"
 #include "core/model/VxPointList.h"
 #include "core/model/VxVxspParallelDef.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
 
 using CT = VxVxspDefLineConstraint;
-
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text) : VxReader(std::make_unique<std::istringstream>(text), "def.txt") {}
-};
 
 struct Block : LinkHdl {
     VxVxspParallelDef def;
@@ -32,7 +27,7 @@ struct Block : LinkHdl {
 
 int ReadInto(VxVxspParallelDef& target, const std::string& text)
 {
-    TextReader reader(text);
+    TextReader reader(text, "def.txt");
     Block b;
     VxReaderObject block("PARALLELDEF", Link(&b, &Block::OnBlock));
     reader.RegisterObject(block);

@@ -9,20 +9,15 @@
 #include "core/base/VxReader.h"
 #include "core/model/VxPointList.h"
 #include "core/model/VxVxspTrafo.h"
+#include "core/base/tests/TextReader.h"
 
 namespace {
-
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text) : VxReader(std::make_unique<std::istringstream>(text), "trafo.txt") {}
-};
 
 // Reads every VXSPPLANE block of the text into a list; the number of reader
 // errors.
 int ReadPlanes(VxVxspTrafoList& list, const std::string& text)
 {
-    TextReader reader(text);
+    TextReader reader(text, "trafo.txt");
     VxReaderObject plane("VXSPPLANE", Link(&list, &VxVxspTrafoList::LnkAddTrafo));
     reader.RegisterObject(plane);
     reader.DoProcess(true);
@@ -41,7 +36,7 @@ struct Photo {
 Photo ReadPhoto(const std::string& text)
 {
     Photo photo;
-    TextReader reader(text);
+    TextReader reader(text, "trafo.txt");
     VxReaderObject plane("VXSPPLANE", Link(&photo.list, &VxVxspTrafoList::LnkAddTrafo));
     VxReaderObject old("VXSPTRAFO", Link(&photo.list, &VxVxspTrafoList::LnkAddTrafoV50));
     VxReaderObject after("AFTER", &photo.after);
@@ -326,7 +321,7 @@ TEST(VxspTrafo, BrokenBlockKeepsWhatWasRead)
     // The error is collected inside the block with its line: the
     // transformation keeps what came before it and its flags.
     TextReader reader("VXSPPLANE {\n VXSPID { 4 \"a\" }\n ACTIV 1\n VXSPTRAFO { 3 3 1 0 x 0 0 0 0 0 0 }\n"
-                      " REGIONACTIV 1\n}\n");
+                      " REGIONACTIV 1\n}\n", "trafo.txt");
     VxVxspTrafoList list;
     VxReaderObject plane("VXSPPLANE", Link(&list, &VxVxspTrafoList::LnkAddTrafo));
     reader.RegisterObject(plane);
