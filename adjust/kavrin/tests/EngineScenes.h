@@ -11,26 +11,6 @@
 
 namespace kavrin_test {
 
-// The point nearest to a position given relative to the extent of the
-// points observed at least three times, other than those already chosen.
-inline int PointNear(const Scene& s, double fx, double fy, const std::vector<int>& chosen) {
-  const std::vector<int> counts = ObservationCounts(s);
-  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-  for (size_t i = 0; i < s.points.size(); ++i)
-    if (counts[i] > 2)
-      for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], s.points[i].xyz[a]), hi[a] = std::max(hi[a], s.points[i].xyz[a]);
-  const double tx = lo[0] + fx * (hi[0] - lo[0]), ty = lo[1] + fy * (hi[1] - lo[1]);
-  int best = -1;
-  double bd = 1e300;
-  for (size_t i = 0; i < s.points.size(); ++i) {
-    const int ii = static_cast<int>(i);
-    if (counts[i] < 3 || std::find(chosen.begin(), chosen.end(), ii) != chosen.end()) continue;
-    const double d = std::hypot(s.points[i].xyz[0] - tx, s.points[i].xyz[1] - ty);
-    if (d < bd) bd = d, best = ii;
-  }
-  return best;
-}
-
 // Block (a): 3 strips of 8 photos over about 1,500 ground points; 8 full and
 // 4 height control points; image noise 2 µm; start values perturbed.
 inline Scene StripBlockA(Noise& noise) {

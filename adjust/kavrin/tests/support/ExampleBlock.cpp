@@ -6,30 +6,6 @@
 
 namespace kavrin_test {
 
-namespace {
-
-// The point nearest to a position given relative to the extent of the
-// points seen at least three times, other than those already chosen.
-int Nearest(const Scene& s, double fx, double fy, const std::vector<int>& chosen) {
-  const std::vector<int> counts = ObservationCounts(s);
-  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-  for (size_t i = 0; i < s.points.size(); ++i)
-    if (counts[i] > 2)
-      for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], s.points[i].xyz[a]), hi[a] = std::max(hi[a], s.points[i].xyz[a]);
-  const double tx = lo[0] + fx * (hi[0] - lo[0]), ty = lo[1] + fy * (hi[1] - lo[1]);
-  int best = -1;
-  double bd = 1e300;
-  for (size_t i = 0; i < s.points.size(); ++i) {
-    const int ii = static_cast<int>(i);
-    if (counts[i] < 3 || std::find(chosen.begin(), chosen.end(), ii) != chosen.end()) continue;
-    const double d = std::hypot(s.points[i].xyz[0] - tx, s.points[i].xyz[1] - ty);
-    if (d < bd) bd = d, best = ii;
-  }
-  return best;
-}
-
-}  // namespace
-
 ExampleBlock KavrinExampleBlock() {
   Noise noise(20240611);
   Scene s;
@@ -62,9 +38,9 @@ ExampleBlock KavrinExampleBlock() {
   ObserveAll(s, 18.0, 12.0, kExampleNoise, noise);
   std::vector<int> control;
   const double at[8][2] = {{0, 0}, {0.5, 0}, {1, 0}, {0, 1}, {0.5, 1}, {1, 1}, {0.25, 0.5}, {0.75, 0.5}};
-  for (const auto& f : at) control.push_back(Nearest(s, f[0], f[1], control));
+  for (const auto& f : at) control.push_back(PointNear(s, f[0], f[1], control));
   SetControl(s, control, 123);
-  const int a = Nearest(s, 0.1, 0.5, control), b = Nearest(s, 0.9, 0.5, control);
+  const int a = PointNear(s, 0.1, 0.5, control), b = PointNear(s, 0.9, 0.5, control);
   AddDistance(s, a, b, 123, 0.005, noise);
   s.job.maxi = 10;
   ExampleBlock block;

@@ -133,4 +133,8 @@ void Perturb(Scene& s, double sigmaX0, double sigmaAngle, double sigmaPoint, Noi
 // Number of observations per point index.
 std::vector<int> ObservationCounts(const Scene& s);
 
+// The point nearest to a position given relative to the extent of the
+// points observed at least three times, other than those already chosen.
+int PointNear(const Scene& s, double fx, double fy, const std::vector<int>& chosen);
+
 }  // namespace kavrin_test
