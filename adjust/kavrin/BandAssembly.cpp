@@ -450,7 +450,16 @@ void Kavrin21(RunContext& ctx) {
 void Kavrin22(RunContext& ctx) {
   ObservationState& in = ctx.input;
   IterationState& it = ctx.iter;
-  if (in.imageCount <= 0 || !(in.ll > 0.0)) return;
+  if (in.imageCount <= 0) return;
+  // All misclosures exactly 0: nothing to take a root of, and the m_l of an
+  // earlier pass would stand beside a σ0 of 0.
+  if (!(in.ll > 0.0)) {
+    if (in.ll == 0.0) {
+      it.ml = 0.0;
+      KavrinSetMessageReal(ctx.message, 4, it.ml);
+    }
+    return;
+  }
   it.observationCount = in.imageCount + in.controlCount + in.calibCount;
   it.unknownCount = 6 * ctx.par.NBLD + in.pointUnknownCount + ctx.par.ncal;
   it.redundancy = it.observationCount - it.unknownCount;

@@ -77,7 +77,9 @@ KavrinPointView KavrinCurrentPoint(RunContext& ctx);
 // All work on the current point after its observations and record are read.
 void Kavrin21(RunContext& ctx);
 // Statistics after all points: observation and unknown counts, redundancy,
-// m_l; message fields 3 and 4.
+// m_l; message fields 3 and 4. A pass without image observations keeps the
+// figures of the pass before; a pass whose misclosures are all exactly 0
+// sets m_l to 0.
 void Kavrin22(RunContext& ctx);
 
 }  // namespace kavrin

@@ -162,9 +162,11 @@ void RebuildEquations(RunContext& ctx, const KavrinPointView& v) {
   }
 }
 
-// Q_pp of a border point from its own normal block, in cofactor columns
-// c + 1 … c + 3. Code 102 when the block is singular.
-void BorderPointInverse(RunContext& ctx) {
+// Q_pp of a border point, in cofactor columns c + 1 … c + 3: its block of
+// the inverse of the reduced system at its border position, which holds the
+// uncertainty of the photos, the calibration and the distances it carries.
+// Its own normal block is still factorised: code 102 when it is singular.
+void BorderPointInverse(RunContext& ctx, const KavrinPointView& v) {
   double* s = ctx.iter.schreiber.data();
   const std::int32_t c = ctx.iter.rhsColumn;
   double block[9];
@@ -176,13 +178,14 @@ void BorderPointInverse(RunContext& ctx) {
     KavrinReportRootFault(ctx, fault, "Kvuti");
     return;
   }
-  if (singular || KavrinFactorInverse(block, 3, 3) != 0) {
+  if (singular) {
     ERREXIT(ctx, 102);
     return;
   }
   double* cof = ctx.results.cofactor.data();
   for (int q = 0; q < 3; ++q)
-    for (int p = 0; p < 3; ++p) SchreiberAt(cof, p + 1, c + q + 1) = block[q * 3 + p];
+    for (int p = 0; p < 3; ++p)
+      SchreiberAt(cof, p + 1, c + q + 1) = Qbb(ctx, v.borderPosition + p + 1, v.borderPosition + q + 1);
 }
 
 // The 9 × 9 cofactor matrix of observation k's photo and the point.
@@ -523,7 +526,7 @@ void KVOPTS(RunContext& ctx) {
     if (Failed(ctx)) return;
     if (v.borderPoint) {
       std::fill(rs.cofactor.begin(), rs.cofactor.end(), 0.0);
-      BorderPointInverse(ctx);
+      BorderPointInverse(ctx, v);
       if (Failed(ctx)) return;
     }
     PointResults(ctx, v, d);

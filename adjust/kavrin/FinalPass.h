@@ -13,8 +13,8 @@
 //  - residuals and redundancy numbers use the photos after the final
 //    correction and the points before it; the calibration includes its
 //    final correction;
-//  - a border point's standard deviations come from its own 3 × 3 normal
-//    block, without the uncertainty of the photos;
+//  - a border point's standard deviations come from its block of the
+//    inverse of the reduced system, like those of every other point;
 //  - with calibration every redundancy number is f / n_obs.
 
 #include <cstdint>

@@ -312,8 +312,7 @@ TEST(AdjFile, WithoutDistancesAndCalibrationOnlyPhotosPointsAndSummary) {
 }
 
 TEST(AdjFile, PointWithoutRaysHasNoImageObservations) {
-  // A control point that no photo sees, tied by ΔX, ΔY, ΔZ to a free point:
-  // its own normal block is the control weights.
+  // A control point that no photo sees, tied by ΔX, ΔY, ΔZ to a free point.
   EngineTestDir dir;
   InputLayout layout;
   WriteRaylessBlock(dir, 123, layout);
@@ -330,9 +329,16 @@ TEST(AdjFile, PointWithoutRaysHasNoImageObservations) {
     EXPECT_EQ(records[i].I16(16), 0);
     ASSERT_LT(i + 1, records.size());
     EXPECT_NE(records[i + 1].type, 2);
-    // σ from the control weight alone: σ0 · SEO / SEBI.
+    // The point is better known than its control weight alone makes it
+    // (σ0 · SEO / SEBI): the distances carry the photos' information to it,
+    // but no more than its control and distance weights together hold.
     const double sigma0 = records.back().F64(12);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(records[i].F64(66 + 8 * static_cast<std::size_t>(k)), sigma0 * 0.05 / 0.005, 1e-12);
+    const double control = (0.005 / 0.05) * (0.005 / 0.05), distance = (0.005 / 0.002) * (0.005 / 0.002);
+    for (int k = 0; k < 3; ++k) {
+      const double sigma = records[i].F64(66 + 8 * static_cast<std::size_t>(k));
+      EXPECT_LT(sigma, 0.9 * sigma0 / std::sqrt(control)) << k;
+      EXPECT_GT(sigma, sigma0 / std::sqrt(control + distance)) << k;
+    }
   }
   EXPECT_TRUE(found);
   int distances = 0;

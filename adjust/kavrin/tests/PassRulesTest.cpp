@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "adjust/kavrin/BandAssembly.h"
 #include "adjust/kavrin/BorderSolution.h"
 #include "adjust/kavrin/MessageChannel.h"
 #include "adjust/kavrin/RunDriver.h"
@@ -257,6 +258,33 @@ TEST(PassRules, PassSequences) {
     }
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
   }
+}
+
+TEST(PassRules, MlFollowsThePassThatHasNoMisclosures) {
+  Context c;
+  RunContext& ctx = *c.ctx;
+  ctx.par.NBLD = 2;
+  kavrin::ObservationState& in = ctx.input;
+  in.imageCount = 40;
+  in.controlCount = 6;
+  in.pointUnknownCount = 30;
+  in.ll = 1.8e-4;  // redundancy 40 + 6 − 12 − 30 = 4
+  kavrin::Kavrin22(ctx);
+  ASSERT_FALSE(kavrin::Failed(ctx));
+  EXPECT_DOUBLE_EQ(ctx.iter.ml, std::sqrt(1.8e-4 / 4));
+  EXPECT_STREQ(ctx.message.Field(4), "   0.00671");
+  // A later pass that fits exactly: m_l is 0 beside its σ0 of 0.
+  in.ll = 0.0;
+  kavrin::Kavrin22(ctx);
+  EXPECT_EQ(ctx.iter.ml, 0.0);
+  EXPECT_STREQ(ctx.message.Field(4), "   0.00000");
+  // A pass without image observations keeps the figures before it.
+  in.ll = 1.8e-4;
+  kavrin::Kavrin22(ctx);
+  in.imageCount = 0;
+  in.ll = 0.0;
+  kavrin::Kavrin22(ctx);
+  EXPECT_DOUBLE_EQ(ctx.iter.ml, std::sqrt(1.8e-4 / 4));
 }
 
 TEST(PassRules, OnlyControlPointsNeverClearThePointFlag) {

@@ -182,17 +182,10 @@ OracleFinal FinalResults(const BundleOracle& o, const std::vector<OraclePass>& p
       r.corrections[a] = x[static_cast<size_t>(o.PointUnknown(i) + a)];
     }
     const double* q = &qpp[static_cast<size_t>(9) * i];
-    Eigen::Matrix3d own = Eigen::Matrix3d::Zero();
     for (size_t k = 0; k < pt.obs.size(); ++k) {
       const BundleOracle::Photo* ph = o.FindPhoto(pt.obs[k].record);
       if (!ph) continue;
       ++r.photoCount;
-      OracleRow rows[2];
-      before.ImageRows(i, static_cast<int>(k), rows[0], rows[1]);
-      for (const OracleRow& row : rows) {
-        const Eigen::Vector3d ap(row.col[7], row.col[8], row.col[9]);
-        own += ap * ap.transpose();
-      }
       OracleRow now[2];
       after.ImageRows(i, static_cast<int>(k), now[0], now[1]);
       OracleFinalObs ob;
@@ -228,18 +221,7 @@ OracleFinal FinalResults(const BundleOracle& o, const std::vector<OraclePass>& p
       }
       r.observations.push_back(ob);
     }
-    if (pt.border) {
-      if (pt.group > 0) {
-        for (int a = 0; a < 3; ++a) {
-          const double ratio = o.sebi_ / o.seo_[a];
-          own(a, a) += ratio * ratio * o.wgF_[pt.group - 1][a];
-        }
-      }
-      const Eigen::Matrix3d inv = own.inverse();
-      for (int a = 0; a < 3; ++a) r.sigma[a] = std::sqrt(s02 * inv(a, a));
-    } else {
-      for (int a = 0; a < 3; ++a) r.sigma[a] = std::sqrt(s02 * q[4 * a]);
-    }
+    for (int a = 0; a < 3; ++a) r.sigma[a] = std::sqrt(s02 * q[4 * a]);
     out.points.push_back(r);
   }
 

@@ -8,8 +8,7 @@
 //  - points at their last-update values, the final corrections beside them;
 //  - residuals and redundancy numbers with the photos after the final
 //    correction, the points before it and the calibration after it;
-//  - a border point's standard deviations from its own normal block (image
-//    rows and control weights);
+//  - every point's standard deviations from its block of the inverse;
 //  - with calibration every redundancy number is f / n_obs.
 // Entries of the inverse come from sparse Cholesky solves with unit columns
 // (the full columns of the photo, calibration and border-point unknowns);
