@@ -13,15 +13,21 @@ function(vexa_glob_sources var)
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
-# vexa_add_test_suite(<name> FOLDER <tests folder> LIBS <libs>...):
+# vexa_add_test_suite(<name> FOLDER <tests folder> LIBS <libs>...
+#                     [DISPLAY_SUITES <gtest pattern>]):
 # one GoogleTest executable per library folder, registered as one CTest test.
 # Tests run with a private temporary folder as TMPDIR and HOME, so they never
 # write into the source tree or the user's settings.
+# DISPLAY_SUITES names the suites that need an OpenGL context (for example
+# "Ctx*"): they run as a second CTest test <name>Display on a virtual X
+# server (xvfb-run, Mesa's software renderer), the rest without a display.
+# A missing xvfb-run makes that test fail, never skip. Under ThreadSanitizer
+# the display suites are left out (Mesa's threads are not instrumented).
 function(vexa_add_test_suite name)
   if(NOT VEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER;DISPLAY_SUITES" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp")
   if(NOT test_sources)
     return()
@@ -30,11 +36,30 @@ function(vexa_add_test_suite name)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set(scratch "${CMAKE_BINARY_DIR}/test-scratch/${name}")
-  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env
-           "TMPDIR=${scratch}" "HOME=${scratch}/home"
-           "XDG_CONFIG_HOME=${scratch}/config" "XDG_STATE_HOME=${scratch}/state"
-           "QT_QPA_PLATFORM=offscreen"
-           $<TARGET_FILE:${name}> --gtest_brief=1)
+  set(env_args "TMPDIR=${scratch}" "HOME=${scratch}/home"
+               "XDG_CONFIG_HOME=${scratch}/config" "XDG_STATE_HOME=${scratch}/state")
+  set(filter)
+  if(ARG_DISPLAY_SUITES)
+    set(filter "--gtest_filter=-${ARG_DISPLAY_SUITES}")
+  endif()
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+           ${env_args} "QT_QPA_PLATFORM=offscreen"
+           $<TARGET_FILE:${name}> --gtest_brief=1 ${filter})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   file(MAKE_DIRECTORY "${scratch}/home" "${scratch}/config" "${scratch}/state")
+  if(ARG_DISPLAY_SUITES AND NOT VEXA_SANITIZE STREQUAL "thread")
+    find_program(VEXA_XVFB_RUN xvfb-run)
+    # Leak reports of the GL driver, the X libraries and fontconfig are not ours.
+    set(lsan "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-display.supp")
+    if(VEXA_XVFB_RUN)
+      add_test(NAME ${name}Display COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${lsan}
+               "QT_QPA_PLATFORM=xcb" "LIBGL_ALWAYS_SOFTWARE=1"
+               ${VEXA_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+               $<TARGET_FILE:${name}> --gtest_brief=1 "--gtest_filter=${ARG_DISPLAY_SUITES}")
+    else()
+      add_test(NAME ${name}Display COMMAND sh -c
+               "echo 'xvfb-run is missing: run scripts/setup' >&2; exit 1")
+    endif()
+    set_tests_properties(${name}Display PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()
