@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -415,6 +416,128 @@ TEST(AdjFile, ReaderRefusesBrokenFiles) {
   kavrin::AdjResult adj;
   EXPECT_FALSE(kavrin::ReadAdjFile(dir.File("MISSING.ADJ"), adj));
   EXPECT_FALSE(kavrin::ReadAdjFile(dir.Path(), adj));
+}
+
+}  // namespace
+}  // namespace kavrin_test
+
+namespace kavrin_test {
+namespace {
+
+// Bytes of a hand-made fixture, little-endian, field by field.
+class Bytes {
+ public:
+  Bytes& U8(unsigned v) {
+    s_.push_back(static_cast<char>(v));
+    return *this;
+  }
+  Bytes& I16(int v) { return Le(static_cast<std::uint16_t>(v), 2); }
+  Bytes& I32(std::int32_t v) { return Le(static_cast<std::uint32_t>(v), 4); }
+  Bytes& F64(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    return Le(bits, 8);
+  }
+  Bytes& Text(const std::string& t) {
+    s_ += t;
+    return *this;
+  }
+  const std::string& Str() const { return s_; }
+
+ private:
+  Bytes& Le(std::uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) s_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  std::string s_;
+};
+
+// Two photos of the calibrated camera straight down over 63 control points
+// on a grid (every misclosure exactly 0), only the principal distance
+// estimated, and a spatial distance of exactly 2 between points 1 and 29.
+// Every value of the result is then known without computing: σ0, residuals,
+// corrections and accuracies are 0.
+Scene GoldenScene() {
+  Scene s = PerfectFit(true);
+  s.job.calh = s.job.calr = -1.0;
+  Distance d;
+  d.type = 123;
+  d.a = 0;    // point 1 at (−2, −1.5, 0)
+  d.b = 28;   // point 29 at (0, −1.5, 0)
+  d.observed = 2.0;
+  d.sigma = 0.001;
+  s.distances.push_back(d);
+  return s;
+}
+
+TEST(AdjFile, GoldenBytesOfOneRecordOfEachType) {
+  EngineTestDir dir;
+  InputLayout layout;
+  ASSERT_TRUE(WriteInputFiles(GoldenScene(), dir.Path(), layout));
+  ASSERT_EQ(RunEngine(dir.Path()).code, 0);
+  const std::string file = File(dir);
+  std::vector<Record> records;
+  ASSERT_TRUE(SplitRecords(file, records));
+
+  // Header: the banner in 76 characters, LF, 0x1A, NUL, blank, magic.
+  std::string banner = "Bundle block adjustment results: photos, points, image residuals and summary";
+  banner.resize(76, ' ');
+  const std::string header = Bytes().Text(banner).U8(0x0A).U8(0x1A).U8(0x00).U8(0x20).U8(0x0B).U8(0x00).U8(0x46).U8(0x1A).Str();
+  ASSERT_GE(file.size(), 84u);
+  EXPECT_EQ(file.substr(0, 84), header);
+
+  const std::string one = "           1", twentyNine = "          29", photo1 = "Cal        1";
+  // 63 points on 2 photos: 252 image coordinates, 189 control coordinates
+  // and the principal distance's pseudo-observation; 12 + 189 + 1 unknowns.
+  const int unknowns = 202, redundancy = 442 - 202;
+  const double share = 240.0 / 442.0;
+  std::map<int, std::string> expected;
+  expected[4] = Bytes().I16(123).Text(one).U8(0).Text(twentyNine).U8(0).F64(2.0).F64(0.0).F64(1.0).Str();
+  {
+    // Identity rotation: the angles and the off-diagonal elements carry the
+    // signs of the products they are made of.
+    Bytes b;
+    b.Text(photo1).U8(0).U8(0).I16(1).F64(50.0).F64(-1.0).F64(0.0).F64(50.0);
+    b.F64(-0.0).F64(0.0).F64(-0.0);
+    b.F64(1.0).F64(-0.0).F64(0.0).F64(0.0).F64(1.0).F64(-0.0).F64(0.0).F64(0.0).F64(1.0);
+    for (int k = 0; k < 6; ++k) b.F64(1.0);
+    expected[3] = b.Str();
+  }
+  {
+    Bytes b;
+    b.Text(one).I16(0).I16(123).I16(2).F64(-2.0).F64(-1.5).F64(0.0);
+    for (int k = 0; k < 6; ++k) b.F64(0.0);
+    expected[1] = b.Str();
+  }
+  expected[2] = Bytes().Text(photo1).U8(0).U8(0).F64(-1.0).F64(-1.5).F64(0.0).F64(0.0).F64(share).F64(share).Str();
+  {
+    Bytes b;
+    b.F64(14.0).F64(0.5).F64(50.0).F64(-1.0).F64(-1.0);
+    for (int k = 0; k < 10; ++k) b.F64(0.0);  // values and standard deviations by slot
+    b.F64(1.0);                                // the correlation of c with itself
+    for (int k = 1; k < 25; ++k) b.F64(0.0);
+    expected[6] = b.Str();
+  }
+  {
+    Bytes b;
+    b.I32(2).I32(unknowns).I32(redundancy).F64(0.0).F64(0.0);
+    for (int k = 0; k < 6; ++k) b.F64(0.0);
+    expected[5] = b.Str();
+  }
+  std::set<int> seen;
+  for (const Record& r : records) {
+    if (!seen.insert(r.type).second) continue;
+    ASSERT_TRUE(expected.count(r.type)) << r.type;
+    const std::string& want = expected[r.type];
+    ASSERT_EQ(r.payload.size(), want.size()) << "type " << r.type;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      EXPECT_EQ(static_cast<unsigned char>(r.payload[i]), static_cast<unsigned char>(want[i]))
+          << "type " << r.type << ", payload byte " << i;
+  }
+  EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6}));
+  // 1 distance, 2 photos, 63 points with 2 observations each, the camera,
+  // the summary.
+  EXPECT_EQ(records.size(), 1u + 2u + 63u * 3u + 1u + 1u);
 }
 
 }  // namespace
