@@ -312,7 +312,7 @@ class Parser {
       std::optional<std::string> text = ReadQuoted(t);
       if (!text || !Trim(t).empty()) return false;
       op.type = REG_SZ;
-      op.data = Utf16Bytes(m_bRegedit4 ? VxRegCp1252ToUtf16(*text) : VxRegUtf8ToUtf16(*text), true);
+      op.data = Utf16Bytes(VxRegUtf8ToUtf16(*text), true);  // the whole file is UTF-8 by now
       return true;
     }
     if (StartsWithNoCase(t, "dword:")) {
