@@ -1,11 +1,13 @@
 #include "core/base/VxIdTable.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <istream>
 #include <new>
 #include <ostream>
 
+#include "core/base/VxParallelFor.h"
 #include "core/base/VxParser.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
@@ -17,20 +19,14 @@ constexpr std::ptrdiff_t kParallelCells = 1 << 16;
 
 void FillCells(unsigned int* cells, std::ptrdiff_t n, unsigned int value)
 {
-#ifdef _OPENMP
-#pragma omp parallel for if (n >= kParallelCells) schedule(static)
-#endif
-    for (std::ptrdiff_t i = 0; i < n; ++i)
-        cells[i] = value;
+    VxParallelFor(n >= kParallelCells ? VxGetParallelCount() : 1, n,
+                  [=](std::ptrdiff_t begin, std::ptrdiff_t end) { std::fill(cells + begin, cells + end, value); });
 }
 
 void CopyCells(unsigned int* to, const unsigned int* from, std::ptrdiff_t n)
 {
-#ifdef _OPENMP
-#pragma omp parallel for if (n >= kParallelCells) schedule(static)
-#endif
-    for (std::ptrdiff_t i = 0; i < n; ++i)
-        to[i] = from[i];
+    VxParallelFor(n >= kParallelCells ? VxGetParallelCount() : 1, n,
+                  [=](std::ptrdiff_t begin, std::ptrdiff_t end) { std::copy(from + begin, from + end, to + begin); });
 }
 
 // Raises the parser's status with the given code.

@@ -4,10 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <shared_mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "core/base/VxParallelFor.h"
 #include "core/model/VxCamera.h"
 
 // ---------------------------------------------------------------------------
@@ -105,24 +104,11 @@ void VxInvAdjustTable::Fill(int threads)
     camera.rmax = m_Key.extent;
 
     if (threads <= 0)
-        threads = static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, GridSize);
-
-    // Static partition of the rows; the calling thread takes the first range.
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    for (int t = 1; t < threads; ++t) {
-        const int first = t * GridSize / threads;
-        const int end = (t + 1) * GridSize / threads;
-        try {
-            workers.emplace_back([this, &camera, first, end] { FillRows(camera, first, end); });
-        } catch (const std::system_error&) {
-            FillRows(camera, first, end);  // no thread to be had: do the range here
-        }
-    }
-    FillRows(camera, 0, GridSize / threads);
-    for (std::thread& w : workers)
-        w.join();
+        threads = VxGetParallelCount();
+    // Each row is written by the one chunk that owns it.
+    VxParallelFor(threads, GridSize, [this, &camera](std::ptrdiff_t first, std::ptrdiff_t end) {
+        FillRows(camera, static_cast<int>(first), static_cast<int>(end));
+    });
 }
 
 bool VxInvAdjustTable::Lookup(double x, double y, double* mx, double* my, int* ci, int* cj) const

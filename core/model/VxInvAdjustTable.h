@@ -56,7 +56,8 @@ public:
     const VxMatrix& GetIndexMatrix() const { return m_IndexMatrix; }
 
     // Fills the grid with Adjust of a camera made from the key, in a loop
-    // over the rows split statically among threads (0: one per processor).
+    // over the rows split statically among threads (0: the thread's
+    // parallel count).
     // Throws std::bad_alloc when the grid cannot be allocated.
     void Fill(int threads = 0);
     bool IsFilled() const { return m_pGrid != nullptr; }
