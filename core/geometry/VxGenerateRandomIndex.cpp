@@ -28,8 +28,7 @@ void VxGenerateRandomIndex::Generate(unsigned int k, unsigned int n)
     if (!k || !n)
         return;
     if (k >= n) {
-        // The only subset there is; the triple sum would reach the end
-        // indices only rarely.
+        // The only subset there is.
         m_Result.reserve(n);
         for (unsigned int i = 0; i < n; ++i)
             m_Result.push_back(static_cast<int32_t>(i));
@@ -49,27 +48,46 @@ void VxGenerateRandomIndex::DrawSubset(unsigned int k, unsigned int n)
     const size_t m = k < n ? k : n;
     for (int draws = 0; m_Current.size() < m; ++draws) {
         if (draws == kMaxDrawsPerSubset) {
-            // Indices near the ends are rare under the triple sum: when k is
-            // close to n the last few could take very long. Complete the
-            // subset with the lowest indices not yet in it.
+            // With k close to a large n the last few free indices take long
+            // to come up: complete the subset with the lowest ones not yet in
+            // it.
             for (unsigned int i = 0; m_Current.size() < m; ++i)
                 m_Current.insert(i);
             break;
         }
-        const int r1 = VxRand();
-        const int r2 = VxRand();
-        const int r3 = VxRand();
-        m_Current.insert(IndexOfDraws(r1, r2, r3, n));
+        m_Current.insert(DrawIndex(n));
     }
 }
 
-unsigned int VxGenerateRandomIndex::IndexOfDraws(int r1, int r2, int r3, unsigned int n)
+int VxGenerateRandomIndex::DrawsPerNumber(unsigned int n)
 {
-    const double position = static_cast<double>(r1 + r2 + r3) / (3.0 * VX_RAND_MAX) * n;
-    if (!(position >= 0))
+    if (n <= (1u << 15))
+        return 1;
+    return n <= (1u << 30) ? 2 : 3;
+}
+
+bool VxGenerateRandomIndex::IndexOfDraw(uint64_t r, int bits, unsigned int n, unsigned int* index)
+{
+    const uint64_t range = uint64_t{1} << bits;
+    if (n == 0 || r >= range - range % n)
+        return false;
+    *index = static_cast<unsigned int>(r % n);
+    return true;
+}
+
+unsigned int VxGenerateRandomIndex::DrawIndex(unsigned int n)
+{
+    if (n == 0)
         return 0;
-    const unsigned int index = static_cast<unsigned int>(position);
-    return index >= n && n ? n - 1 : index;
+    const int draws = DrawsPerNumber(n);
+    for (;;) {
+        uint64_t r = 0;
+        for (int i = 0; i < draws; ++i)
+            r = (r << 15) | static_cast<uint64_t>(VxRand());
+        unsigned int index = 0;
+        if (IndexOfDraw(r, 15 * draws, n, &index))
+            return index;
+    }
 }
 
 bool VxGenerateRandomIndex::IsNewSubset()

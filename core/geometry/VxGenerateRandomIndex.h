@@ -3,11 +3,10 @@
 // VxTrafo3d, with duplicate detection by CRC-32 over the subsets drawn so
 // far by one generator.
 //
-// Each index is cut from the sum of three draws of VxRand, so indices near
-// the middle of the range come up more often than those near its ends; the
-// estimation relies on nothing more than that every index can come up. The
-// draws use the calling thread's VxRand sequence, which this code never
-// seeds.
+// Every index has the same chance: an outlier anywhere in the list of common
+// points is left out of a subset as often as one at its ends. The draws use
+// the calling thread's VxRand sequence, which this code never seeds, so a
+// computation seeded with VxSrand draws the same subsets on every run.
 
 #include <cstdint>
 #include <set>
@@ -21,7 +20,7 @@ class VxGenerateRandomIndex
 {
 public:
     // Draws of one subset before it is completed with the lowest unused
-    // indices (only reachable when k is close to n).
+    // indices (only reachable when k is close to a large n).
     static constexpr int kMaxDrawsPerSubset = 10000;
     // Subsets drawn by one Generate at most.
     static constexpr int kMaxSubsetsPerGenerate = 41;
@@ -46,10 +45,17 @@ public:
 
     const std::vector<int32_t>& GetResult() const { return m_Result; }
 
-    // The index cut from three draws: (r1 + r2 + r3) / (3 * 32767) * n
-    // towards zero; n itself (all three draws at their maximum) becomes
-    // n - 1.
-    static unsigned int IndexOfDraws(int r1, int r2, int r3, unsigned int n);
+    // One index of 0 ... n-1 (n > 0), each with the same chance: as many
+    // VxRand values as n needs (one up to 32,768, two up to 2^30, else
+    // three) make one number of 15, 30 or 45 bits, which is drawn anew until
+    // IndexOfDraw accepts it.
+    static unsigned int DrawIndex(unsigned int n);
+    // The number of VxRand values DrawIndex takes per number for n.
+    static int DrawsPerNumber(unsigned int n);
+    // Rejection step: a number r of `bits` bits maps to r mod n unless it
+    // falls into the incomplete last run of n values at the top of its range
+    // (then false: draw again).
+    static bool IndexOfDraw(uint64_t r, int bits, unsigned int n, unsigned int* index);
 
     std::vector<int32_t> m_Result;       // the last subset, ascending
     std::set<unsigned int> m_Current;    // the subset being drawn

@@ -64,27 +64,73 @@ TEST(VxGenerateRandomIndex, BinomialCount)
     }
 }
 
-TEST(VxGenerateRandomIndex, IndexOfDraws)
+TEST(VxGenerateRandomIndex, IndexOfDrawRefusesTheIncompleteLastRun)
 {
     const struct {
-        int r1, r2, r3;
-        unsigned int n, expected;
+        uint64_t r;
+        int bits;
+        unsigned int n;
+        bool accepted;
+        unsigned int index;
     } cases[] = {
-        {0, 0, 0, 10, 0},
-        {32767, 32767, 32767, 10, 9},  // would be n itself
-        {32767, 32767, 32767, 1, 0},
-        {32767, 32767, 32766, 10, 9},
-        {16383, 16384, 16383, 10, 4},
-        {32766, 32767, 0, 3, 1},
-        {32767, 32767, 0, 3, 2},
-        {32767, 32767, 1, 3, 2},
+        {0, 15, 3, true, 0},
+        {32765, 15, 3, true, 2},       // 32768 = 3 * 10922 + 2: the top two are refused
+        {32766, 15, 3, false, 0},
+        {32767, 15, 3, false, 0},
+        {32759, 15, 10, true, 9},
+        {32760, 15, 10, false, 0},
+        {32767, 15, 1, true, 0},
+        {32767, 15, 32768, true, 32767},
+        {12345, 15, 32768, true, 12345},
+        {(1u << 30) - 1, 30, 1u << 30, true, (1u << 30) - 1},
+        {(1u << 30) - 1, 30, 32769, false, 0},  // 2^30 = 32769 * 32767 + 1
+        {(1u << 30) - 2, 30, 32769, true, 32768},
+        {(uint64_t{1} << 45) - 1, 45, 4294967295u, false, 0},  // the top 2^13 are refused
+        {(uint64_t{1} << 45) - 8192, 45, 4294967295u, false, 0},
+        {(uint64_t{1} << 45) - 8193, 45, 4294967295u, true, 4294967294u},
+        {4294967295u, 45, 4294967295u, true, 0},
+        {4294967294u, 45, 4294967295u, true, 4294967294u},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(VxGenerateRandomIndex::IndexOfDraws(c.r1, c.r2, c.r3, c.n), c.expected)
-            << c.r1 << " " << c.r2 << " " << c.r3 << " " << c.n;
+    for (const auto& c : cases) {
+        unsigned int index = 0;
+        EXPECT_EQ(VxGenerateRandomIndex::IndexOfDraw(c.r, c.bits, c.n, &index), c.accepted)
+            << c.r << " " << c.bits << " " << c.n;
+        if (c.accepted) {
+            EXPECT_EQ(index, c.index) << c.r << " " << c.bits << " " << c.n;
+        }
+    }
+    const struct {
+        unsigned int n;
+        int draws;
+    } widths[] = {{1, 1}, {32768, 1}, {32769, 2}, {1u << 30, 2}, {(1u << 30) + 1, 3}, {4294967295u, 3}};
+    for (const auto& w : widths)
+        EXPECT_EQ(VxGenerateRandomIndex::DrawsPerNumber(w.n), w.draws) << w.n;
 }
 
-TEST(VxGenerateRandomIndex, SubsetsAreSortedDistinctAndCentred)
+TEST(VxGenerateRandomIndex, EveryIndexEquallyLikely)
+{
+    // Small lists (one draw per number) and a large one (two draws), against
+    // the even expectation: within 5 standard deviations.
+    const struct {
+        unsigned int n, buckets;
+        int samples;
+    } cases[] = {{3, 3, 30000}, {8, 8, 40000}, {15, 15, 45000}, {100000, 10, 50000}};
+    for (const auto& c : cases) {
+        VxSrand(17);
+        std::vector<int> hits(c.buckets, 0);
+        for (int i = 0; i < c.samples; ++i) {
+            const unsigned int index = VxGenerateRandomIndex::DrawIndex(c.n);
+            ASSERT_LT(index, c.n);
+            ++hits[static_cast<size_t>(static_cast<uint64_t>(index) * c.buckets / c.n)];
+        }
+        const double expected = static_cast<double>(c.samples) / c.buckets;
+        const double sigma = std::sqrt(expected * (1.0 - 1.0 / c.buckets));
+        for (unsigned int b = 0; b < c.buckets; ++b)
+            EXPECT_NEAR(hits[b], expected, 5 * sigma) << c.n << " bucket " << b;
+    }
+}
+
+TEST(VxGenerateRandomIndex, SubsetsAreSortedDistinctAndEven)
 {
     VxSrand(77);
     VxGenerateRandomIndex g;
@@ -103,11 +149,9 @@ TEST(VxGenerateRandomIndex, SubsetsAreSortedDistinctAndCentred)
         }
     }
     EXPECT_EQ(g.m_dSubsetCount, 84);
-    // The triple sum favours the middle, but every index comes up.
-    EXPECT_GT(hits[4], 3 * hits[0]);
-    EXPECT_GT(hits[4], 3 * hits[8]);
-    EXPECT_GT(hits[0], 0);
-    EXPECT_GT(hits[8], 0);
+    // The ends of the range come up as often as its middle.
+    for (int h : hits)
+        EXPECT_NEAR(h, 1000, 150);
 }
 
 TEST(VxGenerateRandomIndex, TwoOfThreeUntilExhausted)
@@ -140,15 +184,21 @@ TEST(VxGenerateRandomIndex, TwoOfThreeUntilExhausted)
 TEST(VxGenerateRandomIndex, FortyOneDrawsAtMost)
 {
     // Every 1-subset of 40 seen, but the count says far from exhausted: the
-    // generator gives up after 41 draws (3 numbers each) and keeps the last.
+    // generator gives up after 41 subsets and keeps the last. Each index
+    // takes one VxRand value, drawn again when it is one of the 8 refused at
+    // the top (32768 = 40 * 819 + 8).
     VxGenerateRandomIndex g;
     g.m_dSubsetCount = 1000;
     for (unsigned int i = 0; i < 40; ++i)
         g.m_Seen.insert(CrcOf({i}));
     VxSrand(9);
+    int values = 0;
+    for (int accepted = 0; accepted < 41; ++values)
+        accepted += VxRand() < 32760 ? 1 : 0;
+    VxSrand(9);
     g.Generate(1, 40);
     const int next = VxRand();
-    EXPECT_EQ(next, DrawAfter(9, 41 * 3));
+    EXPECT_EQ(next, DrawAfter(9, values));
     ASSERT_EQ(g.GetResult().size(), 1u);
     EXPECT_EQ(g.m_Seen.size(), 40u);
 }
@@ -172,8 +222,7 @@ TEST(VxGenerateRandomIndex, AllEmptyAndNearlyAll)
     EXPECT_TRUE(h.GetResult().empty());
     EXPECT_EQ(h.m_dSubsetCount, 0);
 
-    // k just below n: the rare end indices would take very long to come up;
-    // the draw cap completes the subset with the lowest unused ones.
+    // k just below n: drawn within the cap.
     VxSrand(11);
     VxGenerateRandomIndex big;
     big.Generate(98, 100);
@@ -182,4 +231,12 @@ TEST(VxGenerateRandomIndex, AllEmptyAndNearlyAll)
     EXPECT_EQ(std::set<int32_t>(r.begin(), r.end()).size(), 98u);
     EXPECT_GE(r.front(), 0);
     EXPECT_LE(r.back(), 99);
+
+    // k close to a large n: the draw cap completes the subset with the lowest
+    // unused indices.
+    VxSrand(12);
+    VxGenerateRandomIndex huge;
+    huge.Generate(49990, 50000);
+    EXPECT_EQ(huge.GetResult().size(), 49990u);
+    EXPECT_EQ(huge.GetResult().front(), 0);
 }

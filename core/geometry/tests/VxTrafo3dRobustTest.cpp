@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -101,12 +102,11 @@ TEST(VxTrafo3dRobust, ConsistentDataNeedsNoTrial)
 
 // Eight common points, one displaced by 100 times the threshold: the first
 // subset without it grows to the seven consistent points (more than 6.4), the
-// final transformation rejects the displaced one and copies its partner. The
-// triple-sum draws seldom leave out the middle positions of so small a set,
-// so the displaced point sits near an end of the common-id order here.
+// final transformation rejects the displaced one and copies its partner,
+// wherever it sits in the common-id order.
 TEST(VxTrafo3dRobust, EightPointsOneDisplaced)
 {
-    for (unsigned int displaced : {1u, 2u, 7u, 8u}) {
+    for (unsigned int displaced : {1u, 2u, 4u, 5u, 7u, 8u}) {
         Scene scene(8, 2);
         scene.Displace(displaced, Eigen::Vector3d(6, -7, 5) / std::sqrt(110.0) * 10.0);
         VxSrand(1234);
@@ -162,6 +162,44 @@ TEST(VxTrafo3dRobust, GrossOutliersAreAllFlagged)
                 EXPECT_LT(scene.MappingError(), 0.05) << fraction << " " << n << " " << seed;
             }
         }
+    }
+}
+
+// Small sets with gross outliers at random places of the list, 100 runs each
+// with fixed seeds: the runs that end with the exact outlier set. Subsets
+// drawn with every index equally likely leave out an outlier in the middle
+// of the list as often as one at its ends.
+TEST(VxTrafo3dRobust, FewPointsWithOutliersAreSeparatedMostOfTheTime)
+{
+    const struct {
+        int n;
+        double share;
+        int atLeast;
+    } cases[] = {{8, 0.1, 95}, {10, 0.2, 85}, {15, 0.3, 70}};  // draws from the sum of three: 65, 51, 57
+    for (const auto& c : cases) {
+        const int outliers = static_cast<int>(std::lround(c.share * c.n));
+        int separated = 0;
+        for (unsigned int seed = 1; seed <= 100; ++seed) {
+            Scene scene(c.n, 1000 * seed + static_cast<unsigned int>(c.n));
+            std::mt19937 rng(seed);
+            std::vector<unsigned int> ids;
+            for (int i = 1; i <= c.n; ++i)
+                ids.push_back(static_cast<unsigned int>(i));
+            std::shuffle(ids.begin(), ids.end(), rng);
+            const std::set<unsigned int> bad(ids.begin(), ids.begin() + outliers);
+            std::normal_distribution<double> g;
+            for (unsigned int id : bad)
+                scene.Displace(id, Eigen::Vector3d(g(rng), g(rng), g(rng)).normalized() * 5.0);
+            VxSrand(seed);
+            if (scene.Run(0.1, true) != Trafo3dStatusOk)
+                continue;
+            std::set<unsigned int> rejected;
+            for (const VxPoint* p = scene.rejected.First(); p; p = p->Next())
+                rejected.insert(p->GetId());
+            if (rejected == bad)
+                ++separated;
+        }
+        EXPECT_GE(separated, c.atLeast) << c.n << " " << c.share;
     }
 }
 
