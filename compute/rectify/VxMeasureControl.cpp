@@ -80,34 +80,31 @@ void VxMeasureControl::SetModeAndClearError(eVxMeasureMode mode)
     m_nErrorCode = 0;
 }
 
-void VxMeasureControl::SetModeProgrammButton()
+void VxMeasureControl::SetModeWithoutId(eVxMeasureMode mode)
 {
-    SetModeAndClearError(MeasModeProgrammButton);
+    SetModeAndClearError(mode);
     m_nAssignedMeasId = 0;
 }
 
-void VxMeasureControl::SetPreReseauSizeMode(unsigned int photoId)
+void VxMeasureControl::SetPreReseauMode(eVxMeasureMode mode, unsigned int photoId)
 {
-    SetModeAndClearError(MeasModePreReseauSize);
+    SetModeAndClearError(mode);
     m_nFixedPhotoId = photoId;
     m_dReseauMaxDist = 0.0;
     m_bReseauAsk = false;
 }
 
-void VxMeasureControl::SetPreResauCrossMode(unsigned int photoId)
-{
-    SetModeAndClearError(MeasModePreReseauCross);
-    m_nFixedPhotoId = photoId;
-    m_dReseauMaxDist = 0.0;
-    m_bReseauAsk = false;
-}
+void VxMeasureControl::SetModeProgrammButton() { SetModeWithoutId(MeasModeProgrammButton); }
+
+void VxMeasureControl::SetPreReseauSizeMode(unsigned int photoId) { SetPreReseauMode(MeasModePreReseauSize, photoId); }
+
+void VxMeasureControl::SetPreResauCrossMode(unsigned int photoId) { SetPreReseauMode(MeasModePreReseauCross, photoId); }
 
 void VxMeasureControl::SetReseauMode(double maxDist, bool ask)
 {
-    SetModeAndClearError(MeasModeReseau);
+    SetModeWithoutId(MeasModeReseau);
     m_dReseauMaxDist = maxDist;
     m_bReseauAsk = ask;
-    m_nAssignedMeasId = 0;
 }
 
 void VxMeasureControl::SetOrientMeasMode(unsigned int measId)
@@ -131,9 +128,8 @@ void VxMeasureControl::SetModeDefVxsp(unsigned int measId, unsigned int limit)
 
 void VxMeasureControl::SetModeDefVxspBounds(const Link& measure)
 {
-    SetModeAndClearError(MeasModeDefVxspBounds);
+    SetModeWithoutId(MeasModeDefVxspBounds);
     m_MeasureLink = measure;
-    m_nAssignedMeasId = 0;
 }
 
 void VxMeasureControl::SetModeVxspConnect(unsigned int photoId)
@@ -145,41 +141,20 @@ void VxMeasureControl::SetModeVxspConnect(unsigned int photoId)
 
 void VxMeasureControl::SetModeRegionOfInterrest(const Link& measure)
 {
-    SetModeAndClearError(MeasModeRegionOfInterest);
+    SetModeWithoutId(MeasModeRegionOfInterest);
     m_MeasureLink = measure;
     m_nFixedPhotoId = 0;
-    m_nAssignedMeasId = 0;
 }
 
-void VxMeasureControl::SetModeVxsp()
-{
-    SetModeAndClearError(MeasModeVxsp);
-    m_nAssignedMeasId = 0;
-}
+void VxMeasureControl::SetModeVxsp() { SetModeWithoutId(MeasModeVxsp); }
 
-void VxMeasureControl::SetModeSip()
-{
-    SetModeAndClearError(MeasModeSip);
-    m_nAssignedMeasId = 0;
-}
+void VxMeasureControl::SetModeSip() { SetModeWithoutId(MeasModeSip); }
 
-void VxMeasureControl::SetMode2Pic()
-{
-    SetModeAndClearError(MeasMode2Pic);
-    m_nAssignedMeasId = 0;
-}
+void VxMeasureControl::SetMode2Pic() { SetModeWithoutId(MeasMode2Pic); }
 
-void VxMeasureControl::SetModeNPic()
-{
-    SetModeAndClearError(MeasModeNPic);
-    m_nAssignedMeasId = 0;
-}
+void VxMeasureControl::SetModeNPic() { SetModeWithoutId(MeasModeNPic); }
 
-void VxMeasureControl::SetModeSipMesh()
-{
-    SetModeAndClearError(MeasModeSipMesh);
-    m_nAssignedMeasId = 0;
-}
+void VxMeasureControl::SetModeSipMesh() { SetModeWithoutId(MeasModeSipMesh); }
 
 void VxMeasureControl::AssignMeasId(unsigned int id, bool notify)
 {

@@ -152,6 +152,10 @@ public:
 
 private:
     void SetModeAndClearError(eVxMeasureMode mode);
+    // The same, and no assigned id.
+    void SetModeWithoutId(eVxMeasureMode mode);
+    // Modes 2 and 3: the photo fixed, no réseau distance, no asking.
+    void SetPreReseauMode(eVxMeasureMode mode, unsigned int photoId);
     // Copies everything but the VxObject part, the estimated point and the
     // push, pop and terminate links.
     void CopyTaskState(const VxMeasureControl& other);
