@@ -117,7 +117,7 @@ void AcGePoly2Triangle::Triangulate(const std::vector<VxPoint2d>& pts)
     for (int i = 0; i < n; ++i)
         v[i] = ccw ? i : n - 1 - i;
 
-    m_Triangles.reserve(3 * static_cast<std::size_t>(n - 2));
+    m_Triangles.Reserve(static_cast<std::size_t>(n - 2));
     int nv = n;
     int guard = 2 * nv;  // a whole turn without an ear ends the clipping
     int vi = nv - 1;
@@ -134,7 +134,7 @@ void AcGePoly2Triangle::Triangulate(const std::vector<VxPoint2d>& pts)
         if (w >= nv)
             w = 0;
         if (IsEar(pts, v, nv, u, vi, w)) {
-            m_Triangles.insert(m_Triangles.end(), {v[u], v[vi], v[w]});
+            m_Triangles.Add(v[u], v[vi], v[w]);
             v.erase(v.begin() + vi);
             --nv;
             guard = 2 * nv;
@@ -142,30 +142,12 @@ void AcGePoly2Triangle::Triangulate(const std::vector<VxPoint2d>& pts)
     }
 }
 
-bool AcGePoly2Triangle::GetTriangle(int index, int& a, int& b, int& c) const noexcept
-{
-    if (index < 0 || index >= GetTriangleCount())
-        return false;
-    a = m_Triangles[3 * index];
-    b = m_Triangles[3 * index + 1];
-    c = m_Triangles[3 * index + 2];
-    return true;
-}
-
 bool AcGePoly2Triangle::GetTrianglePoints(std::vector<VxPoint3d>& out, int index) const
 {
-    int a, b, c;
-    if (m_Points3d.empty() || !GetTriangle(index, a, b, c))
-        return false;
-    out.insert(out.end(), {m_Points3d[a], m_Points3d[b], m_Points3d[c]});
-    return true;
+    return !m_Points3d.empty() && m_Triangles.AppendPoints(out, m_Points3d, index);
 }
 
 bool AcGePoly2Triangle::GetTrianglePoints2d(std::vector<VxPoint2d>& out, int index) const
 {
-    int a, b, c;
-    if (m_Points2d.empty() || !GetTriangle(index, a, b, c))
-        return false;
-    out.insert(out.end(), {m_Points2d[a], m_Points2d[b], m_Points2d[c]});
-    return true;
+    return !m_Points2d.empty() && m_Triangles.AppendPoints(out, m_Points2d, index);
 }

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "cad/surface/VxIndexTriples.h"
 #include "core/geometry/VxPoint3d.h"
 #include "core/geometry/VxVector2d.h"
 
@@ -26,9 +27,9 @@ public:
     explicit AcGePoly2Triangle(const std::vector<VxPoint3d>& points);
     virtual ~AcGePoly2Triangle() = default;
 
-    int GetTriangleCount() const noexcept { return static_cast<int>(m_Triangles.size() / 3); }
+    int GetTriangleCount() const noexcept { return m_Triangles.Count(); }
     // The vertex indices of a triangle; false for an index out of range.
-    bool GetTriangle(int index, int& a, int& b, int& c) const noexcept;
+    bool GetTriangle(int index, int& a, int& b, int& c) const noexcept { return m_Triangles.Get(index, a, b, c); }
     // Append the triangle's three points; false (nothing appended) for an
     // index out of range or a polygon given in the other dimension.
     bool GetTrianglePoints(std::vector<VxPoint3d>& out, int index) const;
@@ -39,7 +40,7 @@ private:
 
     std::vector<VxPoint2d> m_Points2d;  // empty after the 3D constructor
     std::vector<VxPoint3d> m_Points3d;  // empty after the 2D constructor
-    std::vector<int> m_Triangles;       // three indices per triangle
+    VxIndexTriples m_Triangles;
 };
 
 // Twice the signed area of a 2D polygon (positive counter-clockwise).

@@ -48,7 +48,7 @@ void AcGeSplitTriangle::Split(int a, int b, int c)
     GetEdgeLengths(a, b, c, ab, bc, ca);
     const double longest = std::max({ab, bc, ca});
     if (longest <= m_MaxLength) {
-        m_Triangles.insert(m_Triangles.end(), {a, b, c});
+        m_Triangles.Add(a, b, c);
         return;
     }
     // Ties go to ab, then bc, then ca.
@@ -65,23 +65,4 @@ void AcGeSplitTriangle::Split(int a, int b, int c)
         Split(a, b, n);
         Split(n, b, c);
     }
-}
-
-bool AcGeSplitTriangle::GetTriangle(int index, int& a, int& b, int& c) const noexcept
-{
-    if (index < 0 || index >= GetTriangleCount())
-        return false;
-    a = m_Triangles[3 * index];
-    b = m_Triangles[3 * index + 1];
-    c = m_Triangles[3 * index + 2];
-    return true;
-}
-
-bool AcGeSplitTriangle::GetTrianglePoints(std::vector<VxPoint3d>& out, int index) const
-{
-    int a, b, c;
-    if (!GetTriangle(index, a, b, c))
-        return false;
-    out.insert(out.end(), {m_Points[a], m_Points[b], m_Points[c]});
-    return true;
 }

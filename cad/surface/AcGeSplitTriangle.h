@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "cad/surface/VxIndexTriples.h"
 #include "core/geometry/VxPoint3d.h"
 
 class AcGeSplitTriangle
@@ -25,12 +26,15 @@ public:
     AcGeSplitTriangle(const VxPoint3d& p0, const VxPoint3d& p1, const VxPoint3d& p2, double maxLength);
     virtual ~AcGeSplitTriangle() = default;
 
-    int GetTriangleCount() const noexcept { return static_cast<int>(m_Triangles.size() / 3); }
+    int GetTriangleCount() const noexcept { return m_Triangles.Count(); }
     // The point indices of a triangle; false for an index out of range.
-    bool GetTriangle(int index, int& a, int& b, int& c) const noexcept;
+    bool GetTriangle(int index, int& a, int& b, int& c) const noexcept { return m_Triangles.Get(index, a, b, c); }
     // Appends the triangle's three points; false (nothing appended) for an
     // index out of range.
-    bool GetTrianglePoints(std::vector<VxPoint3d>& out, int index) const;
+    bool GetTrianglePoints(std::vector<VxPoint3d>& out, int index) const
+    {
+        return m_Triangles.AppendPoints(out, m_Points, index);
+    }
     // The edge lengths of the triangle (a, b, c) of this object's points.
     void GetEdgeLengths(int a, int b, int c, double& ab, double& bc, double& ca) const noexcept;
 
@@ -42,6 +46,6 @@ private:
     int AddMidpoint(int a, int b);
 
     std::vector<VxPoint3d> m_Points;
-    std::vector<int> m_Triangles;  // three indices per triangle
+    VxIndexTriples m_Triangles;
     double m_MaxLength;
 };

@@ -15,7 +15,7 @@
 namespace {
 
 struct Triangle {
-    int a, b, c;
+    int a = -1, b = -1, c = -1;
     bool operator==(const Triangle&) const = default;
 };
 
@@ -94,7 +94,7 @@ TEST(AcGePoly2Triangle, SquareEitherWayGivesTwoCounterClockwiseTriangles)
         std::vector<VxPoint3d> none;
         EXPECT_FALSE(t.GetTrianglePoints(none, 0));  // given in 2D
         EXPECT_TRUE(none.empty());
-        int a, b, c;
+        int a = -1, b = -1, c = -1;
         EXPECT_FALSE(t.GetTriangle(2, a, b, c));
         EXPECT_FALSE(t.GetTriangle(-1, a, b, c));
     }
@@ -147,7 +147,7 @@ TEST(AcGePoly2Triangle, RandomStarPolygonsInRandomPlanes)
             std::vector<VxPoint3d> p;
             ASSERT_TRUE(t.GetTrianglePoints(p, i));
             sum += Area3d(p[0], p[1], p[2]);
-            int a, b, c;
+            int a = -1, b = -1, c = -1;
             t.GetTriangle(i, a, b, c);
             used.insert({a, b, c});
         }
@@ -180,7 +180,7 @@ TEST(AcGeSplitTriangle, ShortTriangleStaysWhole)
 {
     const AcGeSplitTriangle t({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, std::sqrt(2.0));
     ASSERT_EQ(t.GetTriangleCount(), 1);
-    int a, b, c;
+    int a = -1, b = -1, c = -1;
     ASSERT_TRUE(t.GetTriangle(0, a, b, c));
     EXPECT_EQ((Triangle{a, b, c}), (Triangle{0, 1, 2}));
     EXPECT_EQ(t.GetPoints().size(), 3u);
@@ -191,7 +191,7 @@ TEST(AcGeSplitTriangle, EquilateralTriangleSplitsDepthFirst)
     const VxPoint3d a(0, 0, 0), b(1, 0, 0), c(0.5, std::sqrt(0.75), 0);
     const AcGeSplitTriangle t(a, b, c, 0.5);
     ASSERT_EQ(t.GetTriangleCount(), 6);
-    int p, q, r;
+    int p = -1, q = -1, r = -1;
     t.GetTriangle(0, p, q, r);
     EXPECT_EQ((Triangle{p, q, r}), (Triangle{0, 3, 4}));  // first corner and the midpoint of ab
     EXPECT_EQ(t.GetPoints()[3].Distance(a.MiddlePoint(b)), 0.0);
@@ -213,7 +213,7 @@ TEST(AcGeSplitTriangle, EdgesBoundedAndAreaKept)
         ASSERT_GT(t.GetTriangleCount(), 0);
         double area = 0.0;
         for (int i = 0; i < t.GetTriangleCount(); ++i) {
-            int a, b, c;
+            int a = -1, b = -1, c = -1;
             t.GetTriangle(i, a, b, c);
             double ab, bc, ca;
             t.GetEdgeLengths(a, b, c, ab, bc, ca);
