@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -297,10 +298,12 @@ public:
     // Returns 0; the photo list is notified once.
     int InsertProject(const char* fileName);
     int InsertProject(const wchar_t* fileName);
-    // Writes the side files coo, coo2 and vxptc and then the project file,
-    // each through a temporary file; keepBackup keeps the previous project
-    // file as <name>.bak. Non-zero on success; 0 on any failure, the
-    // previous files staying as they were.
+    // Writes the project file with its side files coo, coo2 and vxptc as one
+    // set: all written to temporary files first, then put in place, the
+    // project file last; keepBackup keeps the previous project file as
+    // <name>.bak. Only a target with the project file's extension is
+    // written. Non-zero on success; 0 on any failure, the previous files
+    // staying as they were.
     int Write(const char* fileName, bool keepBackup);
     int Write() { return Write(m_ProjectFilename.chars(), true); }
     // Loads the réseau file of every photo that has none loaded, from every
@@ -369,6 +372,10 @@ public:
     uint64_t MoveAORSelectedPhotos(const VxVector& shift);
 
 protected:
+    // The file set of Write: the cloud file (or its removal), coo, coo2 and
+    // the project file with the given text. False when it was not saved.
+    bool SaveFileSet(const String& target, const std::string& projectText, bool keepBackup);
+
     VxProjectSettings m_Settings;
     VxLokalSystem m_LokalSystem;
     VxPhotoList m_PhotoList;

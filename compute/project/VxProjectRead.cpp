@@ -100,9 +100,13 @@ int VxProject::Read(const char* fileName, VxIdOffsets* offsets)
         return ReadVexaPro(fileName, offsets);
     case VexaFileXml: {
         // An instrument job; one whose document cannot be loaded reads as a
-        // missing file.
+        // missing file. The job document is never a save target: the
+        // project takes the job's name as a project file.
         bool loaded = false;
         VxImportHeXMLJob(*this, fileName, offsets, &loaded);
+        String projectFile(fileName);
+        VxChangeFileExtension(projectFile, GetVxExtensionA(VexaFilePro));
+        m_ProjectFilename = projectFile;
         return loaded ? 1 : 0;
     }
     default:

@@ -1,7 +1,7 @@
 // Writing a project: the project file, the mirror of its reader, and the
-// side files coo, coo2 and vxptc. Every file is saved through a temporary
-// file beside it. All texts are written out before anything is replaced,
-// and the project file is replaced last.
+// side files coo, coo2 and vxptc, saved as one set (VxProjectFileSet): every
+// file is written out before anything is replaced, the project file is
+// replaced last, and a failed replacement puts the previous set back.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "compute/project/VxProject.h"
+#include "compute/project/VxProjectFileSet.h"
 #include "core/base/TextConversion.h"
 #include "core/base/VxAtomicSave.h"
 #include "core/base/VxDetectVexaFiles.h"
@@ -105,6 +106,15 @@ int VxProject::Write(const char* fileName, bool keepBackup)
     if (!fileName || !*fileName)
         return 0;
     const String target(fileName);
+    // Only a project file is a save target: an instrument job or any other
+    // document beside the project must never be written over.
+    String extension = VxGetExtension(target);
+    extension.downcase();
+    if (!(extension == GetVxExtensionA(VexaFilePro))) {
+        VxApplicationLogger::Log(1, "Project not saved: %s is not a project file (.%s)", fileName,
+                                 GetVxExtensionA(VexaFilePro));
+        return 0;
+    }
 
     std::ostringstream pro = MakeTextStream();
     pro << s12 << "VERSION" << w4 << kFileVersion << '\n';
@@ -142,53 +152,53 @@ int VxProject::Write(const char* fileName, bool keepBackup)
     pro << s12 << "CMD_REDO_RESEAU" << w4 << m_RedoReseauMeasurement << '\n';
     for (const VxMesh* mesh = m_MeshContainer.First(); mesh; mesh = mesh->Next())
         WriteBlock(pro, "PLYMESH", [mesh](std::ostream& os) { mesh->Write(os); });
-    if (!pro) {
-        VxApplicationLogger::Log(1, "Project file %s could not be written", fileName);
-        return 0;
-    }
-
-    // Every file is first written beside its target; nothing is replaced
-    // before all of them were written in full.
-    VxAtomicFileWriter cooFile(SideFileName(target, VexaFileCoo).chars());
-    VxAtomicFileWriter coo2File(SideFileName(target, VexaFileCoo2).chars());
-    VxAtomicFileWriter proFile(target.chars());
-    if (!cooFile.IsOpen() || !coo2File.IsOpen() || !proFile.IsOpen()) {
-        VxApplicationLogger::Log(1, "Project file %s could not be written", fileName);
-        return 0;
-    }
-    cooFile.Stream().precision(16);
-    WritePoints(cooFile.Stream(), m_CooList, kCooColumns);
-    coo2File.Stream().precision(16);
-    WritePoints(coo2File.Stream(), m_CooList, kCoo2Columns);
-    proFile.Stream() << pro.str();
-    // Every text reaches its temporary file before anything is replaced; a
-    // full disk shows here and leaves the previous file set untouched.
-    bool ok = true;
-    for (VxAtomicFileWriter* file : {&cooFile, &coo2File, &proFile})
-        ok = static_cast<bool>(file->Stream().flush()) && ok;
-    if (ok && keepBackup)
-        ok = KeepBackup(target);
-    if (ok) {
-        // The clouds are saved when they changed or when the project goes to
-        // a file set that does not hold them yet.
-        const String cloudFile = SideFileName(target, VexaFileVxptc);
-        VxPointCloudContainer& clouds = m_PointCloudContainer;
-        if (clouds.GetList().First()) {
-            const bool elsewhere = target != m_ProjectFilename || !VxExistFile(cloudFile);
-            if (clouds.GetDirty() != 0 || elsewhere)
-                ok = clouds.Write(AnsiToUni(cloudFile.chars())()) != 0;
-        }
-    }
-    ok = ok && cooFile.Commit() && coo2File.Commit() && proFile.Commit();
-    if (ok && !m_PointCloudContainer.GetList().First()) {
-        // A cloud file left from an earlier save would bring deleted clouds
-        // back on the next read.
-        std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(SideFileName(target, VexaFileVxptc).chars()), ec);
-    }
-    if (!ok) {
+    if (!pro || !SaveFileSet(target, pro.str(), keepBackup)) {
         VxApplicationLogger::Log(1, "Project file %s could not be written", fileName);
         return 0;
     }
     return 1;
+}
+
+bool VxProject::SaveFileSet(const String& target, const std::string& projectText, bool keepBackup)
+{
+    // The whole set is written to temporary files first; the targets are
+    // replaced afterwards in one sequence, the project file last, and a
+    // failing step puts back what was replaced before it.
+    VxProjectFileSet set;
+    VxPointCloudContainer& clouds = m_PointCloudContainer;
+    const String cloudFile = SideFileName(target, VexaFileVxptc);
+    const int cloudsDirty = clouds.GetDirty();
+    bool cloudsWritten = false;
+    if (!clouds.GetList().First()) {
+        // A cloud file left from an earlier save would bring deleted clouds
+        // back on the next read.
+        set.AddRemoval(cloudFile.chars());
+    } else if (cloudsDirty != 0 || target != m_ProjectFilename || !VxExistFile(cloudFile)) {
+        // The clouds are saved when they changed or when the project goes to
+        // a file set that does not hold them yet.
+        const std::string temp = VxProjectFileSet::TemporaryName(cloudFile.chars());
+        if (clouds.Write(temp.c_str()) == 0)
+            return false;
+        set.AddWritten(cloudFile.chars(), temp);
+        cloudsWritten = true;
+    }
+    VxAtomicFileWriter& coo = set.AddText(SideFileName(target, VexaFileCoo).chars());
+    VxAtomicFileWriter& coo2 = set.AddText(SideFileName(target, VexaFileCoo2).chars());
+    VxAtomicFileWriter& proFile = set.AddText(target.chars());
+    bool ok = coo.IsOpen() && coo2.IsOpen() && proFile.IsOpen();
+    if (ok) {
+        coo.Stream().precision(16);
+        WritePoints(coo.Stream(), m_CooList, kCooColumns);
+        coo2.Stream().precision(16);
+        WritePoints(coo2.Stream(), m_CooList, kCoo2Columns);
+        proFile.Stream() << projectText;
+        // Every text reaches its temporary file before anything is
+        // replaced; a full disk shows here.
+        for (VxAtomicFileWriter* file : {&coo, &coo2, &proFile})
+            ok = static_cast<bool>(file->Stream().flush()) && ok;
+    }
+    ok = ok && (!keepBackup || KeepBackup(target)) && set.Commit();
+    if (!ok && cloudsWritten && cloudsDirty != 0)
+        clouds.SetDirty();  // not saved after all
+    return ok;
 }

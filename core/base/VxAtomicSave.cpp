@@ -105,7 +105,8 @@ void VxAtomicFileWriter::RemoveTemp() {
   m_Temp.clear();
 }
 
-bool VxAtomicFileWriter::Commit() {
+bool VxAtomicFileWriter::Prepare() {
+  if (m_bPrepared) return true;
   if (!m_bOpen) return false;
   m_bOpen = false;
   m_Stream.flush();
@@ -115,6 +116,13 @@ bool VxAtomicFileWriter::Commit() {
     RemoveTemp();
     return false;
   }
+  m_bPrepared = true;
+  return true;
+}
+
+bool VxAtomicFileWriter::Commit() {
+  if (!Prepare()) return false;
+  m_bPrepared = false;
   std::error_code ec;
   fs::rename(m_Temp, m_Target, ec);
   if (ec) {
@@ -129,6 +137,7 @@ bool VxAtomicFileWriter::Commit() {
 void VxAtomicFileWriter::Abandon() {
   if (m_Stream.is_open()) m_Stream.close();
   m_bOpen = false;
+  m_bPrepared = false;
   RemoveTemp();
 }
 

@@ -32,6 +32,11 @@ class VxAtomicFileWriter {
   // Checks the stream, closes and syncs the temporary file and renames it
   // over the target. False on any failure (the target is left unchanged).
   bool Commit();
+  // The first half of Commit: checks the stream, closes and syncs the
+  // temporary file, and leaves the target alone, so that several files can
+  // be made ready before the first one replaces its target. False on any
+  // failure (the temporary file is removed). Commit then only renames.
+  bool Prepare();
   // Drops everything written; the target is left unchanged.
   void Abandon();
 
@@ -46,6 +51,7 @@ class VxAtomicFileWriter {
   std::string m_Temp;
   std::ofstream m_Stream;
   bool m_bOpen = false;
+  bool m_bPrepared = false;
 };
 
 // Writes path through write(stream) atomically. False when the file cannot

@@ -524,6 +524,32 @@ TEST_F(ProjectFile, FailedSaveKeepsThePreviousFileSet)
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
 }
 
+TEST_F(ProjectFile, ProjectFileThatCannotBeReplacedKeepsTheSideFiles)
+{
+    // The side files are replaced before the project file; when the project
+    // file cannot be put in place, they get their previous versions back.
+    VxProject project;
+    FillProject(project);
+    const std::string path = dir.file("job.pro");
+    ASSERT_NE(project.Write(path.c_str(), false), 0);
+    const char* const sideFiles[] = {"job.coo", "job.coo2", "job.vxptc"};
+    std::string before[3];
+    for (int i = 0; i < 3; ++i)
+        before[i] = Slurp(dir.file(sideFiles[i]));
+    fs::remove(path);
+    fs::create_directory(path);
+    Spit(dir.file("job.pro/inside"), "x");
+
+    project.GetCooList()->First()->X = 99;
+    project.GetPointCloudContainer().SetDirty();
+    EXPECT_EQ(project.Write(path.c_str(), false), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Slurp(dir.file(sideFiles[i])), before[i]) << sideFiles[i];
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 4) << "no temporary files";
+    EXPECT_NE(project.GetPointCloudContainer().GetDirty(), 0) << "the clouds were not saved";
+}
+
 TEST_F(ProjectFile, BackupOnlyWhenAsked)
 {
     VxProject project;

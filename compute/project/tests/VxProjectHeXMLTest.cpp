@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -155,8 +157,10 @@ TEST_P(ImportVia, JobWithGenericCameras) {
     EXPECT_STREQ(project.GetInstrumentName().chars(), "MS50 #123456");
     EXPECT_EQ(project.GetInstrumentSerialNumbers(), (std::set<int>{123456}));
   }
-  // The import leaves the project's file name alone.
-  EXPECT_STREQ(project.GetProjectFilename().chars(), "Vexametric.pro");
+  // The import and the merge leave the project's file name alone; reading
+  // the job gives the project the job's name as a project file.
+  EXPECT_EQ(std::string(project.GetProjectFilename().chars()),
+            via == Via::Read ? folder.dir.File("job.pro") : std::string("Vexametric.pro"));
 
   // Control points: A7 has the missing-value marker 9999 as elevation.
   VxPoint* p = project.GetCooList()->First();
@@ -441,7 +445,8 @@ TEST_F(ImportTest, ReadReportsJobsThatCannotBeLoaded) {
     EXPECT_EQ(read.Read(c.path.c_str(), nullptr), c.read);
     VxProject opened{String(c.path.c_str())};
     EXPECT_EQ(opened.GetLastReadResult(), c.read);
-    EXPECT_EQ(std::string(opened.GetProjectFilename().chars()), c.path);
+    // The job's name as a project file, whatever the job held.
+    EXPECT_EQ(std::string(opened.GetProjectFilename().chars()), c.path.substr(0, c.path.size() - 3) + "pro");
     EXPECT_EQ(opened.FirstPhoto() != nullptr, c.path == folder.job);
     EXPECT_TRUE(opened.IsLeivaZoriDBX());
     VxProject merged;
@@ -449,6 +454,40 @@ TEST_F(ImportTest, ReadReportsJobsThatCannotBeLoaded) {
     EXPECT_EQ(merged.FirstPhoto() != nullptr, c.path == folder.job);
     EXPECT_TRUE(merged.IsLeivaZoriDBX());
   }
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ImportTest, SavingAnOpenedJobLeavesTheJobAlone) {
+  JobFolder folder;
+  const std::string jobBytes = Bytes(folder.job);
+  LogCapture log;
+  VxProject opened{String(folder.job.c_str())};
+  ASSERT_EQ(opened.GetLastReadResult(), 1);
+  const std::string saved = folder.dir.File("job.pro");
+  ASSERT_EQ(std::string(opened.GetProjectFilename().chars()), saved);
+  ASSERT_NE(opened.Write(), 0);
+  EXPECT_EQ(Bytes(folder.job), jobBytes);
+  EXPECT_FALSE(std::filesystem::exists(folder.dir.File("job.bak")));
+  // The saved project reads back as a project, with the job's photos.
+  VxProject back{String(saved.c_str())};
+  EXPECT_EQ(back.GetLastReadResult(), 1);
+  EXPECT_EQ(Photos(back).size(), Photos(opened).size());
+  EXPECT_FALSE(Photos(back).empty());
+  // Any target that is not a project file is refused, the job included.
+  for (const std::string& target : {folder.job, folder.dir.File("job.coo"), folder.dir.File("job")}) {
+    SCOPED_TRACE(target);
+    const bool existed = std::filesystem::exists(target);
+    const std::string before = Bytes(target);
+    EXPECT_EQ(opened.Write(target.c_str(), true), 0);
+    EXPECT_TRUE(log.Has("1", "is not a project file"));
+    EXPECT_EQ(std::filesystem::exists(target), existed);
+    EXPECT_EQ(Bytes(target), before);
+  }
+  EXPECT_EQ(Bytes(folder.job), jobBytes);
 }
 
 TEST_F(ImportTest, InsertingTwoJobs) {

@@ -239,7 +239,31 @@ TEST(VxAtomicSave, ReplacesTheFileOnlyWhenEverythingWorked) {
   // The folder does not exist: false at once.
   VxAtomicFileWriter missing(t.file("no/such/folder.pro"));
   EXPECT_FALSE(missing.IsOpen());
+  EXPECT_FALSE(missing.Prepare());
   EXPECT_FALSE(missing.Commit());
+}
+
+TEST(VxAtomicSave, PrepareMakesReadyWithoutReplacing) {
+  TempFolder t;
+  const std::string target = t.file("project.coo");
+  t.write("project.coo", "old\n");
+  {
+    VxAtomicFileWriter w(target);
+    w.Stream() << "new\n";
+    ASSERT_TRUE(w.Prepare());
+    EXPECT_TRUE(w.Prepare()) << "a second call changes nothing";
+    EXPECT_EQ(readAll(target), "old\n");
+    EXPECT_EQ(readAll(w.GetTempPath()), "new\n");
+  }
+  // Dropped after Prepare: the target stays, the temporary file goes.
+  EXPECT_EQ(readAll(target), "old\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
+  VxAtomicFileWriter w(target);
+  w.Stream() << "new\n";
+  ASSERT_TRUE(w.Prepare());
+  ASSERT_TRUE(w.Commit());
+  EXPECT_EQ(readAll(target), "new\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
 }
 
 }  // namespace
