@@ -1,6 +1,7 @@
 #include "adjust/ksetup/KavrinSetup.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <numeric>
+#include <sstream>
 
 #include "adjust/common/KavrinFormat.h"
 #include "adjust/common/KavrinOrRecord.h"
@@ -116,6 +119,39 @@ std::string WriteTemporary(const std::string& dir, const char* name, const void*
     return std::string();
   }
   return std::string();
+}
+
+// Keeps the file at `target`, when there is one, under a new hidden name
+// (a second link, or a copy where the file system has no links), so that it
+// survives the target's replacement. False when it exists and cannot be
+// kept; `kept` is the hidden name, or empty when there was no file.
+bool KeepPrevious(const std::string& target, std::string& kept) {
+  kept.clear();
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::size_t slash = target.rfind('/');
+    const std::string path = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".old." +
+                             std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+    if (::link(target.c_str(), path.c_str()) == 0) {
+      kept = path;
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    if (!S_ISREG(st.st_mode)) return false;
+    std::ifstream in(target, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    if (!in) return false;
+    const std::string copy = WriteTemporary(target.substr(0, slash), (target.substr(slash + 1) + ".old").c_str(),
+                                            text.data(), text.size());
+    if (copy.empty()) return false;
+    kept = copy;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -295,47 +331,64 @@ bool KavrinSetup::WriteKavrinFiles(const std::string& engineDir) {
   return CommitFiles(engineDir, files);
 }
 
-bool KavrinSetup::ComposeFiles(Files& files) {
-  AnalyzePointTable();
-  const std::size_t npoints = points_.size();
-
-  // Accepted observations per point, in the order they were handed over.
-  std::vector<int32_t> first(npoints + 1, 0), items;
-  for (const Tcoord2& o : observations_)
-    if (o.active) ++first[static_cast<std::size_t>(o.point) + 1];
-  std::partial_sum(first.begin(), first.end(), first.begin());
-  items.resize(static_cast<std::size_t>(first[npoints]));
-  {
-    std::vector<int32_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t k = 0; k < observations_.size(); ++k)
-      if (observations_[k].active) items[static_cast<std::size_t>(fill[observations_[k].point]++)] = static_cast<int32_t>(k);
-  }
-
-  // Photo and point sizes.
+// The layout of the job, settled step by step before any text is composed.
+struct KavrinSetup::Plan {
+  // Accepted observations per point in the order handed over: those of
+  // point p are items[first[p] … first[p + 1]).
+  std::vector<int32_t> first, items;
   int32_t nbpp = 0, nopp = 0;
+  // The photos that take part (an accepted observation), in the order
+  // added; compact maps a photo to its place there (−1: not used).
+  std::vector<int32_t> used, compact;
+  int32_t nbld = 0, band = 0;
+  std::vector<int32_t> order;   // the photo order: positions in `used`
+  std::vector<int32_t> record;  // record number of each photo, 0 when not written
+  // Per point its observations by record number, the first of a photo
+  // only: sorted[first[p] … distinctEnd[p]).
+  std::vector<int32_t> sorted, distinctEnd;
+  std::vector<int32_t> written;  // the points written, in file order
+  std::vector<unsigned char> isWritten;
+  // The distances written, their point parameters, and the distance
+  // records that end at each point.
+  std::vector<int32_t> kept, param;
+  int32_t nparams = 0;
+  std::vector<std::vector<int32_t>> endsAt;
+  int32_t nsap = 0;
+
+  int32_t DistanceRecord(std::size_t k) const { return nbld + 1 + static_cast<int32_t>(k); }
+};
+
+void KavrinSetup::GroupObservations(Plan& plan) const {
+  const std::size_t npoints = points_.size();
+  plan.first.assign(npoints + 1, 0);
+  for (const Tcoord2& o : observations_)
+    if (o.active) ++plan.first[static_cast<std::size_t>(o.point) + 1];
+  std::partial_sum(plan.first.begin(), plan.first.end(), plan.first.begin());
+  plan.items.resize(static_cast<std::size_t>(plan.first[npoints]));
+  std::vector<int32_t> fill(plan.first.begin(), plan.first.end() - 1);
+  for (std::size_t k = 0; k < observations_.size(); ++k)
+    if (observations_[k].active) plan.items[static_cast<std::size_t>(fill[observations_[k].point]++)] = static_cast<int32_t>(k);
   for (std::size_t p = 0; p < npoints; ++p) {
-    const int32_t n = first[p + 1] - first[p];
-    nbpp = std::max(nbpp, n);
-    nopp = std::max(nopp, n + points_[p].distanceCount);
+    const int32_t n = plan.first[p + 1] - plan.first[p];
+    plan.nbpp = std::max(plan.nbpp, n);
+    plan.nopp = std::max(plan.nopp, n + points_[p].distanceCount);
   }
+}
 
-  // The photos with an accepted observation take part, in the order added.
-  std::vector<int32_t> used, compact(photos_.size(), -1);
+void KavrinSetup::OrderPhotos(Plan& plan) const {
+  plan.compact.assign(photos_.size(), -1);
   for (std::size_t k = 0; k < photos_.size(); ++k)
-    if (photos_[k].used) compact[k] = static_cast<int32_t>(used.size()), used.push_back(static_cast<int32_t>(k));
-  const int32_t nbld = static_cast<int32_t>(used.size());
-
-  // The photo order and the record numbers 1 … NBLD.
-  std::vector<int32_t> record(photos_.size(), 0);
-  int32_t band = 6 * nbld;
-  std::vector<int32_t> order(static_cast<std::size_t>(nbld));
-  std::iota(order.begin(), order.end(), 0);
+    if (photos_[k].used) plan.compact[k] = static_cast<int32_t>(plan.used.size()), plan.used.push_back(static_cast<int32_t>(k));
+  const int32_t nbld = plan.nbld = static_cast<int32_t>(plan.used.size());
+  plan.band = 6 * nbld;
+  plan.order.resize(static_cast<std::size_t>(nbld));
+  std::iota(plan.order.begin(), plan.order.end(), 0);
   if (nbld > 3) {
     std::vector<std::vector<int32_t>> neighbours(static_cast<std::size_t>(nbld));
     std::vector<int32_t> seen;
-    for (std::size_t p = 0; p < npoints; ++p) {
+    for (std::size_t p = 0; p + 1 < plan.first.size(); ++p) {
       seen.clear();
-      for (int32_t k = first[p]; k < first[p + 1]; ++k) seen.push_back(compact[observations_[items[k]].photo]);
+      for (int32_t k = plan.first[p]; k < plan.first[p + 1]; ++k) seen.push_back(plan.compact[observations_[plan.items[k]].photo]);
       std::sort(seen.begin(), seen.end());
       seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
       for (std::size_t a = 0; a < seen.size(); ++a)
@@ -349,106 +402,111 @@ bool KavrinSetup::ComposeFiles(Files& files) {
     std::vector<int32_t> starts;
     starts.reserve(startList_.size());
     for (int32_t s : startList_)
-      if (compact[s] >= 0) starts.push_back(compact[s]);
+      if (plan.compact[s] >= 0) starts.push_back(plan.compact[s]);
     KavrinPhotoOrderResult r = KavrinOrderPhotos(neighbours, starts);
-    order = std::move(r.order);
-    band = r.band;
+    plan.order = std::move(r.order);
+    plan.band = r.band;
   }
-  for (int32_t pos = 0; pos < nbld; ++pos) record[used[order[pos]]] = pos + 1;
+  plan.record.assign(photos_.size(), 0);
+  for (int32_t pos = 0; pos < nbld; ++pos) plan.record[plan.used[plan.order[pos]]] = pos + 1;
+}
 
-  // Per point: its observations by record number (the first of a photo
-  // only), and whether it is written.
-  std::vector<int32_t> sorted(items.size());
-  std::vector<int32_t> distinctEnd(npoints, 0);  // end of the deduplicated run in `sorted`
+void KavrinSetup::SelectPoints(Plan& plan) const {
+  const std::size_t npoints = points_.size();
+  plan.sorted.resize(plan.items.size());
+  plan.distinctEnd.assign(npoints, 0);
   for (std::size_t p = 0; p < npoints; ++p) {
-    auto b = sorted.begin() + first[p], e = sorted.begin() + first[p + 1];
-    std::copy(items.begin() + first[p], items.begin() + first[p + 1], b);
+    auto b = plan.sorted.begin() + plan.first[p], e = plan.sorted.begin() + plan.first[p + 1];
+    std::copy(plan.items.begin() + plan.first[p], plan.items.begin() + plan.first[p + 1], b);
     std::stable_sort(b, e, [&](int32_t x, int32_t y) {
-      return record[observations_[x].photo] < record[observations_[y].photo];
+      return plan.record[observations_[x].photo] < plan.record[observations_[y].photo];
     });
     e = std::unique(b, e, [&](int32_t x, int32_t y) { return observations_[x].photo == observations_[y].photo; });
-    distinctEnd[p] = static_cast<int32_t>(e - sorted.begin());
+    plan.distinctEnd[p] = static_cast<int32_t>(e - plan.sorted.begin());
   }
-  std::vector<int32_t> written;
-  std::vector<unsigned char> isWritten(npoints, 0);
+  plan.isWritten.assign(npoints, 0);
   for (std::size_t p = 0; p < npoints; ++p) {
-    const int32_t rays = distinctEnd[p] - first[p];
+    const int32_t rays = plan.distinctEnd[p] - plan.first[p];
     const bool single = singlePoint_ && rays == 1 && points_[p].code == 123;
-    if (rays > 1 || single) written.push_back(static_cast<int32_t>(p)), isWritten[p] = 1;
+    if (rays > 1 || single) plan.written.push_back(static_cast<int32_t>(p)), plan.isWritten[p] = 1;
   }
-  std::stable_sort(written.begin(), written.end(), [&](int32_t a, int32_t b) {
-    const int32_t ka = record[observations_[sorted[first[a]]].photo];
-    const int32_t kb = record[observations_[sorted[first[b]]].photo];
+  std::stable_sort(plan.written.begin(), plan.written.end(), [&](int32_t a, int32_t b) {
+    const int32_t ka = plan.record[observations_[plan.sorted[plan.first[a]]].photo];
+    const int32_t kb = plan.record[observations_[plan.sorted[plan.first[b]]].photo];
     if (ka != kb) return ka < kb;
     return std::strncmp(points_[a].name, points_[b].name, kNameLength) < 0;
   });
+}
 
-  // Distances whose ends are both written, in the order added; the point
-  // parameters number their distinct ends.
-  std::vector<int32_t> kept;
-  std::vector<int32_t> param(npoints, 0);
-  int32_t nparams = 0;
+void KavrinSetup::SelectDistances(Plan& plan) {
+  plan.param.assign(points_.size(), 0);
   for (std::size_t k = 0; k < distances_.size(); ++k) {
     const TDist& d = distances_[k];
-    if (!isWritten[d.point1] || !isWritten[d.point2]) {
+    if (!plan.isWritten[d.point1] || !plan.isWritten[d.point2]) {
       status_ = kKsetupDistanceDropped;
       continue;
     }
-    kept.push_back(static_cast<int32_t>(k));
+    plan.kept.push_back(static_cast<int32_t>(k));
     for (int32_t e : {d.point1, d.point2})
-      if (param[e] == 0) param[e] = ++nparams;
+      if (plan.param[e] == 0) plan.param[e] = ++plan.nparams;
   }
-  // Distance records that end at each point.
-  std::vector<std::vector<int32_t>> endsAt(npoints);
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    const TDist& d = distances_[kept[k]];
-    endsAt[d.point1].push_back(nbld + 1 + static_cast<int32_t>(k));
-    if (d.point2 != d.point1) endsAt[d.point2].push_back(nbld + 1 + static_cast<int32_t>(k));
+  plan.endsAt.assign(points_.size(), {});
+  for (std::size_t k = 0; k < plan.kept.size(); ++k) {
+    const TDist& d = distances_[plan.kept[k]];
+    plan.endsAt[d.point1].push_back(plan.DistanceRecord(k));
+    if (d.point2 != d.point1) plan.endsAt[d.point2].push_back(plan.DistanceRecord(k));
   }
+}
 
-  // NSAP and the photos of the calibrated camera.
+int32_t KavrinSetup::CalibratedCameras() const {
   const KavrinCameraCalibInfo& cal = calib_;
-  int32_t nsap = 0;
-  if (!(cal.principalDistance < -0.5 && cal.principalPoint < -0.5 && cal.radialDistort < -0.5 &&
-        cal.affineDistort < -0.5)) {
-    for (const KavrinCamera& c : cameras_)
-      if (c.used && c.number == cal.camera) nsap = 1;
+  if (cal.principalDistance < -0.5 && cal.principalPoint < -0.5 && cal.radialDistort < -0.5 &&
+      cal.affineDistort < -0.5) {
+    return 0;
   }
+  for (const KavrinCamera& c : cameras_)
+    if (c.used && c.number == cal.camera) return 1;
+  return 0;
+}
 
+bool KavrinSetup::ComposeImsAndGps(const Plan& plan, Files& files) const {
   const double ySign = changeYSign_ ? -1.0 : 1.0;
-
-  // "KAVRIN.IMS" (point section) and "KAVRIN.GPS".
   constexpr std::size_t kImsLine = 38, kGpsLine = 63;
-  files.ims.reserve((items.size() + 4 * kept.size() + 1) * kImsLine);
-  files.gps.reserve(written.size() * kGpsLine);
+  files.ims.reserve((plan.items.size() + 4 * plan.kept.size() + 1) * kImsLine);
+  files.gps.reserve(plan.written.size() * kGpsLine);
   Lines ims(files.ims), gps(files.gps);
-  for (int32_t p : written) {
+  // The point section, and the points.
+  for (int32_t p : plan.written) {
     const Tcoord3& pt = points_[static_cast<std::size_t>(p)];
-    for (int32_t k = first[p]; k < distinctEnd[p]; ++k) {
-      const Tcoord2& o = observations_[static_cast<std::size_t>(sorted[k])];
-      ImsLine(ims, pt.name, record[o.photo], o.x, o.y);
+    for (int32_t k = plan.first[p]; k < plan.distinctEnd[p]; ++k) {
+      const Tcoord2& o = observations_[static_cast<std::size_t>(plan.sorted[k])];
+      ImsLine(ims, pt.name, plan.record[o.photo], o.x, o.y);
     }
-    for (int32_t rec : endsAt[p]) ImsLine(ims, pt.name, rec, 0.0, 0.0);
-    const int code = singlePoint_ && distinctEnd[p] - first[p] > 1 ? 0 : pt.code;
+    for (int32_t rec : plan.endsAt[p]) ImsLine(ims, pt.name, rec, 0.0, 0.0);
+    const int code = singlePoint_ && plan.distinctEnd[p] - plan.first[p] > 1 ? 0 : pt.code;
     gps.Name(pt.name).Int(code, 5).Fixed(pt.x, 15, 4).Fixed(ySign * pt.y, 15, 4).Fixed(pt.z, 15, 4).End();
   }
   // The geodetic section.
   ImsLine(ims, "[GeodeticObs", 1, 0.0, 0.0);
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    const TDist& d = distances_[kept[k]];
-    ImsLine(ims, d.end1, nbld + 1 + static_cast<long long>(k), 0.0, 0.0);
-    ImsLine(ims, d.end2, nbld + 1 + static_cast<long long>(k), 0.0, 0.0);
+  for (std::size_t k = 0; k < plan.kept.size(); ++k) {
+    const TDist& d = distances_[plan.kept[k]];
+    ImsLine(ims, d.end1, plan.DistanceRecord(k), 0.0, 0.0);
+    ImsLine(ims, d.end2, plan.DistanceRecord(k), 0.0, 0.0);
   }
+  return ims.Ok() && gps.Ok();
+}
 
-  // "KAVRIN.OR": photos in record order, then the distances.
-  files.orBytes.assign(static_cast<std::size_t>(nbld + static_cast<int32_t>(kept.size())) * kKavrinOrRecordSize, 0);
+bool KavrinSetup::ComposeOr(const Plan& plan, Files& files) {
+  const KavrinCameraCalibInfo& cal = calib_;
+  files.orBytes.assign(static_cast<std::size_t>(plan.nbld + static_cast<int32_t>(plan.kept.size())) * kKavrinOrRecordSize, 0);
   unsigned char* out = files.orBytes.data();
-  for (int32_t pos = 0; pos < nbld; ++pos, out += kKavrinOrRecordSize) {
-    const Tphoto& ph = photos_[static_cast<std::size_t>(used[order[pos]])];
+  // Photos in record order.
+  for (int32_t pos = 0; pos < plan.nbld; ++pos, out += kKavrinOrRecordSize) {
+    const Tphoto& ph = photos_[static_cast<std::size_t>(plan.used[plan.order[pos]])];
     const KavrinCamera& cam = cameras_[static_cast<std::size_t>(ph.camera)];
     KavrinOrRecord r;
     std::memcpy(r.name, ph.name, kNameLength);
-    if (nsap == 1 && cam.number == cal.camera) {
+    if (plan.nsap == 1 && cam.number == cal.camera) {
       // Room for the prefix only in front of a number of up to 9 characters.
       if (std::memcmp(r.name, "   ", 3) != 0) {
         status_ = kKsetupCalName;
@@ -470,10 +528,11 @@ bool KavrinSetup::ComposeFiles(Files& files) {
     std::copy(rot.d, rot.d + 9, r.d);
     KavrinOrEncode(r, out);
   }
-  for (std::size_t k = 0; k < kept.size(); ++k, out += kKavrinOrRecordSize) {
-    const TDist& d = distances_[kept[k]];
+  // Then the distances.
+  for (std::size_t k = 0; k < plan.kept.size(); ++k, out += kKavrinOrRecordSize) {
+    const TDist& d = distances_[plan.kept[k]];
     KavrinOrRecord r;
-    const int32_t rec = nbld + 1 + static_cast<int32_t>(k);
+    const int32_t rec = plan.DistanceRecord(k);
     std::string name;
     KavrinAppendInt(name, static_cast<long long>(rec) - 1 + 10000, 0);
     std::memcpy(r.name, name.data(), std::min<std::size_t>(name.size(), kNameLength));
@@ -484,22 +543,24 @@ bool KavrinSetup::ComposeFiles(Files& files) {
     r.camera = d.type;
     std::memcpy(r.end1, d.end1, kNameLength);
     std::memcpy(r.end2, d.end2, kNameLength);
-    r.param1 = 3 * param[d.point1] - 1;
-    r.param2 = 3 * param[d.point2] - 1;
+    r.param1 = 3 * plan.param[d.point1] - 1;
+    r.param2 = 3 * plan.param[d.point2] - 1;
     r.observed = d.value;
     r.sigma = d.sigma;
     KavrinOrEncode(r, out);
   }
+  return true;
+}
 
-  // "KAVRIN.PAR".
-  const int32_t nptp = 3 * nparams;
+bool KavrinSetup::ComposePar(const Plan& plan, Files& files) const {
+  const KavrinCameraCalibInfo& cal = calib_;
   Lines par(files.par);
-  par.Text("NBLD").Int(nbld, 10).Text("          Number of Photos").End();
-  par.Text("NBPP").Int(nbpp, 10).Text("          Max Number of Photos per Point").End();
-  par.Text("NOPP").Int(nopp, 10).Text("          Max Number of Og per Point").End();
-  par.Text("BAND").Int(band, 10).Text("          Bandwidth").End();
-  par.Text("NSAP").Int(nsap, 10).Text("          Calibration Parameters").End();
-  par.Text("NPTP").Int(nptp, 10).Text("          Number of Point Parameters").End();
+  par.Text("NBLD").Int(plan.nbld, 10).Text("          Number of Photos").End();
+  par.Text("NBPP").Int(plan.nbpp, 10).Text("          Max Number of Photos per Point").End();
+  par.Text("NOPP").Int(plan.nopp, 10).Text("          Max Number of Og per Point").End();
+  par.Text("BAND").Int(plan.band, 10).Text("          Bandwidth").End();
+  par.Text("NSAP").Int(plan.nsap, 10).Text("          Calibration Parameters").End();
+  par.Text("NPTP").Int(3 * plan.nparams, 10).Text("          Number of Point Parameters").End();
   par.Text("NWGP         7          Number of Weight Groups").End();
   par.Text("WGRP         1     1.0     0.0     0.0").End();
   par.Text("WGRP         2     0.0     1.0     0.0").End();
@@ -512,15 +573,17 @@ bool KavrinSetup::ComposeFiles(Files& files) {
   par.Text("MSSX").Fixed(massCenter_.x, 16, 3).Text("    Block Mass Center").End();
   par.Text("MSSY").Fixed(massCenter_.y, 16, 3).Text("    Block Mass Center").End();
   par.Text("MSSZ").Fixed(massCenter_.z, 16, 3).Text("    Block Mass Center").End();
-  if (nsap == 1) {
+  if (plan.nsap == 1) {
     par.Text("CALK").Fixed(cal.principalDistance, 16, 3).Text("    Principal Distance Standard Error").End();
     par.Text("CALH").Fixed(cal.principalPoint, 16, 3).Text("    Principal Point Standard Error").End();
     par.Text("CALR").Fixed(cal.radialDistort, 16, 3).Text("    Radial Distortion Standard Error").End();
     par.Text("CALA").Fixed(cal.affineDistort, 16, 3).Text("    Affine Deformation Standard Error").End();
     par.Text("CAMN").Int(cal.camera, 10).Text("          Camera number").End();
   }
+  return par.Ok();
+}
 
-  // "KAVRIN.JCP".
+bool KavrinSetup::ComposeJcp(Files& files) const {
   Lines jcp(files.jcp);
   jcp.Text("MAXI ").Int(maxi_, 0).End();
   jcp.Text("SEBI ").General(sebi_).End();
@@ -531,20 +594,33 @@ bool KavrinSetup::ComposeFiles(Files& files) {
   jcp.Text("UUNM ").Text(unitName_).End();
   const bool textsFit = unitScale_.find_first_of("\r\n") == std::string::npos &&
                         unitName_.find_first_of("\r\n") == std::string::npos;
+  return jcp.Ok() && textsFit;
+}
 
-  if (!ims.Ok() || !gps.Ok() || !par.Ok() || !jcp.Ok() || !textsFit) {
+bool KavrinSetup::ComposeFiles(Files& files) {
+  AnalyzePointTable();
+  Plan plan;
+  GroupObservations(plan);
+  OrderPhotos(plan);
+  SelectPoints(plan);
+  SelectDistances(plan);
+  plan.nsap = CalibratedCameras();
+  const bool imsAndGps = ComposeImsAndGps(plan, files);
+  if (!ComposeOr(plan, files)) return false;
+  const bool par = ComposePar(plan, files);
+  const bool jcp = ComposeJcp(files);
+  if (!imsAndGps || !par || !jcp) {
     status_ = kKsetupFieldOverflow;
     return false;
   }
-
   if (changeYSign_)
-    for (int32_t p : written) points_[static_cast<std::size_t>(p)].y = -points_[static_cast<std::size_t>(p)].y;
-  nbld_ = nbld;
-  nbpp_ = nbpp;
-  nopp_ = nopp;
-  band_ = band;
-  nsap_ = nsap;
-  nptp_ = nptp;
+    for (int32_t p : plan.written) points_[static_cast<std::size_t>(p)].y = -points_[static_cast<std::size_t>(p)].y;
+  nbld_ = plan.nbld;
+  nbpp_ = plan.nbpp;
+  nopp_ = plan.nopp;
+  band_ = plan.band;
+  nsap_ = plan.nsap;
+  nptp_ = 3 * plan.nparams;
   return true;
 }
 
@@ -573,14 +649,24 @@ bool KavrinSetup::CommitFiles(const std::string& engineDir, const Files& files) 
       return false;
     }
   }
+  // The files of an earlier job stay reachable under hidden names until the
+  // whole set is in place, so that a failing rename can put them back.
+  std::string previous[kCount];
   for (std::size_t k = 0; k < kCount; ++k) {
     const std::string target = dir + "/" + items[k].name;
-    if (std::rename(temporary[k].c_str(), target.c_str()) != 0) {
+    const bool kept = KeepPrevious(target, previous[k]);
+    if (!kept || std::rename(temporary[k].c_str(), target.c_str()) != 0) {
       status_ = items[k].failure;
-      for (std::size_t j = 0; j < k; ++j) ::unlink((dir + "/" + items[j].name).c_str());
+      if (!previous[k].empty()) ::unlink(previous[k].c_str());
+      for (std::size_t j = 0; j < k; ++j) {
+        const std::string done = dir + "/" + items[j].name;
+        if (previous[j].empty() || std::rename(previous[j].c_str(), done.c_str()) != 0) ::unlink(done.c_str());
+      }
       for (std::size_t j = k; j < kCount; ++j) ::unlink(temporary[j].c_str());
       return false;
     }
   }
+  for (const std::string& p : previous)
+    if (!p.empty()) ::unlink(p.c_str());
   return true;
 }

@@ -162,7 +162,20 @@ class KavrinSetup {
 
  private:
   struct Files;
+  struct Plan;
+  // The steps of composing the files: the observations of each point, the
+  // photo order and record numbers, the points written, the distances
+  // written, the calibration, then the texts of each file.
   bool ComposeFiles(Files& files);
+  void GroupObservations(Plan& plan) const;
+  void OrderPhotos(Plan& plan) const;
+  void SelectPoints(Plan& plan) const;
+  void SelectDistances(Plan& plan);
+  int32_t CalibratedCameras() const;
+  bool ComposeImsAndGps(const Plan& plan, Files& files) const;
+  bool ComposeOr(const Plan& plan, Files& files);
+  bool ComposePar(const Plan& plan, Files& files) const;
+  bool ComposeJcp(Files& files) const;
   bool CommitFiles(const std::string& engineDir, const Files& files);
   void ReleaseGroups();
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 
 #include "adjust/common/KavrinOrRecord.h"
@@ -523,6 +524,33 @@ TEST(KsetupCases, EarlierFilesAreReplaced) {
   EXPECT_EQ(dir.Size("KAVRIN.OR"), 2 * 234);
   EXPECT_EQ(Lines(dir.Read("KAVRIN.PAR")).size(), 18u);
   EXPECT_EQ(dir.Names().size(), 5u);
+}
+
+// A rename that fails late leaves the set of the earlier pass whole: the
+// files already replaced get their previous bytes back.
+TEST(KsetupCases, LateFailureKeepsThePreviousSet) {
+  EngineTestDir dir;
+  {
+    VexaKavrinSetup w;
+    Base(w);
+    BaseObservations(w);
+    ASSERT_TRUE(w.WriteKavrinFiles(dir.Path()));
+  }
+  std::map<std::string, std::string> before;
+  for (const char* f : kInputFiles) before[f] = dir.Read(f);
+  ::unlink(dir.File("KAVRIN.JCP").c_str());
+  ASSERT_EQ(::mkdir(dir.File("KAVRIN.JCP").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(dir.File("KAVRIN.JCP/x").c_str(), 0700), 0);  // not empty
+  VexaKavrinSetup w;
+  Base(w);
+  BaseObservations(w);
+  w.SetChangeYSign(true);  // other bytes in "KAVRIN.GPS"
+  EXPECT_FALSE(w.WriteKavrinFiles(dir.Path()));
+  EXPECT_EQ(w.GetStatus(), 9);
+  for (const char* f : {"KAVRIN.IMS", "KAVRIN.GPS", "KAVRIN.OR", "KAVRIN.PAR"}) EXPECT_EQ(dir.Read(f), before[f]) << f;
+  EXPECT_EQ(dir.Names().size(), 5u) << "nothing else left behind";
+  ::rmdir(dir.File("KAVRIN.JCP/x").c_str());
+  ::rmdir(dir.File("KAVRIN.JCP").c_str());
 }
 
 // A distance record number above 99999 does not fit its column (the
