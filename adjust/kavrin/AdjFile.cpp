@@ -113,7 +113,7 @@ void KavrinAdjOpen(RunContext& ctx) {
     return;
   }
   ctx.iter.resultFileOpen = true;
-  KavrinPhaseHook(ctx, RunPhase::AdjOpen, ctx.iter.pass);
+  (void)KavrinPhaseHook(ctx, RunPhase::AdjOpen, ctx.iter.pass);  // callers test Failed
 }
 
 std::int32_t KavrinAdjWritePoint(RunContext& ctx, std::string_view name, std::int16_t pointClass,

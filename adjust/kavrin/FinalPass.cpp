@@ -125,14 +125,6 @@ bool PhotoBorder(RunContext& ctx, std::int32_t j, std::int32_t n, double out[6])
 
 double Qbb(RunContext& ctx, std::int32_t n, std::int32_t n2) { return At(ctx.iter.border.data(), ctx.iter.nr, n, n2); }
 
-// Restarts the walk over the points of "KAVRIN.IMS".
-void RestartObservations(RunContext& ctx) {
-  REWIND(ctx, kUnitIms);
-  ctx.input.lookaheadHeld = false;
-  ctx.input.currentName = kKavrinNoPoint;
-  ctx.input.previousName = kKavrinNoPoint;
-}
-
 // The cached record of an observation's group, or null.
 KavrinOrRecord* GroupRecord(RunContext& ctx, std::int32_t group) {
   const std::int32_t slot = KavrinCacheFind(ctx, group);
@@ -265,6 +257,48 @@ void PointResults(RunContext& ctx, const KavrinPointView& v, const double d[3]) 
     if (Failed(ctx)) return;
     rec->resultIndex = index;
   }
+}
+
+// One point of the final pass: its reduced equations, its corrections and
+// cofactors, its rebuilt equations, then its records.
+void PointOfTheFinalPass(RunContext& ctx) {
+  ObservationState& in = ctx.input;
+  ResultState& rs = ctx.results;
+  const KavrinPointView v = KavrinCurrentPoint(ctx);
+  KVRSCH(ctx, v);
+  if (Failed(ctx)) return;
+  // The groups of the observations, and their camera index as the
+  // equations of the pass had it.
+  for (std::int32_t k = 1; k <= v.n; ++k) {
+    const KavrinOrRecord* rec = GroupRecord(ctx, v.group[k - 1]);
+    if (rec == nullptr) {
+      ERREXIT(ctx, 47);
+      return;
+    }
+    in.cameraIndex[static_cast<std::size_t>(k - 1)] =
+        rec->kind != kKavrinOrPhoto ? -1 : (ctx.par.ncal >= 1 && ctx.par.NSAP > 0 ? rec->camera : 0);
+  }
+  double d[3];
+  if (v.borderPoint) {
+    if (KavrinFindBorderPoint(ctx, in.currentName) == 0) {
+      ERREXIT(ctx, 65);
+      return;
+    }
+    for (int i = 0; i < 3; ++i) d[i] = ctx.iter.borderSolution[static_cast<std::size_t>(v.borderPosition + i)];
+  } else {
+    KavrinPointSolution(ctx, v, d);
+    if (Failed(ctx)) return;
+    KavrinPointInverse(ctx, v);
+    if (Failed(ctx)) return;
+  }
+  RebuildEquations(ctx, v);
+  if (Failed(ctx)) return;
+  if (v.borderPoint) {
+    std::fill(rs.cofactor.begin(), rs.cofactor.end(), 0.0);
+    BorderPointInverse(ctx, v);
+    if (Failed(ctx)) return;
+  }
+  PointResults(ctx, v, d);
 }
 
 }  // namespace
@@ -453,8 +487,7 @@ void KVAPPR(RunContext& ctx) {
 }
 
 void KVOPTS(RunContext& ctx) {
-  KavrinPhaseHook(ctx, RunPhase::Results, ctx.iter.pass);
-  if (Failed(ctx)) return;
+  if (!KavrinPhaseHook(ctx, RunPhase::Results, ctx.iter.pass)) return;
   if (KavrinCheckInterrupt(ctx)) return;
   IterationState& it = ctx.iter;
   ObservationState& in = ctx.input;
@@ -486,52 +519,9 @@ void KVOPTS(RunContext& ctx) {
   // 3. The points, in file order.
   SEQOPN(ctx, in.pointFile, "INPU");
   if (Failed(ctx)) return;
-  RestartObservations(ctx);
+  KavrinRestartObservations(ctx);
   if (Failed(ctx)) return;
-  for (;;) {
-    const std::int32_t more = KVROBS(ctx);
-    if (Failed(ctx)) return;
-    if (more == 0) break;
-    if (KavrinCheckInterrupt(ctx)) return;
-    KVRPTN(ctx);
-    if (Failed(ctx)) return;
-    const KavrinPointView v = KavrinCurrentPoint(ctx);
-    KVRSCH(ctx, v);
-    if (Failed(ctx)) return;
-    // The groups of the observations, and their camera index as the
-    // equations of the pass had it.
-    for (std::int32_t k = 1; k <= v.n; ++k) {
-      const KavrinOrRecord* rec = GroupRecord(ctx, v.group[k - 1]);
-      if (rec == nullptr) {
-        ERREXIT(ctx, 47);
-        return;
-      }
-      in.cameraIndex[static_cast<std::size_t>(k - 1)] =
-          rec->kind != kKavrinOrPhoto ? -1 : (ctx.par.ncal >= 1 && ctx.par.NSAP > 0 ? rec->camera : 0);
-    }
-    double d[3];
-    if (v.borderPoint) {
-      if (KavrinFindBorderPoint(ctx, in.currentName) == 0) {
-        ERREXIT(ctx, 65);
-        return;
-      }
-      for (int i = 0; i < 3; ++i) d[i] = it.borderSolution[static_cast<std::size_t>(v.borderPosition + i)];
-    } else {
-      KavrinPointSolution(ctx, v, d);
-      if (Failed(ctx)) return;
-      KavrinPointInverse(ctx, v);
-      if (Failed(ctx)) return;
-    }
-    RebuildEquations(ctx, v);
-    if (Failed(ctx)) return;
-    if (v.borderPoint) {
-      std::fill(rs.cofactor.begin(), rs.cofactor.end(), 0.0);
-      BorderPointInverse(ctx, v);
-      if (Failed(ctx)) return;
-    }
-    PointResults(ctx, v, d);
-    if (Failed(ctx)) return;
-  }
+  if (!KavrinForEachPoint(ctx, [&] { PointOfTheFinalPass(ctx); })) return;
   // 4. Calibration accuracies, the summary, and the end of the pass.
   KVAPPR(ctx);
   if (Failed(ctx)) return;

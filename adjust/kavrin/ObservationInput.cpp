@@ -282,6 +282,13 @@ std::string KVROG(RunContext& ctx, std::int32_t record) {
   return std::string(rec.name, kNameLength);
 }
 
+void KavrinRestartObservations(RunContext& ctx) {
+  REWIND(ctx, kUnitIms);
+  ctx.input.lookaheadHeld = false;
+  ctx.input.currentName = kKavrinNoPoint;
+  ctx.input.previousName = kKavrinNoPoint;
+}
+
 void KVPADR(RunContext& ctx, std::int32_t slot) {
   ObservationState& st = ctx.input;
   if (st.pointCode & kKavrinBorderFlag) {

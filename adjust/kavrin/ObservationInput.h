@@ -32,6 +32,29 @@ void KVPADR(RunContext& ctx, std::int32_t slot);
 // Delivers the current point's record. Codes 20, 21, 22, 24, 25.
 void KVRPTN(RunContext& ctx);
 
+// Puts the point readers back to the first point of "KAVRIN.IMS": the file
+// is rewound and the current point, the point before it and the look-ahead
+// line are forgotten.
+void KavrinRestartObservations(RunContext& ctx);
+
+// The walk over the points of a pass, in file order: for each point its
+// observations (KVROBS), the cancel test (85), its record (KVRPTN), then
+// perPoint(). True at the end of the point section; false as soon as the
+// run has failed, in the readers, the cancel test or perPoint.
+template <typename PerPoint>
+[[nodiscard]] bool KavrinForEachPoint(RunContext& ctx, PerPoint&& perPoint) {
+  for (;;) {
+    const std::int32_t more = KVROBS(ctx);
+    if (Failed(ctx)) return false;
+    if (more == 0) return true;
+    if (KavrinCheckInterrupt(ctx)) return false;
+    KVRPTN(ctx);
+    if (Failed(ctx)) return false;
+    perPoint();
+    if (Failed(ctx)) return false;
+  }
+}
+
 // Index (from 1) of the name in the list of names (count names followed by
 // one end mark); an absent name is appended when fewer than `limit` names
 // are there. 0 when the list is full: the list is then unchanged.

@@ -79,8 +79,9 @@ bool KavrinCheckInterrupt(RunContext& ctx) {
   return Failed(ctx);
 }
 
-void KavrinPhaseHook(RunContext& ctx, RunPhase phase, std::int32_t pass) {
+bool KavrinPhaseHook(RunContext& ctx, RunPhase phase, std::int32_t pass) {
   if (ctx.options.test.onPhase) ctx.options.test.onPhase(ctx, phase, pass);
+  return !Failed(ctx);
 }
 
 }  // namespace kavrin

@@ -110,7 +110,8 @@ void KavrinMathErrorCheck(RunContext& ctx, std::string_view routine, std::int32_
 // cancel flag is set the run ends with 85. True when the run has failed.
 bool KavrinCheckInterrupt(RunContext& ctx);
 
-// Calls the test hook of a phase, if any.
-void KavrinPhaseHook(RunContext& ctx, RunPhase phase, std::int32_t pass);
+// Calls the test hook of a phase, if any. False when the run has failed
+// (a hook may end it).
+[[nodiscard]] bool KavrinPhaseHook(RunContext& ctx, RunPhase phase, std::int32_t pass);
 
 }  // namespace kavrin

@@ -113,16 +113,7 @@ void Pass(RunContext& ctx, bool& thisPassFinal) {
   KavrinPassInit(ctx);
   if (Failed(ctx)) return;
   // The points.
-  for (;;) {
-    const std::int32_t more = KVROBS(ctx);
-    if (Failed(ctx)) return;
-    if (more == 0) break;
-    if (KavrinCheckInterrupt(ctx)) return;
-    KVRPTN(ctx);
-    if (Failed(ctx)) return;
-    Kavrin21(ctx);
-    if (Failed(ctx)) return;
-  }
+  if (!KavrinForEachPoint(ctx, [&] { Kavrin21(ctx); })) return;
   if (par.NSAP > 0) {
     KavrinCalibWeights(ctx, it.border.data(), it.nr);
     if (Failed(ctx)) return;
@@ -210,11 +201,8 @@ void KavrinPassInit(RunContext& ctx) {
   in.calibCount = 0;
   in.pointUnknownCount = 0;
   // The walk over "KAVRIN.IMS" starts again at its first point.
-  REWIND(ctx, kUnitIms);
+  KavrinRestartObservations(ctx);
   if (Failed(ctx)) return;
-  in.lookaheadHeld = false;
-  in.currentName = kKavrinNoPoint;
-  in.previousName = kKavrinNoPoint;
   std::fill(it.border.begin(), it.border.end(), 0.0);
   // Every pass writes its reduced equations from the start of unit 17.
   REWIND(ctx, kUnitSchreiber);
@@ -232,7 +220,7 @@ void KVINIT(RunContext& ctx) {
   if (Failed(ctx)) return;
   ctx.input.photoCorrectionsPending = false;
   ctx.input.photoUpdate = [](RunContext& c, KavrinOrRecord& rec) { KavrinPhotoUpdate(c, rec, false); };
-  KavrinPhaseHook(ctx, RunPhase::Init, 0);
+  (void)KavrinPhaseHook(ctx, RunPhase::Init, 0);  // the caller tests Failed
 }
 
 void KVIMTR(RunContext& ctx, std::int32_t& blockSize, std::int32_t borderSize) {
@@ -240,25 +228,20 @@ void KVIMTR(RunContext& ctx, std::int32_t& blockSize, std::int32_t borderSize) {
   blockSize = 0;
   SetUp(ctx, blockSize, borderSize);
   if (Failed(ctx)) return;
-  KavrinPhaseHook(ctx, RunPhase::Iterate, 0);
-  if (Failed(ctx)) return;
+  if (!KavrinPhaseHook(ctx, RunPhase::Iterate, 0)) return;
   SetPass(ctx, 0);
   for (;;) {
     if (KavrinCheckInterrupt(ctx)) return;
-    KavrinPhaseHook(ctx, RunPhase::PassStart, it.pass);
-    if (Failed(ctx)) return;
+    if (!KavrinPhaseHook(ctx, RunPhase::PassStart, it.pass)) return;
     bool thisPassFinal = false;
     Pass(ctx, thisPassFinal);
     if (Failed(ctx)) return;
-    KavrinPhaseHook(ctx, RunPhase::Solved, it.pass);
-    if (Failed(ctx)) return;
+    if (!KavrinPhaseHook(ctx, RunPhase::Solved, it.pass)) return;
     if (!thisPassFinal) {
-      KavrinPhaseHook(ctx, RunPhase::Update, it.pass);
-      if (Failed(ctx)) return;
+      if (!KavrinPhaseHook(ctx, RunPhase::Update, it.pass)) return;
       KVUPTS(ctx);
       if (Failed(ctx)) return;
-      KavrinPhaseHook(ctx, RunPhase::Updated, it.pass);
-      if (Failed(ctx)) return;
+      if (!KavrinPhaseHook(ctx, RunPhase::Updated, it.pass)) return;
       if (it.pointsConverged == 1 && it.photosConverged == 1 && it.calibConverged == 1 && !it.finalPass) {
         it.finalPass = true;
         KavrinAdjOpen(ctx);

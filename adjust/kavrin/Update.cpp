@@ -36,14 +36,6 @@ bool IsControl(const RunContext& ctx, std::int32_t group, int axis) {
   return static_cast<float>(ctx.par.groupFactor[static_cast<std::size_t>(group - 1)][static_cast<std::size_t>(axis)]) > 0.0005f;
 }
 
-// Puts the pass's point readers back to the first point of "KAVRIN.IMS".
-void RestartObservations(RunContext& ctx) {
-  REWIND(ctx, kUnitIms);
-  ctx.input.lookaheadHeld = false;
-  ctx.input.currentName = kKavrinNoPoint;
-  ctx.input.previousName = kKavrinNoPoint;
-}
-
 }  // namespace
 
 void KavrinPhotoUpdate(RunContext& ctx, KavrinOrRecord& rec, bool testConvergence) {
@@ -145,17 +137,11 @@ void KVUPTS(RunContext& ctx) {
   // Points, in file order.
   SEQOPN(ctx, in.pointFile, "UPDA");
   if (Failed(ctx)) return;
-  RestartObservations(ctx);
+  KavrinRestartObservations(ctx);
   if (Failed(ctx)) return;
   KavrinUpdateSums sums;
   unsigned char pointBytes[kKavrinPointRecordLength];
-  for (;;) {
-    const std::int32_t more = KVROBS(ctx);
-    if (Failed(ctx)) return;
-    if (more == 0) break;
-    if (KavrinCheckInterrupt(ctx)) return;
-    KVRPTN(ctx);
-    if (Failed(ctx)) return;
+  const bool walked = KavrinForEachPoint(ctx, [&] {
     const KavrinPointView v = KavrinCurrentPoint(ctx);
     KVRSCH(ctx, v);
     if (Failed(ctx)) return;
@@ -178,8 +164,8 @@ void KVUPTS(RunContext& ctx) {
     }
     KavrinEncodePoint(point, pointBytes);
     SEQWRI(ctx, in.pointFile, pointBytes);
-    if (Failed(ctx)) return;
-  }
+  });
+  if (!walked) return;
   // Root mean squares in the unit of the job.
   for (int i = 0; i < 6; ++i) {
     it.rms[i] = 0.0;
