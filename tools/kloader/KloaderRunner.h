@@ -1,9 +1,10 @@
 #pragma once
 // Runs the bundle adjustment engine in its own process: starts the loader
 // program kloader on an engine directory, hands every line of its notify
-// channel to a callback, can stop it, and returns its exit status. POSIX
-// only; no Qt. This is the headless way to run the engine (a GUI may start
-// the same program with QProcess and read the same lines).
+// channel to a callback, can stop it, and returns its exit status. No Qt;
+// the child runs through the platform's VxChildProcess. This is the headless
+// way to run the engine (a GUI starts the same program with VxChildProcess
+// on its event loop and reads the same lines).
 //
 // The lines, one per event, in the order kloader writes them:
 //   MSG_KAVRINDATA1          "KAVRIN.MSG" has been rewritten
@@ -13,7 +14,9 @@
 //   KAVRYNTHREADEND 1|0      last line: success or not
 // When the child ends without its end line (it could not be started, or a
 // signal killed it), the runner delivers "MSG_KSETUPERROR <n>" and
-// "KAVRYNTHREADEND 0" itself, so the end line always comes.
+// "KAVRYNTHREADEND 0" itself, so the end line always comes. kloader's stderr
+// goes to the debug channel; a notify line that is not a valid message is
+// skipped.
 
 #include <sys/types.h>
 
