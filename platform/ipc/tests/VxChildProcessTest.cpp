@@ -206,7 +206,7 @@ TEST(VxChildProcess, BadLinesAndStderr) {
 
 // The child has stdin, stdout, stderr and its message descriptor, nothing
 // else of ours, even descriptors opened without close-on-exec.
-TEST(VxChildProcess, NoDescriptorLeaks) {
+TEST_F(IpcTest, ChildGetsNoDescriptorLeaks) {
   const int leaky = ::open("/dev/null", O_RDONLY);  // no O_CLOEXEC on purpose
   ASSERT_GE(leaky, 0);
   VxIpcEndpoint endpoint("leak-check");
