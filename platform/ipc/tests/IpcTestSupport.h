@@ -45,20 +45,14 @@ class IpcTest : public ::testing::Test {
   std::string folder_;
 };
 
-// Collects what reaches the debug channel while it lives (thread-safe).
-class DebugCapture {
+// Text collected from any thread.
+class CapturedText {
  public:
-  DebugCapture() {
-    VxSetDebugSink([this](const char* text) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      text_ += text;
-    });
-  }
-  ~DebugCapture() { VxResetDebugSink(); }
-  bool Has(const std::string& part) const {
+  void Add(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return text_.find(part) != std::string::npos;
+    text_ += text;
   }
+  bool Has(const std::string& part) const { return Text().find(part) != std::string::npos; }
   std::string Text() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return text_;
@@ -69,8 +63,17 @@ class DebugCapture {
   std::string text_;
 };
 
+// Collects what reaches the debug channel while it lives.
+class DebugCapture : public CapturedText {
+ public:
+  DebugCapture() {
+    VxSetDebugSink([this](const char* text) { Add(text); });
+  }
+  ~DebugCapture() { VxResetDebugSink(); }
+};
+
 // Collects the application log ("<level>:<text>" lines) while it lives.
-class LogCapture : public VxLogger {
+class LogCapture : public VxLogger, public CapturedText {
  public:
   LogCapture() : VxLogger(4) {
     master_.SetFormat("$mesg");
@@ -83,18 +86,11 @@ class LogCapture : public VxLogger {
     master_.SubtractLogger(this);
   }
   int Log(int level, const char* text) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    text_ += std::to_string(level) + ":" + text + "\n";
+    Add(std::to_string(level) + ":" + text + "\n");
     return 1;
-  }
-  std::string Text() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return text_;
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::string text_;
   VxMasterLogger master_;
   VxMasterLogger* previous_ = nullptr;
 };
