@@ -78,9 +78,9 @@ int VxChildExit::Status() const {
 struct VxChildProcess::Impl {
   explicit Impl(VxIpcFd events) : epoll(std::move(events)) {}
 
-  bool Start(const VxChildSpec& spec);
+  bool Start(const VxChildOptions& options);
   bool Watch(int fd, Tag tag);
-  bool Spawn(const VxChildSpec& spec, const std::string& program, int messagesWrite, int errorsWrite);
+  bool Spawn(const VxChildOptions& options, const std::string& program, int messagesWrite, int errorsWrite);
   void ReadChannel(Channel& channel, bool messages, int passes);
   void OnMessageLine(std::string_view line);
   void OnErrorLine(std::string_view line);
@@ -89,7 +89,7 @@ struct VxChildProcess::Impl {
   void Kill(int signal);
 
   VxIpcFd epoll;
-  VxChildSpec spec;
+  VxChildOptions options;
   std::string label;  // the program's file name, for debug lines
   MessageHandler onMessage;
   EndHandler onEnd;
@@ -112,16 +112,16 @@ bool VxChildProcess::Impl::Watch(int fd, Tag tag) {
   return ::epoll_ctl(epoll.Get(), EPOLL_CTL_ADD, fd, &ev) == 0;
 }
 
-bool VxChildProcess::Impl::Start(const VxChildSpec& how) {
-  spec = how;
-  label = BaseName(spec.program);
-  if (spec.program.empty() || spec.messageFd < 1 || spec.messageFd > kMaxMessageFd || !epoll.Valid()) {
-    dbgprintf("Child process \"%s\": nothing to start (no program, bad descriptor number)\n", spec.program.c_str());
+bool VxChildProcess::Impl::Start(const VxChildOptions& how) {
+  options = how;
+  label = BaseName(options.program);
+  if (options.program.empty() || options.messageFd < 1 || options.messageFd > kMaxMessageFd || !epoll.Valid()) {
+    dbgprintf("Child process \"%s\": nothing to start (no program, bad descriptor number)\n", options.program.c_str());
     return false;
   }
   // A relative program path means the caller's folder, also when the child
   // starts in another one.
-  std::string program = spec.program;
+  std::string program = options.program;
   if (program.front() != '/') {
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) == nullptr) {
@@ -131,18 +131,18 @@ bool VxChildProcess::Impl::Start(const VxChildSpec& how) {
     program = std::string(cwd) + "/" + program;
   }
 
-  messages = std::make_unique<Channel>(spec.lineCap);
+  messages = std::make_unique<Channel>(options.lineCap);
   VxIpcFd messagesWrite, errorsWrite;
-  bool piped = MakePipe(messages->fd, messagesWrite, spec.messageFd);
-  if (spec.messageFd != 2) {
-    errors = std::make_unique<Channel>(spec.lineCap);
-    piped = piped && MakePipe(errors->fd, errorsWrite, spec.messageFd);
+  bool piped = MakePipe(messages->fd, messagesWrite, options.messageFd);
+  if (options.messageFd != 2) {
+    errors = std::make_unique<Channel>(options.lineCap);
+    piped = piped && MakePipe(errors->fd, errorsWrite, options.messageFd);
   }
   if (!piped) {
     dbgprintf("Child process \"%s\": no pipes: %s\n", label.c_str(), std::strerror(errno));
     return false;
   }
-  if (!Spawn(spec, program, messagesWrite.Get(), errorsWrite.Get())) return false;
+  if (!Spawn(options, program, messagesWrite.Get(), errorsWrite.Get())) return false;
   running = true;
 
   pidfd.Reset(PidfdOpen(pid));
@@ -163,7 +163,7 @@ bool VxChildProcess::Impl::Start(const VxChildSpec& how) {
   return true;
 }
 
-bool VxChildProcess::Impl::Spawn(const VxChildSpec& how, const std::string& program, int messagesWrite,
+bool VxChildProcess::Impl::Spawn(const VxChildOptions& how, const std::string& program, int messagesWrite,
                                  int errorsWrite) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -297,19 +297,19 @@ VxChildProcess::~VxChildProcess() {
   if (!impl_->running) return;
   impl_->onMessage = nullptr;
   impl_->onEnd = nullptr;
-  if (!impl_->spec.killAfter) impl_->spec.killAfter = kDestructorGrace;
+  if (!impl_->options.killAfter) impl_->options.killAfter = kDestructorGrace;
   Cancel();
   Wait();
 }
 
-bool VxChildProcess::Start(const VxChildSpec& spec, MessageHandler onMessage, EndHandler onEnd) {
+bool VxChildProcess::Start(const VxChildOptions& options, MessageHandler onMessage, EndHandler onEnd) {
   if (impl_->running) {
     dbgprintf("Child process \"%s\": still running, not started again\n", impl_->label.c_str());
     return false;
   }
   // A fresh state for the run; the event descriptor stays the same.
   impl_ = std::make_unique<Impl>(std::move(impl_->epoll));
-  if (!impl_->Start(spec)) return false;
+  if (!impl_->Start(options)) return false;
   impl_->onMessage = std::move(onMessage);
   impl_->onEnd = std::move(onEnd);
   return true;
@@ -361,14 +361,14 @@ void VxChildProcess::Cancel() {
   if (!d.running || d.exited || d.cancelled) return;
   d.cancelled = true;
   d.Kill(SIGTERM);
-  if (!d.spec.killAfter) return;
-  if (d.spec.killAfter->count() <= 0) {
+  if (!d.options.killAfter) return;
+  if (d.options.killAfter->count() <= 0) {
     d.Kill(SIGKILL);
     return;
   }
   itimerspec when{};
-  when.it_value.tv_sec = d.spec.killAfter->count() / 1000;
-  when.it_value.tv_nsec = (d.spec.killAfter->count() % 1000) * 1000000;
+  when.it_value.tv_sec = d.options.killAfter->count() / 1000;
+  when.it_value.tv_nsec = (d.options.killAfter->count() % 1000) * 1000000;
   ::timerfd_settime(d.killTimer.Get(), 0, &when, nullptr);
 }
 

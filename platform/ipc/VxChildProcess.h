@@ -28,7 +28,7 @@
 
 #include "platform/ipc/VxIpcMessage.h"
 
-struct VxChildSpec {
+struct VxChildOptions {
   std::string program;                 // path of the program file
   std::vector<std::string> arguments;  // after the program's own name
   std::string workingDirectory;        // "" keeps the caller's current directory
@@ -62,7 +62,7 @@ class VxChildProcess {
   // Starts the child. False when it cannot be started (a missing or
   // non-executable program, a bad working directory; the reason goes to the
   // debug channel); then no handler is called.
-  bool Start(const VxChildSpec& spec, MessageHandler onMessage, EndHandler onEnd);
+  bool Start(const VxChildOptions& options, MessageHandler onMessage, EndHandler onEnd);
 
   // Started and its end not yet delivered.
   bool Running() const;
@@ -77,7 +77,7 @@ class VxChildProcess {
   // Delivers everything up to the end and returns how the child ended.
   VxChildExit Wait();
 
-  // SIGTERM now, SIGKILL after the spec's grace time; once per run.
+  // SIGTERM now, SIGKILL after the grace time of its options; once per run.
   void Cancel();
 
   struct Impl;

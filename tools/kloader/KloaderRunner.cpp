@@ -21,19 +21,19 @@ constexpr std::chrono::milliseconds kCancelCheck{50};
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-VxChildSpec LoaderSpec(const KloaderInvocation& how) {
-  VxChildSpec spec;
-  spec.program = how.program;
-  spec.arguments = {"--notify-fd", std::to_string(kNotifyFd)};
-  if (how.summary) spec.arguments.push_back("--summary");
+VxChildOptions LoaderOptions(const KloaderInvocation& how) {
+  VxChildOptions options;
+  options.program = how.program;
+  options.arguments = {"--notify-fd", std::to_string(kNotifyFd)};
+  if (how.summary) options.arguments.push_back("--summary");
   if (!how.inputFrom.empty()) {
-    spec.arguments.push_back("--input-from");
-    spec.arguments.push_back(how.inputFrom);
+    options.arguments.push_back("--input-from");
+    options.arguments.push_back(how.inputFrom);
   }
-  spec.arguments.push_back(how.engineDirectory);
-  spec.messageFd = kNotifyFd;
-  spec.killAfter.reset();  // SIGTERM lets the engine stop at its next cancel test
-  return spec;
+  options.arguments.push_back(how.engineDirectory);
+  options.messageFd = kNotifyFd;
+  options.killAfter.reset();  // SIGTERM lets the engine stop at its next cancel test
+  return options;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ int KloaderRunner::Run(const KloaderInvocation& how, const LineHandler& onLine) 
   VxChildProcess child;
   std::optional<VxChildExit> exit;
   const bool started = child.Start(
-      LoaderSpec(how), [&](const VxIpcMessage& message) { deliver(VxIpcEncodeLine(message)); },
+      LoaderOptions(how), [&](const VxIpcMessage& message) { deliver(VxIpcEncodeLine(message)); },
       [&](const VxChildExit& end) { exit = end; });
   if (!started) return finish(kKloaderNotStarted);
   pid_ = child.Pid();

@@ -102,12 +102,12 @@ struct Peer {
   std::optional<VxChildExit> exit;
 
   bool Start(const std::vector<std::string>& arguments, const std::string& workingDirectory = "") {
-    VxChildSpec spec;
-    spec.program = kPeerProgram;
-    spec.arguments = arguments;
-    spec.workingDirectory = workingDirectory;
+    VxChildOptions options;
+    options.program = kPeerProgram;
+    options.arguments = arguments;
+    options.workingDirectory = workingDirectory;
     return process.Start(
-        spec, [this](const VxIpcMessage& m) { said.push_back(m); }, [this](const VxChildExit& e) { exit = e; });
+        options, [this](const VxIpcMessage& m) { said.push_back(m); }, [this](const VxChildExit& e) { exit = e; });
   }
   // Lets the peer's output in until it has said the name (or gave up).
   bool AwaitSaid(const std::string& name, milliseconds limit = milliseconds(10000)) {

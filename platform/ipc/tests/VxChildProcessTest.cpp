@@ -29,12 +29,12 @@ TEST(VxChildProcess, LinesInOrderThenTheEnd) {
     SCOPED_TRACE(fd);
     VxChildProcess child;
     std::vector<std::string> events;
-    VxChildSpec spec;
-    spec.program = kPeerProgram;
-    spec.arguments = {"write", std::to_string(fd), "5000"};
-    spec.messageFd = fd;
+    VxChildOptions options;
+    options.program = kPeerProgram;
+    options.arguments = {"write", std::to_string(fd), "5000"};
+    options.messageFd = fd;
     ASSERT_TRUE(child.Start(
-        spec,
+        options,
         [&](const VxIpcMessage& m) {
           ASSERT_EQ(m.name, "LINE");
           events.push_back(m.fields.at(0));
@@ -87,11 +87,11 @@ TEST(VxChildProcess, WorkingFolder) {
     SCOPED_TRACE(program);
     VxChildProcess child;
     VxIpcMessage said;
-    VxChildSpec spec;
-    spec.program = program;
-    spec.arguments = {"cwd"};
-    spec.workingDirectory = folder;
-    ASSERT_TRUE(child.Start(spec, [&](const VxIpcMessage& m) { said = m; }, nullptr));
+    VxChildOptions options;
+    options.program = program;
+    options.arguments = {"cwd"};
+    options.workingDirectory = folder;
+    ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { said = m; }, nullptr));
     EXPECT_EQ(child.Wait().Status(), 0);
     EXPECT_EQ(said, (VxIpcMessage{"CWD", {folder}}));
     EXPECT_EQ(CurrentFolder(), before);
@@ -121,11 +121,11 @@ TEST(VxChildProcess, Cancel) {
     SCOPED_TRACE(c.role);
     VxChildProcess child;
     bool ready = false;
-    VxChildSpec spec;
-    spec.program = kPeerProgram;
-    spec.arguments = {c.role};
-    spec.killAfter = c.killAfter;
-    ASSERT_TRUE(child.Start(spec, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
+    VxChildOptions options;
+    options.program = kPeerProgram;
+    options.arguments = {c.role};
+    options.killAfter = c.killAfter;
+    ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
     while (!ready && child.Running()) child.ProcessPending(milliseconds(20));
     const auto start = Clock::now();
     child.Cancel();
@@ -136,11 +136,11 @@ TEST(VxChildProcess, Cancel) {
   // No grace: the stubborn child outlives the cancel.
   VxChildProcess child;
   bool ready = false;
-  VxChildSpec spec;
-  spec.program = kPeerProgram;
-  spec.arguments = {"stubborn"};
-  spec.killAfter.reset();
-  ASSERT_TRUE(child.Start(spec, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
+  VxChildOptions options;
+  options.program = kPeerProgram;
+  options.arguments = {"stubborn"};
+  options.killAfter.reset();
+  ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
   while (!ready && child.Running()) child.ProcessPending(milliseconds(20));
   child.Cancel();
   child.ProcessPending(milliseconds(300));
@@ -174,11 +174,11 @@ TEST(VxChildProcess, FailedStarts) {
     DebugCapture debug;
     VxChildProcess child;
     bool called = false;
-    VxChildSpec spec;
-    spec.program = c.program;
-    spec.arguments = {"exit", "0"};
-    spec.workingDirectory = c.folder;
-    EXPECT_FALSE(child.Start(spec, [&](const VxIpcMessage&) { called = true; }, [&](const VxChildExit&) { called = true; }));
+    VxChildOptions options;
+    options.program = c.program;
+    options.arguments = {"exit", "0"};
+    options.workingDirectory = c.folder;
+    EXPECT_FALSE(child.Start(options, [&](const VxIpcMessage&) { called = true; }, [&](const VxChildExit&) { called = true; }));
     EXPECT_FALSE(child.Running());
     EXPECT_FALSE(child.ProcessPending(milliseconds(10)));
     EXPECT_FALSE(called);
@@ -214,11 +214,11 @@ TEST_F(IpcTest, ChildGetsNoDescriptorLeaks) {
   for (const int fd : {1, 5}) {
     VxChildProcess child;
     VxIpcMessage said;
-    VxChildSpec spec;
-    spec.program = kPeerProgram;
-    spec.arguments = {"fds", std::to_string(fd)};
-    spec.messageFd = fd;
-    ASSERT_TRUE(child.Start(spec, [&](const VxIpcMessage& m) { said = m; }, nullptr));
+    VxChildOptions options;
+    options.program = kPeerProgram;
+    options.arguments = {"fds", std::to_string(fd)};
+    options.messageFd = fd;
+    ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { said = m; }, nullptr));
     child.Wait();
     EXPECT_EQ(said, (VxIpcMessage{"FDS", {fd == 1 ? "0,1,2" : "0,1,2,3,4,5"}}));
   }
