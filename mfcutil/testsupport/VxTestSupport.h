@@ -1,0 +1,49 @@
+#pragma once
+// Test kit of every Qt library. Linking VexaMFCTestSupport gives the test
+// program its main: an offscreen QApplication with LC_NUMERIC "C", the
+// registry store and VEXA_TRANSLATIONS_DIR in temporary folders of the run,
+// and GoogleTest. The helpers below capture messages, answer modal dialogs
+// and check pixels.
+
+#include "mfcutil/resources/VxMessageSink.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The run's temporary folder, and the folders of the registry store and of
+// the language packs inside it.
+QString VxTestFolder();
+QString VxTestRegistryFolder();
+QString VxTestTranslationsFolder();
+
+// Captures every message of VxShowMessage while it lives.
+class VxCapturedMessages {
+ public:
+  VxCapturedMessages();
+  VxCapturedMessages(const VxCapturedMessages&) = delete;
+  VxCapturedMessages& operator=(const VxCapturedMessages&) = delete;
+  ~VxCapturedMessages();
+  const QStringList& Texts() const { return m_Texts; }
+
+ private:
+  QStringList m_Texts;
+};
+
+// Calls answer with the next modal dialog once it is up (looked for every
+// 10 ms, for at most timeoutMs); call it before the code that opens the
+// dialog. answer typically clicks a button or calls accept().
+void VxAnswerNextModal(std::function<void(QWidget* dialog)> answer, int timeoutMs = 5000);
+
+// The widget drawn into an image (offscreen, device pixel ratio 1).
+QImage VxRenderWidget(QWidget* widget);
+// Whether the pixel at (x, y) is within tolerance (per channel) of colour.
+bool VxPixelIs(const QImage& image, int x, int y, const QColor& colour, int tolerance = 0);
+// Pixels of region (all of the image when empty) within tolerance of colour.
+int VxCountPixels(const QImage& image, const QColor& colour, int tolerance = 0, const QRect& region = QRect());
