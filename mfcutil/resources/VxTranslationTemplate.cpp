@@ -20,3 +20,21 @@ QString VxTranslationTemplate(const VxResourceModule& module, const QString& lan
   ts += QStringLiteral("</context>\n</TS>\n");
   return ts;
 }
+
+int VxTranslationTemplateTool(const std::vector<const VxResourceModule*>& modules, int argc,
+                              const char* const* argv, std::ostream& out, std::ostream& err) {
+  if (argc < 2 || argc > 3) {
+    err << "usage: vexats MODULE [LOCALE] > MODULE_CODE.ts\n"
+           "Writes the translation template of a module (for example: vexats VexaMFC en_US).\n";
+    return 2;
+  }
+  for (const VxResourceModule* module : modules) {
+    if (module->Name() != argv[1]) continue;
+    out << VxTranslationTemplate(*module, argc == 3 ? QString::fromUtf8(argv[2]) : QString()).toStdString();
+    return out ? 0 : 1;
+  }
+  err << "vexats: unknown module " << argv[1] << "; known:";
+  for (const VxResourceModule* module : modules) err << " " << module->Name();
+  err << "\n";
+  return 1;
+}

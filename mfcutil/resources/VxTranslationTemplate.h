@@ -9,3 +9,12 @@
 
 // The template's text; language is the pack's locale ("en_US"), "" for none.
 QString VxTranslationTemplate(const VxResourceModule& module, const QString& language);
+
+#include <ostream>
+#include <vector>
+
+// The program vexats: "vexats MODULE [LOCALE]" writes the template of one
+// of the given modules to out. Returns the exit status: 0 done, 1 unknown
+// module, 2 wrong arguments.
+int VxTranslationTemplateTool(const std::vector<const VxResourceModule*>& modules, int argc,
+                              const char* const* argv, std::ostream& out, std::ostream& err);

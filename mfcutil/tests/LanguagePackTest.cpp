@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +174,28 @@ TEST(LanguagePack, TemplateHoldsEveryNumberWithItsGermanText) {
   EXPECT_EQ(context, "VexaMFC");
   EXPECT_EQ(messages, static_cast<int>(VxMFCModule().Table().size()));
   EXPECT_EQ(comment, VxMFCModule().String(402));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguagePack, TemplateProgramWritesOneModule) {
+  auto run = [](std::vector<const char*> args, std::string* output) {
+    args.insert(args.begin(), "vexats");
+    std::ostringstream out, err;
+    const int status =
+        VxTranslationTemplateTool({&VxMFCModule()}, static_cast<int>(args.size()), args.data(), out, err);
+    *output = out.str() + err.str();
+    return status;
+  };
+  std::string output;
+  EXPECT_EQ(run({"VexaMFC", "fr_FR"}, &output), 0);
+  EXPECT_NE(output.find("language=\"fr_FR\""), std::string::npos);
+  EXPECT_NE(output.find("<source>35205</source>"), std::string::npos);
+  EXPECT_EQ(run({"VexaGUI"}, &output), 1);
+  EXPECT_NE(output.find("known: VexaMFC"), std::string::npos);
+  EXPECT_EQ(run({}, &output), 2);
 }
 
 }  // namespace
