@@ -104,9 +104,23 @@ VxReaderObject* VxReaderObject::RegisterObject(VxReaderObject& object) {
 
 int VxReaderObject::DoProcess() {
   if (!m_pReader) return 1;
+  if (m_pReader->IsHandlerRunning() && !m_pReader->IsBlockValue()) {
+    // The keyword's value is not a block: the keywords of the object would
+    // be taken from the enclosing block. Nothing is read; a word behind the
+    // keyword is taken as the next keyword rather than as its value.
+    VxParser& parser = m_pReader->GetParser();
+    VxParserStatus status = parser.GetStatus();
+    status.SetStatus(ParserErrorNotSpecifiedToken);
+    if (parser.GetToken().GetType() == VxTokenWord) parser.SkipNextParse(true);
+    throw status;
+  }
   // The first token of the block is current and has not been processed yet.
   m_pReader->GetParser().SkipNextParse(true);
   return m_pReader->DoProcess(false);
+}
+
+bool VxReaderObject::CallsHandler() const {
+  return m_nKind != KindInt && m_nKind != KindDouble && m_nKind != KindString;
 }
 
 VxStreamParser VxReaderObject::GetStreamParser() const {
@@ -300,11 +314,19 @@ int VxReader::DoProcess(bool ignoreBlockEnd) {
             SkipCurrentBlock();
             continue;
           }
-          Advance();  // the first token inside the block
-          {
-            VxReaderLevel level(*this);
+          const int depth = m_Parser.GetOpenBlockCount();  // with the "{" just read
+          try {
+            Advance();  // the first token inside the block
             CallFound(object, true);
+          } catch (const VxParserStatus& status) {
+            goOn = Caught(status);
+            if (!goOn) continue;
           }
+          // A handler returns with its block's "}" current. One whose level
+          // stopped on an error, or that failed itself, returns from inside
+          // the block: the rest of it is passed over, so that this level goes
+          // on in step.
+          SkipRestOfBlock(depth);
           Advance();
           const eVxTokentype after = m_Parser.GetToken().GetType();
           if (after == VxTokenWord)
@@ -339,13 +361,26 @@ int VxReader::DoProcess(bool ignoreBlockEnd) {
 
 void VxReader::CallFound(VxReaderObject* object, bool blockValue) {
   // Restored however the handler ends, so that the caller of a nested block
-  // keeps its own answer.
+  // keeps its own answers.
   struct Restore {
-    bool& flag;
-    bool saved;
-    ~Restore() { flag = saved; }
-  } restore{m_bBlockValue, m_bBlockValue};
+    bool& blockValue;
+    bool& handlerRunning;
+    bool savedBlockValue;
+    bool savedHandlerRunning;
+    ~Restore() {
+      blockValue = savedBlockValue;
+      handlerRunning = savedHandlerRunning;
+    }
+  } restore{m_bBlockValue, m_bHandlerRunning, m_bBlockValue, m_bHandlerRunning};
   m_bBlockValue = blockValue;
+  if (!blockValue && !object->CallsHandler()) {
+    object->KeywordFound();
+    return;
+  }
+  // Every handler call gets a level of its own: what a handler registers is
+  // gone when it returns, also when its value was not a block.
+  m_bHandlerRunning = true;
+  VxReaderLevel level(*this);
   object->KeywordFound();
 }
 
@@ -370,16 +405,19 @@ int VxReader::DoProcessSimpleMode() {
 
 void VxReader::SkipCurrentBlock() {
   m_Errors.Add(new VxReaderError(m_Parser.GetStatus()));
-  int depth = 1;
-  while (depth > 0) {
-    Advance();
-    const eVxTokentype type = m_Parser.GetToken().GetType();
-    if (type == VxTokenBlockBegin)
-      ++depth;
-    else if (type == VxTokenBlockEnd)
-      --depth;
-    else if (type == VxTokenEOF)
-      break;
+  SkipRestOfBlock(m_Parser.GetOpenBlockCount());
+}
+
+void VxReader::SkipRestOfBlock(int depth) {
+  // depth counts the block being passed over: its "}" brings the count of
+  // open blocks below it. Errors of the tokens passed over are not recorded;
+  // a failed stream ends the skip (the next advance reports it).
+  while (m_Parser.GetToken().GetType() != VxTokenEOF && m_Parser.GetOpenBlockCount() >= depth) {
+    try {
+      Advance();
+    } catch (const VxParserStatus& status) {
+      if (status.GetStatus() == ParserErrorStream) return;
+    }
   }
 }
 

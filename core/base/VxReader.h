@@ -11,7 +11,9 @@
 //
 // Errors do not escape: they are collected as VxReaderError entries with
 // their line numbers. Whether reading goes on after an error is decided by
-// ParserError (by default it stops). Reaching the end of the input while a
+// ParserError (by default it stops). A level opened for a block that stops
+// on an error stops inside the block: the enclosing level passes over the
+// rest of the block and goes on in step after its "}". Reaching the end of the input while a
 // value is asked for stops reading without an error; a file that ends inside
 // an open block leaves one error with status 1 and the last line.
 //
@@ -23,7 +25,10 @@
 //   token inside the block current and returns with the block's closing "}"
 //   current: it either reads the values itself, advancing after each, or
 //   registers the keywords of the block on the object it received and calls
-//   that object's DoProcess, which returns on the "}".
+//   that object's DoProcess, which returns on the "}". Tokens it leaves
+//   before the "}" are passed over.
+// - Every handler call has a level of its own: its registrations end when it
+//   returns. DoProcess refuses a keyword whose value is not a block.
 // - A catch-all handler (VxReaderObject made from a Link alone) is called
 //   with the token that was not a keyword current.
 // - An unregistered keyword is passed over with the token after it (which is
@@ -95,13 +100,18 @@ class VxReaderObject : public VxListnode {
   ~VxReaderObject() override;
 
   int IsKeyword(const char* text) const;
+  // Whether KeywordFound calls the found handler (kinds other than the
+  // typed targets).
+  bool CallsHandler() const;
   const char* GetKeyword() const { return m_szKeyword; }
   int GetKind() const { return m_nKind; }
   VxReader* GetReader() const { return m_pReader; }
 
   // Registers on this object's reader (for the keywords of a block).
   VxReaderObject* RegisterObject(VxReaderObject& object);
-  // Processes the block whose first token is current, up to its "}".
+  // Processes the block whose first token is current, up to its "}". Called
+  // by the handler of a keyword whose value is not a block, it reads nothing
+  // and throws status 5 (one reader error).
   int DoProcess();
   VxStreamParser GetStreamParser() const;
 
@@ -180,6 +190,10 @@ class VxReader {
   // Records the parser's status as an error and passes over the tokens up to
   // the "}" that closes the block just opened (or the end of the input).
   void SkipCurrentBlock();
+  // Passes over the rest of a block that was open with depth blocks (the
+  // block itself included) up to its "}", which is then current; nothing
+  // when that "}" or the end of the input is current already.
+  void SkipRestOfBlock(int depth);
 
   void SkipUnknownToken(bool skip) { m_bSkipUnregistered = skip; }
   void SetSimpleMode(bool on) { m_bSimpleMode = on; }
@@ -212,6 +226,8 @@ class VxReader {
   // Lets one handler accept both forms; nested handlers do not change the
   // answer for the one that called them.
   bool IsBlockValue() const { return m_bBlockValue; }
+  // Whether a keyword's handler is running (IsBlockValue tells its form).
+  bool IsHandlerRunning() const { return m_bHandlerRunning; }
 
  protected:
   // Reads from a stream that is already open (in-memory text, tests).
@@ -246,6 +262,7 @@ class VxReader {
   VxReaderInstance* m_pCurrentLevel = nullptr;
   VxReaderObject* m_pCurrentObject = nullptr;
   bool m_bBlockValue = false;
+  bool m_bHandlerRunning = false;
   Link m_UnknownTokenHdl;
   Link m_ParserErrorHdl;
   VxReaderErrorList m_Errors;

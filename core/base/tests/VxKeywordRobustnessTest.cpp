@@ -236,7 +236,7 @@ TEST(VxKeywordRobustness, ImpossibleCountIsAnError) {
   std::string errors;
   for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next())
     errors += std::to_string(e->GetStatus()) + "@" + std::to_string(e->GetLine()) + " ";
-  EXPECT_EQ(errors, "4@1 5@1 5@1 4@2 ");  // the rest of the first block is not a keyword
+  EXPECT_EQ(errors, "4@1 4@2 ");  // the rest of each broken block is passed over
   EXPECT_EQ(h.values, (std::vector<double>{7, 8}));
 }
 

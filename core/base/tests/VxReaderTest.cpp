@@ -509,4 +509,133 @@ TEST(VxReader, ObjectIdAndName) {
   EXPECT_STREQ(h.object.GetName(), "old");
 }
 
+// Blocks whose reading fails inside: PHOTO blocks nest and hold ID (int) and
+// NAME; VALUES reads three numbers itself.
+struct Nested : LinkHdl {
+  String name;
+  int count = 0;
+  std::vector<std::string> photoNames;
+  std::vector<double> values;
+  int goOn = 0;
+
+  void RegisterPhotoKeywords(VxReaderObject* o, int* id, String* photoName) {
+    VxReaderObject objects[] = {VxReaderObject("ID", id), VxReaderObject("NAME", photoName),
+                                VxReaderObject("PHOTO", Link(this, &Nested::LnkHdlPhoto)),
+                                VxReaderObject("VALUES", Link(this, &Nested::LnkHdlValues))};
+    for (VxReaderObject& object : objects) o->RegisterObject(object);
+  }
+  int LnkHdlPhoto(void* arg) {
+    auto* o = static_cast<VxReaderObject*>(arg);
+    int id = 0;
+    String photoName;
+    RegisterPhotoKeywords(o, &id, &photoName);
+    o->DoProcess();
+    photoNames.push_back(photoName.chars());
+    return 1;
+  }
+  int LnkHdlValues(void* arg) {
+    VxStreamParser sp = static_cast<VxReaderObject*>(arg)->GetStreamParser();
+    for (int i = 0; i < 3; ++i) {
+      values.push_back(sp.GetParser()->GetTokenNumber());
+      sp.Advance();
+    }
+    return 1;
+  }
+  int LnkHdlGoOn(void*) { return goOn; }
+};
+
+TEST(VxReader, ErrorInsideABlockLeavesTheEnclosingLevelInStep) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int goOn;
+    const char* errors;
+    const char* name;  // the top level's NAME
+    int count;
+    const char* photoNames;
+  };
+  const Case cases[] = {
+      {"wrong value in a block", "NAME \"outer\" PHOTO { ID \"oops\" NAME \"inner\" } COUNT 3", 0, "5@1", "outer", 3,
+       ","},
+      {"the same, reading goes on in the block", "NAME \"outer\" PHOTO { ID \"oops\" NAME \"inner\" } COUNT 3", 1,
+       "5@1", "outer", 3, "inner,"},
+      {"two levels deep", "PHOTO {\n  PHOTO {\n    ID 1.5\n    NAME \"x\" }\n  NAME \"mid\" }\nNAME \"top\"\nCOUNT 4", 0,
+       "5@3", "top", 4, ",mid,"},
+      {"unterminated string", "PHOTO { ID 1 NAME \"open\n NAME \"x\" }\nCOUNT 5\nNAME \"after\"", 0, "3@1", "after", 5,
+       ","},
+      {"nested block passed over", "PHOTO { ID x PHOTO { NAME \"n\" } NAME \"p\" }\nNAME \"after\"", 0, "5@1", "after",
+       0, ","},
+      {"handler that reads values fails", "VALUES { 1 x 3 }\nCOUNT 6 NAME \"after\"", 1, "5@1", "after", 6, ""},
+      {"handler that reads values fails, reading stops", "VALUES { 1 x 3 }\nCOUNT 6", 0, "5@1", "", 0, ""},
+      {"cut inside the block", "PHOTO { ID x NAME", 0, "5@1 1@1", "", 0, ","},
+      {"typed value in braces", "PHOTO { ID { 7 } NAME \"p\" } COUNT 8", 0, "", "", 8, "p,"},
+  };
+  for (const Case& c : cases) {
+    TextReader reader(c.text);
+    Nested h;
+    h.goOn = c.goOn;
+    VxReaderObject top[] = {VxReaderObject("NAME", &h.name), VxReaderObject("COUNT", &h.count),
+                            VxReaderObject("PHOTO", Link(&h, &Nested::LnkHdlPhoto)),
+                            VxReaderObject("VALUES", Link(&h, &Nested::LnkHdlValues))};
+    for (VxReaderObject& o : top) reader.RegisterObject(o);
+    reader.SetParserErrorHdl(Link(&h, &Nested::LnkHdlGoOn));
+    reader.DoProcess(true);
+    EXPECT_EQ(Errors(reader), c.errors) << c.what;
+    EXPECT_STREQ(h.name, c.name) << c.what;
+    EXPECT_EQ(h.count, c.count) << c.what;
+    std::string names;
+    for (const std::string& n : h.photoNames) names += n + ",";
+    EXPECT_EQ(names, c.photoNames) << c.what;
+  }
+}
+
+// An element handler that registers the element's keywords and reads them
+// with DoProcess, as the readers of cameras, settings and orthophotos do.
+struct Elements : LinkHdl {
+  struct Element {
+    int id = 0;
+    double focal = 0;
+  };
+  std::vector<std::unique_ptr<Element>> stored;
+  int LnkHdlElement(void* arg) {
+    auto* o = static_cast<VxReaderObject*>(arg);
+    auto element = std::make_unique<Element>();
+    int id = 0;
+    VxReaderObject objects[] = {VxReaderObject("ID", &id), VxReaderObject("FOCAL", &element->focal)};
+    for (VxReaderObject& object : objects) o->RegisterObject(object);
+    o->DoProcess();
+    element->id = id;
+    stored.push_back(std::move(element));
+    return 1;
+  }
+  int LnkHdlGoOn(void*) { return 1; }
+};
+
+TEST(VxReader, ElementKeywordWithoutABlockReadsNothing) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* errors;
+    const char* stored;  // id:focal of the stored elements
+  };
+  const Case cases[] = {
+      {"value without braces", "CAMERA ID 4 FOCAL 1 }\nFOCAL 5\nID 6", "5@1", ""},
+      {"after a good element", "CAMERA { ID 1 FOCAL 2 }\nCAMERA ID 4 FOCAL 1 }\nFOCAL 5", "5@2", "1:2 "},
+      {"before a good element", "CAMERA FOCAL 9\nCAMERA { ID 3 FOCAL 7 }\nID 8 FOCAL 8", "5@1", "3:7 "},
+      {"a number as the value", "CAMERA 12 CAMERA { ID 2 FOCAL 3 }", "5@1", "2:3 "},
+  };
+  for (const Case& c : cases) {
+    TextReader reader(c.text);
+    Elements h;
+    VxReaderObject camera("CAMERA", Link(&h, &Elements::LnkHdlElement));
+    reader.RegisterObject(camera);
+    reader.SetParserErrorHdl(Link(&h, &Elements::LnkHdlGoOn));
+    reader.DoProcess(true);
+    EXPECT_EQ(Errors(reader), c.errors) << c.what;
+    std::string stored;
+    for (const auto& e : h.stored) stored += std::to_string(e->id) + ":" + std::to_string(static_cast<int>(e->focal)) + " ";
+    EXPECT_EQ(stored, c.stored) << c.what;
+  }
+}
+
 }  // namespace
