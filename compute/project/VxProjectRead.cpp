@@ -167,9 +167,10 @@ int VxProject::ReadVexaPro(const char* fileName, VxIdOffsets* offsets)
 
     bool streamFailed = false;
     for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next()) {
-        VxApplicationLogger::Log(2, "Project File Read Error: Line #%5d %s", e->GetLine(),
-                                 GetVxParserStatusTextA(e->GetStatus()));
-        if (e->GetStatus() == ParserErrorStream)
+        const char* detail = GetVxParserDetailTextA(e->GetDetail());
+        VxApplicationLogger::Log(2, "Project File Read Error: Line #%5d %s%s%s", e->GetLine(),
+                                 GetVxParserStatusTextA(e->GetStatus()), *detail ? ", " : "", detail);
+        if (e->IsInputFailure())
             streamFailed = true;
     }
 

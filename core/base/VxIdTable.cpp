@@ -223,8 +223,8 @@ int VxIdTable2D::Read(VxParser& parser, std::istream& is)
     parser.Advance(is);
     const int rows = parser.GetTokenInt();
     parser.Advance(is);
-    parser.CheckCount(is, columns);
-    parser.CheckCount(is, rows);
+    if (columns < 0 || rows < 0)
+        Raise(parser, ParserErrorInvalidNumber);
     const long long n = static_cast<long long>(columns) * rows;
     parser.CheckCount(is, n);
     if (n > INT32_MAX)  // a stream that cannot tell its size

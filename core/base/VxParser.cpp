@@ -72,6 +72,14 @@ const char* GetVxParserStatusTextA(eVxParserStatus status) {
   return "ParserStatus??";
 }
 
+const char* GetVxParserDetailTextA(eVxParserDetail detail) {
+  switch (detail) {
+    case ParserDetailNone: return "";
+    case ParserDetailCountBeyondInput: return "count larger than the file";
+  }
+  return "";
+}
+
 // ---------------------------------------------------------------------------
 // VxChLookup
 
@@ -362,5 +370,10 @@ void VxParser::CheckCount(std::istream& is, long long count, long long valuesPer
   const long long remaining = GetRemainingInputBytes(is);
   if (remaining < 0) return;  // the stream cannot tell its size
   const long long maxValues = (remaining + 1) / 2;
-  if (count > maxValues / valuesPerItem) Throw(ParserErrorInvalidNumber);
+  if (count > maxValues / valuesPerItem) {
+    VxParserStatus status = m_Status;
+    status.m_Status = ParserErrorStream;
+    status.m_Detail = ParserDetailCountBeyondInput;
+    throw status;
+  }
 }

@@ -49,10 +49,18 @@ enum eVxParserStatus : int32_t {
   ParserErrorNotSpecifiedToken = 5    // the current token is not of the type asked for
 };
 
+// What more a status tells about its fault.
+enum eVxParserDetail : int32_t {
+  ParserDetailNone = 0,
+  ParserDetailCountBeyondInput = 1  // a count read from the text is larger than the rest of the file
+};
+
 // Wide text of a status code ("ParserStatus??" for unknown codes).
 const wchar_t* GetVxParserStatusText(eVxParserStatus status);
 // The same text in 8-bit form, for the narrow logging interface.
 const char* GetVxParserStatusTextA(eVxParserStatus status);
+// Text of a detail for log lines; "" for none.
+const char* GetVxParserDetailTextA(eVxParserDetail detail);
 
 // Character classes: one flag word per byte value.
 class VxChLookup {
@@ -115,12 +123,19 @@ class VxParserStatus {
   eVxParserStatus GetStatus() const { return m_Status; }
   void SetStatus(eVxParserStatus status) { m_Status = status; }
   void SetLine(int line) { m_nLine = line; }
+  eVxParserDetail GetDetail() const { return m_Detail; }
+  void SetDetail(eVxParserDetail detail) { m_Detail = detail; }
+  // The input itself failed (a read error or a line too long): nothing
+  // further can be read. A count larger than the file is a stream error of
+  // the text, but the input goes on.
+  bool IsInputFailure() const { return m_Status == ParserErrorStream && m_Detail == ParserDetailNone; }
 
  protected:
   friend class VxParser;
   int32_t m_nLine = 0;
   int32_t m_nTokens = 0;
   eVxParserStatus m_Status = ParserStatusOK;
+  eVxParserDetail m_Detail = ParserDetailNone;
 };
 
 class VxParser {
@@ -169,9 +184,10 @@ class VxParser {
   // line plus the rest of the stream. -1 when the stream cannot tell.
   long long GetRemainingInputBytes(std::istream& is) const;
   // Checks a count read from the text before anything is allocated for it:
-  // a negative count, or one needing more values than the rest of the input
-  // can hold (each value takes at least two bytes, a digit and a separator),
-  // sets status 4 and throws it.
+  // a negative count throws status 4; one needing more values than the rest
+  // of the input can hold (each value takes at least two bytes, a digit and a
+  // separator) throws status 2 with the detail ParserDetailCountBeyondInput,
+  // without failing the parser (reading can go on after the element).
   void CheckCount(std::istream& is, long long count, long long valuesPerItem = 1);
 
  private:

@@ -277,7 +277,7 @@ bool VxReader::Caught(const VxParserStatus& status) {
     EndOfInput();
     return false;
   }
-  if (status.GetStatus() == ParserErrorStream) {
+  if (status.IsInputFailure()) {
     // A failed stream stays failed: going on could only repeat the error, and
     // the enclosing blocks that meet it again while they end add nothing.
     if (!m_bStreamErrorReported) m_Errors.Add(new VxReaderError(status));
@@ -416,7 +416,7 @@ void VxReader::SkipRestOfBlock(int depth) {
     try {
       Advance();
     } catch (const VxParserStatus& status) {
-      if (status.GetStatus() == ParserErrorStream) return;
+      if (status.IsInputFailure()) return;
     }
   }
 }
@@ -426,6 +426,8 @@ void VxReader::LogErrorsToApplicationLogger() const {
   if (count == 0) return;
   VxApplicationLogger::Log(2, " %d Read Error(s) in %s:", count, m_FileName.c_str());
   for (const VxReaderError* e = m_Errors.First(); e; e = e->Next()) {
-    VxApplicationLogger::Log(2, " - Line: %06d, Status: %s", e->GetLine(), GetVxParserStatusTextA(e->GetStatus()));
+    const char* detail = GetVxParserDetailTextA(e->GetDetail());
+    VxApplicationLogger::Log(2, " - Line: %06d, Status: %s%s%s", e->GetLine(), GetVxParserStatusTextA(e->GetStatus()),
+                             *detail ? ", " : "", detail);
   }
 }

@@ -209,6 +209,7 @@ class VxReader {
   const VxReaderErrorList& GetReaderErrorList() const { return m_Errors; }
   int GetReadErrorCount() const { return m_Errors.Count(); }
   // Writes " %d Read Error(s) in %s:" and one " - Line: %06d, Status: %s"
+  // (followed by ", " and the detail text when the error has a detail)
   // per error to the application log at level 2; nothing without errors.
   void LogErrorsToApplicationLogger() const;
 

@@ -123,8 +123,8 @@ int VxMatrix::Read(VxParser& parser, std::istream& is)
     parser.Advance(is);
     const int cols = parser.GetTokenInt();
     parser.Advance(is);
-    parser.CheckCount(is, rows);
-    parser.CheckCount(is, cols);
+    if (rows < 0 || cols < 0)
+        RaiseInvalidNumber(parser);
     const long long n = static_cast<long long>(rows) * cols;
     parser.CheckCount(is, n);
     if (n > INT32_MAX)  // a stream that cannot tell its size

@@ -204,19 +204,35 @@ TEST(VxIdTable2D, RoundTripCopyAndSelfAssignment)
 
 TEST(VxIdTable2D, BadSizesFailBeforeAllocating)
 {
-    const char* inputs[] = {"-1 3 }", "3 -2 }", "100000 100000 1 2 3 }", "2147483647 2147483647 }",
-                            "65536 65536 }"};
-    for (const char* text : inputs) {
+    // Negative sizes are bad numbers; sizes beyond the rest of the input are
+    // stream errors that say so.
+    const struct {
+        const char* text;
+        eVxParserStatus status;
+    } inputs[] = {{"-1 3 }", ParserErrorInvalidNumber},
+                  {"3 -2 }", ParserErrorInvalidNumber},
+                  {"100000 100000 1 2 3 }", ParserErrorStream},
+                  {"2147483647 2147483647 }", ParserErrorStream},
+                  {"65536 65536 }", ParserErrorStream}};
+    for (const auto& c : inputs) {
         VxIdTable2D t(1, 1);
-        Input in(text);
+        Input in(c.text);
         try {
             t.Read(in.parser, in.is);
-            FAIL() << text;
+            FAIL() << c.text;
         } catch (const VxParserStatus& s) {
-            EXPECT_EQ(s.GetStatus(), ParserErrorInvalidNumber) << text;
+            EXPECT_EQ(s.GetStatus(), c.status) << c.text;
+            EXPECT_EQ(s.GetDetail(), c.status == ParserErrorStream ? ParserDetailCountBeyondInput : ParserDetailNone)
+                << c.text;
         }
-        EXPECT_EQ(t.GetColumns(), 1) << text;  // untouched
+        EXPECT_EQ(t.GetColumns(), 1) << c.text;  // untouched
     }
+    // A table without rows has no cells to read, whatever its column count.
+    VxIdTable2D empty;
+    Input none("300 0 }");
+    EXPECT_EQ(empty.Read(none.parser, none.is), 1);
+    EXPECT_EQ(empty.GetColumns(), 300);
+    EXPECT_EQ(empty.GetRows(), 0);
 }
 
 namespace {

@@ -236,7 +236,10 @@ TEST(VxKeywordRobustness, ImpossibleCountIsAnError) {
   std::string errors;
   for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next())
     errors += std::to_string(e->GetStatus()) + "@" + std::to_string(e->GetLine()) + " ";
-  EXPECT_EQ(errors, "4@1 4@2 ");  // the rest of each broken block is passed over
+  // A count larger than the file is a stream error that says so; reading
+  // goes on after its block. The rest of each broken block is passed over.
+  EXPECT_EQ(errors, "2@1 4@2 ");
+  EXPECT_EQ(reader.GetReaderErrorList().First()->GetDetail(), ParserDetailCountBeyondInput);
   EXPECT_EQ(h.values, (std::vector<double>{7, 8}));
 }
 

@@ -310,15 +310,28 @@ TEST(VxParser, CountCheckAgainstRemainingInput) {
   parser.ParseForToken(in);
   EXPECT_EQ(parser.GetRemainingInputBytes(in), 5);
   EXPECT_NO_THROW(parser.CheckCount(in, 3));
-  EXPECT_THROW(parser.CheckCount(in, 4), VxParserStatus);
-  EXPECT_THROW(parser.CheckCount(in, 2, 2), VxParserStatus);
-  try {
-    parser.CheckCount(in, -1);
-    FAIL();
-  } catch (const VxParserStatus& s) {
-    EXPECT_EQ(s.GetStatus(), ParserErrorInvalidNumber);
+  // Negative: a bad number. Larger than the rest of the input: a stream
+  // error that says so, while the parser itself stays usable.
+  const struct {
+    long long count, perItem;
+    eVxParserStatus status;
+    eVxParserDetail detail;
+  } refused[] = {{4, 1, ParserErrorStream, ParserDetailCountBeyondInput},
+                 {2, 2, ParserErrorStream, ParserDetailCountBeyondInput},
+                 {1LL << 62, 1LL << 40, ParserErrorStream, ParserDetailCountBeyondInput},
+                 {-1, 1, ParserErrorInvalidNumber, ParserDetailNone}};
+  for (const auto& c : refused) {
+    try {
+      parser.CheckCount(in, c.count, c.perItem);
+      ADD_FAILURE() << c.count;
+    } catch (const VxParserStatus& s) {
+      EXPECT_EQ(s.GetStatus(), c.status) << c.count;
+      EXPECT_EQ(s.GetDetail(), c.detail) << c.count;
+      EXPECT_EQ(s.IsInputFailure(), false) << c.count;
+    }
   }
-  EXPECT_THROW(parser.CheckCount(in, 1LL << 62, 1LL << 40), VxParserStatus);
+  EXPECT_STREQ(GetVxParserDetailTextA(ParserDetailCountBeyondInput), "count larger than the file");
+  EXPECT_STREQ(GetVxParserDetailTextA(ParserDetailNone), "");
   // The check leaves the input where it was.
   parser.ParseForToken(in);
   EXPECT_EQ(parser.GetToken().GetInt(), 1);

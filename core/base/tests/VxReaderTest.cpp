@@ -437,16 +437,25 @@ class CaptureSink : public VxLogger {
 };
 
 TEST(VxReader, LogsErrors) {
-  TextReader reader("A 1\n\nA x\n\n\n\n\n\n\n\n\nA \"y\"\n");
+  TextReader reader("A 1\n\nA x\n\n\n\n\n\n\n\n\nA \"y\"\nN { 900 1 2 }\nA 5");
   int a = 0;
   VxReaderObject ao("A", &a);
   reader.RegisterObject(ao);
   struct GoOn : LinkHdl {
     int LnkHdl(void*) { return 1; }
+    // A count, then as many values.
+    int LnkHdlCounted(void* arg) {
+      const VxStreamParser sp = static_cast<VxReaderObject*>(arg)->GetStreamParser();
+      sp.CheckCount(sp.GetParser()->GetTokenInt());
+      return 1;
+    }
   } goOn;
+  VxReaderObject counted("N", Link(&goOn, &GoOn::LnkHdlCounted));
+  reader.RegisterObject(counted);
   reader.SetParserErrorHdl(Link(&goOn, &GoOn::LnkHdl));
   reader.DoProcess(true);
-  ASSERT_EQ(Errors(reader), "5@3 5@12");
+  ASSERT_EQ(Errors(reader), "5@3 5@12 2@13");
+  EXPECT_EQ(a, 5);  // reading went on after the count
 
   VxMasterLogger master;
   master.SetFormat("$mesg");
@@ -459,9 +468,10 @@ TEST(VxReader, LogsErrors) {
   clean.LogErrorsToApplicationLogger();
   VxApplicationLogger::RegisterMasterLogger(previous);
   EXPECT_EQ(sink.lines,
-            (std::vector<std::string>{"2: 2 Read Error(s) in memory.txt:",
+            (std::vector<std::string>{"2: 3 Read Error(s) in memory.txt:",
                                       "2: - Line: 000003, Status: ParserErrorNotSpecifiedToken",
-                                      "2: - Line: 000012, Status: ParserErrorNotSpecifiedToken"}));
+                                      "2: - Line: 000012, Status: ParserErrorNotSpecifiedToken",
+                                      "2: - Line: 000013, Status: ParserErrorStream, count larger than the file"}));
 }
 
 TEST(VxReader, ObjectIdAndName) {

@@ -110,12 +110,12 @@ TEST(VxMatrixRead, BadInputRaisesTheParserStatus)
     const Case cases[] = {
         {"MATRIX { -1 3 }", "4"},
         {"MATRIX { 3 -1 }", "4"},
-        {"MATRIX { 100000 100000 1 2 }", "4"},
-        {"MATRIX { 2147483647 2147483647 }", "4"},
+        {"MATRIX { 100000 100000 1 2 }", "2"},  // larger than the file: a stream error
+        {"MATRIX { 2147483647 2147483647 }", "2"},
         {"MATRIX { 2 2 1 x 3 4 }", "5"},        // a non-number is an error, not 0
         {"MATRIX { 2 2 1 \"1\" 3 4 }", "5"},
         {"VECTOR { -5 }", "4"},
-        {"VECTOR { 1000000 1 }", "4"},
+        {"VECTOR { 1000000 1 }", "2"},
         {"VECTOR { 2.5 1 2 }", "5"},            // the count must be an integer
         {"NEWVECTOR { 3 1 x 3 }", "5"},
     };
