@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "compute/mesh/VxMesh.h"
+#include "compute/mesh/VxMeshContainer.h"
 #include "compute/orient/VxPhotoGrid.h"
 #include "compute/project/VxProjectSettings.h"
 #include "compute/project/VxStringList.h"

@@ -1,6 +1,5 @@
 // Side-file exports of a project: image measurements, exterior orientations,
-// the point-cloud file and the merged PTS file. The mesh export waits for
-// the mesh library's PLY writer.
+// the point-cloud file, the merged PTS file and the merged mesh file.
 #include <unistd.h>
 
 #include <atomic>
@@ -158,8 +157,7 @@ int VxProject::MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectP
     return total > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(total);
 }
 
-int VxProject::MergeAndWriteMeshes(const wchar_t* /*fileName*/)
+int VxProject::MergeAndWriteMeshes(const wchar_t* fileName)
 {
-    VxApplicationLogger::Log(2, "Mesh export is not available: the meshes have no PLY writer yet");
-    return 0;
+    return m_MeshContainer.MergeAndWritePlyFile(fileName);
 }

@@ -2,6 +2,7 @@
 // side files coo, coo2 and vxptc, saved as one set (VxProjectFileSet): every
 // file is written out before anything is replaced, the project file is
 // replaced last, and a failed replacement puts the previous set back.
+// Changed meshes are written to their own files before the set.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -115,6 +116,9 @@ int VxProject::Write(const char* fileName, bool keepBackup)
                                  GetVxExtensionA(VexaFilePro));
         return 0;
     }
+    // Changed meshes go to their own files first; one that cannot be
+    // written makes the save fail, but the project file is still written.
+    const bool meshesWritten = m_MeshContainer.WriteChangedPlyFiles(target);
 
     std::ostringstream pro = MakeTextStream();
     pro << s12 << "VERSION" << w4 << kFileVersion << '\n';
@@ -156,7 +160,7 @@ int VxProject::Write(const char* fileName, bool keepBackup)
         VxApplicationLogger::Log(1, "Project file %s could not be written", fileName);
         return 0;
     }
-    return 1;
+    return meshesWritten ? 1 : 0;
 }
 
 bool VxProject::SaveFileSet(const String& target, const std::string& projectText, bool keepBackup)

@@ -1,5 +1,5 @@
 // Side-file exports of a project: image measurements, exterior orientations,
-// the cloud file and the merged PTS file.
+// the cloud file, the merged PTS file and the merged mesh file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,10 +167,24 @@ TEST_F(SideFiles, MergedPtsFile)
     EXPECT_EQ(project.MergeAndWritePointCloud(nullptr, true, false), 0);
 }
 
-TEST_F(SideFiles, MeshExportIsNotAvailableYet)
+TEST_F(SideFiles, MeshExportMergesTheMeshes)
 {
-    EXPECT_EQ(project.MergeAndWriteMeshes(L"/tmp/x.ply"), 0);
-    EXPECT_TRUE(log.Has("2:Mesh export is not available")) << log.all;
+    // Nothing to write: 0 and no file.
+    EXPECT_EQ(project.MergeAndWriteMeshes(Wide(dir.file("x.ply")).c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir.file("x.ply")));
+    for (float x : {0.0f, 5.0f}) {
+        VxMesh* mesh = project.GetMeshContainer().AddMesh();
+        mesh->m_vertices = {VxMeshVertex{x, 0, 0, 0, 0, 0, 0}, VxMeshVertex{x + 1, 0, 0, 0, 0, 0, 0},
+                            VxMeshVertex{x, 1, 0, 0, 0, 0, 0}};
+        mesh->m_triangles = {VxMeshTriangle{0, 1, 2, 0}};
+        mesh->ComputeNormals();
+    }
+    EXPECT_EQ(project.MergeAndWriteMeshes(Wide(dir.file("x.ply")).c_str()), 2);
+    VxMesh merged;
+    ASSERT_EQ(merged.ReadPlyFile(Wide(dir.file("x.ply")).c_str()), 1);
+    EXPECT_EQ(merged.m_vertices.size(), 6u);
+    EXPECT_EQ(merged.m_triangles.back().vertexC, 5);
+    EXPECT_EQ(merged.m_vertices[3].x, 5.0f);
 }
 
 }  // namespace
