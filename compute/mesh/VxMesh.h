@@ -170,8 +170,11 @@ protected:
 
 private:
     int LnkHdlReadId(void* reader);
-    // Polygons, vertices and offset of a file that was read whole.
-    void TakeOver(std::vector<VxMeshVertex>* vertices, const std::vector<VxPlyPolygon>& polygons,
+    // The triangles of CheckPolygonsAndComputeNormals; returns the number of
+    // polygons rejected for a bad index.
+    int AppendPolygons(const std::vector<VxPlyPolygon>& polygons);
+    // Vertices, polygons (consumed) and offset of a file that was read whole.
+    void TakeOver(std::vector<VxMeshVertex>* vertices, std::vector<VxPlyPolygon>& polygons,
                   const std::vector<std::string>& comments, const VxMeshOffset* offset, const char* path);
 };
 

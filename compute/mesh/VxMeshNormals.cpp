@@ -12,37 +12,30 @@
 int VxMesh::CheckPolygonsAndComputeNormals(const std::vector<VxPlyPolygon>& polygons)
 {
     VxProfiler profiler("VxMesh::CheckPolygonsAndComputeNormals");
-    const int64_t vertexCount = static_cast<int64_t>(m_vertices.size());
-    int rejected = 0;
-    size_t accepted = 0;
-    for (const VxPlyPolygon& p : polygons) {
-        const bool badIndex = p.cornerCount > 0 && (p.minIndex < 0 || p.maxIndex >= vertexCount);
-        rejected += badIndex ? 1 : 0;
-        accepted += (!badIndex && p.cornerCount >= 3) ? 1 : 0;
-    }
-    m_triangles.reserve(m_triangles.size() + accepted);
-    for (const VxPlyPolygon& p : polygons) {
-        if (p.cornerCount < 3 || p.minIndex < 0 || p.maxIndex >= vertexCount)
-            continue;
-        // Corners beyond the third are left out: a quad gives one triangle.
-        m_triangles.push_back(VxMeshTriangle{p.corner[0], p.corner[1], p.corner[2], 0});
-    }
+    const int rejected = AppendPolygons(polygons);
     ComputeNormals();
     return rejected;
 }
 
-namespace {
-
-struct Sum
+int VxMesh::AppendPolygons(const std::vector<VxPlyPolygon>& polygons)
 {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    void Add(const VxMeshNormal& n)
-    {
-        x += n.x;
-        y += n.y;
-        z += n.z;
+    const int64_t vertexCount = static_cast<int64_t>(m_vertices.size());
+    int rejected = 0;
+    m_triangles.reserve(m_triangles.size() + polygons.size());
+    for (const VxPlyPolygon& p : polygons) {
+        if (p.cornerCount > 0 && (p.minIndex < 0 || p.maxIndex >= vertexCount)) {
+            ++rejected;
+            continue;
+        }
+        // Fewer than three corners: dropped, not counted. Corners beyond the
+        // third are left out: a quad gives one triangle.
+        if (p.cornerCount >= 3)
+            m_triangles.push_back(VxMeshTriangle{p.corner[0], p.corner[1], p.corner[2], 0});
     }
-};
+    return rejected;
+}
+
+namespace {
 
 // (B - A) x (C - B) in double, scaled to unit length when it has one.
 VxMeshNormal FaceNormal(const VxMeshVertex& a, const VxMeshVertex& b, const VxMeshVertex& c)
@@ -134,26 +127,34 @@ int VxMesh::ComputeNormals()
         // around its corners A, B, C in ascending order, a triangle sharing
         // an edge counted twice; summed in single precision in that order.
         VxProfiler profiler("Normalenvektoren glätten");
+        const size_t* offsets = table->offsets.data();
+        const int32_t* around = table->tris.data();
+        const VxMeshNormal* faces = face.data();
         for (size_t i = 0; i < m_triangles.size(); ++i) {
             const VxMeshTriangle& t = m_triangles[i];
-            Sum sum;
-            sum.Add(face[i]);
-            if (HasValidCorners(t, vertexCount)) {
-                for (int32_t corner : {t.vertexA, t.vertexB, t.vertexC}) {
-                    for (size_t k = table->offsets[corner]; k < table->offsets[corner + 1]; ++k) {
-                        const int32_t other = table->tris[k];
-                        if (static_cast<size_t>(other) != i)
-                            sum.Add(face[other]);
+            float x = faces[i].x, y = faces[i].y, z = faces[i].z;
+            auto addAround = [&](int32_t corner) {
+                for (size_t k = offsets[corner], end = offsets[corner + 1]; k < end; ++k) {
+                    const size_t other = static_cast<size_t>(around[k]);
+                    if (other != i) {
+                        x += faces[other].x;
+                        y += faces[other].y;
+                        z += faces[other].z;
                     }
                 }
+            };
+            if (HasValidCorners(t, vertexCount)) {
+                addAround(t.vertexA);
+                addAround(t.vertexB);
+                addAround(t.vertexC);
             }
-            const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+            const float length = std::sqrt(x * x + y * y + z * z);
             if (length > 0.0f) {
-                sum.x /= length;
-                sum.y /= length;
-                sum.z /= length;
+                x /= length;
+                y /= length;
+                z /= length;
             }
-            m_normals.push_back(VxMeshNormal{sum.x, sum.y, sum.z});
+            m_normals.push_back(VxMeshNormal{x, y, z});
         }
     }
     return static_cast<int>(m_normals.size());

@@ -301,7 +301,7 @@ int VxMesh::ReadPlyFile(const wchar_t* path)
     return 1;
 }
 
-void VxMesh::TakeOver(std::vector<VxMeshVertex>* vertices, const std::vector<VxPlyPolygon>& polygons,
+void VxMesh::TakeOver(std::vector<VxMeshVertex>* vertices, std::vector<VxPlyPolygon>& polygons,
                       const std::vector<std::string>& comments, const VxMeshOffset* offset, const char* path)
 {
     // The result is built beside the mesh and swapped in, so that running
@@ -314,7 +314,14 @@ void VxMesh::TakeOver(std::vector<VxMeshVertex>* vertices, const std::vector<VxP
     for (const std::string& c : comments)
         staged.m_comments.emplace_back(c.c_str());
     staged.m_coordOffset = m_coordOffset;
-    staged.CheckPolygonsAndComputeNormals(polygons);
+    {
+        // CheckPolygonsAndComputeNormals, with the polygons freed before the
+        // normals take their room.
+        VxProfiler checks("VxMesh::CheckPolygonsAndComputeNormals");
+        staged.AppendPolygons(polygons);
+        std::vector<VxPlyPolygon>().swap(polygons);
+        staged.ComputeNormals();
+    }
     if (offset) {
         staged.m_coordOffset = *offset;
         staged.MakeOffsetComment(nullptr);

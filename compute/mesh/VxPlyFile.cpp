@@ -433,27 +433,42 @@ bool VxPlyReader::ReadElement(const VxPlyField* fields, size_t fieldCount)
     }
 
     if (!body.ascii && !hasList) {
-        // Records of one size: check them all at once, then copy.
-        size_t recordSize = 0;
+        // Records of one size: check them all at once, then copy. A value
+        // whose type and byte order the field has is copied as it is.
+        enum class Op : uint8_t { Copy1, Copy4, Copy8, Convert };
         struct Bind
         {
             size_t offset;
             VxPlyType type;
+            Op op;
             const VxPlyField* field;
         };
+        size_t recordSize = 0;
         std::vector<Bind> binds;
         for (size_t i = 0; i < e.properties.size(); ++i) {
-            if (target[i])
-                binds.push_back({recordSize, e.properties[i].type, target[i]});
-            recordSize += VxPlyTypeSize(e.properties[i].type);
+            const VxPlyType type = e.properties[i].type;
+            const int size = VxPlyTypeSize(type);
+            if (target[i]) {
+                Op op = Op::Convert;
+                if (type == target[i]->type && (size == 1 || !body.swap))
+                    op = size == 1 ? Op::Copy1 : size == 4 ? Op::Copy4 : size == 8 ? Op::Copy8 : Op::Convert;
+                binds.push_back({recordSize, type, op, target[i]});
+            }
+            recordSize += size;
         }
         if (recordSize > 0 && e.count > body.Left() / recordSize)
             return Fail("the file ends" + where);
         const unsigned char* record = body.data + body.pos;
         for (uint64_t r = 0; r < e.count; ++r, record += recordSize) {
             for (const Bind& b : binds) {
-                StoreValue(static_cast<unsigned char*>(b.field->base) + r * b.field->stride, b.field->type,
-                           LoadValue(record + b.offset, b.type, body.swap));
+                unsigned char* to = static_cast<unsigned char*>(b.field->base) + r * b.field->stride;
+                const unsigned char* from = record + b.offset;
+                switch (b.op) {
+                case Op::Copy1: *to = *from; break;
+                case Op::Copy4: std::memcpy(to, from, 4); break;
+                case Op::Copy8: std::memcpy(to, from, 8); break;
+                case Op::Convert: StoreValue(to, b.field->type, LoadValue(from, b.type, body.swap)); break;
+                }
             }
         }
         body.pos += e.count * recordSize;
@@ -522,10 +537,33 @@ bool VxPlyReader::ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygon
         return Fail("element " + Quoted(e.name) + " has no such list");
     ++body.nextElement;
     const std::string where = " in element " + Quoted(e.name);
-    polygons.resize(e.count);
+    polygons.clear();
+    polygons.reserve(e.count);
+
+    // The usual face element: nothing but a list of int indices with a
+    // byte count, in this machine's byte order.
+    const VxPlyProperty& list = e.properties[listIndex];
+    if (!body.ascii && !body.swap && e.properties.size() == 1 && list.countType == VxPlyType::UInt8 &&
+        (list.type == VxPlyType::Int32 || list.type == VxPlyType::UInt32)) {
+        for (uint64_t r = 0; r < e.count; ++r) {
+            if (body.Left() < 1)
+                return Fail("the file ends" + where);
+            const uint64_t count = body.data[body.pos++];
+            if (count * 4 > body.Left())
+                return Fail("a list is longer than the rest of the file" + where);
+            VxPlyPolygon& polygon = polygons.emplace_back();
+            StartPolygon(polygon, count);
+            if (list.type == VxPlyType::Int32)
+                ReadIndices<int32_t>(body.data + body.pos, count, false, polygon);
+            else
+                ReadIndices<uint32_t>(body.data + body.pos, count, false, polygon);
+            body.pos += count * 4;
+        }
+        return true;
+    }
 
     for (uint64_t r = 0; r < e.count; ++r) {
-        VxPlyPolygon& polygon = polygons[r];
+        VxPlyPolygon& polygon = polygons.emplace_back();
         StartPolygon(polygon, 0);
         for (size_t i = 0; i < e.properties.size(); ++i) {
             const VxPlyProperty& p = e.properties[i];
