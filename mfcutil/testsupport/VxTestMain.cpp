@@ -13,8 +13,6 @@
 #include <clocale>
 #include <cstdlib>
 
-void VxSetTestFolder(const QString& folder);
-
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);

@@ -1,15 +1,11 @@
 #include "mfcutil/testsupport/VxTestSupport.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QPainter>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -30,25 +26,17 @@ VxCapturedMessages::VxCapturedMessages() {
 VxCapturedMessages::~VxCapturedMessages() { VxSetMessageSink(nullptr); }
 
 void VxAnswerNextModal(std::function<void(QWidget* dialog)> answer, int timeoutMs) {
-  auto timer = std::make_shared<QElapsedTimer>();
-  timer->start();
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [answer, timeoutMs, timer, poll] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      answer(dialog);
-      *poll = nullptr;  // ends the cycle of the shared function
-      return;
-    }
-    if (timer->elapsed() < timeoutMs)
-      QTimer::singleShot(10, [poll] {
-        if (*poll) (*poll)();
-      });
-    else
-      *poll = nullptr;
-  };
-  QTimer::singleShot(0, [poll] {
-    if (*poll) (*poll)();
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  const QDeadlineTimer deadline(timeoutMs);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, deadline] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr && !deadline.hasExpired()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (dialog != nullptr) answer(dialog);
   });
+  timer->start();
 }
 
 QImage VxRenderWidget(QWidget* widget) {

@@ -22,6 +22,8 @@ class QWidget;
 QString VxTestFolder();
 QString VxTestRegistryFolder();
 QString VxTestTranslationsFolder();
+// Set once by the test main.
+void VxSetTestFolder(const QString& folder);
 
 // Captures every message of VxShowMessage while it lives.
 class VxCapturedMessages {
