@@ -82,8 +82,11 @@ void COpenGlWidget::initializeGL()
     if (ctx)
         m_DestroyConnection = QObject::connect(ctx, &QOpenGLContext::aboutToBeDestroyed, this,
                                                [this] { OnContextDestroyed(); });
-    if (GlInitializeOpenGL(this))
-        GlOnInitialUpdate();
+    if (!GlInitializeOpenGL(this))
+        return;
+    GlOnInitialUpdate();
+    // A replaced context (after reparenting) gets no resize of its own.
+    resizeGL(width(), height());
 }
 
 void COpenGlWidget::resizeGL(int w, int h)
