@@ -2,7 +2,9 @@
 
 #include <QCursor>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QSurfaceFormat>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -35,13 +37,45 @@ std::string FixedFunctionFailure(const QOpenGLContext* context)
     return {};
 }
 
+int DevicePixels(int logical, double ratio)
+{
+    return static_cast<int>(std::lround(logical * ratio));
+}
+
 }  // namespace
 
-COpenGlWidget::COpenGlWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QOpenGLWidget(parent, flags)
+// The QOpenGLWidget that holds the context and hands its callbacks to the
+// scene. It takes no input: mouse and keys go to the scene widget.
+class COpenGlWidget::Canvas : public QOpenGLWidget
 {
-    setFormat(GlSurfaceFormat());
+public:
+    explicit Canvas(COpenGlWidget& owner) : QOpenGLWidget(&owner), m_Owner(owner)
+    {
+        setFormat(GlSurfaceFormat());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void initializeGL() override { m_Owner.CanvasInitialize(); }
+    void resizeGL(int w, int h) override { m_Owner.CanvasResize(w, h); }
+    void paintGL() override { m_Owner.CanvasPaint(); }
+
+private:
+    COpenGlWidget& m_Owner;
+};
+
+COpenGlWidget::COpenGlWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
     GlSetDC(this);
+    if (!GlPlatformHasOpenGl()) {
+        m_Failure = "the platform offers no OpenGL";
+        return;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_Canvas = new Canvas(*this);
+    layout->addWidget(m_Canvas);
 }
 
 COpenGlWidget::~COpenGlWidget()
@@ -65,6 +99,16 @@ QSurfaceFormat COpenGlWidget::GlSurfaceFormat()
     return format;
 }
 
+bool COpenGlWidget::GlPlatformHasOpenGl()
+{
+    static const bool has = [] {
+        QOpenGLContext probe;
+        probe.setFormat(GlSurfaceFormat());
+        return probe.create();
+    }();
+    return has;
+}
+
 QPoint COpenGlWidget::GlDevicePos(const QPointF& pos) const
 {
     const double ratio = devicePixelRatioF();
@@ -72,10 +116,15 @@ QPoint COpenGlWidget::GlDevicePos(const QPointF& pos) const
             static_cast<int>(std::lround(pos.y() * ratio))};
 }
 
-void COpenGlWidget::initializeGL()
+QImage COpenGlWidget::GlGrabFramebuffer()
+{
+    return m_Canvas ? m_Canvas->grabFramebuffer() : QImage();
+}
+
+void COpenGlWidget::CanvasInitialize()
 {
     CallbackScope scope(m_InCallback);
-    QOpenGLContext* ctx = context();
+    QOpenGLContext* ctx = m_Canvas->context();
     m_Failure = FixedFunctionFailure(ctx);
     m_Usable = m_Failure.empty();
     QObject::disconnect(m_DestroyConnection);
@@ -86,17 +135,17 @@ void COpenGlWidget::initializeGL()
         return;
     GlOnInitialUpdate();
     // A replaced context (after reparenting) gets no resize of its own.
-    resizeGL(width(), height());
+    CanvasResize(m_Canvas->width(), m_Canvas->height());
 }
 
-void COpenGlWidget::resizeGL(int w, int h)
+void COpenGlWidget::CanvasResize(int w, int h)
 {
     CallbackScope scope(m_InCallback);
-    const double ratio = devicePixelRatioF();
-    GlOnSize(0, static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio)));
+    const double ratio = m_Canvas->devicePixelRatioF();
+    GlOnSize(0, DevicePixels(w, ratio), DevicePixels(h, ratio));
 }
 
-void COpenGlWidget::paintGL()
+void COpenGlWidget::CanvasPaint()
 {
     CallbackScope scope(m_InCallback);
     if (m_Usable)
@@ -112,37 +161,39 @@ void COpenGlWidget::OnContextDestroyed()
 
 bool COpenGlWidget::SurfaceHasContext() const
 {
-    const QOpenGLContext* ctx = context();
+    const QOpenGLContext* ctx = SurfaceContext();
     return m_Usable && ctx && ctx->isValid();
 }
 
 bool COpenGlWidget::SurfaceIsCurrent() const
 {
-    const QOpenGLContext* ctx = context();
+    const QOpenGLContext* ctx = SurfaceContext();
     return ctx && QOpenGLContext::currentContext() == ctx;
 }
 
 bool COpenGlWidget::SurfaceMakeCurrent()
 {
-    if (!m_InCallback)
-        makeCurrent();
+    if (!m_InCallback && m_Canvas)
+        m_Canvas->makeCurrent();
     return SurfaceIsCurrent();
 }
 
 void COpenGlWidget::SurfaceDoneCurrent()
 {
-    if (!m_InCallback)
-        doneCurrent();
+    if (!m_InCallback && m_Canvas)
+        m_Canvas->doneCurrent();
 }
 
 void COpenGlWidget::SurfaceRepaint()
 {
-    repaint();
+    if (m_Canvas)
+        m_Canvas->repaint();
 }
 
 void COpenGlWidget::SurfaceUpdate()
 {
-    update();
+    if (m_Canvas)
+        m_Canvas->update();
 }
 
 void COpenGlWidget::SurfaceSetCursor(int cursorId)
@@ -152,5 +203,5 @@ void COpenGlWidget::SurfaceSetCursor(int cursorId)
 
 QOpenGLContext* COpenGlWidget::SurfaceContext() const
 {
-    return context();
+    return m_Canvas ? m_Canvas->context() : nullptr;
 }

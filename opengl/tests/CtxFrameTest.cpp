@@ -2,6 +2,7 @@
 // CPU matrices, zoom-all, context handling.
 #include <GL/gl.h>
 
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -55,10 +56,20 @@ TEST(CtxFrame, DefaultAndWhiteBackground)
     const QImage image = Grab(*scene);
     EXPECT_TRUE(NearPixel(image, 60, 40, kBackground)) << Rgb(image, 60, 40).name().toStdString();
     EXPECT_TRUE(NearPixel(image, 0, 0, kBackground));
+    // The window on the screen shows the same colour although the clear
+    // colour's alpha is 0.
+    QTest::qWait(50);
+    const QImage screen =
+        scene->screen()->grabWindow(scene->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull());
+    const QRgb onScreen = screen.pixel(screen.width() / 2, screen.height() / 2);
+    EXPECT_NEAR(qRed(onScreen), 20, 1);
+    EXPECT_NEAR(qGreen(onScreen), 50, 1);
+    EXPECT_NEAR(qBlue(onScreen), 30, 1);
 
-    scene->makeCurrent();
+    scene->GlMakeCurrent();
     scene->GlClearColor(0x00FFFFFFu);
-    scene->doneCurrent();
+    scene->GlLeaveCurrent();
     const QImage white = Grab(*scene);
     // 255 / 256 of full intensity.
     EXPECT_TRUE(NearPixel(white, 60, 40, QColor(254, 254, 254)))
@@ -84,10 +95,10 @@ TEST(CtxFrame, PointsLandOnPredictedPixels)
                 scene->GlAddCenterBound(base[0] - 1, base[1] - 1, base[2] - 0.5);
                 scene->GlAddCenterBound(base[0] + 1, base[1] + 1, base[2] + 0.5);
                 scene->AktView().GlRotate(-20, 15, 5);
-                scene->makeCurrent();
+                scene->GlMakeCurrent();
                 scene->GlSetPerspective(perspective, 0);
                 scene->GlZoomAll();
-                scene->doneCurrent();
+                scene->GlLeaveCurrent();
                 const VxPoint3d c = scene->GlGetCenterPoint().Point();
                 const double world[3] = {base[0] + 0.3, base[1] - 0.4, base[2] + 0.2};
                 const double p[3] = {world[0] - c.x, world[1] - c.y, world[2] - c.z};
@@ -98,12 +109,12 @@ TEST(CtxFrame, PointsLandOnPredictedPixels)
                     << expected.x() << "," << expected.y();
 
                 // OpenGL holds exactly our matrices after the frame.
-                scene->makeCurrent();
+                scene->GlMakeCurrent();
                 COpenGlMatrixd glModelView, glProjection;
                 glModelView.GetCurrentOpenGlMatrix(GL_MODELVIEW_MATRIX);
                 glProjection.GetCurrentOpenGlMatrix(GL_PROJECTION_MATRIX);
                 EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-                scene->doneCurrent();
+                scene->GlLeaveCurrent();
                 ExpectSameMatrix(glModelView, scene->GlGetModelView());
                 ExpectSameMatrix(glProjection, scene->GlGetProjection());
             }
@@ -116,10 +127,10 @@ TEST(CtxFrame, ZoomAllFillsTheLimitingSide)
     auto scene = ShowScene(200, 200);
     scene->GlAddCenterBound(-1, -0.5, 0);
     scene->GlAddCenterBound(1, 0.5, 0);
-    scene->makeCurrent();
+    scene->GlMakeCurrent();
     scene->GlSetPerspective(0, 0);
     scene->GlZoomAll();
-    scene->doneCurrent();
+    scene->GlLeaveCurrent();
     scene->m_Draw = [](SceneWidget&, int) {
         glDisable(GL_LIGHTING);
         glColor3f(1, 1, 1);
@@ -144,11 +155,11 @@ TEST(CtxFrame, SizeAndContextHandling)
     EXPECT_EQ(scene->GetWidth(), 100);
     EXPECT_EQ(scene->GetHeight(), 80);
     const COpenGlMatrixd projection = scene->GlGetProjection();
-    scene->makeCurrent();
+    scene->GlMakeCurrent();
     scene->GlOnSize(0, 0, 50);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    scene->doneCurrent();
+    scene->GlLeaveCurrent();
     EXPECT_EQ(scene->GetWidth(), 100);
     EXPECT_EQ(viewport[2], 100);
     EXPECT_TRUE(scene->GlGetProjection() == projection);
@@ -163,9 +174,9 @@ TEST(CtxFrame, SizeAndContextHandling)
     scene->m_Draw = nullptr;
     const QImage image = Grab(*scene);
     EXPECT_TRUE(NearPixel(image, 50, 40, kBackground));
-    scene->makeCurrent();
+    scene->GlMakeCurrent();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    scene->doneCurrent();
+    scene->GlLeaveCurrent();
 
     // Many redraw requests, one frame; GlOnDraw draws at once.
     const int frames = scene->m_Frames;

@@ -76,15 +76,15 @@ inline std::unique_ptr<SceneWidget> ShowScene(int w, int h)
 // un-premultiplied.
 inline QImage Grab(SceneWidget& scene)
 {
-    scene.grabFramebuffer();
-    scene.makeCurrent();
+    scene.GlGrabFramebuffer();
+    scene.GlMakeCurrent();
     const int w = scene.GetWidth();
     const int h = scene.GetHeight();
     QImage image(w, h, QImage::Format_RGBA8888);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     for (int row = 0; row < h; ++row)
         glReadPixels(0, h - 1 - row, w, 1, GL_RGBA, GL_UNSIGNED_BYTE, image.scanLine(row));
-    scene.doneCurrent();
+    scene.GlLeaveCurrent();
     return image;
 }
 
