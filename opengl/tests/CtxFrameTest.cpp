@@ -124,13 +124,7 @@ TEST(CtxFrame, ZoomAllFillsTheLimitingSide)
 {
     // A flat square facing the eye, 2 x 1 units, in a 200 x 200 window: the
     // x extent limits and fills 95 % of the width in the orthographic view.
-    auto scene = ShowScene(200, 200);
-    scene->GlAddCenterBound(-1, -0.5, 0);
-    scene->GlAddCenterBound(1, 0.5, 0);
-    scene->GlMakeCurrent();
-    scene->GlSetPerspective(0, 0);
-    scene->GlZoomAll();
-    scene->GlLeaveCurrent();
+    auto scene = gltest::ShowZoomedScene(200, 200, {-1, -0.5, 0}, {1, 0.5, 0}, 0);
     scene->m_Draw = [](SceneWidget&, int) {
         glDisable(GL_LIGHTING);
         glColor3f(1, 1, 1);

@@ -7,7 +7,6 @@
 #include "opengl/tests/GlTestSupport.h"
 
 using gltest::SceneWidget;
-using gltest::ShowScene;
 
 namespace {
 
@@ -44,13 +43,7 @@ QPoint WidgetPos(const COpenGl& scene, double x, double y, double z)
 
 std::unique_ptr<SceneWidget> QuadScene(int perspective)
 {
-    auto scene = ShowScene(200, 160);
-    scene->GlAddCenterBound(-1, -1, -0.2);
-    scene->GlAddCenterBound(1, 1, 0.2);
-    scene->GlMakeCurrent();
-    scene->GlSetPerspective(perspective, 0);
-    scene->GlZoomAll();
-    scene->GlLeaveCurrent();
+    auto scene = gltest::ShowZoomedScene(200, 160, {-1, -1, -0.2}, {1, 1, 0.2}, perspective);
     scene->GlGrabFramebuffer();
     return scene;
 }

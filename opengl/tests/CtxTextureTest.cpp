@@ -8,7 +8,6 @@
 using gltest::Grab;
 using gltest::NearPixel;
 using gltest::SceneWidget;
-using gltest::ShowScene;
 
 namespace {
 
@@ -26,12 +25,8 @@ QImage TwoColourImage(int w, int h)
 
 TEST(CtxTexture, AddDrawAndClear)
 {
-    auto scene = ShowScene(160, 160);
-    scene->GlAddCenterBound(-1, -1, 0);
-    scene->GlAddCenterBound(1, 1, 0);
+    auto scene = gltest::ShowZoomedScene(160, 160, {-1, -1, 0}, {1, 1, 0}, 0);
     scene->GlMakeCurrent();
-    scene->GlSetPerspective(0, 0);
-    scene->GlZoomAll();
     COpenGlTextureManager& textures = scene->GetTextureManager();
     EXPECT_EQ(textures.AddTextureAsMipmap(1, QImage()), -1);
     EXPECT_EQ(textures.AddTextureAsMipmap(5, TwoColourImage(64, 48)), 1);

@@ -71,6 +71,21 @@ inline std::unique_ptr<SceneWidget> ShowScene(int w, int h)
     return scene;
 }
 
+// Shows a scene of w x h pixels whose box spans lo to hi, zoomed to it in
+// the given projection.
+inline std::unique_ptr<SceneWidget> ShowZoomedScene(int w, int h, const VxPoint3d& lo,
+                                                    const VxPoint3d& hi, int perspective)
+{
+    auto scene = ShowScene(w, h);
+    scene->GlAddCenterBound(lo.x, lo.y, lo.z);
+    scene->GlAddCenterBound(hi.x, hi.y, hi.z);
+    scene->GlMakeCurrent();
+    scene->GlSetPerspective(perspective, 0);
+    scene->GlZoomAll();
+    scene->GlLeaveCurrent();
+    return scene;
+}
+
 // Draws a frame and reads the raw pixels back (x right, y down). The clear
 // colour has alpha 0, so the pixels are taken as they are, never
 // un-premultiplied.
