@@ -52,7 +52,9 @@ function(vexa_add_test_suite name)
     # Leak reports of the GL driver, the X libraries and fontconfig are not ours.
     set(lsan "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-display.supp")
     if(VEXA_XVFB_RUN)
+      # The virtual display has no session bus; Qt then leaves D-Bus alone.
       add_test(NAME ${name}Display COMMAND ${CMAKE_COMMAND} -E env ${env_args} ${lsan}
+               "DBUS_SESSION_BUS_ADDRESS=disabled:"
                "QT_QPA_PLATFORM=xcb" "LIBGL_ALWAYS_SOFTWARE=1"
                ${VEXA_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                $<TARGET_FILE:${name}> --gtest_brief=1 "--gtest_filter=${ARG_DISPLAY_SUITES}")
