@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 class VxClock {
 public:
@@ -50,3 +51,8 @@ std::tm VxLocalTime(std::chrono::system_clock::time_point t);
 
 // Local broken-down time of the installed clock's wall time.
 std::tm VxLocalTimeNow();
+
+// The C library's asctime text of a broken-down time, "Wed Jun 30 21:49:08
+// 1993\n" (24 characters and the line end), with the English names whatever
+// the locale is.
+std::string VxAscTime(const std::tm& t);

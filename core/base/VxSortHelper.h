@@ -60,6 +60,26 @@ class VxSortHelper {
     return it == m_map.end() || it->first != id ? nullptr : it->second;
   }
 
+  // Takes the element out of the index (every entry of its id that points
+  // to it), so a caller that unlinks it from the list keeps the index valid
+  // without a rebuild. True when the index held it.
+  bool Erase(const T* element) {
+    if (!element) return false;
+    bool erased = false;
+    auto range = m_map.equal_range(element->GetId());
+    for (auto it = range.first; it != range.second;) {
+      if (it->second == element) {
+        if (it == m_cursor) m_cursor = m_map.end();
+        it = m_map.erase(it);
+        --m_nCount;
+        erased = true;
+      } else {
+        ++it;
+      }
+    }
+    return erased;
+  }
+
   // Iteration from the smallest id upward, every element once, equal ids in
   // list order; null at the end. Next before First starts at the smallest id.
   T* First() {

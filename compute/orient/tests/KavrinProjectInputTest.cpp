@@ -15,7 +15,7 @@
 #include "adjust/ksetup/VexaKavrinSetup.h"
 #include "adjust/ksetup/tests/EndToEndKit.h"
 #include "compute/orient/KavrinProjectInput.h"
-#include "compute/orient/tests/ProjectSceneKit.h"
+#include "compute/orient/tests/support/ProjectSceneKit.h"
 #include "compute/project/VxProject.h"
 
 namespace orient_test {

@@ -61,6 +61,24 @@ TEST_F(SortHelperTest, BuildFindAndApply) {
   EXPECT_EQ(index.Find(7), added);
 }
 
+TEST_F(SortHelperTest, EraseKeepsTheIndexOfAnUnlinkedElement) {
+  Fill({{4, "a"}, {4, "b"}, {6, "c"}});
+  VxSortHelper<Cam> index(&list);
+  ASSERT_TRUE(index.Build());
+  Cam* first = index.Find(4);
+  delete list.Subtract(first);
+  EXPECT_TRUE(index.Erase(first));
+  EXPECT_EQ(index.GetCount(), 2);
+  EXPECT_EQ(index.Find(4)->GetName(), "b");  // the other element of that id
+  EXPECT_FALSE(index.Erase(first));           // not twice
+  EXPECT_FALSE(index.Erase(nullptr));
+  Cam* last = index.Find(6);
+  EXPECT_TRUE(index.Erase(last));
+  EXPECT_EQ(index.Find(6), nullptr);
+  EXPECT_EQ(index.First()->GetName(), "b");
+  EXPECT_EQ(index.Next(), nullptr);
+}
+
 TEST_F(SortHelperTest, UnboundIndex) {
   VxSortHelper<Cam> index;
   EXPECT_FALSE(index.Build());

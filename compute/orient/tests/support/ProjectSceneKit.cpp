@@ -1,6 +1,6 @@
 // The engine track's synthetic scenes in project form (ProjectSceneKit.h).
 
-#include "compute/orient/tests/ProjectSceneKit.h"
+#include "compute/orient/tests/support/ProjectSceneKit.h"
 
 #include "core/geometry/VxMatrix.h"
 

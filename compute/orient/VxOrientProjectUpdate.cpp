@@ -1,0 +1,5 @@
+#include "compute/orient/VxOrientProjectUpdate.h"
+
+VxOrientProjectUpdate::VxOrientProjectUpdate(VxProject* project) : VxVirtualProject(project) {}
+
+VxOrientProjectUpdate::~VxOrientProjectUpdate() = default;
