@@ -127,6 +127,8 @@ struct VxIpcEndpoint::Impl {
   void Answer(Incoming& incoming);
 
   bool Request(VxIpcPeer peer, const VxIpcMessage& message, VxIpcMessage& reply, std::chrono::milliseconds timeout);
+  // Makes the descriptor readable until the next pass.
+  bool Wake();
 
   const std::string name;
   const std::thread::id owner = std::this_thread::get_id();
@@ -205,6 +207,15 @@ void WaitAndAnswerRequests(int timeoutMs) {
   for (std::size_t i = 0; i < owned.size(); ++i) {
     if (fds[i].revents == 0) continue;
     if (VxIpcEndpoint::Impl* e = Live(owned[i].serial)) e->Pump(true);
+  }
+}
+
+// After the last wait: endpoints holding posts become readable, so an event
+// loop that watches their descriptors comes back to deliver them.
+void WakeForHeldPosts() {
+  for (const Registered& r : OwnedByThisThread()) {
+    VxIpcEndpoint::Impl* e = Live(r.serial);
+    if (e != nullptr && !e->inbox.empty()) e->Wake();
   }
 }
 
@@ -512,7 +523,7 @@ bool VxIpcEndpoint::Impl::Request(VxIpcPeer peer, const VxIpcMessage& message, V
     std::uint64_t sequence;
     ~Cleanup() {
       self.waiting.erase(sequence);
-      --t_requestDepth;
+      if (--t_requestDepth == 0) WakeForHeldPosts();
     }
   } cleanup{*this, sequenceNumber};
   ++t_requestDepth;
@@ -537,6 +548,11 @@ bool VxIpcEndpoint::Impl::Request(VxIpcPeer peer, const VxIpcMessage& message, V
     }
     WaitAndAnswerRequests(left);
   }
+}
+
+bool VxIpcEndpoint::Impl::Wake() {
+  const std::uint64_t one = 1;
+  return ::write(wake.Get(), &one, sizeof one) == sizeof one;
 }
 
 // ---------------------------------------------------------------------------
@@ -589,8 +605,7 @@ bool VxIpcEndpoint::Post(VxIpcPeer peer, const VxIpcMessage& message) {
     std::lock_guard<std::mutex> lock(impl_->queuedMutex);
     impl_->queuedPosts.emplace_back(peer, std::move(line));
   }
-  const std::uint64_t one = 1;
-  return ::write(impl_->wake.Get(), &one, sizeof one) == sizeof one;
+  return impl_->Wake();
 }
 
 bool VxIpcEndpoint::Request(VxIpcPeer peer, const VxIpcMessage& message, VxIpcMessage& reply,

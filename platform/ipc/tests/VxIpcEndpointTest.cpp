@@ -2,6 +2,7 @@
 // owner per name, time-outs and dead peers, re-entrant waiting, posts from
 // other threads, and connections that break the protocol.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -43,6 +44,12 @@ TEST_F(IpcTest, PostAndRequestBetweenProcesses) {
   VxIpcMessage reply;
   ASSERT_TRUE(client.Request(peer, {"ECHO", {"2", record, ""}}, reply));
   EXPECT_EQ(reply, (VxIpcMessage{"ECHOED", {"tester", "2", record, ""}}));
+
+  // Records larger than the socket buffers travel in pieces both ways.
+  std::string large(3 << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+  ASSERT_TRUE(client.Request(peer, {"ECHO", {large}}, reply));
+  EXPECT_TRUE(reply == (VxIpcMessage{"ECHOED", {"tester", large}}));
 
   // A request the peer has no answer for gets an empty reply.
   ASSERT_TRUE(client.Request(peer, {"UNKNOWN", {}}, reply));
@@ -187,7 +194,10 @@ TEST_F(IpcTest, UnsolicitedMessageBeforeTheReply) {
   ASSERT_TRUE(client.Request(peer, {"NOTIFY_FIRST", {}}, reply));
   EXPECT_EQ(reply.name, "REPLIED");
   EXPECT_TRUE(posts.empty());  // held while waiting, as posted window messages are
-  ASSERT_TRUE(ServeUntil(client, {&server}, [&] { return !posts.empty(); }));
+  // An event loop watching the descriptor is called back for them.
+  pollfd p{client.Descriptor(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 1000), 1);
+  EXPECT_TRUE(client.ProcessPending());
   EXPECT_EQ(posts, std::vector<std::string>{"UNSOLICITED"});
   client.Post(peer, {"QUIT", {}});
   server.process.Wait();
