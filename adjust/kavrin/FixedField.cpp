@@ -1,28 +1,57 @@
 #include "adjust/kavrin/FixedField.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 namespace kavrin {
 
 namespace {
 
-// The field without its blanks.
-std::string Squeeze(std::string_view field) {
-  std::string s;
-  s.reserve(field.size());
-  for (char c : field) {
-    if (c != ' ') s.push_back(c);
+// The characters of a field without its blanks, in a buffer of the call
+// (fields are short; longer ones fall back to the heap).
+class Squeezed {
+ public:
+  explicit Squeezed(std::string_view field) {
+    // Fixed columns mostly hold one run of characters with blanks around it.
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+      data_ = small_;
+      return;
+    }
+    field = field.substr(first, field.find_last_not_of(' ') - first + 1);
+    char* out = field.size() <= sizeof small_ ? small_ : (large_.resize(field.size()), large_.data());
+    if (field.find(' ') == std::string_view::npos) {
+      std::memcpy(out, field.data(), field.size());
+      size_ = field.size();
+    } else {
+      for (char c : field) {
+        if (c != ' ') out[size_++] = c;
+      }
+    }
+    data_ = out;
   }
-  return s;
-}
+  const char* data() const { return data_; }
+  char* data() { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  char small_[64];
+  std::string large_;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+bool KavrinBlankField(std::string_view field) { return field.find_first_not_of(' ') == std::string_view::npos; }
+
 bool KavrinParseInt(std::string_view field, std::int32_t& value) {
-  const std::string s = Squeeze(field);
+  const Squeezed s(field);
   if (s.empty()) {
     value = 0;
     return true;
@@ -47,7 +76,7 @@ bool KavrinParseInt(std::string_view field, std::int32_t& value) {
 }
 
 bool KavrinParseReal(std::string_view field, int impliedDecimals, double& value) {
-  std::string s = Squeeze(field);
+  Squeezed s(field);
   if (s.empty()) {
     value = 0.0;
     return true;
@@ -70,9 +99,9 @@ bool KavrinParseReal(std::string_view field, int impliedDecimals, double& value)
   if (digits == 0) return false;
   bool exponent = false;
   if (i < s.size()) {
-    char e = s[i];
+    const char e = s[i];
     if (e != 'E' && e != 'e' && e != 'D' && e != 'd') return false;
-    s[i] = 'e';
+    s.data()[i] = 'e';
     exponent = true;
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -80,15 +109,21 @@ bool KavrinParseReal(std::string_view field, int impliedDecimals, double& value)
     for (; i < s.size() && IsDigit(s[i]); ++i) ++expDigits;
     if (expDigits == 0 || i != s.size()) return false;
   }
-  if (!point && !exponent && impliedDecimals > 0) {
-    s += "e-";
-    s += std::to_string(impliedDecimals);
-  }
   const char* first = s.data();
+  const char* last = s.data() + s.size();
   if (*first == '+') ++first;
   double v = 0.0;
-  auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return false;
+  auto [end, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || end != last) return false;
+  // Without a point or an exponent the value counts units of the last
+  // implied decimal: scaled exactly as the text "<digits>e-<n>" reads.
+  if (!point && !exponent && impliedDecimals > 0) {
+    std::string scaled(first, last);
+    scaled += "e-";
+    scaled += std::to_string(impliedDecimals);
+    auto [end2, ec2] = std::from_chars(scaled.data(), scaled.data() + scaled.size(), v);
+    if (ec2 != std::errc() || end2 != scaled.data() + scaled.size()) return false;
+  }
   value = v;
   return true;
 }

@@ -15,6 +15,8 @@
 namespace kavrin {
 
 bool KavrinParseInt(std::string_view field, std::int32_t& value);
+// True when the field holds nothing but blanks (or is empty).
+bool KavrinBlankField(std::string_view field);
 bool KavrinParseReal(std::string_view field, int impliedDecimals, double& value);
 
 }  // namespace kavrin

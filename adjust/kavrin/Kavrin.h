@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kavrin {
 
@@ -56,6 +57,13 @@ struct RunOptions {
 struct RunReport {
   std::int32_t code = 0;
   std::string mathErrorText;  // set when the run ended with 103
+  // Set when a damaged input line ended the run (115, 116) or a size of the
+  // parameter file does not fit the input files (117).
+  std::string inputErrorText;
+  // Control points of "KAVRIN.GPS" that no image observation refers to:
+  // how many, and the names of the first few.
+  std::int32_t unobservedControlPoints = 0;
+  std::vector<std::string> unobservedControlNames;
 };
 
 int Run(const RunOptions& options, RunReport* report = nullptr);

@@ -78,6 +78,11 @@ std::int32_t KavrinKeyListFind(std::int32_t key, std::span<std::int32_t> list) {
   return cur - 1;
 }
 
+void KavrinKeyListStamp(std::int32_t slot, std::span<std::int32_t> list) {
+  const std::int32_t now = ++Counter(list);
+  if (const std::int32_t node = Valid(slot + 1, list)) Stamp(list, node) = now;
+}
+
 namespace {
 
 void Unlink(std::span<std::int32_t> list, std::int32_t prev, std::int32_t node) {

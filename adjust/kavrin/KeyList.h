@@ -19,6 +19,9 @@ void KavrinKeyListInit(std::span<std::int32_t> list, std::int32_t n);
 std::int32_t KavrinKeyListTouch(std::int32_t key, std::span<std::int32_t> list);
 // slot of a present key (stamped), 0 when absent.
 std::int32_t KavrinKeyListFind(std::int32_t key, std::span<std::int32_t> list);
+// What Find does once the slot is known (from an index kept beside the
+// list): the use counter advances, and a slot above 0 is stamped with it.
+void KavrinKeyListStamp(std::int32_t slot, std::span<std::int32_t> list);
 // slot of the removed key, 0 when absent; the node goes to the front of the free list.
 std::int32_t KavrinKeyListRemove(std::int32_t key, std::span<std::int32_t> list);
 // Removes the node with the smallest stamp (the first in key order among

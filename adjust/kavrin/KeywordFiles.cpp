@@ -76,6 +76,33 @@ std::string GET_SYMBOL(RunContext& ctx, int unit, std::string_view keyword, std:
   return Pad10(std::string_view(token.data(), token.size()));
 }
 
+void KavrinCheckSizes(RunContext& ctx) {
+  const ParameterValues& p = ctx.par;
+  const ObservationState& in = ctx.input;
+  // A line of the point section is at least 28 characters and its line end.
+  constexpr std::uint64_t kShortestLine = 29;
+  const std::uint64_t lines = in.imsBytes / kShortestLine + 1;
+  auto refuse = [&](const std::string& text) {
+    ctx.inputErrorText = text;
+    ERREXIT(ctx, 117);
+  };
+  // NBPP and NOPP are stored as read + 1.
+  const std::int64_t nbpp = std::int64_t{p.NBPP} - 1, nopp = std::int64_t{p.NOPP} - 1;
+  if (p.NBLD < 1) return;  // nothing to adjust: the run driver's code 11
+  if (p.NBLD > in.orRecords) {
+    refuse("NBLD " + std::to_string(p.NBLD) + ": KAVRIN.OR holds " + std::to_string(in.orRecords) + " records");
+  } else if (std::int64_t{p.BAND} > 6 * std::int64_t{p.NBLD}) {
+    refuse("BAND " + std::to_string(p.BAND) + ": the band holds at most the 6 * NBLD = " +
+           std::to_string(6 * std::int64_t{p.NBLD}) + " photo unknowns");
+  } else if (nopp > 0 && static_cast<std::uint64_t>(nopp) > lines) {
+    refuse("NOPP " + std::to_string(nopp) + ": KAVRIN.IMS (" + std::to_string(in.imsBytes) +
+           " bytes) holds at most " + std::to_string(lines) + " lines");
+  } else if (nbpp > 0 && static_cast<std::uint64_t>(nbpp) > lines) {
+    refuse("NBPP " + std::to_string(nbpp) + ": KAVRIN.IMS (" + std::to_string(in.imsBytes) +
+           " bytes) holds at most " + std::to_string(lines) + " lines");
+  }
+}
+
 void KVPARM(RunContext& ctx) {
   if (!ctx.units.Open(kUnitJcp, "KAVRIN.JCP", UnitAccess::Sequential, UnitForm::Formatted, 0, UnitStatus::Old)) {
     ERREXIT(ctx, 99);

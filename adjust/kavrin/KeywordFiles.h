@@ -29,4 +29,11 @@ void KVPARM(RunContext& ctx);
 // and deletes the file. Codes 56, 3, 5, 6, 50, 66, 75.
 void KVREXC(RunContext& ctx, std::int32_t& borderSize);
 
+// The sizes of the parameter file against what the opened input files can
+// hold, before anything is sized by them: NBLD photos are records of
+// "KAVRIN.OR", the band holds at most the 6 · NBLD photo unknowns, and no
+// point has more observations (NOPP) or photos (NBPP) than "KAVRIN.IMS" has
+// lines. Code 117, with the value in the run's input-error text.
+void KavrinCheckSizes(RunContext& ctx);
+
 }  // namespace kavrin

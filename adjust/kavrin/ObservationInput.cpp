@@ -18,26 +18,65 @@ namespace {
 
 constexpr std::int32_t kNameLength = 12;
 
-// Columns from … to (from 1, inclusive) of a line, blank-padded when short.
-std::string_view Columns(const std::string& line, std::size_t from, std::size_t to, std::string& buffer) {
-  buffer = line;
-  if (buffer.size() < to) buffer.resize(to, ' ');
-  return std::string_view(buffer).substr(from - 1, to - from + 1);
+// Columns from … to (from 1, inclusive) of a line; the columns beyond its
+// end read as blanks (which every field reader ignores).
+std::string_view Columns(std::string_view line, std::size_t from, std::size_t to) {
+  if (line.size() < from) return {};
+  return line.substr(from - 1, std::min(to, line.size()) - from + 1);
 }
 
-bool ReadInt(const std::string& line, std::size_t from, std::size_t to, std::int32_t& v) {
-  std::string buf;
-  return KavrinParseInt(Columns(line, from, to, buf), v);
+// A field that the line must hold: not blank, not cut off, a number.
+bool RequiredInt(std::string_view line, std::size_t from, std::size_t to, std::int32_t& v) {
+  const std::string_view field = Columns(line, from, to);
+  return !KavrinBlankField(field) && KavrinParseInt(field, v);
 }
 
-bool ReadReal(const std::string& line, std::size_t from, std::size_t to, int implied, double& v) {
-  std::string buf;
-  return KavrinParseReal(Columns(line, from, to, buf), implied, v) && std::isfinite(v);
+bool RequiredReal(std::string_view line, std::size_t from, std::size_t to, int implied, double& v) {
+  const std::string_view field = Columns(line, from, to);
+  return !KavrinBlankField(field) && KavrinParseReal(field, implied, v) && std::isfinite(v);
 }
 
-std::string Name(const std::string& line) {
-  std::string buf;
-  return std::string(Columns(line, 1, kNameLength, buf));
+// The name in columns 1 to 12, blank-padded.
+std::string Name(std::string_view line) {
+  std::string name(Columns(line, 1, kNameLength));
+  name.resize(kNameLength, ' ');
+  return name;
+}
+
+// A line of "KAVRIN.IMS": name, record number, x, y. Null when the line is
+// whole, else the field that is blank, cut off or not a number.
+const char* ParseImsLine(std::string_view line, std::int32_t& record, double& x, double& y) {
+  if (KavrinBlankField(Columns(line, 1, kNameLength))) return "the name (columns 1-12) is blank";
+  if (!RequiredInt(line, 13, 17, record)) return "the record number (columns 13-17) is blank or not a number";
+  if (!RequiredReal(line, 18, 27, 4, x)) return "x (columns 18-27) is blank or not a number";
+  if (!RequiredReal(line, 28, 37, 4, y)) return "y (columns 28-37) is blank or not a number";
+  return nullptr;
+}
+
+// A line of "KAVRIN.GPS": name, control code, X, Y, Z (not yet reduced).
+const char* ParseGpsLine(std::string_view line, std::int32_t& control, double xyz[3]) {
+  if (KavrinBlankField(Columns(line, 1, kNameLength))) return "the name (columns 1-12) is blank";
+  if (!RequiredInt(line, 13, 17, control)) return "the control code (columns 13-17) is blank or not a number";
+  if (!RequiredReal(line, 18, 32, 3, xyz[0])) return "X (columns 18-32) is blank or not a number";
+  if (!RequiredReal(line, 33, 47, 3, xyz[1])) return "Y (columns 33-47) is blank or not a number";
+  if (!RequiredReal(line, 48, 62, 3, xyz[2])) return "Z (columns 48-62) is blank or not a number";
+  return nullptr;
+}
+
+// A damaged line of an input file: the code, with the file, the line and
+// the field in the run's input-error text.
+void InputError(RunContext& ctx, std::int32_t code, int unit, const char* file, const char* what) {
+  ctx.inputErrorText =
+      std::string(file) + " line " + std::to_string(ctx.units.LinesRead(unit)) + ": " + what;
+  ERREXIT(ctx, code);
+}
+
+// A control point of "KAVRIN.GPS" that no line of "KAVRIN.IMS" observes.
+void NoteUnobserved(RunContext& ctx, const std::string& name, std::int32_t control) {
+  if ((control & ~kKavrinBorderFlag) == 0) return;
+  ObservationState& st = ctx.input;
+  ++st.unobservedControl;
+  if (st.unobservedControlNames.size() < kKavrinUnobservedNames) st.unobservedControlNames.push_back(name);
 }
 
 // Allocation that reports failure as a code instead of throwing.
@@ -102,12 +141,24 @@ void KavrinCacheInit(RunContext& ctx) {
   cache.capacity = capacity;
   if (!Allocate(ctx, cache.queue, 3 * (static_cast<std::size_t>(capacity) + 1), 112)) return;
   KavrinKeyListInit(cache.queue, capacity + 1);
+  if (!Allocate(ctx, cache.slotOf, static_cast<std::size_t>(ctx.input.orRecords) + 1, 112)) return;
   Allocate(ctx, cache.records, static_cast<std::size_t>(capacity), 109);
 }
 
 std::int32_t KavrinCacheFind(RunContext& ctx, std::int32_t record) {
-  if (ctx.input.cache.queue.empty()) return 0;
-  return KavrinKeyListFind(record, ctx.input.cache.queue);
+  PhotoCache& cache = ctx.input.cache;
+  if (cache.queue.empty()) return 0;
+  const bool indexed = record >= 1 && static_cast<std::size_t>(record) < cache.slotOf.size();
+  const std::int32_t slot = indexed ? cache.slotOf[static_cast<std::size_t>(record)] : 0;
+  KavrinKeyListStamp(slot, cache.queue);
+  return slot;
+}
+
+void KavrinCacheRemove(RunContext& ctx, std::int32_t record) {
+  PhotoCache& cache = ctx.input.cache;
+  if (cache.queue.empty()) return;
+  KavrinKeyListRemove(record, cache.queue);
+  if (record >= 1 && static_cast<std::size_t>(record) < cache.slotOf.size()) cache.slotOf[static_cast<std::size_t>(record)] = 0;
 }
 
 std::int32_t KavrinNameIndex(const std::string& name, std::vector<std::string>& names,
@@ -180,16 +231,21 @@ std::int32_t KVROBS(RunContext& ctx) {
       st.currentName = st.lookaheadName;
       st.currentKind = st.lookaheadKind;
     } else {
-      std::string line;
+      std::string& line = st.lineBuffer;
       const IoResult r = ctx.units.ReadLine(kUnitIms, line);
       std::int32_t record = 0;
       double x = 0.0, y = 0.0;
-      if (r == IoResult::Ok && ReadInt(line, 13, 17, record) && ReadReal(line, 18, 27, 4, x) &&
-          ReadReal(line, 28, 37, 4, y)) {
+      if (r == IoResult::Ok) {
+        // A damaged line (a file cut in the middle of a line) would read
+        // as zeros and end the run with a wrong result.
+        if (const char* damage = ParseImsLine(line, record, x, y)) {
+          InputError(ctx, 115, kUnitIms, "KAVRIN.IMS", damage);
+          return 0;
+        }
         st.currentName = Name(line);
         st.currentKind = st.currentName == kKavrinGeodeticMarker ? kKavrinMarkerKind : 1;
       } else {
-        // End of the file, or a line that cannot be read, ends the section.
+        // The end of the file, or a file that cannot be read, ends the section.
         st.currentName = kKavrinNoPoint;
         st.currentKind = 1;
       }
@@ -230,7 +286,7 @@ std::string KVROG(RunContext& ctx, std::int32_t record) {
     ERREXIT(ctx, 16);
     return {};
   }
-  std::int32_t slot = KavrinKeyListFind(record, cache.queue);
+  std::int32_t slot = KavrinCacheFind(ctx, record);
   if (slot == 0) {
     slot = KavrinKeyListTouch(record, cache.queue);
     if (slot == 0) {
@@ -239,6 +295,8 @@ std::string KVROG(RunContext& ctx, std::int32_t record) {
       std::int32_t evictedKey = 0;
       const std::int32_t evicted = KavrinKeyListEvictOldest(cache.queue, evictedKey);
       if (evicted > 0) {
+        if (evictedKey >= 1 && static_cast<std::size_t>(evictedKey) < cache.slotOf.size())
+          cache.slotOf[static_cast<std::size_t>(evictedKey)] = 0;
         KavrinOrRecord& old = cache.records[evicted - 1];
         if (old.updateMark <= 0) {
           old.updateMark = static_cast<std::int16_t>(st.pass);
@@ -251,9 +309,10 @@ std::string KVROG(RunContext& ctx, std::int32_t record) {
         return {};
       }
     }
+    cache.slotOf[static_cast<std::size_t>(record)] = slot;
     unsigned char bytes[kKavrinOrRecordSize];
     if (ctx.units.ReadDirect(ctx.observationFileUnit, record, bytes, sizeof bytes) != IoResult::Ok) {
-      KavrinKeyListRemove(record, cache.queue);
+      KavrinCacheRemove(ctx, record);
       ERREXIT(ctx, 16);
       return {};
     }
@@ -305,24 +364,48 @@ void KVPADR(RunContext& ctx, std::int32_t slot) {
   st.borderPosition = 3 * i - 2 + ctx.par.firstPointColumn - 2;
 }
 
+namespace {
+
+// The next line of "KAVRIN.GPS" that holds something, reduced by the mass
+// centre. False at the end of the file, or with code 116 for a damaged line.
+bool ReadPointLine(RunContext& ctx, PointRecord& p, std::int32_t& control) {
+  std::string& line = ctx.input.lineBuffer;
+  for (;;) {
+    if (ctx.units.ReadLine(ctx.pointFileUnit, line) != IoResult::Ok) return false;
+    if (!KavrinBlankField(line)) break;  // an empty line holds no point
+  }
+  if (const char* damage = ParseGpsLine(line, control, p.xyz)) {
+    InputError(ctx, 116, ctx.pointFileUnit, "KAVRIN.GPS", damage);
+    return false;
+  }
+  p.xyz[0] -= ctx.par.MSSX;
+  p.xyz[1] -= ctx.par.MSSY;
+  p.xyz[2] -= ctx.par.MSSZ;
+  p.name = Name(line);
+  return true;
+}
+
+}  // namespace
+
+void KavrinReadRemainingPoints(RunContext& ctx) {
+  if (ctx.pointFileUnit == 0) return;
+  PointRecord p;
+  std::int32_t control = 0;
+  while (ReadPointLine(ctx, p, control)) NoteUnobserved(ctx, p.name, control);
+}
+
 void KVRPTN(RunContext& ctx) {
   ObservationState& st = ctx.input;
   if (ctx.pointFileUnit != 0) {
     PointRecord p;
     std::int32_t control = 0;
     for (;;) {
-      std::string line;
-      if (ctx.units.ReadLine(ctx.pointFileUnit, line) != IoResult::Ok || !ReadInt(line, 13, 17, control) ||
-          !ReadReal(line, 18, 32, 3, p.xyz[0]) || !ReadReal(line, 33, 47, 3, p.xyz[1]) ||
-          !ReadReal(line, 48, 62, 3, p.xyz[2])) {
-        ERREXIT(ctx, 22);
+      if (!ReadPointLine(ctx, p, control)) {
+        if (!Failed(ctx)) ERREXIT(ctx, 22);
         return;
       }
-      p.xyz[0] -= ctx.par.MSSX;
-      p.xyz[1] -= ctx.par.MSSY;
-      p.xyz[2] -= ctx.par.MSSZ;
-      p.name = Name(line);
       if (p.name == st.currentName) break;
+      NoteUnobserved(ctx, p.name, control);
     }
     p.code = KavrinPointCode(ctx, control);
     st.pointCode = p.code;

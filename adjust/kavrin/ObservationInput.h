@@ -16,21 +16,28 @@ namespace kavrin {
 // Allocates the observation slots (NOPP + 1; code 108) and the error
 // equations (2 · (NOPP + 1) × 25; code 110).
 void KavrinObservationArrays(RunContext& ctx);
-// Allocates the photo cache and its key list, empty. Capacity: every record
-// of "KAVRIN.OR", at least NOPP + 1 (the test override replaces it).
-// Codes 109 (records), 112 (key list).
+// Allocates the photo cache, its key list and its index, empty. Capacity:
+// every record of "KAVRIN.OR", at least NOPP + 1 (the test override
+// replaces it). Codes 109 (records), 112 (key list and index).
 void KavrinCacheInit(RunContext& ctx);
 
 // Reads the image observations of the next point into slots 1 … n.
-// 1 when a point was read, 0 when the point section is finished. Code 14.
+// 1 when a point was read, 0 when the point section is finished. Codes 14,
+// 115 (a line with a required field blank, cut off or not a number; the
+// run's input-error text names the line).
 std::int32_t KVROBS(RunContext& ctx);
 // Brings record p into the photo cache (reading "KAVRIN.OR" in the first
 // pass, "KAVRIN.ORU" afterwards) and returns its name. Code 16, 114.
 std::string KVROG(RunContext& ctx, std::int32_t record);
 // Notes a border point for the record in cache slot s. Code 20.
 void KVPADR(RunContext& ctx, std::int32_t slot);
-// Delivers the current point's record. Codes 20, 21, 22, 24, 25.
+// Delivers the current point's record. Codes 20, 21, 22, 24, 25, 116.
 void KVRPTN(RunContext& ctx);
+
+// After the first pass's last point: the lines of "KAVRIN.GPS" that no point
+// asked for are read too, so that a damaged line there ends the run (116)
+// and every control point without observations is noted.
+void KavrinReadRemainingPoints(RunContext& ctx);
 
 // Puts the point readers back to the first point of "KAVRIN.IMS": the file
 // is rewound and the current point, the point before it and the look-ahead
@@ -67,6 +74,8 @@ std::int32_t KavrinPointCode(const RunContext& ctx, std::int32_t controlCode);
 
 // The cache slot of a record, 0 when it is not cached (stamps a hit).
 std::int32_t KavrinCacheFind(RunContext& ctx, std::int32_t record);
+// Drops a record from the cache without writing it anywhere.
+void KavrinCacheRemove(RunContext& ctx, std::int32_t record);
 // True when the 12-character name begins with "Cal".
 bool KavrinIsCalibrated(const char* name);
 

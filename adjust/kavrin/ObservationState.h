@@ -29,6 +29,8 @@ inline constexpr std::int32_t kKavrinBorderFlag = 512;
 inline constexpr std::int32_t kKavrinPointRecordLength = 48;
 // Columns of the error equations of one point.
 inline constexpr std::int32_t kKavrinErrorColumns = 25;
+// Names kept of the control points without observations.
+inline constexpr std::size_t kKavrinUnobservedNames = 5;
 
 // One line of "KAVRIN.IMS" as the engine keeps it.
 struct ObservationSlot {
@@ -58,11 +60,14 @@ struct BorderPoint {
 };
 
 // The photo cache: records in slots 1 … capacity and the key list that maps
-// record numbers to slots with least-recently-used eviction.
+// record numbers to slots with least-recently-used eviction. The index
+// beside the list finds a record's slot at once; the list keeps the order
+// of use and of the keys.
 struct PhotoCache {
   std::int32_t capacity = 0;
   std::vector<KavrinOrRecord> records;  // slot s at records[s - 1]
   std::vector<std::int32_t> queue;      // key list of capacity + 1 nodes
+  std::vector<std::int32_t> slotOf;     // record number → slot, 0 = not cached
 };
 
 // Calibration unknowns of the one calibrated camera (r0 is the job's).
@@ -76,6 +81,7 @@ struct CalibrationState {
 
 struct ObservationState {
   std::int32_t orRecords = 0;  // records in "KAVRIN.OR", counted by DIALOG
+  std::uint64_t imsBytes = 0;  // size of "KAVRIN.IMS", taken by DIALOG
   std::int32_t pass = 0;       // current pass, from 0 (kept by the run driver)
   // Photo corrections are waiting to be applied when a photo is loaded;
   // the update phase sets both.
@@ -116,6 +122,13 @@ struct ObservationState {
 
   // Geodetic observations of one group (KVRGOB).
   std::vector<ObservationSlot> group;
+
+  // The line last read from "KAVRIN.IMS" or "KAVRIN.GPS".
+  std::string lineBuffer;
+  // Control points of "KAVRIN.GPS" that no line of "KAVRIN.IMS" observes:
+  // their count and the first few names.
+  std::int32_t unobservedControl = 0;
+  std::vector<std::string> unobservedControlNames;
 
   // Counters of a pass.
   double ll = 0.0;  // squared misclosures of the image coordinates

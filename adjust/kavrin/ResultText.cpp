@@ -86,6 +86,9 @@ constexpr ResultTextEntry kTable[] = {
     {112, "KVINIT  Memory Shortage, Can not Allocate Camera Queue"},
     {113, "KVNEBL  Coupling Outside the Band Width"},
     {114, "KAVRIN  Write Error on an Engine File"},
+    {115, "KVROBS  Incomplete Line in KAVRIN.IMS"},
+    {116, "KVRPTN  Incomplete Line in KAVRIN.GPS"},
+    {117, "KVREXC  Sizes in KAVRIN.PAR Do Not Fit the Input Files"},
     {0, "?|!! Unkown Error ?|!!"},
 };
 

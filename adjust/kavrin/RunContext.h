@@ -59,6 +59,7 @@ struct RunContext {
   std::int32_t resultCode = 0;     // 0 = no error, otherwise the last code set
   std::int32_t mathErrorFlag = 0;  // set by KavrinSqrt for a bad argument
   std::string mathErrorText;       // the text of the math-error check
+  std::string inputErrorText;      // file, line and field of a damaged input line
 
   std::string baseName = "KAVRIN  ";        // stem of the scratch-file names
   std::string versionDate = "1994-08-16 ";

@@ -13,6 +13,7 @@
 #include "adjust/kavrin/ObservationInput.h"
 #include "adjust/kavrin/AdjFile.h"
 #include "adjust/kavrin/FinalPass.h"
+#include "adjust/kavrin/KeywordFiles.h"
 #include "adjust/kavrin/ScratchFiles.h"
 #include "adjust/kavrin/Update.h"
 
@@ -114,6 +115,8 @@ void Pass(RunContext& ctx, bool& thisPassFinal) {
   if (Failed(ctx)) return;
   // The points.
   if (!KavrinForEachPoint(ctx, [&] { Kavrin21(ctx); })) return;
+  KavrinReadRemainingPoints(ctx);
+  if (Failed(ctx)) return;
   if (par.NSAP > 0) {
     KavrinCalibWeights(ctx, it.border.data(), it.nr);
     if (Failed(ctx)) return;
@@ -214,6 +217,8 @@ void KavrinPassInit(RunContext& ctx) {
 }
 
 void KVINIT(RunContext& ctx) {
+  KavrinCheckSizes(ctx);
+  if (Failed(ctx)) return;
   SEQINI(ctx, kUnitGpu, kUnitPointWork, kKavrinPointRecordLength, ctx.input.pointFile);
   if (Failed(ctx)) return;
   KavrinCacheInit(ctx);

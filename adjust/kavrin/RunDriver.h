@@ -9,6 +9,8 @@
 
 namespace kavrin {
 
+// The sizes of the parameter file checked against the input files (117),
+// then the photo cache and the point working file.
 void KVINIT(RunContext& ctx);
 // Runs the passes; returns the block size. borderSize is NR.
 void KVIMTR(RunContext& ctx, std::int32_t& blockSize, std::int32_t borderSize);

@@ -87,6 +87,8 @@ void DIALOG(RunContext& ctx) {
       return;
     }
     ctx.input.orRecords = static_cast<std::int32_t>(bytes / kOrRecordLength);
+    const std::uintmax_t imsBytes = std::filesystem::file_size(u.PathOf("KAVRIN.IMS"), ec);
+    ctx.input.imsBytes = ec ? 0 : imsBytes;
   }
   // Scratch files start empty: nothing of an earlier run can leak into this one.
   if (!u.Open(kUnitGpu, ctx.pointScratchName, UnitAccess::Sequential, UnitForm::Unformatted, 0, UnitStatus::Replace) ||
@@ -104,6 +106,9 @@ int Run(const RunOptions& options, RunReport* report) {
   if (report != nullptr) {
     report->code = code;
     report->mathErrorText = ctx.mathErrorText;
+    report->inputErrorText = ctx.inputErrorText;
+    report->unobservedControlPoints = ctx.input.unobservedControl;
+    report->unobservedControlNames = ctx.input.unobservedControlNames;
   }
   return code;
 }

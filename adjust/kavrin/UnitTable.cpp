@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace kavrin {
@@ -60,6 +61,31 @@ bool WriteFully(int fd, const void* data, std::size_t bytes, std::uint64_t offse
 }
 
 }  // namespace
+
+UnitTable::Unit& UnitTable::Unit::operator=(Unit&& other) noexcept {
+  if (this == &other) return *this;
+  std::free(line);
+  file = other.file;
+  fd = other.fd;
+  name = std::move(other.name);
+  path = std::move(other.path);
+  access = other.access;
+  form = other.form;
+  recordLength = other.recordLength;
+  size = other.size;
+  lastOp = other.lastOp;
+  sizeKnown = other.sizeKnown;
+  writeFailed = other.writeFailed;
+  linesRead = other.linesRead;
+  buffer = std::move(other.buffer);
+  line = other.line;
+  lineCapacity = other.lineCapacity;
+  other.file = nullptr;
+  other.fd = -1;
+  other.line = nullptr;
+  other.lineCapacity = 0;
+  return *this;
+}
 
 UnitTable::UnitTable(std::string directory) : directory_(std::move(directory)), units_(kUnitCount) {}
 
@@ -118,7 +144,8 @@ bool UnitTable::Open(int unit, std::string_view fileName, UnitAccess access, Uni
       ::close(fd);
       return false;
     }
-    std::setvbuf(fresh.file, nullptr, _IOFBF, kSequentialBuffer);
+    fresh.buffer = std::make_unique<char[]>(kSequentialBuffer);
+    std::setvbuf(fresh.file, fresh.buffer.get(), _IOFBF, kSequentialBuffer);
   }
   units_[static_cast<std::size_t>(unit)] = std::move(fresh);
   return true;
@@ -145,6 +172,7 @@ bool UnitTable::Rewind(int unit) {
   std::clearerr(u->file);
   ::fseeko(u->file, 0, SEEK_SET);
   u->lastOp = LastOp::None;
+  u->linesRead = 0;
   return !u->writeFailed;
 }
 
@@ -178,17 +206,19 @@ IoResult UnitTable::ReadLine(int unit, std::string& line) {
   Unit* u = Find(unit);
   if (u == nullptr || u->file == nullptr) return IoResult::Error;
   if (!PrepareFor(*u, LastOp::Read)) return IoResult::Error;
-  bool any = false;
-  int c;
-  while ((c = getc_unlocked(u->file)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
-  }
-  if (c == EOF && std::ferror(u->file)) return IoResult::Error;
-  if (!any) return IoResult::End;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const ssize_t n = ::getline(&u->line, &u->lineCapacity, u->file);
+  if (n < 0) return std::ferror(u->file) ? IoResult::Error : IoResult::End;
+  std::size_t length = static_cast<std::size_t>(n);
+  if (length > 0 && u->line[length - 1] == '\n') --length;
+  if (length > 0 && u->line[length - 1] == '\r') --length;
+  line.assign(u->line, length);
+  ++u->linesRead;
   return IoResult::Ok;
+}
+
+std::int64_t UnitTable::LinesRead(int unit) const {
+  const Unit* u = Find(unit);
+  return u ? u->linesRead : 0;
 }
 
 IoResult UnitTable::ReadDirect(int unit, std::int32_t record, void* data, std::size_t bytes) {

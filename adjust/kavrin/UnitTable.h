@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ class UnitTable {
   // Formatted sequential: the next line without its line end (a CR before
   // the LF is dropped).
   IoResult ReadLine(int unit, std::string& line);
+  // Lines read from a formatted unit since it was opened or rewound: the
+  // number of the line ReadLine returned last.
+  std::int64_t LinesRead(int unit) const;
 
   // Direct access, records counted from 1. A read of a record that lies
   // beyond the end of the file gives End. A write shorter than the record
@@ -101,6 +105,17 @@ class UnitTable {
     LastOp lastOp = LastOp::None;
     bool sizeKnown = false;  // sequential: `size` holds the size seen since the last write
     bool writeFailed = false;
+    std::int64_t linesRead = 0;  // formatted sequential units
+    // The stdio buffer of a sequential unit (given to setvbuf: with a null
+    // buffer the C library keeps to the file system's block size) and the
+    // line buffer of ReadLine. Freed after the file is closed.
+    std::unique_ptr<char[]> buffer;
+    char* line = nullptr;
+    std::size_t lineCapacity = 0;
+    ~Unit() { std::free(line); }
+    Unit() = default;
+    Unit(Unit&& other) noexcept { *this = std::move(other); }
+    Unit& operator=(Unit&& other) noexcept;
   };
 
   Unit* Find(int unit);

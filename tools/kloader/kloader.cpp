@@ -11,13 +11,16 @@
 // Exit status: the engine's code; 120 when kloader itself could not work.
 // SIGTERM and SIGINT stop the run (code 85). --input-from copies the five
 // input files into ENGINE_DIR first (a run deletes them); --summary prints
-// the figures of "KAVRIN.ADJ" on stdout after a successful run.
+// the figures of "KAVRIN.ADJ" on stdout after a successful run, and the
+// control points of "KAVRIN.GPS" that have no observation. A damaged input
+// line or an impossible size is named on stderr with the engine's code.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -191,8 +194,22 @@ bool CopyInput(const std::string& from, const std::string& to, std::string& why)
   return true;
 }
 
-// The figures of the result file.
-bool PrintSummary(const std::string& dir, std::string& why) {
+// "3 control points (40, 42, 43)": how many of KAVRIN.GPS have no
+// observation, with the names the run kept.
+std::string Unobserved(const kavrin::RunReport& report) {
+  std::string text = std::to_string(report.unobservedControlPoints) + " control point" +
+                     (report.unobservedControlPoints == 1 ? "" : "s") + " (";
+  for (std::size_t i = 0; i < report.unobservedControlNames.size(); ++i) {
+    const std::string& name = report.unobservedControlNames[i];
+    text += (i > 0 ? ", " : "") + name.substr(std::min(name.find_first_not_of(' '), name.size()));
+  }
+  if (static_cast<std::size_t>(report.unobservedControlPoints) > report.unobservedControlNames.size()) text += ", ...";
+  return text + ")";
+}
+
+// The figures of the result file; a run that left control points without
+// observations says so.
+bool PrintSummary(const std::string& dir, const kavrin::RunReport& report, std::string& why) {
   kavrin::AdjResult adj;
   if (!kavrin::ReadAdjFile(Join(dir, "KAVRIN.ADJ"), adj, &why)) return false;
   int control = 0;
@@ -201,6 +218,7 @@ bool PrintSummary(const std::string& dir, std::string& why) {
   std::printf("sigma0   %.3g\n", adj.summary.sigma0);
   std::printf("photos   %zu\n", adj.photos.size());
   std::printf("points   %zu new, %d control\n", adj.points.size() - static_cast<std::size_t>(control), control);
+  if (report.unobservedControlPoints > 0) std::printf("unobserved %s\n", Unobserved(report).c_str());
   return std::fflush(stdout) == 0;
 }
 
@@ -244,13 +262,16 @@ int main(int argc, char** argv) {
   kavrin::RunReport report;
   const int code = kavrin::Run(options, &report);
   if (!report.mathErrorText.empty()) std::fprintf(stderr, "kloader:%s\n", report.mathErrorText.c_str());
+  if (!report.inputErrorText.empty()) std::fprintf(stderr, "kloader: %s\n", report.inputErrorText.c_str());
+  if (report.unobservedControlPoints > 0)
+    std::fprintf(stderr, "kloader: no observation of %s in KAVRIN.GPS\n", Unobserved(report).c_str());
   if (code != 0) {
     std::fprintf(stderr, "kloader: %d %s\n", code, kavrin::ResultText(code));
     notify.Line("MSG_KAVRINERROR " + std::to_string(code));
     notify.Line("KAVRYNTHREADEND 0");
     return code;
   }
-  if (args.summary && !PrintSummary(args.engineDirectory, why)) return setupFailure("no summary: " + why);
+  if (args.summary && !PrintSummary(args.engineDirectory, report, why)) return setupFailure("no summary: " + why);
   notify.Line("KAVRYNTHREADEND 1");
   return 0;
 }

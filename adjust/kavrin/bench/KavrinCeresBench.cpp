@@ -1,13 +1,14 @@
 // Benchmark of the bundle adjustment engine against Ceres Solver on the same
 // problem (a program, not a test).
 //
-//   kavrin_ceres_bench [--blocks S,M,L] [--runs N] [--covariance-sample K] [--scratch DIR] [--keep]
+//   kavrin_ceres_bench [--blocks S,M,L,XL] [--runs N] [--covariance-sample K] [--scratch DIR] [--keep]
 //   kavrin_ceres_bench --smoke [--block S|T] [--scratch DIR]
-//   kavrin_ceres_bench --write DIR [--blocks S,M,L]   (input files only)
+//   kavrin_ceres_bench --write DIR [--blocks S,M,L,XL]   (input files only)
 //
 // Synthetic strip blocks without calibration or distances: S (50 photos,
 // 20,000 points), M (200 photos, 40,000 points), L (500 photos, 100,000
-// points), 16 full control points, image noise 2 µm, MAXI 15. The engine
+// points), XL (1,000 photos, 200,000 points), 16 full control points, image
+// noise 2 µm, MAXI 15. The engine
 // runs on its five input files; Ceres reads the same files with an
 // independent parser, so both start from the same rounded numbers, and
 // minimises the same sum of squares: collinearity residuals of unit weight
@@ -21,12 +22,14 @@
 // at the control points' given values, Ceres where the loose priors let them
 // move: a few 1e-4 here, 2e-7 with control held to 0.5 mm). Timing: every run is a child process of its own (this
 // program started again), so the peak RSS is its own; the median of N runs
-// counts. Both the CPU time of the child and the wall-clock time are shown;
+// counts; the engine's child does nothing but the run, so its peak is the
+// engine's own. Both the CPU time of the child and the wall-clock time are shown;
 // the ratios use CPU time, which a busy machine disturbs least (the engine's
 // scratch files live in the page cache on a local disk, so its I/O costs
 // system time, not waiting). Two ratios:
 //   solve = engine from its entry to the start of the final inverse
-//           / Ceres Solve (the faster linear solver);
+//           / Ceres Solve, against DENSE_SCHUR (target 0.35) and against the
+//           faster of the two linear solvers;
 //   full  = the whole engine run (reading, passes, scratch files, final pass,
 //           result file) / Ceres Solve + ceres::Covariance of every point's
 //           3×3 block. Ceres' covariance costs about one pass over its QR
@@ -34,6 +37,8 @@
 //           blocks of more than 20,000 points it is computed for K points
 //           spread over the block (default 1,000; 0 = all points), a lower
 //           bound of its time, so the full ratio printed is an upper bound.
+// With M and XL in one call, the growth of the engine's solve time from 200
+// to 1,000 photos is given as the exponent of the photo count (target 1.3).
 // --smoke runs one block once, checks the agreement only (no covariance, no
 // time gate) and exits non-zero when it fails; block T is a quarter of S
 // for short runs.
@@ -103,6 +108,7 @@ const BlockSpec kBlocks[] = {
     {"S", 5, 10, 20000},
     {"M", 10, 20, 40000},
     {"L", 10, 50, 100000},
+    {"XL", 10, 100, 200000},
 };
 
 const BlockSpec* FindBlock(const std::string& name) {
@@ -205,11 +211,13 @@ int EngineChild(const std::string& dir) {
   options.cancel = &cancel;
   Clock::time_point start, lastSolved;
   double cpuStart = 0.0, cpuSolved = 0.0;
-  options.test.onPhase = [&](kavrin::RunContext&, kavrin::RunPhase phase, std::int32_t) {
+  int passes = 0;
+  options.test.onPhase = [&](kavrin::RunContext&, kavrin::RunPhase phase, std::int32_t pass) {
     // The final pass's "solved" is the last one; the final inverse follows.
     if (phase == kavrin::RunPhase::Solved) {
       lastSolved = Clock::now();
       cpuSolved = CpuSeconds();
+      passes = pass;
     }
   };
   cpuStart = CpuSeconds();
@@ -218,9 +226,7 @@ int EngineChild(const std::string& dir) {
   const int code = kavrin::Run(options, &report);
   const Clock::time_point end = Clock::now();
   const double cpuEnd = CpuSeconds();
-  kavrin::AdjResult adj;
-  int passes = 0;
-  if (code == 0 && kavrin::ReadAdjFile(dir + "/KAVRIN.ADJ", adj)) passes = adj.summary.passes;
+  // The result file is read by the parent: the child's peak stays the engine's.
   std::printf("code %d\npasses %d\nsolve %.6f\ntotal %.6f\nsolvecpu %.6f\ntotalcpu %.6f\n", code, passes,
               Seconds(start, lastSolved), Seconds(start, end), cpuSolved - cpuStart, cpuEnd - cpuStart);
   return code == 0 ? 0 : 1;
@@ -597,9 +603,9 @@ constexpr int kCovarianceAll = 20000;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kavrin_ceres_bench [--blocks S,M,L] [--runs N] [--covariance-sample K] [--scratch DIR] [--keep]\n"
+               "usage: kavrin_ceres_bench [--blocks S,M,L,XL] [--runs N] [--covariance-sample K] [--scratch DIR] [--keep]\n"
                "       kavrin_ceres_bench --smoke [--block S|T] [--scratch DIR]\n"
-               "       kavrin_ceres_bench --write DIR [--blocks S,M,L]\n");
+               "       kavrin_ceres_bench --write DIR [--blocks S,M,L,XL]\n");
   return 2;
 }
 
@@ -609,14 +615,27 @@ std::string MiB(long kib) {
   return buf;
 }
 
-// One block: files, engine runs, Ceres runs, agreement and ratios. False
-// when the agreement fails (and, outside smoke runs, when a ratio is above 1).
-bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root) {
+// What a block's runs gave for the comparison across blocks.
+struct BlockOutcome {
+  bool ok = false;
+  int photos = 0;
+  double engineSolveCpu = 0.0;
+};
+
+// The solve time of the engine against DENSE_SCHUR, at most.
+constexpr double kDenseTarget = 0.35;
+// The engine's solve time grows at most with photos^1.3 from M to XL.
+constexpr double kGrowthTarget = 1.3;
+
+// One block: files, engine runs, Ceres runs, agreement and ratios. Not ok
+// when the agreement fails (and, outside smoke runs, when a target is missed).
+BlockOutcome RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root) {
+  BlockOutcome outcome;
   const std::string dir = root + "/" + spec.name;
   const std::string input = dir + "/input";
   if (!MakeDir(dir) || !MakeDir(input)) {
     std::fprintf(stderr, "kavrin_ceres_bench: cannot create %s\n", input.c_str());
-    return false;
+    return outcome;
   }
   const Clock::time_point g0 = Clock::now();
   const BenchBlock block = MakeBlock(spec);
@@ -625,7 +644,7 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
   io.crlf = false;
   if (!kavrin_test::WriteInputFiles(block.scene, input, layout, io)) {
     std::fprintf(stderr, "kavrin_ceres_bench: cannot write the input files in %s\n", input.c_str());
-    return false;
+    return outcome;
   }
   std::printf("block %s: %zu photos, %zu points (16 control), %zu image observations, %.2f rays per point "
               "(made in %.1f s)\n",
@@ -647,7 +666,7 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
     if (!c.ok) {
       std::fprintf(stderr, "kavrin_ceres_bench: engine run failed (code %s)\n",
                    c.values.count("code") ? c.values.at("code").c_str() : "?");
-      return false;
+      return outcome;
     }
     engSolve.Add(c.Num("solve"), c.Num("solvecpu"));
     engTotal.Add(c.Num("total"), c.Num("totalcpu"));
@@ -657,7 +676,7 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
   std::string error;
   if (!kavrin::ReadAdjFile(run + "/KAVRIN.ADJ", adj, &error)) {
     std::fprintf(stderr, "kavrin_ceres_bench: %s\n", error.c_str());
-    return false;
+    return outcome;
   }
   const double extent = Extent(adj);
   std::printf("  engine: passes %d, solve %s, total %s, peak RSS %s MiB, sigma0 %.6g, f %d\n", passes,
@@ -682,7 +701,7 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
       const ChildResult c = RunChild({"--child-ceres", input, solver, "0"}, true);
       if (!c.ok) {
         std::fprintf(stderr, "kavrin_ceres_bench: Ceres run failed\n");
-        return false;
+        return outcome;
       }
       st.solve.Add(c.Num("solve"), c.Num("solvecpu"));
       st.peak = std::max(st.peak, c.peakKiB);
@@ -701,7 +720,12 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
     std::fflush(stdout);
     solvers.push_back(st);
   }
-  if (opt.smoke) return agree;
+  outcome.photos = static_cast<int>(block.scene.photos.size());
+  outcome.engineSolveCpu = Median(engSolve.cpu);
+  if (opt.smoke) {
+    outcome.ok = agree;
+    return outcome;
+  }
 
   const SolverTimes& fast = *std::min_element(solvers.begin(), solvers.end(),
                                               [](const SolverTimes& a, const SolverTimes& b) {
@@ -720,7 +744,7 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
     const ChildResult c = RunChild({"--child-ceres", input, fast.name, std::to_string(covBlocks)}, true);
     if (!c.ok) {
       std::fprintf(stderr, "kavrin_ceres_bench: Ceres run with covariance failed\n");
-      return false;
+      return outcome;
     }
     full.Add(c.Num("solve") + c.Num("covariance"), c.Num("solvecpu") + c.Num("covariancecpu"));
     cov.Add(c.Num("covariance"), c.Num("covariancecpu"));
@@ -740,6 +764,8 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
     }
   }
   const double solveRatio = Median(engSolve.cpu) / Median(fast.solve.cpu);
+  const SolverTimes& dense = solvers.front();  // "dense" runs first
+  const double denseRatio = Median(engSolve.cpu) / Median(dense.solve.cpu);
   const double fullRatio = Median(engTotal.cpu) / Median(full.cpu);
   const double solveWall = Median(engSolve.wall) / Median(fast.solve.wall);
   const double fullWall = Median(engTotal.wall) / Median(full.wall);
@@ -754,17 +780,22 @@ bool RunBlock(const BlockSpec& spec, const Options& opt, const std::string& root
   std::printf("  point sigma: engine against sigma0 * sqrt(Ceres cofactor) on %zu points: %.2e relative: %s\n",
               sigmaCount, sigmaDiff, sigmaOk ? "ok" : "FAILED");
   agree = agree && sigmaOk;
-  std::printf("  ratios engine / Ceres, CPU time: solve %.3f, full %.3f: %s (wall clock: %.3f, %.3f)\n", solveRatio,
-              fullRatio, solveRatio <= 1.0 && fullRatio <= 1.0 ? "ok" : "ABOVE 1", solveWall, fullWall);
-  std::printf("| %s | %zu | %zu | %d | %.2f / %.2f | %.2f / %.2f | %s | %s %d | %.2f / %.2f | %.2f / %.2f | %s | "
-              "%.3f | %.3f |\n",
+  const bool targets = denseRatio <= kDenseTarget && fullRatio <= 1.0;
+  std::printf("  ratios engine / Ceres, CPU time: solve %.3f against DENSE_SCHUR (target %.2f), %.3f against %s, full "
+              "%.3f: %s (wall clock: %.3f, %.3f)\n",
+              denseRatio, kDenseTarget, solveRatio, fast.name.c_str(), fullRatio, targets ? "ok" : "MISSED", solveWall,
+              fullWall);
+  std::printf("| %s | %zu | %zu | %d | %.2f / %.2f | %.2f / %.2f | %s | %d | %.2f / %.2f | %s %d | %.2f / %.2f | "
+              "%.2f / %.2f | %s | %.3f | %.3f | %.3f |\n",
               spec.name, block.scene.photos.size(), block.scene.points.size(), passes, Median(engSolve.cpu),
               Median(engSolve.wall), Median(engTotal.cpu), Median(engTotal.wall), MiB(engPeak).c_str(),
-              fast.name.c_str(), fast.iterations, Median(fast.solve.cpu), Median(fast.solve.wall), Median(full.cpu),
-              Median(full.wall), MiB(fullPeak).c_str(), solveRatio, fullRatio);
+              dense.iterations, Median(dense.solve.cpu), Median(dense.solve.wall), fast.name.c_str(), fast.iterations,
+              Median(fast.solve.cpu), Median(fast.solve.wall), Median(full.cpu), Median(full.wall),
+              MiB(fullPeak).c_str(), denseRatio, solveRatio, fullRatio);
   std::fflush(stdout);
   if (!opt.keep) RemoveDir(run);
-  return agree && solveRatio <= 1.0 && fullRatio <= 1.0;
+  outcome.ok = agree && targets;
+  return outcome;
 }
 
 }  // namespace
@@ -842,13 +873,17 @@ int main(int argc, char** argv) {
               DescribeDisk(root).c_str(), CERES_VERSION_STRING, opt.smoke ? 1 : opt.runs);
   if (!opt.smoke)
     std::printf("| block | photos | points | passes | engine solve s CPU / wall | engine full s CPU / wall | engine "
-                "MiB | Ceres solver, iterations | Solve s CPU / wall | Solve+Cov s CPU / wall | Ceres MiB | solve "
-                "ratio | full ratio |\n");
+                "MiB | DENSE_SCHUR iterations | DENSE_SCHUR Solve s CPU / wall | faster solver, iterations | Solve s "
+                "CPU / wall | Solve+Cov s CPU / wall | Ceres MiB | solve ratio (dense) | solve ratio (faster) | full "
+                "ratio |\n");
   std::fflush(stdout);
   bool ok = true;
+  std::map<std::string, BlockOutcome> outcomes;
   for (const std::string& b : opt.blocks) {
     const BlockSpec& spec = *FindBlock(b);
-    ok = RunBlock(spec, opt, root) && ok;
+    const BlockOutcome outcome = RunBlock(spec, opt, root);
+    outcomes[b] = outcome;
+    ok = outcome.ok && ok;
     if (!opt.keep) {
       for (const char* name : kInputFiles) ::unlink((root + "/" + spec.name + "/input/" + name).c_str());
       ::rmdir((root + "/" + spec.name + "/input").c_str());
@@ -857,5 +892,15 @@ int main(int argc, char** argv) {
     }
   }
   if (!opt.keep) ::rmdir(root.c_str());
+  if (!opt.smoke && outcomes.count("M") && outcomes.count("XL")) {
+    const BlockOutcome& m = outcomes["M"];
+    const BlockOutcome& xl = outcomes["XL"];
+    const double exponent = std::log(xl.engineSolveCpu / m.engineSolveCpu) /
+                            std::log(static_cast<double>(xl.photos) / static_cast<double>(m.photos));
+    const bool grows = exponent <= kGrowthTarget;
+    std::printf("engine solve CPU time from %d to %d photos grows as photos^%.2f (target %.1f): %s\n", m.photos,
+                xl.photos, exponent, kGrowthTarget, grows ? "ok" : "MISSED");
+    ok = ok && grows;
+  }
   return ok ? 0 : 1;
 }

@@ -387,7 +387,7 @@ TEST(ObservationEquations, ObservationOutsideTheCacheGives26) {
   h.StartPass();
   ASSERT_EQ(1, KVROBS(h.ctx));
   KVRPTN(h.ctx);
-  KavrinKeyListRemove(3, h.ctx.input.cache.queue);
+  kavrin::KavrinCacheRemove(h.ctx, 3);
   KVBEQS(h.ctx);
   EXPECT_EQ(h.ctx.resultCode, 26);
 }

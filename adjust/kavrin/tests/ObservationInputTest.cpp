@@ -314,16 +314,15 @@ TEST(ObservationInput, PhotoSharedByConsecutivePointsIsReadOnce) {
   EXPECT_EQ(h.ctx.input.cache.records[KavrinCacheFind(h.ctx, 2) - 1].c, 50.0);
 }
 
-TEST(ObservationInput, FixedColumnsImpliedDecimalsShortLinesAndLineEnds) {
+TEST(ObservationInput, FixedColumnsImpliedDecimalsAndLineEnds) {
   for (bool crlf : {true, false}) {
     EngineTestDir dir;
     HandMadeSet s = BasicSet();
     s.crlf = crlf;
     // No decimal points: four implied decimals in the image file, three in
-    // the point file; a short line reads its missing fields as 0.
+    // the point file; blanks inside a field count for nothing.
     s.ims[0] = "           1    1     15000    -22500";
-    s.ims[1] = "           1    2";
-    s.gps[0] = "           1    0        1001500        2001250";
+    s.gps[0] = "           1    0        1001500        2001250       -9  125";
     ASSERT_TRUE(s.Write(dir.Path()));
     EngineHarness h(dir.Path());
     ASSERT_TRUE(h.Ok());
@@ -332,14 +331,75 @@ TEST(ObservationInput, FixedColumnsImpliedDecimalsShortLinesAndLineEnds) {
     const ObservationState& st = h.ctx.input;
     EXPECT_DOUBLE_EQ(st.slots[0].x, 1.5);
     EXPECT_DOUBLE_EQ(st.slots[0].y, -2.25);
-    EXPECT_EQ(st.slots[1].x, 0.0);
     EXPECT_EQ(st.slots[1].record, 2);
     KVRPTN(h.ctx);
     ASSERT_TRUE(h.Ok());
     EXPECT_DOUBLE_EQ(st.point.xyz[0], 1.0);
     EXPECT_DOUBLE_EQ(st.point.xyz[1], 1.0);
-    EXPECT_DOUBLE_EQ(st.point.xyz[2], 10.125);  // blank Z reads 0
+    EXPECT_DOUBLE_EQ(st.point.xyz[2], 1.0);  // −9.125 less the mass centre −10.125
   }
+}
+
+// A damaged line (a file cut in the middle of a line, a field that is not a
+// number) is an input error with the line and the field, never a zero.
+TEST(ObservationInput, DamagedLinesAreInputErrors) {
+  const struct {
+    const char* what;
+    std::function<void(HandMadeSet&)> change;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"a line cut after x", [](HandMadeSet& s) { s.ims[1] = "           1    2    3.0000"; }, 115,
+       "KAVRIN.IMS line 2: y (columns 28-37) is blank or not a number"},
+      {"a line cut inside the record number", [](HandMadeSet& s) { s.ims[2] = "           2   "; }, 115,
+       "KAVRIN.IMS line 3: the record number (columns 13-17) is blank or not a number"},
+      {"a blank x", [](HandMadeSet& s) { s.ims[3] = "           2    3              0.2500"; }, 115,
+       "KAVRIN.IMS line 4: x (columns 18-27) is blank or not a number"},
+      {"a letter in y", [](HandMadeSet& s) { s.ims[0] = "           1    1    1.5000   -2.2x00"; }, 115,
+       "KAVRIN.IMS line 1: y (columns 28-37) is blank or not a number"},
+      {"an empty line", [](HandMadeSet& s) { s.ims.insert(s.ims.begin() + 2, ""); }, 115,
+       "KAVRIN.IMS line 3: the name (columns 1-12) is blank"},
+      {"a point line cut after Y", [](HandMadeSet& s) { s.gps[0] = "           1    0      1001.5000      2001.2500"; },
+       116, "KAVRIN.GPS line 1: Z (columns 48-62) is blank or not a number"},
+      {"a point line passed over, cut", [](HandMadeSet& s) { s.gps.insert(s.gps.begin(), "          77  123    1.0"); },
+       116, "KAVRIN.GPS line 1: Y (columns 33-47) is blank or not a number"},
+      {"the last point line cut after the last point", [](HandMadeSet& s) { s.gps.push_back("          99  123"); },
+       116, "KAVRIN.GPS line 4: X (columns 18-32) is blank or not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineTestDir dir;
+    HandMadeSet s = BasicSet();
+    c.change(s);
+    ASSERT_TRUE(s.Write(dir.Path()));
+    kavrin::RunOptions options;
+    options.engineDirectory = dir.Path();
+    kavrin::RunReport report;
+    EXPECT_EQ(kavrin::Run(options, &report), c.code);
+    EXPECT_EQ(report.inputErrorText, c.text);
+  }
+}
+
+// Control points that no image observation refers to are reported with the
+// run, wherever they stand in the point file; new points are not.
+TEST(ObservationInput, ControlPointsWithoutObservationsAreReported) {
+  EngineTestDir dir;
+  HandMadeSet s = BasicSet();
+  s.gps.insert(s.gps.begin() + 1, GpsLine(40, 123, 1000.0, 2000.0, -9.0));
+  s.gps.insert(s.gps.begin() + 1, GpsLine(41, 0, 1000.0, 2000.0, -9.0));
+  s.gps.push_back(GpsLine(42, 3, 1000.0, 2000.0, -9.0));
+  s.gps.push_back(GpsLine(43, 12 + 512, 1000.0, 2000.0, -9.0));
+  s.gps.push_back("");
+  ASSERT_TRUE(s.Write(dir.Path()));
+  kavrin::RunOptions options;
+  options.engineDirectory = dir.Path();
+  options.test.onPhase = [](RunContext& ctx, RunPhase phase, std::int32_t) {
+    if (phase == RunPhase::Solved) ERREXIT(ctx, 85);  // the first pass has read every file
+  };
+  kavrin::RunReport report;
+  kavrin::Run(options, &report);
+  EXPECT_EQ(report.unobservedControlPoints, 3);
+  EXPECT_EQ(report.unobservedControlNames, (std::vector<std::string>{Name12(40), Name12(42), Name12(43)}));
 }
 
 KavrinOrRecord OruRecord(EngineHarness& h, int record) {

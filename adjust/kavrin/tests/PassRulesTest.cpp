@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -479,24 +481,44 @@ TEST(PassErrors, EveryErrorEndsTheRunCleanly) {
   }
 }
 
+// Sizes that the input files cannot hold are refused before anything is
+// sized by them (117, with the value in the input-error text); without
+// photos or band the run ends with 11 as before.
 TEST(PassErrors, AbsurdSizesEndWithACode) {
   const struct {
     const char* key;
     const char* line;
     int code;
+    const char* text;
   } cases[] = {
-      {"NBPP", "NBPP 2147483647", 111}, {"BAND", "BAND         0", 11},  {"BAND", "BAND 2000000000", 11},
-      {"NBLD", "NBLD         0", 11},    {"NBLD", "NBLD        -5", 11},
+      {"NBPP", "NBPP 2147483647", 117, "NBPP 2147483646: KAVRIN.IMS"},
+      {"NOPP", "NOPP 2000000000", 117, "NOPP 2000000000: KAVRIN.IMS"},
+      {"NOPP", "NOPP  400000000", 117, "NOPP 400000000: KAVRIN.IMS"},
+      {"BAND", "BAND 2000000000", 117, "BAND 2000000000: the band holds at most the 6 * NBLD = 30 photo unknowns"},
+      {"BAND", "BAND        31", 117, "BAND 31"},
+      {"NBLD", "NBLD         6", 117, "NBLD 6: KAVRIN.OR holds 5 records"},
+      {"BAND", "BAND         0", 11, ""},
+      {"NBLD", "NBLD         0", 11, ""},
+      {"NBLD", "NBLD        -5", 11, ""},
   };
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
   for (const auto& cs : cases) {
     SCOPED_TRACE(cs.line);
     EngineTestDir dir;
     Write(dir, PerturbedWall(3));
     dir.Write("KAVRIN.PAR", ReplaceLine(dir.Read("KAVRIN.PAR"), cs.key, cs.line));
-    const EngineResult r = RunEngine(dir.Path());
-    EXPECT_EQ(r.code, cs.code);
+    kavrin::RunOptions options;
+    options.engineDirectory = dir.Path();
+    kavrin::RunReport report;
+    EXPECT_EQ(kavrin::Run(options, &report), cs.code);
+    EXPECT_EQ(report.inputErrorText.rfind(cs.text, 0), 0u) << report.inputErrorText;
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
   }
+  // Nothing was sized by the absurd values.
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "KiB";
 }
 
 // ---- The progress channel in a run.

@@ -157,7 +157,10 @@ TEST(ResultText, TableAsTheUserInterfaceShowsIt) {
       {112, "KVINIT  Memory Shortage, Can not Allocate Camera Queue"},
       {113, "KVNEBL  Coupling Outside the Band Width"},
       {114, "KAVRIN  Write Error on an Engine File"},
-      {115, "?|!! Unkown Error ?|!!"},
+      {115, "KVROBS  Incomplete Line in KAVRIN.IMS"},
+      {116, "KVRPTN  Incomplete Line in KAVRIN.GPS"},
+      {117, "KVREXC  Sizes in KAVRIN.PAR Do Not Fit the Input Files"},
+      {118, "?|!! Unkown Error ?|!!"},
   };
   for (const auto& c : cases) EXPECT_STREQ(ResultText(c.code), c.text) << c.code;
   // The table ends with the pair for unknown codes, and lists each code once.
@@ -165,7 +168,7 @@ TEST(ResultText, TableAsTheUserInterfaceShowsIt) {
   EXPECT_EQ(table.back().code, 0);
   std::set<std::int32_t> codes;
   for (const auto& e : table) EXPECT_TRUE(codes.insert(e.code).second) << e.code;
-  EXPECT_EQ(table.size(), 80u);
+  EXPECT_EQ(table.size(), 83u);
 }
 
 TEST(UnitTable, TextLinesWithEitherLineEnd) {

@@ -170,6 +170,24 @@ TEST(Kloader, SummaryAndInputFrom) {
   EXPECT_EQ(lines[4], "KAVRYNTHREADEND 1");
 }
 
+TEST(Kloader, SummaryNamesControlPointsWithoutObservations) {
+  EngineTestDir dir;
+  dir.WriteInput();
+  std::string gps = dir.Read("KAVRIN.GPS");
+  for (int name : {901, 902, 903, 904, 905, 906}) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%12d%5d%15.4f%15.4f%15.4f\r\n", name, 123, 1.0, 2.0, 3.0);
+    gps += line;
+  }
+  dir.Write("KAVRIN.GPS", gps);
+  const Output out = RunKloader({"--summary", dir.Path()});
+  EXPECT_EQ(out.status, 0);
+  std::vector<std::string> lines = out.Lines();
+  lines.erase(std::remove(lines.begin(), lines.end(), "MSG_KAVRINDATA1"), lines.end());
+  ASSERT_EQ(lines.size(), 6u) << out.text;
+  EXPECT_EQ(lines[4], "unobserved 6 control points (901, 902, 903, 904, 905, ...)");
+}
+
 TEST(Kloader, TerminateDuringARun) {
   EngineTestDir dir;
   WriteLongBlock(dir);
