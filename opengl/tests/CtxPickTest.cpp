@@ -129,3 +129,19 @@ TEST(CtxPick, RectanglesInBothProjections)
         EXPECT_TRUE(selected.empty());
     }
 }
+
+TEST(CtxPick, RubberBandOfAPendingRectangle)
+{
+    auto scene = QuadScene(0);
+    scene->m_Draw = nullptr;
+    EXPECT_EQ(scene->GlDoSelect(QPoint(40, 30), true), 1);
+    // The mouse-move handler keeps the moving corner, window pixels y up.
+    scene->m_RectEnd = QPoint(150, scene->GetHeight() - 120);
+    const QImage image = gltest::Grab(*scene);
+    const QColor band(255, 128, 128);
+    EXPECT_TRUE(gltest::NearPixel(image, 95, 30, band));   // top side
+    EXPECT_TRUE(gltest::NearPixel(image, 150, 75, band));  // right side
+    EXPECT_FALSE(gltest::NearPixel(image, 95, 75, band));  // inside
+    // Mode 1 (a selection pass) draws no band.
+    EXPECT_EQ(scene->GlRenderSelectRectangle(1), 0);
+}

@@ -401,3 +401,18 @@ TEST(Scene, ConfigBoxAndMouse)
     scene.Stop();
     EXPECT_EQ(scene.IsRunning(), 0);
 }
+
+TEST(Scene, NumberOfPixelsOfALength)
+{
+    COpenGl scene;
+    scene.GlOnSize(0, 240, 240);
+    scene.GlAddCenterBound(0, 0, 0);
+    scene.GlSetPerspective(0, 0);
+    scene.GlBuildViewMatrix(1, 1);
+    // 1.2 units span 240 pixels at scale 1.
+    EXPECT_NEAR(scene.GlGetNumberOfPixel(0.6), 120, 1e-9);
+    scene.AktView().GlRotate(0, 0, 90);
+    scene.AktView().m_Scale = 2;
+    scene.GlBuildViewMatrix(1, 1);
+    EXPECT_NEAR(scene.GlGetNumberOfPixel(0.6), 240, 1e-9);
+}
