@@ -1,8 +1,11 @@
 #include "cad/surface/VxSurface.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "cad/surface/AcGePoly2Triangle.h"
+#include "cad/surface/VxProgressiveMesh.h"
 #include "cad/surface/VxSurfaceMessages.h"
 #include "core/base/VxDifftime.h"
 
@@ -121,4 +124,41 @@ void VxSurface::TriangulateFaces(VxSurfaceMessageSink* messages)
     m_FaceEnds = std::move(triangles.m_FaceEnds);
     watch.Stop();
     VxSurfacePrintText(messages, "\nTriangles: %d -> %d (%.3fs)", before, GetFaceCount(), watch.Value());
+}
+
+void VxSurface::SimplifyToVertexCount(int target, VxSurfaceMessageSink* messages)
+{
+    if (target >= GetVertexCount())
+        return;
+    VxSurfacePrintText(messages, "\nProgressiveMesh Start: Vertex: %d  Faces: %d", GetVertexCount(), GetFaceCount());
+    TriangulateFaces(messages);
+    VxDifftime watch;
+    ProgressiveMesh().SimplifyMesh(*this, target);
+    watch.Stop();
+    VxSurfacePrintText(messages, "\nProgressiveMesh End:   Vertex: %d  Faces: %d (%.3fs)", GetVertexCount(),
+                       GetFaceCount(), watch.Value());
+}
+
+void VxSurface::SimplifyByPercent(double percent, VxSurfaceMessageSink* messages)
+{
+    VxSurfacePrintText(messages, "\nProgressiveMesh Start: Vertex: %d  Faces: %d", GetVertexCount(), GetFaceCount());
+    const int n = GetVertexCount();
+    // n - int(n percent / 100), at least 1; a percentage that is not a
+    // number removes nothing.
+    const double removed = n * percent / 100.0;
+    const double kept = std::isnan(removed) ? n : n - std::trunc(removed);
+    const int target = kept < 1.0 ? 1 : (kept > INT_MAX ? INT_MAX : static_cast<int>(kept));
+    VxDifftime watch;
+    ProgressiveMesh().SimplifyMesh(*this, target);
+    watch.Stop();
+    VxSurfacePrintText(messages, "\nProgressiveMesh End: Vertex: %d  Faces: %d (%.3fs)", GetVertexCount(), GetFaceCount(),
+                       watch.Value());
+}
+
+void VxSurface::PrepareProgressiveMesh(VxSurfaceMessageSink* messages)
+{
+    if (GetVertexCount() < 1)
+        return;
+    TriangulateFaces(messages);
+    ProgressiveMesh().BuildCollapseMap(*this);
 }

@@ -71,6 +71,18 @@ public:
     // the face counts before and after and the seconds taken.
     void TriangulateFaces(VxSurfaceMessageSink* messages = nullptr);
 
+    // Progressive mesh simplification (ProgressiveMesh), each printing the
+    // counts before and after and the seconds taken:
+    // - to target vertices, only when target is below the vertex count,
+    //   triangulating the faces first;
+    void SimplifyToVertexCount(int target, VxSurfaceMessageSink* messages = nullptr);
+    // - to n - int(n percent / 100) of the n vertices, at least 1, on faces
+    //   triangulated before (by PrepareProgressiveMesh).
+    void SimplifyByPercent(double percent, VxSurfaceMessageSink* messages = nullptr);
+    // Triangulates the faces and builds the preview of every level, when the
+    // surface has a vertex.
+    void PrepareProgressiveMesh(VxSurfaceMessageSink* messages = nullptr);
+
 private:
     std::vector<VxPoint3d> m_Vertices;
     std::vector<int> m_FaceIndices;        // the indices of all faces, face after face
