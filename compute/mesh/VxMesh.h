@@ -32,6 +32,8 @@
 #include "core/geometry/VxBoundingBox3d.h"
 #include "core/geometry/VxPoint3d.h"
 
+class Vx3dSelectVolume;
+class VxLine3d;
 class VxPlane;
 class VxReaderObject;
 class VxTrinagle3d;
@@ -133,6 +135,27 @@ public:
     int CheckPolygonsAndComputeNormals(const std::vector<VxPlyPolygon>& polygons);
     // One smoothed unit normal per triangle; returns their number.
     int ComputeNormals();
+
+    // Selection, deletion and undo of triangles (VxMeshSelection.cpp), for
+    // the 3D view's pick rectangle.
+    //
+    // Adds the triangles with a corner (world coordinates, tested A, B, C)
+    // inside the volume to the selection; returns how many reached into it,
+    // those selected before included.
+    uint64_t Select(const Vx3dSelectVolume& volume);
+    void Deselect();
+    // Removes the selected triangles and their normals as one undoable step
+    // (the others keep their order); returns the number removed.
+    uint64_t DeleteSelected();
+    // Appends the triangles and normals of the latest step again; false when
+    // there is none.
+    bool UndoDelete();
+    bool HasUndoData() const { return !m_triangleUndo.empty(); }
+
+    // The hit nearest to the ray's start (VxMeshIntersection.cpp); of equally
+    // near hits the one of the lower triangle index. False, hit unchanged,
+    // on a miss.
+    bool NearestIntersection(const VxLine3d& ray, VxPoint3d& hit) const;
 
     // Registers ID (the id, then the quoted name) and FLAGS (an integer into
     // the flag word), processes the block; returns 1.

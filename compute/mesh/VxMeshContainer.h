@@ -74,6 +74,10 @@ public:
     int SetCenterAndBoundingBox(bool meshesToo);
     // The number of active meshes; their ids are appended to ids when given.
     int CountActiveMeshes(std::vector<unsigned int>* ids) const;
+    // The hit nearest to the ray's start on the active meshes, with the id of
+    // the mesh hit (VxMeshIntersection.cpp). False (meshId 0, hit unchanged)
+    // on a miss; a hit on a mesh with id 0 is a hit.
+    bool NearestIntersection(const VxLine3d& ray, VxPoint3d& hit, unsigned int& meshId) const;
 
 private:
     VxMeshList m_meshList;
