@@ -475,56 +475,7 @@ bool VxPlyReader::ReadElement(const VxPlyField* fields, size_t fieldCount)
         return true;
     }
 
-    for (uint64_t r = 0; r < e.count; ++r) {
-        for (size_t i = 0; i < e.properties.size(); ++i) {
-            const VxPlyProperty& p = e.properties[i];
-            if (body.ascii) {
-                const std::string_view token = body.NextToken();
-                if (token.empty())
-                    return Fail("the file ends" + where);
-                double value = 0.0;
-                if (!ParseWhole(token, value))
-                    return Fail("malformed number " + Quoted(token.substr(0, 40)) + where);
-                if (!p.isList) {
-                    if (target[i])
-                        StoreValue(static_cast<unsigned char*>(target[i]->base) + r * target[i]->stride,
-                                   target[i]->type, value);
-                    continue;
-                }
-                if (std::isnan(value) || value < 0)
-                    return Fail("negative list size" + where);
-                if (value * 2 > static_cast<double>(body.Left()) + 1)
-                    return Fail("a list is longer than the rest of the file" + where);
-                for (uint64_t k = static_cast<uint64_t>(value); k > 0; --k) {
-                    const std::string_view item = body.NextToken();
-                    double ignored = 0.0;
-                    if (item.empty())
-                        return Fail("the file ends" + where);
-                    if (!ParseWhole(item, ignored))
-                        return Fail("malformed number " + Quoted(item.substr(0, 40)) + where);
-                }
-                continue;
-            }
-            const size_t size = VxPlyTypeSize(p.isList ? p.countType : p.type);
-            if (size > body.Left())
-                return Fail("the file ends" + where);
-            const double value = LoadValue(body.data + body.pos, p.isList ? p.countType : p.type, body.swap);
-            body.pos += size;
-            if (!p.isList) {
-                if (target[i])
-                    StoreValue(static_cast<unsigned char*>(target[i]->base) + r * target[i]->stride,
-                               target[i]->type, value);
-                continue;
-            }
-            if (std::isnan(value) || value < 0)
-                return Fail("negative list size" + where);
-            const double bytes = std::floor(value) * VxPlyTypeSize(p.type);
-            if (bytes > static_cast<double>(body.Left()))
-                return Fail("a list is longer than the rest of the file" + where);
-            body.pos += static_cast<size_t>(bytes);
-        }
-    }
-    return true;
+    return ReadRecords(e, target, -1, nullptr);
 }
 
 bool VxPlyReader::ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygons)
@@ -562,59 +513,70 @@ bool VxPlyReader::ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygon
         return true;
     }
 
+    return ReadRecords(e, std::vector<const VxPlyField*>(e.properties.size(), nullptr), listIndex, &polygons);
+}
+
+bool VxPlyReader::ReadRecords(const VxPlyElement& e, const std::vector<const VxPlyField*>& target, int listIndex,
+                              std::vector<VxPlyPolygon>* polygons)
+{
+    Body& body = *m_pBody;
+    const std::string where = " in element " + Quoted(e.name);
+    // The next value of a property (ASCII token or binary field).
+    auto next = [&](VxPlyType type, double& value) {
+        if (body.ascii) {
+            const std::string_view token = body.NextToken();
+            if (token.empty())
+                return Fail("the file ends" + where);
+            if (!ParseWhole(token, value))
+                return Fail("malformed number " + Quoted(token.substr(0, 40)) + where);
+            return true;
+        }
+        const size_t size = VxPlyTypeSize(type);
+        if (size > body.Left())
+            return Fail("the file ends" + where);
+        value = LoadValue(body.data + body.pos, type, body.swap);
+        body.pos += size;
+        return true;
+    };
     for (uint64_t r = 0; r < e.count; ++r) {
-        VxPlyPolygon& polygon = polygons.emplace_back();
-        StartPolygon(polygon, 0);
+        VxPlyPolygon* polygon = polygons ? &polygons->emplace_back() : nullptr;
+        if (polygon)
+            StartPolygon(*polygon, 0);
         for (size_t i = 0; i < e.properties.size(); ++i) {
             const VxPlyProperty& p = e.properties[i];
-            const bool wanted = static_cast<int>(i) == listIndex;
-            if (body.ascii) {
-                const std::string_view token = body.NextToken();
-                if (token.empty())
-                    return Fail("the file ends" + where);
-                double value = 0.0;
-                if (!ParseWhole(token, value))
-                    return Fail("malformed number " + Quoted(token.substr(0, 40)) + where);
-                if (!p.isList)
-                    continue;
-                if (std::isnan(value) || value < 0)
-                    return Fail("negative list size" + where);
-                if (value * 2 > static_cast<double>(body.Left()) + 1)
-                    return Fail("a list is longer than the rest of the file" + where);
-                const uint64_t count = static_cast<uint64_t>(value);
-                if (wanted)
-                    StartPolygon(polygon, count);
-                for (uint64_t k = 0; k < count; ++k) {
-                    const std::string_view item = body.NextToken();
-                    double index = 0.0;
-                    if (item.empty())
-                        return Fail("the file ends" + where);
-                    if (!ParseWhole(item, index))
-                        return Fail("malformed number " + Quoted(item.substr(0, 40)) + where);
-                    if (wanted)
-                        AddCorner(polygon, k, ToIndex(index));
-                }
+            double value = 0.0;
+            if (!next(p.isList ? p.countType : p.type, value))
+                return false;
+            if (!p.isList) {
+                if (target[i])
+                    StoreValue(static_cast<unsigned char*>(target[i]->base) + r * target[i]->stride,
+                               target[i]->type, value);
                 continue;
             }
-            const VxPlyType headType = p.isList ? p.countType : p.type;
-            const size_t size = VxPlyTypeSize(headType);
-            if (size > body.Left())
-                return Fail("the file ends" + where);
-            const double value = LoadValue(body.data + body.pos, headType, body.swap);
-            body.pos += size;
-            if (!p.isList)
-                continue;
+            // A list: its size checked against the rest of the file (two
+            // bytes per ASCII value), then its items.
             if (std::isnan(value) || value < 0)
                 return Fail("negative list size" + where);
-            const size_t itemSize = VxPlyTypeSize(p.type);
-            if (std::floor(value) > static_cast<double>(body.Left() / itemSize))
+            const size_t itemSize = body.ascii ? 2 : VxPlyTypeSize(p.type);
+            if (std::floor(value) > static_cast<double>((body.Left() + (body.ascii ? 1 : 0)) / itemSize))
                 return Fail("a list is longer than the rest of the file" + where);
             const uint64_t count = static_cast<uint64_t>(value);
-            if (wanted) {
-                StartPolygon(polygon, count);
-                ReadIndexList(body.data + body.pos, p.type, count, body.swap, polygon);
+            const bool wanted = polygon && static_cast<int>(i) == listIndex;
+            if (wanted)
+                StartPolygon(*polygon, count);
+            if (!body.ascii) {
+                if (wanted)
+                    ReadIndexList(body.data + body.pos, p.type, count, body.swap, *polygon);
+                body.pos += count * itemSize;
+                continue;
             }
-            body.pos += count * itemSize;
+            for (uint64_t k = 0; k < count; ++k) {
+                double index = 0.0;
+                if (!next(p.type, index))
+                    return false;
+                if (wanted)
+                    AddCorner(*polygon, k, ToIndex(index));
+            }
         }
     }
     return true;

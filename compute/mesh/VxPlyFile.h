@@ -132,6 +132,10 @@ public:
 private:
     struct Body;
     bool Fail(std::string text);
+    // Record by record: scalars into their target fields (when bound), the
+    // list listIndex into polygons (when given), everything else read past.
+    bool ReadRecords(const VxPlyElement& element, const std::vector<const VxPlyField*>& target, int listIndex,
+                     std::vector<VxPlyPolygon>* polygons);
 
     VxPlyHeader m_Header;
     std::string m_Error;
