@@ -11,7 +11,8 @@
 // Exit status: the engine's code; 120 when kloader itself could not work.
 // SIGTERM and SIGINT stop the run (code 85). --input-from copies the five
 // input files into ENGINE_DIR first (a run deletes them); --summary prints
-// the figures of "KAVRIN.ADJ" on stdout after a successful run, and the
+// the figures of "KAVRIN.ADJ" on stdout after a successful run (with the
+// calibrated camera's parameters and their standard deviations), and the
 // control points of "KAVRIN.GPS" that have no observation. A damaged input
 // line or an impossible size is named on stderr with the engine's code.
 
@@ -194,6 +195,26 @@ bool CopyInput(const std::string& from, const std::string& to, std::string& why)
   return true;
 }
 
+// The calibrated camera: each estimated parameter with its standard
+// deviation, from the slots of the camera record (packed in the order c,
+// principal point, radial distortion).
+void PrintCamera(const kavrin::AdjCamera& camera) {
+  int slot = 0;
+  if (camera.calk > -0.5) {
+    std::printf("c        %.4f +- %.4f\n", camera.c, camera.sigma[slot]);
+    slot = 1;
+  }
+  if (camera.calh > -0.5) {
+    std::printf("xh       %.4f +- %.4f\n", camera.values[slot], camera.sigma[slot]);
+    std::printf("yh       %.4f +- %.4f\n", camera.values[slot + 1], camera.sigma[slot + 1]);
+    slot += 2;
+  }
+  if (camera.calr > -0.5) {
+    std::printf("K1       %.3e +- %.1e\n", camera.values[slot], camera.sigma[slot]);
+    std::printf("K2       %.3e +- %.1e   (r0 %g)\n", camera.values[slot + 1], camera.sigma[slot + 1], camera.r0);
+  }
+}
+
 // "3 control points (40, 42, 43)": how many of KAVRIN.GPS have no
 // observation, with the names the run kept.
 std::string Unobserved(const kavrin::RunReport& report) {
@@ -218,6 +239,7 @@ bool PrintSummary(const std::string& dir, const kavrin::RunReport& report, std::
   std::printf("sigma0   %.3g\n", adj.summary.sigma0);
   std::printf("photos   %zu\n", adj.photos.size());
   std::printf("points   %zu new, %d control\n", adj.points.size() - static_cast<std::size_t>(control), control);
+  if (adj.hasCamera) PrintCamera(adj.camera);
   if (report.unobservedControlPoints > 0) std::printf("unobserved %s\n", Unobserved(report).c_str());
   return std::fflush(stdout) == 0;
 }

@@ -34,6 +34,7 @@ namespace {
 
 const char* const kProgram = KLOADER_PROGRAM;
 const std::string kExampleDir = std::string(VEXA_SOURCE_DIR) + "/examples/kavrin-block";
+const std::string kCalibrationDir = std::string(VEXA_SOURCE_DIR) + "/examples/kavrin-calibration";
 const char* const kInputFiles[] = {"KAVRIN.IMS", "KAVRIN.GPS", "KAVRIN.OR", "KAVRIN.PAR", "KAVRIN.JCP"};
 
 struct Output {
@@ -342,15 +343,38 @@ TEST(KloaderRunner, InputFrom) {
   EXPECT_EQ(work.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The part of the main job's expected output (examples/kavrin-block/
+// expected-output.txt, what scripts/run prints) that belongs to a sample:
+// the lines after its "== examples/<sample>" line up to the next one.
+std::string ExpectedOutputOf(const std::string& sample) {
+  std::istringstream in(FileText(kExampleDir + "/expected-output.txt"));
+  std::string out, line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("== ", 0) == 0) {
+      inside = line == "== examples/" + sample;
+      continue;
+    }
+    if (inside) out += line + "\n";
+  }
+  return out;
+}
+
 TEST(ExampleBlock, FilesComeFromTheGenerator) {
-  EngineTestDir dir;
-  ASSERT_TRUE(WriteExampleBlock(dir.Path()));
-  EngineTestDir shipped;
-  for (const char* name : kInputFiles) {
-    std::ifstream in(kExampleDir + "/" + name, std::ios::binary);
-    ASSERT_TRUE(in) << name;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(bytes == dir.Read(name)) << name << " differs from the generator's";
+  for (const bool calibration : {false, true}) {
+    SCOPED_TRACE(calibration ? "calibration sample" : "sample block");
+    EngineTestDir dir;
+    ASSERT_TRUE(calibration ? WriteCalibrationBlock(dir.Path()) : WriteExampleBlock(dir.Path()));
+    for (const char* name : kInputFiles) {
+      const std::string shipped = FileText((calibration ? kCalibrationDir : kExampleDir) + "/" + name);
+      ASSERT_FALSE(shipped.empty()) << name;
+      EXPECT_TRUE(shipped == dir.Read(name)) << name << " differs from the generator's";
+    }
   }
 }
 
@@ -358,9 +382,7 @@ TEST(ExampleBlock, EndToEnd) {
   EngineTestDir work;
   const Output out = RunKloader({"--input-from", kExampleDir, "--summary", work.Path()});
   EXPECT_EQ(out.status, 0);
-  std::ifstream expected(kExampleDir + "/expected-output.txt", std::ios::binary);
-  ASSERT_TRUE(expected);
-  EXPECT_EQ(out.text, std::string((std::istreambuf_iterator<char>(expected)), std::istreambuf_iterator<char>()));
+  EXPECT_EQ(out.text, ExpectedOutputOf("kavrin-block"));
 
   kavrin::AdjResult adj;
   std::string error;
@@ -385,6 +407,32 @@ TEST(ExampleBlock, EndToEnd) {
   }
   EXPECT_GT(fresh, 350);
   EXPECT_GE(inside, 0.98 * fresh) << inside << " of " << fresh;
+}
+
+// The calibration sample: the calibrated values lie within 3 σ of the
+// camera that made the images, the starting principal distance far off.
+TEST(ExampleBlock, CalibrationEndToEnd) {
+  EngineTestDir work;
+  const Output out = RunKloader({"--input-from", kCalibrationDir, "--summary", work.Path()});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.text, ExpectedOutputOf("kavrin-calibration"));
+
+  kavrin::AdjResult adj;
+  std::string error;
+  ASSERT_TRUE(kavrin::ReadAdjFile(work.File("KAVRIN.ADJ"), adj, &error)) << error;
+  EXPECT_NEAR(adj.summary.sigma0, kExampleNoise, 0.1 * kExampleNoise);
+  ASSERT_TRUE(adj.hasCamera);
+  const ExampleBlock block = KavrinCalibrationBlock();
+  const Camera& truth = block.truth.camera;
+  const kavrin::AdjCamera& cam = adj.camera;
+  // Slots: c (at its own offset, σ in slot 1), xh, yh, K1, K2.
+  EXPECT_LE(std::fabs(cam.c - truth.c), 3.0 * cam.sigma[0]);
+  EXPECT_GT(std::fabs(block.scene.cStart - truth.c), 10.0 * cam.sigma[0]);
+  const double values[4] = {truth.xh, truth.yh, truth.k1, truth.k2};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_GT(cam.sigma[k + 1], 0.0) << k;
+    EXPECT_LE(std::fabs(cam.values[k + 1] - values[k]), 3.0 * cam.sigma[k + 1]) << k;
+  }
 }
 
 }  // namespace

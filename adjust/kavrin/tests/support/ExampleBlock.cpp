@@ -50,12 +50,62 @@ ExampleBlock KavrinExampleBlock() {
   return block;
 }
 
-bool WriteExampleBlock(const std::string& dir) {
-  const ExampleBlock block = KavrinExampleBlock();
+namespace {
+
+bool WriteBlock(const ExampleBlock& block, const std::string& dir) {
   InputLayout layout;
   InputOptions options;
   options.crlf = false;
   return WriteInputFiles(block.scene, dir, layout, options);
 }
+
+}  // namespace
+
+bool WriteExampleBlock(const std::string& dir) { return WriteBlock(KavrinExampleBlock(), dir); }
+
+ExampleBlock KavrinCalibrationBlock() {
+  Noise noise(20241217);
+  Scene s;
+  s.camera = Camera{50.3, 12.0, 0.05, -0.03, 2e-5, -1e-8};
+  s.cStart = 50.0;
+  const double centre[3] = {2.0, 2.0, 1.5};
+  for (int k = 0; k < 12; ++k) {
+    Photo p;
+    p.number = 201 + k;
+    const double a = 2.0 * M_PI * k / 12.0;
+    p.x0[0] = centre[0] + 9.0 * std::cos(a) + noise.Normal(0.1);
+    p.x0[1] = centre[1] + 9.0 * std::sin(a) + noise.Normal(0.1);
+    p.x0[2] = centre[2] + 1.5 * (k % 3 - 1) + noise.Normal(0.1);
+    LookAt(p.x0, centre, (k % 2) ? M_PI / 2 : 0.0, p.angles);
+    p.cal = true;
+    s.photos.push_back(p);
+  }
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j)
+      for (int l = 0; l < 4; ++l) {
+        Point p;
+        p.number = static_cast<int>(s.points.size()) + 1;
+        p.xyz[0] = i * 1.0 + noise.Uniform(-0.1, 0.1);
+        p.xyz[1] = j * 1.0 + noise.Uniform(-0.1, 0.1);
+        p.xyz[2] = l * 1.0 + noise.Uniform(-0.1, 0.1);
+        s.points.push_back(p);
+      }
+  ObserveAll(s, 18.0, 12.0, kExampleNoise, noise);
+  // The eight corners of the box.
+  std::vector<int> control;
+  for (int i : {0, 4})
+    for (int j : {0, 4})
+      for (int l : {0, 3}) control.push_back((i * 5 + j) * 4 + l);
+  SetControl(s, control, 123);
+  s.job.calk = s.job.calh = s.job.calr = 0.5;
+  s.job.maxi = 15;
+  ExampleBlock block;
+  block.truth = s;
+  Perturb(s, 0.05, 0.003, 0.03, noise);
+  block.scene = s;
+  return block;
+}
+
+bool WriteCalibrationBlock(const std::string& dir) { return WriteBlock(KavrinCalibrationBlock(), dir); }
 
 }  // namespace kavrin_test
