@@ -25,7 +25,7 @@ extern char** environ;
 namespace {
 
 constexpr int kMaxMessageFd = 64;
-constexpr std::chrono::milliseconds kDestructorGrace{5000};
+constexpr std::chrono::milliseconds kDestructorGrace{2000};
 
 // epoll tags.
 enum Tag : std::uint64_t { kMessagesTag, kErrorsTag, kExitTag, kKillTimerTag };
@@ -298,6 +298,7 @@ VxChildProcess::~VxChildProcess() {
   impl_->onMessage = nullptr;
   impl_->onEnd = nullptr;
   if (!impl_->options.killAfter) impl_->options.killAfter = kDestructorGrace;
+  impl_->cancelled = false;  // an earlier cancel may have come without a kill
   Cancel();
   Wait();
 }

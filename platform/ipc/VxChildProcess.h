@@ -54,7 +54,7 @@ class VxChildProcess {
 
   VxChildProcess();
   // A child still running is cancelled (SIGTERM, SIGKILL after the grace
-  // time or 5 s) and reaped; no handler is called any more.
+  // time or 2 s) and reaped; no handler is called any more.
   ~VxChildProcess();
   VxChildProcess(const VxChildProcess&) = delete;
   VxChildProcess& operator=(const VxChildProcess&) = delete;

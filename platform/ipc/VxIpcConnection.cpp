@@ -70,3 +70,8 @@ bool VxIpcConnection::Read(const VxIpcLineReader::LineHandler& onLine, std::stri
   }
   return Open();
 }
+
+bool VxIpcConnection::PeerHasClosed() const {
+  char byte;
+  return !Open() || ::recv(fd_.Get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}

@@ -37,6 +37,9 @@ class VxIpcConnection {
   // (*why says so); lines before that are still handed on.
   bool Read(const VxIpcLineReader::LineHandler& onLine, std::string* why);
 
+  // Whether the peer has closed its end (seen without taking any data).
+  bool PeerHasClosed() const;
+
   // Marks the connection unusable (a protocol error); the owner closes it.
   void Break() { broken_ = true; }
 

@@ -285,8 +285,14 @@ bool VxIpcEndpoint::Impl::Listen() {
 
 VxIpcPeer VxIpcEndpoint::Impl::Connect(const std::string& endpointName) {
   if (!OnOwnerThread("Connect")) return 0;
+  // Reuse the connection to that name, unless its owner went away (it may
+  // have been restarted since).
   for (const auto& [peer, target] : outgoingNames) {
-    if (target == endpointName && Find(peer) != nullptr) return peer;
+    if (target != endpointName) continue;
+    const VxIpcConnection* connection = Find(peer);
+    if (connection != nullptr && !connection->PeerHasClosed()) return peer;
+    Close(peer, std::string());
+    break;
   }
   std::string error;
   if (!VxIpcIsValidEndpointName(name)) {

@@ -133,21 +133,29 @@ TEST(VxChildProcess, Cancel) {
     EXPECT_LT(Clock::now() - start, milliseconds(3000));
   }
 
-  // No grace: the stubborn child outlives the cancel.
-  VxChildProcess child;
-  bool ready = false;
-  VxChildOptions options;
-  options.program = kPeerProgram;
-  options.arguments = {"stubborn"};
-  options.killAfter.reset();
-  ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
-  while (!ready && child.Running()) child.ProcessPending(milliseconds(20));
-  child.Cancel();
-  child.ProcessPending(milliseconds(300));
-  EXPECT_TRUE(child.Running());
-  const pid_t pid = child.Pid();
-  ::kill(pid, SIGKILL);
-  EXPECT_EQ(child.Wait().signal, SIGKILL);
+  // No grace: the stubborn child outlives the cancel; going away, the
+  // object still ends it.
+  pid_t pid = 0;
+  {
+    VxChildProcess child;
+    bool ready = false;
+    VxChildOptions options;
+    options.program = kPeerProgram;
+    options.arguments = {"stubborn"};
+    options.killAfter.reset();
+    ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
+    while (!ready && child.Running()) child.ProcessPending(milliseconds(20));
+    child.Cancel();
+    child.ProcessPending(milliseconds(300));
+    EXPECT_TRUE(child.Running());
+    pid = child.Pid();
+  }
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(VxChildProcess, ProgramBesideThisOne) {
+  EXPECT_TRUE(std::filesystem::equivalent(VxProgramBesideThisOne("VexaIpcTestPeer"), kPeerProgram));
 }
 
 // A program that is missing, not executable or given a missing folder

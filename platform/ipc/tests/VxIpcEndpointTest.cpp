@@ -67,6 +67,18 @@ TEST_F(IpcTest, PostAndRequestBetweenProcesses) {
   EXPECT_EQ(server.process.Wait().Status(), 0);
   EXPECT_FALSE(SocketExists("srv"));
   EXPECT_FALSE(client.Request(peer, {"ECHO", {}}, reply));
+
+  // A restarted peer is reached afresh.
+  EXPECT_EQ(client.Connect("srv"), 0u);
+  Peer again;
+  StartServer(again, "srv");
+  const VxIpcPeer fresh = client.Connect("srv");
+  ASSERT_NE(fresh, 0u);
+  ASSERT_TRUE(client.Request(fresh, {"ECHO", {}}, reply));
+  client.Post(fresh, {"QUIT", {}});
+  again.process.Wait();
+  const VxIpcPeer third = client.Connect("srv");  // the stale one is not handed out
+  EXPECT_EQ(third, 0u);
 }
 
 TEST_F(IpcTest, SeveralClients) {
