@@ -12,6 +12,7 @@
 int VxMesh::CheckPolygonsAndComputeNormals(const std::vector<VxPlyPolygon>& polygons)
 {
     VxProfiler profiler("VxMesh::CheckPolygonsAndComputeNormals");
+    profiler.SetProfilerEntry("VxMesh::CheckPolygonsAndComputeNormals");
     const int rejected = AppendPolygons(polygons);
     ComputeNormals();
     return rejected;

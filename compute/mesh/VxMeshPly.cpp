@@ -318,6 +318,7 @@ void VxMesh::TakeOver(std::vector<VxMeshVertex>* vertices, std::vector<VxPlyPoly
         // CheckPolygonsAndComputeNormals, with the polygons freed before the
         // normals take their room.
         VxProfiler checks("VxMesh::CheckPolygonsAndComputeNormals");
+        checks.SetProfilerEntry("VxMesh::CheckPolygonsAndComputeNormals");
         staged.AppendPolygons(polygons);
         std::vector<VxPlyPolygon>().swap(polygons);
         staged.ComputeNormals();

@@ -5,10 +5,13 @@
 // Writes a UV sphere of R x S + 2 vertices and 2 R S triangles (default
 // 5,000,002 and 10,000,000) as a mesh file into DIR (default $TMPDIR or
 // /tmp), then reads the file's bytes, reads the file as a mesh, and computes
-// the normals again. Prints the times, the parsing time against the time to
-// read the bytes, and the peak of live heap memory while reading against
-// the size of the mesh arrays. Exit status 1 when a step fails.
+// the normals again, each three times. Prints the median wall-clock and CPU
+// times (the CPU times are the fairer measure on a busy machine), the
+// parsing time against the time to read the bytes, and the peak of live
+// heap memory while reading against the size of the mesh arrays. Exit
+// status 1 when a step fails.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -21,12 +24,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "compute/mesh/VxMesh.h"
 #include "compute/mesh/VxMeshPly.h"
 #include "compute/mesh/VxPlyFile.h"
 #include "core/base/TextConversion.h"
+#include "core/base/VxProfiler.h"
 
 namespace {
 
@@ -64,6 +69,38 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+struct Times
+{
+    double wall = -1;
+    double cpu = -1;
+};
+
+// The median wall and CPU times of three runs of step (which returns false
+// when it fails: then wall is -1).
+template <class Step>
+Times Median(Step step)
+{
+    std::vector<double> wall, cpu;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
+        if (!step())
+            return Times();
+        cpu.push_back(CpuSeconds() - cpuStart);
+        wall.push_back(Seconds(start));
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return Times{wall[1], cpu[1]};
+}
+
 VxMesh Sphere(int rings, int segments)
 {
     VxMesh mesh;
@@ -99,13 +136,12 @@ VxMesh Sphere(int rings, int segments)
     return mesh;
 }
 
-// Reads the whole file with read() into one buffer; seconds, or -1.
-double ReadBytes(const std::string& path, size_t& bytes)
+// Reads the whole file with read() into one buffer.
+bool ReadBytes(const std::string& path, size_t& bytes)
 {
-    const auto start = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        return false;
     bytes = static_cast<size_t>(::lseek(fd, 0, SEEK_END));
     std::vector<char> buffer(bytes);
     size_t done = 0;
@@ -116,7 +152,12 @@ double ReadBytes(const std::string& path, size_t& bytes)
         done += static_cast<size_t>(n);
     }
     ::close(fd);
-    return done == bytes ? Seconds(start) : -1;
+    return done == bytes;
+}
+
+void PrintTimes(const char* what, const Times& t, const char* note)
+{
+    std::printf("%-13s %7.3f s wall %7.3f s cpu  %s\n", what, t.wall, t.cpu, note);
 }
 
 }  // namespace
@@ -172,58 +213,59 @@ int main(int argc, char** argv)
 
     size_t bytes = 0;
     ReadBytes(path, bytes);  // into the page cache
-    const double readBytes = ReadBytes(path, bytes);
-    if (readBytes < 0) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        return 1;
-    }
+    const Times readBytes = Median([&] { return ReadBytes(path, bytes); });
 
     // The codec alone: the file's vertices and polygons into arrays.
-    auto start = std::chrono::steady_clock::now();
-    double decode = -1;
-    {
+    const Times decode = Median([&] {
         VxPlyReader reader;
         std::vector<VxMeshVertex> codecVertices(vertices);
         std::vector<VxPlyPolygon> polygons;
         const std::vector<VxPlyField> fields = VxMeshVertexFields(codecVertices.data());
-        if (reader.Open(path) && reader.ReadElement(fields.data(), fields.size()) && reader.ReadPolygons(0, polygons))
-            decode = Seconds(start);
-    }
-    if (decode < 0) {
-        std::fprintf(stderr, "cannot decode %s\n", path.c_str());
-        return 1;
-    }
+        return reader.Open(path) && reader.ReadElement(fields.data(), fields.size()) && reader.ReadPolygons(0, polygons);
+    });
 
-    VxMesh mesh;
-    const size_t before = gLive.load();
-    gPeak.store(before);
-    start = std::chrono::steady_clock::now();
-    if (!mesh.ReadPlyFile(widePath())) {
-        std::fprintf(stderr, "cannot read the mesh %s\n", path.c_str());
-        return 1;
-    }
-    const double readMesh = Seconds(start);
-    const size_t peak = gPeak.load() - before;
-    start = std::chrono::steady_clock::now();
-    mesh.ComputeNormals();
-    const double normals = Seconds(start);
+    // ReadPlyFile into fresh meshes, each kept until the end so that no
+    // run pays for freeing the one before; the profiler total tells the
+    // time of the polygon checks and normals inside.
+    size_t peak = 0;
+    std::vector<VxMesh> meshes;
+    meshes.reserve(3);
+    const double checksBefore = VxProfilerSum::GetSum("VxMesh::CheckPolygonsAndComputeNormals");
+    const Times readMesh = Median([&] {
+        VxMesh& fresh = meshes.emplace_back();
+        const size_t before = gLive.load();
+        gPeak.store(before);
+        const bool ok = fresh.ReadPlyFile(widePath()) != 0;
+        peak = std::max(peak, gPeak.load() - before);
+        return ok;
+    });
+    const double checks = (VxProfilerSum::GetSum("VxMesh::CheckPolygonsAndComputeNormals") - checksBefore) / 3;
+    VxMesh& mesh = meshes.back();
+    const Times normals = Median([&] { return mesh.ComputeNormals() == static_cast<int>(triangles); });
     std::filesystem::remove(path);
-    if (mesh.m_vertices.size() != vertices || mesh.m_triangles.size() != triangles) {
-        std::fprintf(stderr, "the mesh read back differs\n");
+    if (readBytes.wall < 0 || decode.wall < 0 || readMesh.wall < 0 || normals.wall < 0 ||
+        mesh.m_vertices.size() != vertices || mesh.m_triangles.size() != triangles) {
+        std::fprintf(stderr, "reading %s failed\n", path.c_str());
         return 1;
     }
 
     const double arrays = double(vertices) * sizeof(VxMeshVertex) +
                           double(triangles) * (sizeof(VxMeshTriangle) + sizeof(VxMeshNormal));
-    const double parse = readMesh - normals;
-    std::printf("file bytes    %8.3f s  %.1f MB read with read()\n", readBytes, bytes / 1e6);
-    std::printf("decoding      %8.3f s  %.2f x the byte read (the codec: vertices and polygons into arrays)\n",
-                decode, decode / readBytes);
-    std::printf("ReadPlyFile   %8.3f s\n", readMesh);
-    std::printf("normals       %8.3f s  (ComputeNormals again on the mesh read)\n", normals);
-    std::printf("parsing       %8.3f s  = ReadPlyFile - normals, %.2f x the byte read (target <= 3)\n", parse,
-                parse / readBytes);
-    std::printf("peak heap     %8.1f MB  %.2f x the mesh arrays of %.1f MB (target <= 2.5)\n", peak / 1e6,
+    const Times parse{readMesh.wall - checks, readMesh.cpu - checks};
+    char note[200];
+    std::snprintf(note, sizeof note, "%.1f MB with read()", bytes / 1e6);
+    PrintTimes("file bytes", readBytes, note);
+    std::snprintf(note, sizeof note, "%.2f x (wall) %.2f x (cpu) the byte read; the codec alone",
+                  decode.wall / readBytes.wall, decode.cpu / readBytes.cpu);
+    PrintTimes("decoding", decode, note);
+    PrintTimes("ReadPlyFile", readMesh, "");
+    std::printf("%-13s %7.3f s wall               inside ReadPlyFile (mean)\n", "checks+normals", checks);
+    PrintTimes("normals", normals, "ComputeNormals again on the mesh read");
+    std::snprintf(note, sizeof note,
+                  "ReadPlyFile - checks+normals: %.2f x (wall) %.2f x (cpu) the byte read (target <= 3)",
+                  parse.wall / readBytes.wall, parse.cpu / readBytes.cpu);
+    PrintTimes("parsing", parse, note);
+    std::printf("peak heap     %7.1f MB  %.2f x the mesh arrays of %.1f MB (target <= 2.5)\n", peak / 1e6,
                 peak / arrays, arrays / 1e6);
     return 0;
 }
