@@ -11,17 +11,19 @@
 #include "core/geometry/VxPoint3d.h"
 #include "core/model/VxPhoto.h"
 
-namespace {
-
 // The exterior orientation of a ray's photo in plain numbers.
-struct RayPhoto
+struct VxVorwartsschnittBase::RayGeometry
 {
     double R[3][3] = {};  // camera to object frame
     double X0[3] = {};
     double c = 0;         // |camera constant|
 };
 
-bool PhotoOfRay(const VxPhoto* photo, RayPhoto& out)
+namespace {
+
+using RayGeometry = VxVorwartsschnittBase::RayGeometry;
+
+bool PhotoOfRay(const VxPhoto* photo, RayGeometry& out)
 {
     if (!photo)
         return false;
@@ -37,14 +39,14 @@ bool PhotoOfRay(const VxPhoto* photo, RayPhoto& out)
 }
 
 // R * (x, y, -c).
-void Direction(const RayPhoto& g, double x, double y, double d[3])
+void Direction(const RayGeometry& g, double x, double y, double d[3])
 {
     for (int i = 0; i < 3; ++i)
         d[i] = g.R[i][0] * x + g.R[i][1] * y - g.R[i][2] * g.c;
 }
 
 // R^T (P - X0).
-void CameraCoordinates(const RayPhoto& g, const double P[3], double cam[3])
+void CameraCoordinates(const RayGeometry& g, const double P[3], double cam[3])
 {
     const double d[3] = {P[0] - g.X0[0], P[1] - g.X0[1], P[2] - g.X0[2]};
     for (int j = 0; j < 3; ++j)
@@ -215,7 +217,7 @@ bool VxVorwartsschnittBase::CalcApproxVWS2Pic(const VxVector3d& p, const VxVecto
 bool VxVorwartsschnittBase::CalcApproxVWS2Pic(const VxPoint* ray1, const VxPoint* ray2, const VxPhoto* p1,
                                               const VxPhoto* p2)
 {
-    RayPhoto g1, g2;
+    RayGeometry g1, g2;
     if (!ray1 || !ray2 || !PhotoOfRay(p1, g1) || !PhotoOfRay(p2, g2)) {
         m_nStatus = VwsErrorInvalidPhoto;
         return false;
@@ -238,11 +240,11 @@ VxVorwartsschnittBase::RaySet VxVorwartsschnittBase::RayListAsSet()
     if (set.rays.size() > 2) {
         // The partner of the first ray: the last ray farther from it than
         // the second ray is (measured against the second ray's distance).
-        RayPhoto first, second;
+        RayGeometry first, second;
         if (PhotoOfRay(set.rays[0]->OwnerPhoto, first) && PhotoOfRay(set.rays[1]->OwnerPhoto, second)) {
             const double reference = Distance(first.X0, second.X0);
             for (size_t i = 2; i < set.rays.size(); ++i) {
-                RayPhoto other;
+                RayGeometry other;
                 if (PhotoOfRay(set.rays[i]->OwnerPhoto, other) && Distance(first.X0, other.X0) > reference)
                     set.startSecond = i;
             }
@@ -277,36 +279,44 @@ bool VxVorwartsschnittBase::Solve(const RaySet& set)
     const size_t n = set.rays.size();
     if (n < 2)
         return false;
-    std::vector<RayPhoto> photos(n);
+    std::vector<RayGeometry> photos(n);
     for (size_t i = 0; i < n; ++i) {
         if (!set.rays[i] || !PhotoOfRay(set.rays[i]->OwnerPhoto, photos[i])) {
             m_nStatus = VwsErrorInvalidPhoto;
             return false;
         }
     }
-
-    // Start values from the start pair.
-    const size_t a = 0, b = set.startSecond < n ? set.startSecond : 1;
+    const size_t second = set.startSecond < n ? set.startSecond : 1;
     double d1[3], d2[3];
-    Direction(photos[a], set.rays[a]->X, set.rays[a]->Y, d1);
-    Direction(photos[b], set.rays[b]->X, set.rays[b]->Y, d2);
-    if (!Approximate(d1, d2, photos[a].X0, photos[b].X0))
+    Direction(photos[0], set.rays[0]->X, set.rays[0]->Y, d1);
+    Direction(photos[second], set.rays[second]->X, set.rays[second]->Y, d2);
+    if (!Approximate(d1, d2, photos[0].X0, photos[second].X0))
         return false;
+
+    VxMatrix normal(3, 3);
+    double vv = 0;
+    if (!Iterate(set, photos, normal, vv) || !SetAccuracy(normal, vv, n)) {
+        m_nStatus = VwsErrorNoConvergence;
+        return false;
+    }
+    SetResiduals(set, photos);
+    return true;
+}
+
+bool VxVorwartsschnittBase::Iterate(const RaySet& set, const std::vector<RayGeometry>& photos, VxMatrix& normal,
+                                    double& vv)
+{
     double X[3];
     FromVector(m_X, X);
-
-    // Gauss-Newton on the bordered normal equations [N | n | I] with [ll]
-    // at (4, 4).
-    VxMatrix normal(4, 7), kept(4, 7);
+    // The bordered normal equations [N | n | I] with [ll] at (4, 4).
+    VxMatrix bordered(4, 7);
     VxVector row(4), correction(3);
-    double vv = 0;
-    bool converged = false;
-    for (int solution = 1; solution <= kMaxNonConverged + 1 && !converged; ++solution) {
-        std::fill(normal.Data(), normal.Data() + 28, 0.0);
+    for (int solution = 1; solution <= kMaxNonConverged + 1; ++solution) {
+        std::fill(bordered.Data(), bordered.Data() + 28, 0.0);
         for (int i = 1; i <= 3; ++i)
-            normal[i][4 + i] = 1.0;
-        for (size_t r = 0; r < n; ++r) {
-            const RayPhoto& g = photos[r];
+            bordered[i][4 + i] = 1.0;
+        for (size_t r = 0; r < photos.size(); ++r) {
+            const RayGeometry& g = photos[r];
             double cam[3];
             CameraCoordinates(g, X, cam);
             const double k = -g.c / cam[2];
@@ -315,54 +325,49 @@ bool VxVorwartsschnittBase::Solve(const RaySet& set)
                     row[i + 1] = (g.R[i][axis] - (cam[axis] / cam[2]) * g.R[i][2]) * k;
                 const double measured = axis == 0 ? set.rays[r]->X : set.rays[r]->Y;
                 row[4] = measured + g.c * cam[axis] / cam[2];
-                normal.CalcNGLAN(row);
+                bordered.CalcNGLAN(row);
             }
         }
-        kept = normal;
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j)
+                normal[i][j] = bordered[i][j];
         bool ok = false;
-        vv = normal.Cholesky(correction, &ok);
+        vv = bordered.Cholesky(correction, &ok);
         const double step = correction[1] * correction[1] + correction[2] * correction[2] +
                             correction[3] * correction[3];
-        if (!ok || !std::isfinite(vv) || !std::isfinite(step)) {
-            m_nStatus = VwsErrorNoConvergence;
+        if (!ok || !std::isfinite(vv) || !std::isfinite(step))
             return false;
-        }
         for (int i = 0; i < 3; ++i)
             X[i] += correction[i + 1];
         m_X = VxVector(X[0], X[1], X[2]);
-        if (step < kConvergence) {
-            if (solution - 1 >= kMaxNonConverged)
-                break;  // converged too late
-            converged = true;
-        }
+        if (step < kConvergence)
+            return solution - 1 < kMaxNonConverged;  // converged in time, or too late
     }
-    if (!converged) {
-        m_nStatus = VwsErrorNoConvergence;
-        return false;
-    }
+    return false;
+}
 
-    // Accuracy from the normal matrix of the last solution.
-    VxMatrix q(3, 3);
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j)
-            q[i][j] = kept[i][j];
+bool VxVorwartsschnittBase::SetAccuracy(VxMatrix& normal, double vv, size_t n)
+{
     int error = 0;
-    q.Invert(&error);
-    if (error != 0 || vv < 0) {
-        m_nStatus = VwsErrorNoConvergence;
+    normal.Invert(&error);
+    if (error != 0 || vv < 0)
         return false;
-    }
     const double m0 = std::sqrt(vv / static_cast<double>(2 * n - 3));
-    m_sX = m0 * std::sqrt(q[1][1]);
-    m_sY = m0 * std::sqrt(q[2][2]);
-    m_sZ = m0 * std::sqrt(q[3][3]);
+    m_sX = m0 * std::sqrt(normal[1][1]);
+    m_sY = m0 * std::sqrt(normal[2][2]);
+    m_sZ = m0 * std::sqrt(normal[3][3]);
     m_dSigma0 = std::sqrt(m_sX * m_sX + m_sY * m_sY + m_sZ * m_sZ);
+    return true;
+}
 
-    // Residuals, the worst ray and the normal.
+void VxVorwartsschnittBase::SetResiduals(const RaySet& set, const std::vector<RayGeometry>& photos)
+{
+    double X[3];
+    FromVector(m_X, X);
     double worst = -1.0;
-    double normalSum[3] = {0, 0, 0};
-    for (size_t r = 0; r < n; ++r) {
-        const RayPhoto& g = photos[r];
+    double axisSum[3] = {0, 0, 0};
+    for (size_t r = 0; r < photos.size(); ++r) {
+        const RayGeometry& g = photos[r];
         VxPoint* ray = set.rays[r];
         double cam[3];
         CameraCoordinates(g, X, cam);
@@ -374,7 +379,7 @@ bool VxVorwartsschnittBase::Solve(const RaySet& set)
             m_pWorstRay = ray;
         }
         for (int i = 0; i < 3; ++i)
-            normalSum[i] += g.R[i][2];
+            axisSum[i] += g.R[i][2];
         if (set.copyToPhotos && ray->OwnerPhoto) {
             if (VxPoint* own = ray->OwnerPhoto->GetMeasureList()->Find(ray->GetId(), 0, nullptr)) {
                 own->Dx = ray->Dx;
@@ -383,12 +388,10 @@ bool VxVorwartsschnittBase::Solve(const RaySet& set)
         }
     }
     double normalVector[3] = {0, 0, 0};
-    if (m_bCalcNormVect) {
-        const double length = std::sqrt(Dot(normalSum, normalSum));
-        if (std::isfinite(length) && length > 0)
-            for (int i = 0; i < 3; ++i)
-                normalVector[i] = normalSum[i] / length;
-    }
+    const double length = std::sqrt(Dot(axisSum, axisSum));
+    if (m_bCalcNormVect && std::isfinite(length) && length > 0)
+        for (int i = 0; i < 3; ++i)
+            normalVector[i] = axisSum[i] / length;
 
     m_VWSPos.X = X[0];
     m_VWSPos.Y = X[1];
@@ -397,11 +400,10 @@ bool VxVorwartsschnittBase::Solve(const RaySet& set)
     m_VWSPos.Dy = m_sY;
     m_VWSPos.Dz = m_sZ;
     m_VWSPos.Redu1 = m_dSigma0;
-    m_VWSPos.NImo = static_cast<short>(std::min<size_t>(n, std::numeric_limits<short>::max()));
+    m_VWSPos.NImo = static_cast<short>(std::min<size_t>(photos.size(), std::numeric_limits<short>::max()));
     m_VWSPos.DirX = static_cast<float>(normalVector[0]);
     m_VWSPos.DirY = static_cast<float>(normalVector[1]);
     m_VWSPos.DirZ = static_cast<float>(normalVector[2]);
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -148,6 +148,9 @@ public:
     bool SetDestroyPoints(bool on) { return m_bDestroyPoints = on; }
     bool IsDestroyPoints() const { return m_bDestroyPoints; }
 
+    // The exterior orientation of a ray's photo in plain numbers.
+    struct RayGeometry;
+
 protected:
     // One set of rays to solve and how.
     struct RaySet
@@ -185,6 +188,14 @@ protected:
     bool m_bDestroyPoints = true;
 
 private:
+    // Gauss-Newton from the current estimate; the 3 x 3 normal matrix and
+    // [vv] of the last solution. False on a failed or non-finite solution
+    // and without convergence in time.
+    bool Iterate(const RaySet& set, const std::vector<RayGeometry>& photos, VxMatrix& normal, double& vv);
+    // sX, sY, sZ and the spatial sigma from the inverted normal matrix.
+    bool SetAccuracy(VxMatrix& normal, double vv, size_t n);
+    // Residuals, the worst ray, the copies into the photos and the result point.
+    void SetResiduals(const RaySet& set, const std::vector<RayGeometry>& photos);
     bool Approximate(const double d1[3], const double d2[3], const double X01[3], const double X02[3]);
     // Copy helper: the worst ray as the element at the same place in the copy.
     void CopyFrom(const VxVorwartsschnittBase& other);

@@ -62,7 +62,8 @@ class VxSortHelper {
 
   // Takes the element out of the index (every entry of its id that points
   // to it), so a caller that unlinks it from the list keeps the index valid
-  // without a rebuild. True when the index held it.
+  // without a rebuild. Call it before the element is deleted (it reads the
+  // id). True when the index held it.
   bool Erase(const T* element) {
     if (!element) return false;
     bool erased = false;

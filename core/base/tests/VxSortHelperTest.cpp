@@ -66,11 +66,12 @@ TEST_F(SortHelperTest, EraseKeepsTheIndexOfAnUnlinkedElement) {
   VxSortHelper<Cam> index(&list);
   ASSERT_TRUE(index.Build());
   Cam* first = index.Find(4);
-  delete list.Subtract(first);
+  list.Subtract(first);
   EXPECT_TRUE(index.Erase(first));
   EXPECT_EQ(index.GetCount(), 2);
   EXPECT_EQ(index.Find(4)->GetName(), "b");  // the other element of that id
   EXPECT_FALSE(index.Erase(first));           // not twice
+  delete first;
   EXPECT_FALSE(index.Erase(nullptr));
   Cam* last = index.Find(6);
   EXPECT_TRUE(index.Erase(last));
