@@ -98,13 +98,17 @@ bool VxProjectFileSet::Commit()
     if (m_bCommitted)
         return false;
     m_bCommitted = true;
-    // Everything on the disk before the first target changes.
+    // Everything on the disk, and every previous file kept, before the
+    // first target changes: the renames then follow each other directly.
     bool ready = true;
     for (Entry& e : m_Entries)
         if (e.kind == Kind::Text)
             ready = e.writer->Prepare() && ready;
+    for (Entry& e : m_Entries)
+        ready = ready && KeepTarget(e);
     std::error_code ec;
     if (!ready) {
+        DropKept();
         for (Entry& e : m_Entries)
             if (e.kind == Kind::Written)
                 fs::remove(e.temp, ec);
@@ -113,6 +117,7 @@ bool VxProjectFileSet::Commit()
     for (Entry& e : m_Entries) {
         if (!Replace(e)) {
             PutBack();
+            DropKept();
             for (Entry& rest : m_Entries)
                 if (rest.kind == Kind::Written && !rest.replaced)
                     fs::remove(rest.temp, ec);
@@ -125,31 +130,31 @@ bool VxProjectFileSet::Commit()
     return true;
 }
 
+bool VxProjectFileSet::KeepTarget(Entry& e)
+{
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(e.target, ec)))
+        return true;
+    e.kept = KeepPrevious(e.target);
+    return !e.kept.empty();
+}
+
 bool VxProjectFileSet::Replace(Entry& e)
 {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(e.target, ec))) {
-        e.kept = KeepPrevious(e.target);
-        if (e.kept.empty())
-            return false;
-    } else if (e.kind == Kind::Removal) {
-        return true;  // nothing to remove
-    }
     switch (e.kind) {
     case Kind::Text:
-        e.replaced = e.writer->Commit();
+        e.replaced = e.writer->Replace();  // the folder is synced once, after the last one
         break;
     case Kind::Written:
         fs::rename(e.temp, e.target, ec);
         e.replaced = !ec;
         break;
     case Kind::Removal:
+        if (e.kept.empty())
+            return true;  // nothing to remove
         e.replaced = fs::remove(e.target, ec) && !ec;
         break;
-    }
-    if (!e.replaced && !e.kept.empty()) {
-        fs::remove(e.kept, ec);
-        e.kept.clear();
     }
     return e.replaced;
 }
@@ -162,6 +167,8 @@ void VxProjectFileSet::PutBack()
         if (!e.replaced)
             continue;
         if (!e.kept.empty()) {
+            // Should even this fail, the previous file stays under its
+            // hidden name rather than being dropped.
             fs::rename(e.kept, e.target, ec);
             e.kept.clear();
         } else {

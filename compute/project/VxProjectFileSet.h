@@ -3,11 +3,12 @@
 // as one set.
 //
 // Every file is first written in full to a temporary file beside its target
-// and flushed to the disk. Only then are the targets replaced, one rename
-// each, in the order the files were added (the project file last). When a
-// replacement fails, the targets already replaced get their previous files
-// back (a target that had none is removed again), so the previous set stays
-// whole and Commit returns false.
+// and flushed to the disk, and every previous file is kept under a hidden
+// name. Only then are the targets replaced, one rename each, in the order
+// the files were added (the project file last). When a replacement fails,
+// the targets already replaced get their previous files back (a target that
+// had none is removed again), so the previous set stays whole and Commit
+// returns false.
 //
 // What an interruption can leave (a killed program, a power cut): while the
 // files are written, the previous set untouched plus hidden temporary files;
@@ -61,6 +62,7 @@ class VxProjectFileSet {
     bool replaced = false;
   };
 
+  bool KeepTarget(Entry& e);
   bool Replace(Entry& e);
   void PutBack();
   void DropKept();

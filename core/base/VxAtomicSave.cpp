@@ -120,8 +120,8 @@ bool VxAtomicFileWriter::Prepare() {
   return true;
 }
 
-bool VxAtomicFileWriter::Commit() {
-  if (!Prepare()) return false;
+bool VxAtomicFileWriter::Replace() {
+  if (!m_bPrepared) return false;
   m_bPrepared = false;
   std::error_code ec;
   fs::rename(m_Temp, m_Target, ec);
@@ -130,6 +130,11 @@ bool VxAtomicFileWriter::Commit() {
     return false;
   }
   m_Temp.clear();
+  return true;
+}
+
+bool VxAtomicFileWriter::Commit() {
+  if (!Prepare() || !Replace()) return false;
   syncFolder(fs::path(m_Target).parent_path());
   return true;
 }

@@ -35,8 +35,13 @@ class VxAtomicFileWriter {
   // The first half of Commit: checks the stream, closes and syncs the
   // temporary file, and leaves the target alone, so that several files can
   // be made ready before the first one replaces its target. False on any
-  // failure (the temporary file is removed). Commit then only renames.
+  // failure (the temporary file is removed).
   bool Prepare();
+  // The second half without the sync of the folder: renames the prepared
+  // temporary file over the target, for a set of files that syncs its
+  // folder once after the last rename. False when not prepared or when the
+  // rename fails (the temporary file is removed).
+  bool Replace();
   // Drops everything written; the target is left unchanged.
   void Abandon();
 

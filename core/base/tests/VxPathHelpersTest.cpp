@@ -260,9 +260,11 @@ TEST(VxAtomicSave, PrepareMakesReadyWithoutReplacing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
   VxAtomicFileWriter w(target);
   w.Stream() << "new\n";
+  EXPECT_FALSE(w.Replace()) << "not prepared";
   ASSERT_TRUE(w.Prepare());
-  ASSERT_TRUE(w.Commit());
+  ASSERT_TRUE(w.Replace());
   EXPECT_EQ(readAll(target), "new\n");
+  EXPECT_FALSE(w.Replace()) << "once";
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
 }
 
