@@ -16,6 +16,7 @@
 #include "cad/surface/VxSurface.h"
 #include "cad/surface/VxTriangulate25D.h"
 #include "cad/surface/tests/SurfaceTestSupport.h"
+#include "cad/surface/tests/SurfaceTestMeshes.h"
 
 namespace {
 
@@ -70,30 +71,6 @@ VxSurface GridMesh(int nx, int ny, F height)
             s.AddFace({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
             s.AddFace({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
         }
-    return s;
-}
-
-VxSurface Sphere(double radius, int segments, int rings)
-{
-    VxSurface s;
-    s.AddVertex(0, 0, radius);
-    for (int r = 1; r < rings; ++r)
-        for (int k = 0; k < segments; ++k) {
-            const double theta = M_PI * r / rings, phi = 2 * M_PI * k / segments;
-            s.AddVertex(radius * std::sin(theta) * std::cos(phi), radius * std::sin(theta) * std::sin(phi),
-                        radius * std::cos(theta));
-        }
-    s.AddVertex(0, 0, -radius);
-    const int south = s.GetVertexCount() - 1;
-    const auto ring = [&](int r, int k) { return 1 + (r - 1) * segments + (k % segments); };
-    for (int k = 0; k < segments; ++k) {
-        s.AddFace({0, ring(1, k), ring(1, k + 1)});
-        for (int r = 1; r + 1 < rings; ++r) {
-            s.AddFace({ring(r, k), ring(r + 1, k), ring(r + 1, k + 1)});
-            s.AddFace({ring(r, k), ring(r + 1, k + 1), ring(r, k + 1)});
-        }
-        s.AddFace({south, ring(rings - 1, k + 1), ring(rings - 1, k)});
-    }
     return s;
 }
 
@@ -221,7 +198,7 @@ TEST(ProgressiveMesh, BrokenFacesAreDropped)
 TEST(ProgressiveMesh, GridAndSphereProperties)
 {
     const VxSurface grid = GridMesh(8, 8, [](int i, int j) { return 0.3 * std::sin(i + 2 * j); });
-    const VxSurface sphere = Sphere(5.0, 12, 8);
+    const VxSurface sphere = SphereMesh(5.0, 12, 8);
     for (const auto& [name, mesh] : {std::pair<const char*, const VxSurface&>{"grid", grid}, {"sphere", sphere}}) {
         int faces = mesh.GetFaceCount();
         for (int target = mesh.GetVertexCount(); target >= 0; target -= 3) {
@@ -334,7 +311,7 @@ TEST(ProgressiveMesh, GoldenGrid)
 
 TEST(ProgressiveMesh, GoldenSphereCollapseMap)
 {
-    ProgressiveMesh().BuildCollapseMap(Sphere(1.0, 6, 4));
+    ProgressiveMesh().BuildCollapseMap(SphereMesh(1.0, 6, 4));
     VxPmPreviewGuard guard;
     EXPECT_EQ(guard.Mesh().m_CollapseMap,
               (std::vector<int>{0, 0, 0, 0, 1, 1, 0, 2, 2, 5, 1, 1, 7, 11, 10, 4, 11, 2, 5, 9}));
