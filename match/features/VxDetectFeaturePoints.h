@@ -1,0 +1,129 @@
+#pragma once
+// The scale-space feature detector of one photo at one size level: finds
+// scale-invariant keypoints (extrema of the difference of Gaussians) and
+// gives each a position, scale, orientation, colour and 128-element
+// descriptor. Every parameter is fixed; the caller chooses the size limit,
+// the contrast enhancement, the memory budget and whether the detection
+// runs on a thread of its own.
+//
+//   std::vector<KeypointN> level;
+//   VxDetectFeaturePoints detector(&view, 1280, &level, true, false, false);
+//   ...                                // other work while it runs
+//   detector.WaitForThread();          // before the list is read
+//
+// Keypoint positions are in pixels of the source image, x to the right and
+// y upward from the bottom edge with pixel centres at half-integers; the
+// scale stays in pixels of the detection image. The source view is only
+// read: several detections may share it, and nobody may write it while a
+// detection runs. Progress goes to GetMeasureComm() as message 1425 with the
+// steps 25, 25 and 50.
+
+#include "match/features/KeypointN.h"
+#include "match/features/VxScaleSpace.h"
+#include "match/maps/ValArray2D.h"
+#include "match/maps/VxBgraView.h"
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum class VxDetectStatus {
+  Ok,            // detected (possibly no keypoints)
+  NoInput,       // no image or no output list
+  EmptyImage,    // a side of 0 pixels: nothing allocated, no keypoints
+  DoesNotFit,    // no first octave fits in memory: no keypoints
+  ThreadFailed,  // the detection thread could not be started: no keypoints
+};
+
+// Progress message of the detection and of reading keypoint files.
+constexpr unsigned int VX_MSG_PROGRESS_PERCENT = 1425;
+
+class VxDetectFeaturePoints {
+ public:
+  // Fixed parameters of the scale space.
+  static constexpr float kSigmaN = 0.5f;
+  static constexpr int kLevelsPerOctave = 3;
+  static constexpr int kSMin = -1;
+  static constexpr int kSMax = 4;
+  static constexpr float kEdgeThreshold = 10.0f;
+  // Memory budgets of the scale space in bytes.
+  static constexpr std::uint64_t kNormalBudget = 2900000000ull;
+  static constexpr std::uint64_t kLargeBudget = 7730941131ull;
+  static float Sigma0();
+  static float ContrastThreshold();
+
+  // Keeps the arguments. With both an image and an output list it runs the
+  // detection: threaded, on a thread of its own (the constructor returns at
+  // once); otherwise here, with the parallel count set from GetNbrCPU.
+  // maxSize 0 means no size limit. The view is copied; its pixels must stay
+  // alive and unchanged until the detection has ended.
+  VxDetectFeaturePoints(const VxBgraView* image, int maxSize, std::vector<KeypointN>* output, bool threaded,
+                        bool enhance, bool largeMemory);
+  VxDetectFeaturePoints(const VxDetectFeaturePoints&) = delete;
+  VxDetectFeaturePoints& operator=(const VxDetectFeaturePoints&) = delete;
+  // Waits for a running detection thread.
+  virtual ~VxDetectFeaturePoints();
+
+  // Waits until the detection thread (if any) has ended; true.
+  bool WaitForThread();
+
+  // Prepares the source image and detects on it; the number of records
+  // appended to the output list.
+  int Detect();
+  // Detects on a grey map (values 0..1) of the detection image; positions
+  // use the image height and scale factor as set.
+  int Detect(const ImageMap<float>& grey);
+  // The colour of every record of the output list, sampled bilinearly from
+  // the source image.
+  void SampleColors();
+
+  // The registry value "NbrCPU" (a decimal number as text) of the settings,
+  // or 1 when it cannot be read.
+  static int GetNbrCPU();
+
+  // Whether a scale space of O octaves from oMin (levels sMin .. sMax) of a
+  // width x height image stays below the budget, and a trial allocation of
+  // all its buffers succeeds.
+  static bool FitsInMemory(int width, int height, int O, int oMin, int sMin, int sMax, bool largeMemory);
+  // The first octave, from oMin on, and the octave count that fit in
+  // memory for a width x height detection image; false when the first
+  // octave would have a side below 1 pixel before one fits.
+  static bool ChooseOctaves(int width, int height, bool largeMemory, int& oMin, int& O);
+
+  // The record of a candidate at one orientation, with its descriptor.
+  static KeypointN MakeRecord(const VxScaleSpaceKeypoint& k, double angle, const float* descriptor,
+                              double scaleFactor, double imageHeight);
+
+  VxDetectStatus GetStatus() const { return m_Status; }
+  const std::string& GetStatusText() const { return m_StatusText; }
+  double GetImageHeight() const { return m_ImageHeight; }
+  void SetImageHeight(double height) { m_ImageHeight = height; }
+  double GetScaleFactor() const { return m_ScaleFactor; }
+  void SetScaleFactor(double factor) { m_ScaleFactor = factor; }
+  int GetMaxSize() const { return m_MaxSize; }
+
+  static int DetectFeatureThreadProc(VxDetectFeaturePoints* detector);
+
+ private:
+  // The grey map of the detection image: reduced to the size limit,
+  // enhanced when asked for. False when there is nothing to detect on.
+  bool PrepareImage(ImageMap<float>& grey);
+  void AppendRecords(VxScaleSpace& space);
+  void SetStatus(VxDetectStatus status, std::string text);
+
+  std::thread m_Thread;
+  VxBgraView m_Image;
+  bool m_HasImage = false;
+  std::vector<KeypointN>* m_Output;
+  double m_ImageHeight = 0.0;
+  double m_ScaleFactor = 1.0;
+  int m_MaxSize;
+  bool m_Enhance;
+  bool m_LargeMemory;
+  VxDetectStatus m_Status = VxDetectStatus::Ok;
+  std::string m_StatusText;
+};
+
+// The text of a status.
+const char* VxDetectStatusText(VxDetectStatus status);
