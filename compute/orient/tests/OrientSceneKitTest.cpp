@@ -16,23 +16,13 @@
 namespace orient_test {
 namespace {
 
-KitCamera DistortedCamera()
-{
-    KitCamera camera;
-    camera.xh = 0.012;
-    camera.yh = -0.008;
-    camera.a1 = -1.2e-4;
-    camera.a2 = 2.0e-7;
-    return camera;
-}
-
 TEST(OrientSceneKit, PairsAreSeenByBothPhotosAndOpenCvProjectsTheCorrectedMeasurements)
 {
     const PairKind kinds[] = {PairKind::Normal,   PairKind::Convergent, PairKind::ForwardMotion,
                               PairKind::Kappa100, PairKind::Kappa200,   PairKind::Kappa300,
                               PairKind::SamePlace};
     for (PairKind kind : kinds) {
-        const KitScene scene = StereoPair(kind, 50, 7, DistortedCamera());
+        const KitScene scene = StereoPair(kind, 50, 7, DistortedKitCamera());
         KitProject kit(scene);
         kit.FillMeasurements();
         for (unsigned int id : {1u, 2u}) {
@@ -68,7 +58,7 @@ TEST(OrientSceneKit, PairsAreSeenByBothPhotosAndOpenCvProjectsTheCorrectedMeasur
 
 TEST(OrientSceneKit, MeasurementsCarryTheDistortionAndTheNoise)
 {
-    const KitScene scene = Facade(3, 40, 2, DistortedCamera());
+    const KitScene scene = Facade(3, 40, 2, DistortedKitCamera());
     KitProject exact(scene);
     KitProject noisy(scene, KitOptions{1.0, 4, true});
     double sum = 0, sumSq = 0;

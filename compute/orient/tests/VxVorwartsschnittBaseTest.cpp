@@ -24,16 +24,6 @@
 namespace orient_test {
 namespace {
 
-KitCamera DistortedCamera()
-{
-    KitCamera camera;
-    camera.xh = 0.012;
-    camera.yh = -0.008;
-    camera.a1 = -1.2e-4;
-    camera.a2 = 2.0e-7;
-    return camera;
-}
-
 // The least-squares point of the rays by plain Gauss-Newton in Eigen, with
 // its covariance m0² (J^T J)^-1, m0² = [vv] / (2n - 3).
 struct OracleResult {
@@ -118,7 +108,7 @@ TEST(VorwartsschnittBase, ExactRaysHitTheTruth)
 
 TEST(VorwartsschnittBase, NoisyRaysAgreeWithAnIndependentGaussNewton)
 {
-    KitProject kit(Facade(8, 12, 5, DistortedCamera()), KitOptions{0.7, 99, true});
+    KitProject kit(Facade(8, 12, 5, DistortedKitCamera()), KitOptions{0.7, 99, true});
     int compared = 0;
     for (const KitPoint& truth : kit.Truth().points) {
         for (unsigned int count = 2; count <= 8; ++count) {
@@ -148,7 +138,7 @@ TEST(VorwartsschnittBase, NoisyRaysAgreeWithAnIndependentGaussNewton)
 
 TEST(VorwartsschnittBase, TwoRaysAgreeWithOpenCvTriangulationWithinTheNoise)
 {
-    const KitScene scene = StereoPair(PairKind::Convergent, 40, 3, DistortedCamera());
+    const KitScene scene = StereoPair(PairKind::Convergent, 40, 3, DistortedKitCamera());
     KitProject kit(scene, KitOptions{0.5, 8, true});
     const OpenCvCamera left = ToOpenCv(*kit.Photo(1)), right = ToOpenCv(*kit.Photo(2));
     std::vector<cv::Point2d> pl, pr;
@@ -287,7 +277,7 @@ TEST(VorwartsschnittBase, TwoRaysRedundancyOneAndTheNormal)
 class FindBestTest : public ::testing::Test
 {
 protected:
-    FindBestTest() : kit(Facade(6, 20, 21, DistortedCamera()), KitOptions{0.2, 5, true}) {}
+    FindBestTest() : kit(Facade(6, 20, 21, DistortedKitCamera()), KitOptions{0.2, 5, true}) {}
 
     // A point seen in all six photos.
     unsigned int PointInAllPhotos()

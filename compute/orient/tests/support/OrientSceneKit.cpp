@@ -161,6 +161,16 @@ KitScene PlanarSet(int photos, int points, uint64_t seed, const KitCamera& camer
     return WallScene(photos, points, seed, camera, 0.0);
 }
 
+KitCamera DistortedKitCamera()
+{
+    KitCamera camera;
+    camera.xh = 0.012;
+    camera.yh = -0.008;
+    camera.a1 = -1.2e-4;
+    camera.a2 = 2.0e-7;
+    return camera;
+}
+
 VxCamera MakeKitCamera(const KitCamera& k)
 {
     return VxCamera(k.id, k.c, k.xh, k.yh, k.a1, k.a2, k.r0, "kit camera");

@@ -132,6 +132,10 @@ private:
     std::unique_ptr<VxProject> m_pProject;
 };
 
+// The kit camera with the sample project's principal point and radial
+// distortion (xh 0.012, yh -0.008, a1 -1.2e-4, a2 2e-7).
+KitCamera DistortedKitCamera();
+
 // The camera of the kit as the project holds it.
 VxCamera MakeKitCamera(const KitCamera& camera);
 
