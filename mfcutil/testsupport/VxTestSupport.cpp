@@ -61,3 +61,14 @@ int VxCountPixels(const QImage& image, const QColor& colour, int tolerance, cons
     for (int x = area.left(); x <= area.right(); ++x) count += VxPixelIs(image, x, y, colour, tolerance) ? 1 : 0;
   return count;
 }
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << '{';
+  for (int i = 0; i < texts.size(); ++i) {
+    if (i > 0) *out << ", ";
+    PrintTo(texts[i], out);
+  }
+  *out << '}';
+}

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 
 class QWidget;
 
@@ -49,3 +50,7 @@ QImage VxRenderWidget(QWidget* widget);
 bool VxPixelIs(const QImage& image, int x, int y, const QColor& colour, int tolerance = 0);
 // Pixels of region (all of the image when empty) within tolerance of colour.
 int VxCountPixels(const QImage& image, const QColor& colour, int tolerance = 0, const QRect& region = QRect());
+
+// GoogleTest prints Qt strings as text.
+void PrintTo(const QString& text, std::ostream* out);
+void PrintTo(const QStringList& texts, std::ostream* out);
