@@ -40,7 +40,7 @@ bool SaveWithCrLf(const String& path, const std::string& text)
 std::ostringstream MakeTextStream()
 {
     std::ostringstream os;
-    os.imbue(std::locale::classic());
+    os.imbue(VxWriterLocale());
     return os;
 }
 

@@ -2,7 +2,6 @@
 
 #include "compute/project/VxProjectSettings.h"
 
-#include <charconv>
 #include <ostream>
 
 #include "core/base/VxPathHelpers.h"
@@ -12,22 +11,6 @@
 #ifndef VEXA_DATA_DIR
 #define VEXA_DATA_DIR "/usr/local/share/vexametric"
 #endif
-
-namespace {
-
-// The shortest text that reads back to the same double.
-struct ShortestDouble {
-    double value;
-};
-
-std::ostream& operator<<(std::ostream& os, const ShortestDouble& d)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d.value);
-    return os << std::string(buffer, result.ptr);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // VxProjectSettings
@@ -132,32 +115,32 @@ std::ostream& VxProjectSettings::Write(std::ostream& os) const
     auto line = [&os](const char* keyword, auto value) -> std::ostream& {
         return os << s12 << keyword << w4 << value << Vxendl;
     };
-    line("RESEAU_MEASURE", ShortestDouble{m_dReseauMeasure});
-    line("RESEAU_ERROR", ShortestDouble{m_dReseauError});
-    line("MEASURE_ERROR", ShortestDouble{m_dMeasureError});
-    line("RELOR_SIGMA0", ShortestDouble{m_dRelorSigma0});
-    line("ORIENT_ABSOR", ShortestDouble{m_dOrientAbsor});
-    line("ORIENT_UPDATE", ShortestDouble{m_dOrientUpdate});
-    line("BUNDLE_BIKO", ShortestDouble{m_dBundleBiko});
-    line("BUNDLE_AOB", ShortestDouble{m_dBundleAob});
-    line("BUNDLE_MAXSIGMA", ShortestDouble{m_dBundleMaxSigma});
+    line("RESEAU_MEASURE", VxShortest{m_dReseauMeasure});
+    line("RESEAU_ERROR", VxShortest{m_dReseauError});
+    line("MEASURE_ERROR", VxShortest{m_dMeasureError});
+    line("RELOR_SIGMA0", VxShortest{m_dRelorSigma0});
+    line("ORIENT_ABSOR", VxShortest{m_dOrientAbsor});
+    line("ORIENT_UPDATE", VxShortest{m_dOrientUpdate});
+    line("BUNDLE_BIKO", VxShortest{m_dBundleBiko});
+    line("BUNDLE_AOB", VxShortest{m_dBundleAob});
+    line("BUNDLE_MAXSIGMA", VxShortest{m_dBundleMaxSigma});
     line("BUNDLE_LOKALSYS", m_nBundleLokalSys);
     line("BUNDLE_KAMERA", m_nBundleKamera);
     line("BUNDLE_ITERAT", m_nBundleIterat);
     line("BUNDLE_CAMITERAT", m_nBundleCamIterat);
-    line("BUNDLE_BIKOPREC", ShortestDouble{m_dBundleBikoPrec});
-    line("BUNDLE_PT_PREC", ShortestDouble{m_dBundlePtPrec});
+    line("BUNDLE_BIKOPREC", VxShortest{m_dBundleBikoPrec});
+    line("BUNDLE_PT_PREC", VxShortest{m_dBundlePtPrec});
     line("MEAS_PROCESS", m_nMeasProcess);
     line("MEAS_PROJECT", m_nMeasProject);
     line("MEAS_PLANEID", static_cast<int>(m_nMeasPlaneId));
     line("MEAS_ROUNDING", m_nMeasRounding);
-    line("MEAS_ROUND_X", ShortestDouble{m_dMeasRoundX});
-    line("MEAS_ROUND_Y", ShortestDouble{m_dMeasRoundY});
-    line("MEAS_ROUND_Z", ShortestDouble{m_dMeasRoundZ});
+    line("MEAS_ROUND_X", VxShortest{m_dMeasRoundX});
+    line("MEAS_ROUND_Y", VxShortest{m_dMeasRoundY});
+    line("MEAS_ROUND_Z", VxShortest{m_dMeasRoundZ});
     line("CADVXSP_DRAWINGPATH", m_nCadVxspDrawingPath);
     line("CADVXSP_PATH", VxQuoted(m_CadVxspPath.chars()));
     line("CADVXSP_ANTIALIAS", m_nCadVxspAntialias);
-    line("CADVXSP_PIXELSIZE", ShortestDouble{m_dCadVxspPixelSize});
+    line("CADVXSP_PIXELSIZE", VxShortest{m_dCadVxspPixelSize});
     line("CADVXSP_BIT_PER_PIXEL", m_nCadVxspBitPerPixel);
     line("CADVXSP_IMAGEFORMATV8", m_nCadVxspImageFormatV8);
     line("AUTOORIENTSTARTID", m_nAutoOrientStartId);

@@ -39,7 +39,7 @@ const eVxPointRWMask kCoo2Columns[] = {VxRWId,    VxRWName,      VxRWDx,        
 std::ostringstream MakeTextStream()
 {
     std::ostringstream os;
-    os.imbue(std::locale::classic());
+    os.imbue(VxWriterLocale());
     os.precision(16);
     return os;
 }
@@ -67,6 +67,8 @@ void WritePoints(std::ostream& os, const VxPointList& list, const eVxPointRWMask
 {
     const VxPointList::Mask mask(columns);
     for (const VxPoint* p = list.First(); p; p = p->Next()) {
+        if (!VxPointList::CanWrite(*p, mask))
+            continue;
         p->Write(os, mask);
         os << '\n';
     }
@@ -136,14 +138,7 @@ int VxProject::Write(const char* fileName, bool keepBackup)
     for (const VxZarerUruzPano* pano = m_ZoriPanoList.First(); pano; pano = pano->Next())
         WriteBlock(pro, "VIVAPANO", [pano](std::ostream& os) { pano->Write(os); });
     WriteBlock(pro, "MEASUREMENTS",
-               [this](std::ostream& os) {
-                   const VxPointList::Mask mask(kMeasurementsColumns);
-                   for (const VxPoint* p = m_ImoList.First(); p; p = p->Next()) {
-                       p->Write(os, mask);
-                       if (p->Next())
-                           os << Vxendl;
-                   }
-               });
+               [this](std::ostream& os) { m_ImoList.Write(os, VxPointList::Mask(kMeasurementsColumns)); });
     for (const VxPlane* plane = m_SipList.First(); plane; plane = plane->Next())
         WriteBlock(pro, "SIPPLANE", [plane](std::ostream& os) { plane->Write(os); });
     for (const VxOrthoPhoto* ortho = m_OrthoPhotoList.First(); ortho; ortho = ortho->Next())

@@ -1,5 +1,7 @@
 #include "core/base/VxAtomicSave.h"
 
+#include "core/base/VxWriter.h"
+
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -49,7 +51,7 @@ VxAtomicFileWriter::VxAtomicFileWriter(const char* path, std::ios::openmode mode
 VxAtomicFileWriter::~VxAtomicFileWriter() { Abandon(); }
 
 void VxAtomicFileWriter::Open(std::ios::openmode mode) {
-  m_Stream.imbue(std::locale::classic());
+  m_Stream.imbue(VxWriterLocale());
   if (m_Target.empty()) {
     m_Stream.setstate(std::ios::badbit);
     return;

@@ -8,8 +8,8 @@
 //   file.Stream() << ...;
 //   if (!file.Commit()) ...report...
 //
-// The stream is imbued with the classic "C" locale, so numbers are always
-// written with a decimal point. A writer that is destroyed without Commit
+// The stream is imbued with the writer locale (VxWriterLocale), so numbers
+// are always written with a decimal point and never as "inf" or "nan". A writer that is destroyed without Commit
 // (an early return, an exception) removes its temporary file.
 
 #include <fstream>

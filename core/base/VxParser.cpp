@@ -1,6 +1,7 @@
 #include "core/base/VxParser.h"
 
 #include <climits>
+#include <cmath>
 #include <clocale>
 #include <cstdlib>
 #include <istream>
@@ -126,6 +127,16 @@ VxParser::~VxParser() = default;
 void VxParser::Throw(eVxParserStatus status) {
   m_Status.m_Status = status;
   throw VxParserStatus(m_Status);
+}
+
+void VxParser::RefuseOverflow() {
+  // Beyond the range of a double: no value can stand for it. The token is
+  // made a non-number, so that nobody takes a value from it.
+  m_Token.m_Type = VxTokenOther;
+  m_Token.m_nValue = 0;
+  m_Token.m_uValue = 0;
+  m_Token.m_dValue = 0.0;
+  Throw(ParserErrorInvalidNumber);
 }
 
 void VxParser::MakeEndOfInput() {
@@ -269,16 +280,19 @@ bool VxParser::Tokenize() {
     } else if (isFloat) {
       m_Token.m_Type = VxTokenFloat;
       m_Token.m_dValue = strtod_l(start, nullptr, CNumericLocale());
+      if (std::isinf(m_Token.m_dValue)) RefuseOverflow();
     } else {
       m_Token.m_Type = VxTokenInt;
       ConvertInt(start, m_Token.m_nValue, m_Token.m_uValue);
       // The number value of an int beyond the int range keeps its magnitude,
       // so that a large integral double written without a decimal point
       // reads back as written.
-      if (m_Token.m_nValue == INT32_MAX || m_Token.m_nValue == INT32_MIN)
+      if (m_Token.m_nValue == INT32_MAX || m_Token.m_nValue == INT32_MIN) {
         m_Token.m_dValue = strtod_l(start, nullptr, CNumericLocale());
-      else
+        if (std::isinf(m_Token.m_dValue)) RefuseOverflow();
+      } else {
         m_Token.m_dValue = static_cast<double>(m_Token.m_nValue);
+      }
     }
   }
   ++m_Status.m_nTokens;

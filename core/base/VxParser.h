@@ -13,7 +13,9 @@
 //
 // Numbers never depend on the locale: classification uses ASCII tests (bytes
 // of 0x80 and above are neither letters nor digits), floats are converted in
-// the "C" locale, ints atoi-style with saturation at the int range. While a
+// the "C" locale, ints atoi-style with saturation at the int range. A number
+// beyond the range of a double ("1e999", 400 digits) is refused with status
+// 4 (the token after it is read as usual); one too small for it reads as 0. While a
 // parser lives, its thread is in the "C" locale (a per-thread guard), so the
 // handlers that read values see a decimal point too.
 //
@@ -45,7 +47,7 @@ enum eVxParserStatus : int32_t {
   ParserStatusEOF = 1,
   ParserErrorStream = 2,              // stream failed before its end, or a line too long
   ParserErrorUnterminatedString = 3,  // a quoted string not closed on its line
-  ParserErrorInvalidNumber = 4,       // a token with letters not beginning with a letter
+  ParserErrorInvalidNumber = 4,       // a token with letters not beginning with a letter, or beyond the double range
   ParserErrorNotSpecifiedToken = 5    // the current token is not of the type asked for
 };
 
@@ -195,6 +197,7 @@ class VxParser {
   void ReadLine(std::istream& is);
   void MakeEndOfInput();
   [[noreturn]] void Throw(eVxParserStatus status);
+  [[noreturn]] void RefuseOverflow();
 
   char m_Line[MaxLineLength + 2];  // the line, its NUL and room for a CR
   int m_nLineLength = 0;

@@ -1,8 +1,41 @@
 #include "core/base/VxWriter.h"
 
+#include <charconv>
+#include <cmath>
 #include <ostream>
 
+#include "core/base/VxLogger.h"
+
 namespace {
+
+// Logs the first number of a stream that was not finite.
+void NoteNonFinite(std::ios_base& stream, double value) {
+  static const int kNoted = std::ios_base::xalloc();
+  long& noted = stream.iword(kNoted);
+  if (noted) return;
+  noted = 1;
+  VxApplicationLogger::Log(2, "A number that is not finite (%s) was written as 0; the file has no token for it",
+                           std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf"));
+}
+
+// num_put of the writer locale.
+class FiniteNumPut : public std::num_put<char> {
+ protected:
+  iter_type do_put(iter_type out, std::ios_base& str, char_type fill, double v) const override {
+    if (!std::isfinite(v)) {
+      NoteNonFinite(str, v);
+      v = 0.0;
+    }
+    return std::num_put<char>::do_put(out, str, fill, v);
+  }
+  iter_type do_put(iter_type out, std::ios_base& str, char_type fill, long double v) const override {
+    if (!std::isfinite(v)) {
+      NoteNonFinite(str, static_cast<double>(v));
+      v = 0.0L;
+    }
+    return std::num_put<char>::do_put(out, str, fill, v);
+  }
+};
 
 // Index of the per-stream indentation in every stream's iword array.
 const int kIndentIndex = std::ios_base::xalloc();
@@ -139,4 +172,19 @@ std::ostream& operator<<(std::ostream& os, const VxQuoted& quoted) {
   const std::string text = VxQuotableText(quoted.m_pText);
   os.write(text.data(), static_cast<std::streamsize>(text.size()));
   return os.put('"');
+}
+
+const std::locale& VxWriterLocale() {
+  static const std::locale locale(std::locale::classic(), new FiniteNumPut);
+  return locale;
+}
+
+std::ostream& operator<<(std::ostream& os, VxShortest number) {
+  if (!std::isfinite(number.value)) {
+    NoteNonFinite(os, number.value);
+    return os << '0';
+  }
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number.value);
+  return os << std::string(buffer, result.ptr);
 }

@@ -5,8 +5,10 @@
 // and these manipulators, which fix the column layout, the precision of
 // numbers, the braces and indentation of blocks and the comment prefix, so
 // that every writer produces the same look and the keyword reader reads back
-// what was written. Streams that write keyword files are imbued with
-// std::locale::classic().
+// what was written. Streams that write files are imbued with
+// VxWriterLocale(): the classic "C" locale, in which a number that is not
+// finite is written as 0 (the keyword format has no token for it, and a
+// reader would refuse the element and everything after it in its list).
 //
 // Layout used by the writers:
 //   os << s12 << "VERSION" << w4 << 5 << Vxendl;          // "VERSION        5"
@@ -23,7 +25,22 @@
 // and w5 match. p16 sets the precision alone and keeps general notation.
 
 #include <iosfwd>
+#include <locale>
 #include <string>
+
+// The locale of every stream that writes a file: the classic "C" locale with
+// one change: a double that is not finite (infinite, not a number) is
+// written as 0, keeping width and precision, and the first such number of a
+// stream is logged at level 2.
+const std::locale& VxWriterLocale();
+
+// A double in the shortest text that reads back to the same value:
+//   os << s12 << "SCALE" << w4 << VxShortest{scale} << Vxendl;
+// A value that is not finite is written as 0, as the writer locale does.
+struct VxShortest {
+  double value;
+};
+std::ostream& operator<<(std::ostream& os, VxShortest number);
 
 // Field width N for the next item, left alignment.
 std::ostream& s2(std::ostream& os);

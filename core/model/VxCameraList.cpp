@@ -159,7 +159,7 @@ void VxCameraList::WriteSimpleHeaderComment(std::ostream& os) const
 
 void VxCameraList::WriteSimpleFormat(std::ostream& os) const
 {
-    os.imbue(std::locale::classic());
+    os.imbue(VxWriterLocale());
     for (const VxCamera* cam = First(); cam; cam = cam->Next()) {
         os << VxBeginBlock;
         cam->Write(os);
@@ -170,7 +170,7 @@ void VxCameraList::WriteSimpleFormat(std::ostream& os) const
 void VxCameraList::WriteFile(std::ostream& os, bool kavrin) const
 {
     if (kavrin) {
-        os.imbue(std::locale::classic());
+        os.imbue(VxWriterLocale());
         for (const VxCamera* cam = First(); cam; cam = cam->Next()) {
             cam->WriteKavrinFormat(os);
             os << '\n';
@@ -183,7 +183,7 @@ void VxCameraList::WriteFile(std::ostream& os, bool kavrin) const
 
 void VxCameraList::WriteFormatFull(std::ostream& os) const
 {
-    os.imbue(std::locale::classic());
+    os.imbue(VxWriterLocale());
     os << VxComment << '\n';
     os << VxComment << kVersionLine << " General Purpose Camera File\n";
     os << VxComment << '\n';

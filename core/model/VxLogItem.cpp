@@ -126,7 +126,7 @@ VxLogItem* VxLogItemList::AddItem(VxLogItem* item) {
 VxLogItem* VxLogItemList::WriteItem(VxLogItem* item) {
   if (!item) return nullptr;
   std::ostringstream line;
-  line.imbue(std::locale::classic());
+  line.imbue(VxWriterLocale());
   item->Write(line);
   line << '\n';
   std::ofstream file(m_FileName.chars(), std::ios::out | std::ios::app | std::ios::binary);
@@ -138,7 +138,7 @@ VxLogItem* VxLogItemList::WriteItem(VxLogItem* item) {
 }
 
 std::ostream& VxLogItemList::Write(std::ostream& os) const {
-  os.imbue(std::locale::classic());
+  os.imbue(VxWriterLocale());
   for (const VxLogItem* item = First(); item; item = item->Next()) {
     item->Write(os);
     os << '\n';

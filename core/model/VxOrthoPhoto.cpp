@@ -3,7 +3,6 @@
 
 #include "core/model/VxOrthoPhoto.h"
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -13,14 +12,6 @@
 #include "core/base/VxWriter.h"
 
 namespace {
-
-// The shortest text that reads back to the same double.
-std::string Number(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
-}
 
 void Mirror(VxPoint* p, int mirror, double w, double h)
 {
@@ -176,8 +167,8 @@ struct OrthoBlock : LinkHdl {
 
 std::ostream& WriteRegion(std::ostream& os, const VxRegion& r)
 {
-    return os << VxBeginBlock << ' ' << Number(r.Left()) << ' ' << Number(r.Bottom()) << ' ' << Number(r.Right())
-              << ' ' << Number(r.Top()) << ' ' << VxEndBlock;
+    return os << VxBeginBlock << ' ' << VxShortest{r.Left()} << ' ' << VxShortest{r.Bottom()} << ' '
+              << VxShortest{r.Right()} << ' ' << VxShortest{r.Top()} << ' ' << VxEndBlock;
 }
 
 }  // namespace
@@ -213,9 +204,9 @@ std::ostream& VxOrthoPhoto::Write(std::ostream& os) const
     os << VxEndBlock << Vxendl;
     os << s12 << "COMMENT" << w4 << VxQuoted(Comment.chars()) << Vxendl;
     os << s12 << "RECTPIXEL" << w4 << statPixel << Vxendl;
-    os << s12 << "TIME" << w4 << Number(statTime) << Vxendl;
-    os << s12 << "SCALE" << w4 << Number(Scale) << Vxendl;
-    os << s12 << "PLANEANGLE" << w4 << Number(maxAngle) << Vxendl;
+    os << s12 << "TIME" << w4 << VxShortest{statTime} << Vxendl;
+    os << s12 << "SCALE" << w4 << VxShortest{Scale} << Vxendl;
+    os << s12 << "PLANEANGLE" << w4 << VxShortest{maxAngle} << Vxendl;
     os << s12 << "DIGITALROT" << w4 << DigPictRot << Vxendl;
     os << s12 << "MIRROR" << w4 << mirrorInfo << Vxendl;
     os << s12 << "PIXELSIZE" << w4;

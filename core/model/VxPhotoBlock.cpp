@@ -5,7 +5,6 @@
 // of the same data (USERDATA, TYPE, CAMERA, PRERESEAU, MAINRESEAU,
 // POLYRESINV, VXSPTRAFO). Only the current keywords are written.
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <ios>
@@ -20,18 +19,6 @@
 #include "core/model/VxPhoto.h"
 
 namespace {
-
-// The shortest text that reads back to the same double. A value that is not
-// finite has no number token in the keyword format and is written as 0, so
-// that the file stays readable.
-std::string ShortestNumber(double value)
-{
-    if (!std::isfinite(value))
-        return "0";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
-}
 
 // The integer value of a text as the C library's decimal conversion reads
 // it: leading blanks and a sign allowed, 0 without leading digits; values
@@ -287,7 +274,7 @@ std::ostream& VxPhoto::Write(std::ostream& os) const
         os << s12 << "CHECKACTIVE" << w4 << 1 << Vxendl;
     os << s12 << "STATE" << w4 << ActiveFlag << Vxendl;
     os << s12 << "ROTATION" << w4 << Rotation << Vxendl;
-    os << s12 << "SCALE" << w4 << ShortestNumber(Scale) << Vxendl;
+    os << s12 << "SCALE" << w4 << VxShortest{Scale} << Vxendl;
     os << s12 << "ORIENTED" << w4 << (m_bHasAOR ? 1 : 0) << Vxendl;
     os << s12 << "DIGIREGION" << w4 << VxBeginBlock;
     DigiRegion.Write(os);

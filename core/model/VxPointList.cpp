@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/VxDebugOutput.h"
+#include "core/base/VxLogger.h"
 #include "core/base/VxParser.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
@@ -81,12 +82,35 @@ int VxPointList::Read(VxParser& parser, std::istream& is)
 
 std::ostream& VxPointList::Write(std::ostream& os) const
 {
+    return Write(os, GetMask());
+}
+
+std::ostream& VxPointList::Write(std::ostream& os, const Mask& mask) const
+{
+    bool first = true;
     for (const VxPoint* p = First(); p; p = p->Next()) {
-        if (p != First())
+        if (!CanWrite(*p, mask))
+            continue;
+        if (!first)
             os << Vxendl;
-        p->Write(os, GetMask());
+        first = false;
+        p->Write(os, mask);
     }
     return os;
+}
+
+bool VxPointList::CanWrite(const VxPoint& p, const Mask& mask)
+{
+    for (int i = 0; i < mask.Size(); ++i) {
+        const eVxPointRWMask code = mask[i];
+        if ((code == VxRWX && !std::isfinite(p.X)) || (code == VxRWY && !std::isfinite(p.Y))
+            || (code == VxRWZ && !std::isfinite(p.Z))) {
+            VxApplicationLogger::Log(2, "Point %u (photo %u) not saved: its coordinates are not finite numbers",
+                                     p.GetId(), p.PhotoId);
+            return false;
+        }
+    }
+    return true;
 }
 
 VxPoint* VxPointList::Find(unsigned int id, unsigned int photoId, VxPoint* start) const

@@ -44,8 +44,15 @@ public:
     int Read(VxReaderObject* reader);
     int Read(VxParser& parser, std::istream& is);
     // Every point in the mask's columns, with Vxendl between two points and
-    // none after the last.
+    // none after the last. A point whose written coordinates are not finite
+    // is left out with a log line (see CanWrite).
     std::ostream& Write(std::ostream& os) const;
+    // The same in the given columns (the list's own mask stays).
+    std::ostream& Write(std::ostream& os, const Mask& mask) const;
+    // Whether the point can be written in these columns: false, with a log
+    // line at level 2, when a coordinate among them is not a finite number
+    // (the file has no token for it, and 0 would be a wrong position).
+    static bool CanWrite(const VxPoint& point, const Mask& mask);
 
     // With a null start: the first point from the head whose Id equals id and,
     // when photoId is not 0, whose PhotoId equals photoId. With a start point

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <string>
 
@@ -177,6 +178,62 @@ TEST_F(ProjectFile, SyntaxErrorIsLoggedAndTheRestApplies)
     EXPECT_TRUE(log.Has("2:Project File Read Error: Line #   12 ParserErrorNotSpecifiedToken")) << log.all;
     EXPECT_EQ(project.GetAccuracyUnit(), VxUnitInch);
     EXPECT_EQ(project.GetReseauPathList()->Count(), 1);
+}
+
+// Numbers that are not finite never reach the file: a measurement or point
+// without finite coordinates is left out with a log line, any other such
+// value is written as 0, so that everything else reads back after a save.
+// A number beyond the double range in the file is refused as a bad number.
+TEST_F(ProjectFile, NumbersThatAreNotFiniteDoNotCostTheRestOfTheList)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    VxProject project;
+    for (unsigned int id = 1; id <= 96; ++id) {
+        VxPoint p(id, 0.5 * id, -0.25 * id, 0);
+        p.SetPhotoId(3);
+        p.Dx = 0.001;
+        project.GetImoList()->Add(p);
+    }
+    project.GetImoList()->Find(40u)->X = inf;
+    project.GetImoList()->Find(41u)->Dx = nan;
+    project.GetImoList()->Find(42u)->Y = -nan;
+    for (unsigned int id : {7u, 8u, 9u})
+        project.GetCooList()->Add(VxPoint(id, id, 2 * id, 3 * id));
+    project.GetCooList()->Find(8u)->Z = -inf;
+    project.GetCooList()->Find(9u)->Dz = inf;
+    project.GetProjectSettings().m_dMeasRoundX = nan;
+    const std::string path = dir.file("nonfinite.pro");
+    ASSERT_EQ(project.Write(path.c_str(), false), 1);
+    EXPECT_TRUE(log.Has("Point 40 (photo 3) not saved")) << log.all;
+    EXPECT_TRUE(log.Has("Point 42 (photo 3) not saved")) << log.all;
+    EXPECT_TRUE(log.Has("Point 8 (photo 0) not saved")) << log.all;
+    EXPECT_TRUE(log.Has("was written as 0")) << log.all;
+    const std::string text = Slurp(path) + Slurp(dir.file("nonfinite.coo")) + Slurp(dir.file("nonfinite.coo2"));
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+
+    log.all.clear();
+    VxProject reopened;
+    ASSERT_EQ(reopened.Read(path.c_str()), 1);
+    EXPECT_FALSE(log.Has("Read Error")) << log.all;
+    EXPECT_EQ(reopened.GetImoList()->Count(), 94);
+    EXPECT_EQ(reopened.GetImoList()->Find(41u)->Dx, 0);
+    EXPECT_EQ(reopened.GetImoList()->Find(96u)->X, 48);
+    EXPECT_EQ(reopened.GetCooList()->Count(), 2);
+    EXPECT_EQ(reopened.GetCooList()->Find(9u)->Dz, 0);
+    EXPECT_EQ(reopened.GetProjectSettings().m_dMeasRoundX, 0);
+
+    // Read from a file: the measurement with 1e999 is a bad number.
+    log.all.clear();
+    VxProject overflow;
+    ASSERT_EQ(overflow.Read(Pro("overflow.pro", "VERSION 6\nMEASUREMENTS {\n 3 1 1 2 0 0\n 3 2 1e999 2 0 0\n}\n"
+                                                "RESEAUPATH \"/after\"\n")
+                                .c_str()),
+              1);
+    EXPECT_TRUE(log.Has("Line #    4 ParserErrorInvalidNumber")) << log.all;
+    EXPECT_EQ(overflow.GetImoList()->Count(), 1);
+    EXPECT_EQ(overflow.GetReseauPathList()->Count(), 1);
 }
 
 TEST_F(ProjectFile, TruncatedFileKeepsWhatCameBefore)

@@ -95,6 +95,43 @@ TEST(VxParser, GrammarTable) {
   EXPECT_EQ(Join(Trace(std::string("a\0b c\nd", 7))), "W:a W:d $");
 }
 
+TEST(VxParser, NumbersBeyondTheDoubleRangeAreRefused) {
+  const std::string digits400(400, '7');
+  struct Case {
+    std::string input;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"A 1e999 B", "W:A !4 W:B $"},
+      {"-1e999 2", "!4 I:2 $"},
+      {"1.8e308\n3", "!4 I:3 $"},
+      {digits400 + " 4", "!4 I:4 $"},
+      {"-" + digits400 + ".5 5", "!4 I:5 $"},
+      {"1.7976931348623157e308", "F:1.7976931348623157e+308 $"},
+      {"1e-999 2.5e-320", "F:0 F:2.4999721679567075e-320 $"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Join(Trace(c.input)), c.trace) << c.input;
+
+  // The refusal carries its line; the token is no number.
+  std::istringstream in("1\n2\n3e400 x");
+  VxParser parser;
+  parser.ParseForToken(in);
+  parser.ParseForToken(in);
+  try {
+    parser.ParseForToken(in);
+    FAIL();
+  } catch (const VxParserStatus& s) {
+    EXPECT_EQ(s.GetStatus(), ParserErrorInvalidNumber);
+    EXPECT_EQ(s.GetLine(), 3);
+  }
+  EXPECT_THROW(parser.GetTokenNumber(), VxParserStatus);
+  // A 20-digit integer is far inside the double range: its number value stays.
+  std::istringstream big("12345678901234567890");
+  VxParser fresh;
+  fresh.ParseForToken(big);
+  EXPECT_EQ(fresh.GetToken().GetNumber(), 12345678901234567890.0);
+}
+
 TEST(VxParser, EndOfInputStaysCurrent) {
   std::istringstream in("");
   VxParser parser;

@@ -1,8 +1,12 @@
 #include "core/base/VxWriter.h"
 
+#include "core/base/VxLogger.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <vector>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -122,6 +126,55 @@ TEST(VxWriter, QuotedTextsAreSanitised) {
   EXPECT_EQ(Written([](std::ostream& os) { os << w4 << VxQuoted(std::string("x")); }), "    \"x\"");
   EXPECT_EQ(Written([](std::ostream& os) { os << VxQuoted(nullptr) << VxQuoted(""); }), "\"\"\"\"");
   EXPECT_EQ(VxQuotableText("a;{}\"b"), "a;{}'b");
+}
+
+TEST(VxWriter, NumbersThatAreNotFiniteAreWrittenAsZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::function<void(std::ostream&)> write;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain", [&](std::ostream& os) { os << inf << ' ' << -inf << ' ' << nan << ' ' << 1.5; }, "0 0 0 1.5"},
+      {"width and precision", [&](std::ostream& os) { os << p16 << w16 << nan << w16 << 2.25; },
+       "                     0                  2.25"},
+      {"float and long double", [&](std::ostream& os) { os << static_cast<float>(inf) << ' ' << -static_cast<long double>(inf); },
+       "0 0"},
+      {"shortest form", [&](std::ostream& os) { os << VxShortest{0.1} << ' ' << VxShortest{nan} << ' ' << VxShortest{-inf}; },
+       "0.1 0 0"},
+  };
+  VxMasterLogger master;
+  master.SetFormat("$mesg");
+  struct Sink : VxLogger {
+    Sink() : VxLogger(3) {}
+    int Log(int, const char* text) override {
+      lines.push_back(text);
+      return 1;
+    }
+    std::vector<std::string> lines;
+  } sink;
+  master.AddLogger(&sink);
+  VxMasterLogger* previous = VxApplicationLogger::GetMasterLogger();
+  VxApplicationLogger::RegisterMasterLogger(&master);
+  for (const Case& c : cases) {
+    std::ostringstream os;
+    os.imbue(VxWriterLocale());
+    c.write(os);
+    EXPECT_EQ(os.str(), c.expected) << c.what;
+  }
+  // Finite numbers are written as in the classic locale.
+  std::ostringstream classic, writer;
+  classic.imbue(std::locale::classic());
+  writer.imbue(VxWriterLocale());
+  for (std::ostream* os : {static_cast<std::ostream*>(&classic), static_cast<std::ostream*>(&writer)})
+    *os << 1234567.25 << ' ' << p16 << -1e-300 << ' ' << 42 << ' ' << 3.0f;
+  EXPECT_EQ(writer.str(), classic.str());
+  VxApplicationLogger::RegisterMasterLogger(previous);
+  // One line per stream that had such numbers.
+  ASSERT_EQ(sink.lines.size(), 4u);
+  EXPECT_EQ(sink.lines[0], "A number that is not finite (inf) was written as 0; the file has no token for it");
 }
 
 }  // namespace
