@@ -71,9 +71,23 @@ void VxStandardNotifier::RemoveAllObservers() {
 
 int VxStandardNotifier::NotifyObservers(VxNotifyEvent* event, VxObserver* skip) {
   const int count = static_cast<int>(m_observers.size());
-  Delivery delivery;
-  delivery.outer = m_pDelivery;
-  m_pDelivery = &delivery;
+  // The delivery record lives on this frame: it is unlinked however the
+  // delivery ends, also when an observer throws, unless an observer has
+  // destroyed the notifier meanwhile.
+  struct Linked {
+    VxStandardNotifier* notifier;
+    Delivery delivery;
+    explicit Linked(VxStandardNotifier* n) : notifier(n) {
+      delivery.outer = n->m_pDelivery;
+      n->m_pDelivery = &delivery;
+    }
+    ~Linked() {
+      if (!delivery.notifierGone) notifier->m_pDelivery = delivery.outer;
+    }
+    Linked(const Linked&) = delete;
+    Linked& operator=(const Linked&) = delete;
+  } linked(this);
+  Delivery& delivery = linked.delivery;
   // The count is read again at every step: observers may come and go while
   // they are being called.
   while (delivery.next < m_observers.size()) {
@@ -82,6 +96,5 @@ int VxStandardNotifier::NotifyObservers(VxNotifyEvent* event, VxObserver* skip) 
     observer->Notify(event);
     if (delivery.notifierGone) return count;  // an observer destroyed this notifier
   }
-  m_pDelivery = delivery.outer;
   return count;
 }

@@ -202,4 +202,99 @@ TEST(VxStandardNotifier, NestedDeliveryAndNotifierDestroyedDuringDelivery) {
   EXPECT_EQ(c.GetNotifyParent(), nullptr);
 }
 
+// Overwrites the stack below the caller, so that anything a failed delivery
+// left pointing into its dead frame reads garbage instead of old values.
+[[gnu::noinline]] void ScrubStack() {
+  volatile unsigned char area[16384];
+  for (size_t i = 0; i < sizeof area; ++i) area[i] = 0xA5;
+}
+
+struct ObserverFailed {};
+
+TEST(VxStandardNotifier, ThrowingObserverLeavesTheNotifierUsable) {
+  struct Case {
+    const char* what;
+    // Runs after the failed delivery, with the notifier and the observers.
+    std::function<void(std::unique_ptr<VxStandardNotifier>&, RecordingObserver&, RecordingObserver&)> after;
+    const char* log;  // events seen after the failed one
+  };
+  const Case cases[] = {
+      {"remove an observer", [](auto& n, auto& a, auto&) { EXPECT_TRUE(n->RemoveObserver(&a)); }, "c:2 b:2"},
+      {"remove all observers", [](auto& n, auto&, auto&) { n->RemoveAllObservers(); }, ""},
+      {"destroy the notifier", [](auto& n, auto&, auto&) { n.reset(); }, ""},
+      {"observer leaves", [](auto&, auto& a, auto&) { a.RemoveFromNotifyParent(); }, "c:2 b:2"},
+      {"nothing", [](auto&, auto&, auto&) {}, "a:2 c:2 b:2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    auto n = std::make_unique<VxStandardNotifier>();
+    RecordingObserver a("a", &log), b("b", &log), thrower("c", &log);
+    a.SetNotifyParent(n.get());
+    thrower.SetNotifyParent(n.get());
+    b.SetNotifyParent(n.get());
+    bool armed = true;
+    thrower.onNotify = [&] {
+      if (armed) {
+        armed = false;
+        throw ObserverFailed();
+      }
+    };
+    VxNotifyEvent event(1, n.get(), nullptr);
+    EXPECT_THROW(n->NotifyObservers(&event), ObserverFailed) << c.what;
+    EXPECT_EQ(log, (std::vector<std::string>{"a:1", "c:1"})) << c.what;
+    ScrubStack();
+    c.after(n, a, b);
+    log.clear();
+    if (n) {
+      VxNotifyEvent second(2, n.get(), nullptr);
+      n->NotifyObservers(&second);
+    }
+    std::string seen;
+    for (const std::string& e : log) seen += (seen.empty() ? "" : " ") + e;
+    EXPECT_EQ(seen, c.log) << c.what;
+  }
+}
+
+TEST(VxStandardNotifier, ObserverThatDestroysTheNotifierAndThrows) {
+  std::vector<std::string> log;
+  auto n = std::make_unique<VxStandardNotifier>();
+  RecordingObserver a("a", &log), b("b", &log);
+  a.SetNotifyParent(n.get());
+  b.SetNotifyParent(n.get());
+  a.onNotify = [&] {
+    n.reset();
+    throw ObserverFailed();
+  };
+  VxNotifyEvent event(1, n.get(), nullptr);
+  EXPECT_THROW(n->NotifyObservers(&event), ObserverFailed);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:1"}));
+  EXPECT_EQ(a.GetNotifyParent(), nullptr);
+  EXPECT_EQ(b.GetNotifyParent(), nullptr);
+}
+
+TEST(VxStandardNotifier, ThrowInANestedDeliveryUnlinksBoth) {
+  std::vector<std::string> log;
+  VxStandardNotifier n;
+  RecordingObserver a("a", &log), b("b", &log);
+  a.SetNotifyParent(&n);
+  b.SetNotifyParent(&n);
+  bool armed = true;
+  a.onNotify = [&] {
+    if (log.size() == 1) Send(n, 2);  // nested delivery
+  };
+  b.onNotify = [&] {
+    if (armed) {
+      armed = false;
+      throw ObserverFailed();  // inside the nested delivery
+    }
+  };
+  VxNotifyEvent event(1, &n, nullptr);
+  EXPECT_THROW(n.NotifyObservers(&event), ObserverFailed);
+  ScrubStack();
+  EXPECT_TRUE(n.RemoveObserver(&a));
+  log.clear();
+  Send(n, 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"b:3"}));
+}
+
 }  // namespace
