@@ -206,6 +206,10 @@ class VxReader {
   virtual int UnknownTokenFound();
   virtual int ParserError();
 
+  // Records an error that a handler met and passed over itself (it drops
+  // what it could not read and goes on); ParserError is not asked.
+  void AddReaderError(const VxParserStatus& status) { m_Errors.Add(new VxReaderError(status)); }
+
   const VxReaderErrorList& GetReaderErrorList() const { return m_Errors; }
   int GetReadErrorCount() const { return m_Errors.Count(); }
   // Writes " %d Read Error(s) in %s:" and one " - Line: %06d, Status: %s"

@@ -50,10 +50,19 @@ int VxPointList::Read(VxReaderObject* reader)
     if (!reader)
         return 0;
     const VxStreamParser sp = reader->GetStreamParser();
-    return Read(*sp.GetParser(), *sp.GetStream());
+    VxParserStatus cut;
+    const int result = ReadRows(*sp.GetParser(), *sp.GetStream(), &cut);
+    if (cut.GetStatus() != ParserStatusOK && reader->GetReader())
+        reader->GetReader()->AddReaderError(cut);
+    return result;
 }
 
 int VxPointList::Read(VxParser& parser, std::istream& is)
+{
+    return ReadRows(parser, is, nullptr);
+}
+
+int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxParserStatus* cut)
 {
     const Mask mask(GetMask());
     for (;;) {
@@ -62,10 +71,16 @@ int VxPointList::Read(VxParser& parser, std::istream& is)
         const bool skipBefore = parser.IsSkipNextParse();
         try {
             point->Read(parser, is, mask);
-        } catch (const VxParserStatus&) {
-            if (parser.GetToken().GetType() == VxTokenBlockEnd)
-                return 1;
-            throw;
+        } catch (const VxParserStatus& status) {
+            if (parser.GetToken().GetType() != VxTokenBlockEnd)
+                throw;
+            // The block ends. A row that took tokens before it is cut short:
+            // the half point is dropped and reported.
+            const bool tookTokens =
+                parser.GetStatus().GetTokenCount() != tokensBefore || parser.IsSkipNextParse() != skipBefore;
+            if (tookTokens && cut)
+                *cut = status;
+            return 1;
         }
         if (parser.GetStatus().GetTokenCount() == tokensBefore && parser.IsSkipNextParse() == skipBefore) {
             // The mask takes no token: nothing can be read, and appending

@@ -11,6 +11,7 @@
 #include "core/model/VxPoint.h"
 
 class VxParser;
+class VxParserStatus;
 class VxReaderObject;
 
 class VxPointList : public TVxListHeader<VxPoint>, public TVxFormatTable<eVxPointRWMask>, public LinkHdl
@@ -37,10 +38,11 @@ public:
 
     // Reads points with the list's mask and appends them until a point read
     // fails while the current token is the "}" of the enclosing block: that
-    // ends the list normally (the incomplete point is dropped) and leaves the
-    // "}" current. Any other parser status is raised again. A mask that takes
-    // no token reads nothing: at a "}" that is the end, otherwise the parser
-    // status 5 is raised. Returns 1.
+    // ends the list normally and leaves the "}" current. A point cut short by
+    // the "}" (a row that took tokens) is dropped; the reader form records
+    // it as a reader error with the line of the "}". Any other parser status
+    // is raised again. A mask that takes no token reads nothing: at a "}"
+    // that is the end, otherwise the parser status 5 is raised. Returns 1.
     int Read(VxReaderObject* reader);
     int Read(VxParser& parser, std::istream& is);
     // Every point in the mask's columns, with Vxendl between two points and
@@ -118,6 +120,10 @@ protected:
     // The readers on an open file (see ReadFile and ReadGsiFile); 0 for null.
     int ReadFile(FILE* file, const Mask& mask);
     int ReadGsiFile(FILE* file, bool setControlFlags, eVxUnit unit);
+
+private:
+    // Read's loop; a row cut short by the "}" leaves its status in cut.
+    int ReadRows(VxParser& parser, std::istream& is, VxParserStatus* cut);
 };
 
 // For every point of a, in list order, whose Id occurs in b, appends a heap

@@ -166,8 +166,9 @@ TEST(VxRegionText, PolygonReadEdgeCases) {
   EXPECT_EQ(broken.polygon.Count(), 0);
   EXPECT_EQ(broken.polygonResult, 0);
 
-  // An incomplete last point ends at the brace: the complete points are kept.
+  // An incomplete last point ends at the brace: the complete points are
+  // kept, the cut one is a reader error.
   Blocks partial(VXPolygonMode2d);
-  EXPECT_EQ(partial.ReadFrom("POLYGON { 0 0 3 0 3 3 7 }\n"), 0);
+  EXPECT_EQ(partial.ReadFrom("POLYGON { 0 0 3 0 3 3 7 }\n"), 1);
   EXPECT_EQ(partial.polygon.Count(), 3);
 }

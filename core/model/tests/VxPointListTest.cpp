@@ -34,6 +34,7 @@ Mask Columns(std::initializer_list<int> codes)
 struct Block : LinkHdl {
     VxPointList list;
     int after = 0;
+    std::string lines;  // the errors of the last Read as status@line
     int OnPoints(void* o) { return list.Read(static_cast<VxReaderObject*>(o)); }
 
     std::string Read(const std::string& text)
@@ -45,8 +46,11 @@ struct Block : LinkHdl {
         reader.RegisterObject(tail);
         reader.DoProcess(true);
         std::string errors;
-        for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next())
+        lines.clear();
+        for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next()) {
             errors += (errors.empty() ? "" : " ") + std::to_string(e->GetStatus());
+            lines += (lines.empty() ? "" : " ") + std::to_string(e->GetStatus()) + "@" + std::to_string(e->GetLine());
+        }
         return errors;
     }
 };
@@ -150,6 +154,32 @@ TEST(VxPointList, WriteAndReadBackThroughTheReader)
     bad.list.SetMask(Columns({1, 10}));
     EXPECT_EQ(bad.Read("MEASUREMENTS {\n 1 2.5\n 2 word\n}\nAFTER 3\n"), "5");
     EXPECT_EQ(Ids(bad.list), "1 ");
+}
+
+// A row cut short by the block's "}" is dropped and reported with its line;
+// an empty row (the "}" right away) is the normal end.
+TEST(VxPointList, RowCutByTheBlockEndIsAReaderError)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        const char* errors;
+        const char* ids;
+    } cases[] = {
+        {"complete rows", "MEASUREMENTS {\n 3 8 5.0 6.0 0 0\n}\nAFTER 1\n", "", "8 "},
+        {"empty block", "MEASUREMENTS { }\nAFTER 1\n", "", ""},
+        {"cut after four tokens", "MEASUREMENTS {\n 3 7 1 2 0 0\n 3 8 5.0 6.0 }\nAFTER 1\n", "5@3", "7 "},
+        {"cut after one token", "MEASUREMENTS {\n 3 7 1 2 0 0\n 3\n}\nAFTER 1\n", "5@4", "7 "},
+        {"cut after five tokens", "MEASUREMENTS { 3 9 1 2 0 }\nAFTER 1\n", "5@1", ""},
+    };
+    for (const auto& c : cases) {
+        Block b;
+        b.list.SetMask(Columns({8, 1, 10, 11, 13, 14}));
+        b.Read(c.text);
+        EXPECT_EQ(b.lines, c.errors) << c.what;
+        EXPECT_EQ(Ids(b.list), c.ids) << c.what;
+        EXPECT_EQ(b.after, 1) << c.what;  // the "}" stays for the reader
+    }
 }
 
 TEST(VxPointList, FindForwardThenBackward)
