@@ -23,6 +23,13 @@ size_t StripLineEnd(char* line)
     return n;
 }
 
+// Reads up to and including the next line end (or to the end of the file).
+void SkipRestOfLine(FILE* file)
+{
+    for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {
+    }
+}
+
 }  // namespace
 
 int VxPointList::ReadFile(FILE* file, const Mask& mask)
@@ -104,6 +111,11 @@ int VxPointList::ReadGsiFile(FILE* file, bool setControlFlags, eVxUnit unit)
     int count = 0;
     char line[2048];
     while (std::fgets(line, sizeof line, file)) {
+        // The item looks at the first 1499 characters of a line; the rest of
+        // a longer physical line is passed over, never read as a line of its
+        // own.
+        if (!std::strchr(line, '\n'))
+            SkipRestOfLine(file);
         const VxGsiDataItem item(line);
         if (!item.MaskData(GsiBitEasting | GsiBitNorthing | GsiBitHeight))
             continue;

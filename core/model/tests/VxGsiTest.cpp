@@ -205,6 +205,41 @@ TEST_F(GsiFile, UnusualLines)
     EXPECT_EQ(Describe(*list.Get(2)), "109 109 1 1.000000 0.000000 0.000000");
 }
 
+// Physical lines longer than the read buffer: only their first 1499
+// characters count, and their tails never become records of their own.
+TEST_F(GsiFile, LongLinesGiveOneRecordEach)
+{
+    const std::string coordinates = "110007+00000107 81..00+00001000 82..00+00002000 83..00+00003000 ";
+    const struct {
+        const char* what;
+        size_t padding;    // blanks behind the first line's words
+        std::string tail;  // a word behind the padding on the same line
+        double z;          // Z of the first point
+    } cases[] = {
+        {"tail at 2100", 2100, "83..00+00009000 ", 3.0},
+        {"tail at 5000", 5000, coordinates, 3.0},
+        {"tail inside the first 1499 characters", 1300, "83..00+00009000 ", 9.0},
+        {"exactly 2047 characters", 2047 - coordinates.size(), "", 3.0},
+        {"2048 characters", 2048 - coordinates.size(), "", 3.0},
+    };
+    for (const auto& c : cases) {
+        std::string first = coordinates;
+        first.resize(first.size() + c.padding, ' ');
+        first += c.tail;
+        // The long line, a short one, and the long line again without a line end.
+        const std::string text = first + "\n110008+00000108 81..00+00004000 82..00+00005000 83..00+00006000\n" + first;
+        VxPointList list;
+        EXPECT_EQ(list.ReadGsiFile(Make("long.gsi", text).c_str(), false, VxUnitMeter), 3) << c.what;
+        std::string ids;
+        for (const VxPoint* p = list.First(); p; p = p->Next())
+            ids += std::to_string(p->GetId()) + " ";
+        EXPECT_EQ(ids, "107 108 107 ") << c.what;
+        ASSERT_EQ(list.Count(), 3) << c.what;
+        EXPECT_DOUBLE_EQ(list.First()->Z, c.z) << c.what;
+        EXPECT_DOUBLE_EQ(list.Last()->Z, c.z) << c.what;
+    }
+}
+
 TEST(VxGsiDataItem, RandomLinesNeverBreakTheDecoder)
 {
     // Bytes of every class, in words of every length; decoding must stay
