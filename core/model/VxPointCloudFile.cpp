@@ -290,7 +290,12 @@ int VxPointCloud::Read(VxFileBuff& in, int version, bool* lostAlignment, const c
   if (lostAlignment) *lostAlignment = false;
   try {
     uint32_t magic = 0;
-    ReadLE(in, magic);
+    if (!ReadLE(in, magic)) {
+      // The file ends before the record: no further record can follow.
+      if (lostAlignment) *lostAlignment = true;
+      *fault = "truncated";
+      return 0;
+    }
     if (magic != kMagic) {
       *fault = "wrong cloud magic";
       return 0;
@@ -405,6 +410,8 @@ int VxPointCloudContainer::Read(VxFileBuff& in) {
       fault = "truncated";
       break;
     }
+    // A record that cannot be read (its magic runs past the end) ends the
+    // loop too, however many records the header announced.
     VxPointCloud* cloud = AddCloud();
     bool lost = false;
     const char* cloudFault = nullptr;

@@ -268,6 +268,8 @@ TEST_F(CloudFile, BrokenFiles) {
       {"cut inside a point record", cut, 2, 1, true},
       {"wrong descriptor magic", Fixture(descMagic), 1, 0, true},
       {"cloud count beyond the file", Fixture(many), 2, 3, true},
+      {"cloud count beyond the file, 1 byte left", Fixture(many) + "\x01", 2, 3, true},
+      {"cloud count beyond the file, 3 bytes left", Fixture(many) + "\xEB\xBE\xBE", 2, 3, true},
       {"point count beyond the file", hugeCount, 2, 0, true},
       {"header only half there", junkHeader, 0, -1, true},
       {"empty file", "", 0, -1, false},
@@ -282,6 +284,9 @@ TEST_F(CloudFile, BrokenFiles) {
       EXPECT_LE(box.GetList().Last()->Points().capacity(), 3u) << c.what << ": no large reservation";
     }
     EXPECT_EQ(log.lines.find("2:Point cloud file") != std::string::npos, c.logged) << c.what << "\n" << log.lines;
+    if (c.bytes.size() > Fixture().size() && c.bytes.size() < Fixture().size() + 4) {
+      EXPECT_NE(log.lines.find("truncated"), std::string::npos) << c.what << "\n" << log.lines;
+    }
   }
   VxPointCloudContainer box;
   EXPECT_EQ(box.Read(Path("missing.vxptc").c_str()), 0);
