@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <locale>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -30,6 +32,24 @@ bool syncFile(const std::string& path) {
   return rc == 0;
 }
 
+// The pid in a temporary name ".<base>.tmp-<pid>-<n>" of this target; 0 when
+// the name is not one.
+long long TemporaryOwner(const std::string& name, const std::string& prefix) {
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const char* p = name.c_str() + prefix.size();
+  long long pid = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
+  if (digits == 0 || *p != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  ++p;
+  if (*p < '0' || *p > '9') return 0;
+  while (*p >= '0' && *p <= '9') ++p;
+  return *p == 0 ? pid : 0;
+}
+
+// Whether a process of this pid exists (also one of another user).
+bool ProcessRuns(long long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
 void syncFolder(const fs::path& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -38,6 +58,24 @@ void syncFolder(const fs::path& folder) {
 }
 
 }  // namespace
+
+int VxRemoveStaleTemporaries(const std::string& target) {
+  const fs::path path(target);
+  const std::string base = path.filename().string();
+  if (base.empty()) return 0;
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const std::string prefix = "." + base + ".tmp-";
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const long long pid = TemporaryOwner(name, prefix);
+    if (pid == 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
+    std::error_code typeError, removeError;
+    if (it->is_regular_file(typeError) && fs::remove(it->path(), removeError)) ++removed;
+  }
+  return removed;
+}
 
 VxAtomicFileWriter::VxAtomicFileWriter(const std::string& path, std::ios::openmode mode) : m_Target(path) {
   Open(mode);
@@ -70,6 +108,8 @@ void VxAtomicFileWriter::Open(std::ios::openmode mode) {
     m_Stream.setstate(std::ios::badbit);
     return;
   }
+  // Temporaries of saves that were killed would pile up beside the target.
+  VxRemoveStaleTemporaries(m_Target);
   // A hidden name of our own beside the target; O_EXCL makes it unique.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +

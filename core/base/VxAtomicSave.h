@@ -59,6 +59,12 @@ class VxAtomicFileWriter {
   bool m_bPrepared = false;
 };
 
+// Removes the temporary files of saves of this target (".<name>.tmp-<pid>-<n>"
+// beside it) whose process no longer runs: a save that was killed leaves its
+// temporary file behind. Never one of this process or of a running one.
+// Returns the number removed. Every writer calls it before it writes.
+int VxRemoveStaleTemporaries(const std::string& target);
+
 // Writes path through write(stream) atomically. False when the file cannot
 // be created, write returns false, the stream fails, or the rename fails.
 bool VxSaveFileAtomic(const std::string& path, const std::function<bool(std::ostream&)>& write,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -266,6 +267,47 @@ TEST(VxAtomicSave, PrepareMakesReadyWithoutReplacing) {
   EXPECT_EQ(readAll(target), "new\n");
   EXPECT_FALSE(w.Replace()) << "once";
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
+}
+
+// The pid of a process that has ended.
+long long EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(VxAtomicSave, TemporariesOfEndedSavesAreRemoved) {
+  TempFolder t;
+  t.write("project.pro", "old\n");
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string self = std::to_string(::getpid());
+  const struct {
+    std::string name;
+    bool removed;
+  } files[] = {
+      {".project.pro.tmp-" + dead + "-3", true},
+      {".project.pro.tmp-" + dead + "-17", true},
+      {".project.pro.tmp-" + self + "-9", false},   // this process: a save may be running
+      {".project.pro.tmp-1-2", false},              // a running process
+      {".other.pro.tmp-" + dead + "-1", false},     // another target
+      {".project.pro.tmp-" + dead + "-x", false},   // not a name of ours
+      {".project.pro.tmp-" + dead, false},
+      {".project.pro.tmp-0-1", false},
+      {".project.pro.tmp--" + dead + "-1", false},
+      {"project.pro.tmp-" + dead + "-1", false},
+      {".project.pro.tmp-" + dead + "-5.bak", false},
+  };
+  for (const auto& f : files) t.write(f.name, "left over");
+  fs::create_directory(t.file(".project.pro.tmp-" + dead + "-8"));  // only files go
+
+  EXPECT_TRUE(VxSaveFileAtomic(t.file("project.pro"), [](std::ostream& os) { return static_cast<bool>(os << "new\n"); }));
+  EXPECT_EQ(readAll(t.file("project.pro")), "new\n");
+  for (const auto& f : files) EXPECT_EQ(fs::exists(t.file(f.name)), !f.removed) << f.name;
+  EXPECT_TRUE(fs::is_directory(t.file(".project.pro.tmp-" + dead + "-8")));
+  EXPECT_EQ(VxRemoveStaleTemporaries(t.file("project.pro")), 0);
+  EXPECT_EQ(VxRemoveStaleTemporaries(""), 0);
 }
 
 }  // namespace
