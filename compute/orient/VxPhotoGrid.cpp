@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <istream>
+#include <map>
 #include <ostream>
+#include <string>
 
+#include "core/base/VxAtomicSave.h"
+#include "core/base/VxDebugOutput.h"
+#include "core/base/VxLogger.h"
 #include "core/base/VxParser.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
+#include "core/model/VxPhoto.h"
 
 namespace {
 
@@ -67,6 +74,8 @@ void VxPhotoGrid::CreateGrid(int width, int height)
     if (width <= 0 || height <= 0)
         return;
     const long long n = static_cast<long long>(width) * height;
+    if (n > INT_MAX)
+        return;
     m_Cells.m_pCells = new unsigned int[n]();
     m_Cells.m_nSize1 = width;
     m_Cells.m_nSize2 = height;
@@ -147,4 +156,99 @@ std::ostream& VxPhotoGrid::Write(std::ostream& os) const
             os << Vxendl;
     }
     return os;
+}
+
+void VxPhotoGrid::ReadFile(const char* path)
+{
+    if (!path)
+        return;
+    VxReader reader(path);
+    VxReaderObject keyword("AUTOORIENTGRID", Link(this, &VxPhotoGrid::LnkHdlRead));
+    reader.RegisterObject(keyword);
+    reader.DoProcess(true);
+    reader.LogErrorsToApplicationLogger();
+}
+
+void VxPhotoGrid::WriteFile(const char* path) const
+{
+    if (!path)
+        return;
+    const bool saved = VxSaveFileAtomic(path, [this](std::ostream& os) {
+        os << "AUTOORIENTGRID" << Vxendl << VxBeginBlockNL;
+        Write(os);
+        os << VxEndBlockNL << Vxendl << Vxendl << Vxendl;
+        return true;
+    });
+    if (!saved)
+        VxApplicationLogger::Log(1, "Photo grid not saved: %s could not be written", path);
+}
+
+void VxPhotoGrid::DbgPrintf(const char* title) const
+{
+    if (!VxIsDebugOutputActive())
+        return;
+    if (title)
+        dbgprintf("%s\n", title);
+    dbgprintf("VxPhotoGrid\n");
+    dbgprintf("x %d, y %d:\n", GetXDim(), GetYDim());
+    // A row goes out as one text of its own, however wide the grid.
+    std::string row;
+    char cell[32];
+    for (int y = 0; y < GetYDim(); ++y) {
+        row.clear();
+        for (int x = 0; x < GetXDim(); ++x) {
+            std::snprintf(cell, sizeof cell, "%6u  ", Get(x, y));
+            row += cell;
+        }
+        row += '\n';
+        VxOutputDebugString(row.c_str());
+    }
+}
+
+int VxPhotoGrid::GetRelorPairs(VxIdPairTable& table)
+{
+    table.Clear();
+    if (!IsSet())
+        return 0;
+    std::map<unsigned int, std::set<unsigned int>> pairs;
+    for (int x = 0; x < GetXDim(); ++x) {
+        for (int y = 0; y < GetYDim(); ++y) {
+            const unsigned int f = Get(x, y);
+            if (f == 0 || (!m_Selection.empty() && !m_Selection.contains(f)))
+                continue;
+            // The window clipped to the grid (cells outside are skipped).
+            const long long x2End = std::min<long long>(GetXDim(), static_cast<long long>(x) + m_nXOverlap);
+            const long long y2End = std::min<long long>(GetYDim(), static_cast<long long>(y) + m_nYOverlap);
+            for (long long x2 = std::max<long long>(0, static_cast<long long>(x) - m_nXOverlap); x2 < x2End; ++x2) {
+                for (long long y2 = std::max<long long>(0, static_cast<long long>(y) - m_nYOverlap); y2 < y2End;
+                     ++y2) {
+                    const unsigned int o = Get(static_cast<int>(x2), static_cast<int>(y2));
+                    if (o != 0 && o != f)
+                        pairs[std::min(f, o)].insert(std::max(f, o));
+                }
+            }
+        }
+    }
+    for (const auto& [first, seconds] : pairs)
+        for (unsigned int second : seconds)
+            table.Add(VxIdPair(first, second));
+    return table.Size();
+}
+
+int VxPhotoGrid::GetRelorPairs(VxIdPairTable& table, const VxPhotoList* photos)
+{
+    m_Selection.clear();
+    if (photos)
+        for (const VxPhoto* photo = photos->First(); photo; photo = photo->Next())
+            m_Selection.insert(photo->GetId());
+    return GetRelorPairs(table);
+}
+
+int VxPhotoGrid::GetRelorPairs(VxIdPairTable& table, const std::vector<VxPhoto*>& photos)
+{
+    m_Selection.clear();
+    for (const VxPhoto* photo : photos)
+        if (photo)
+            m_Selection.insert(photo->GetId());
+    return GetRelorPairs(table);
 }

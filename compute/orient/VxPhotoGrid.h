@@ -15,11 +15,14 @@
 
 #include <iosfwd>
 #include <set>
+#include <vector>
 
 #include "core/base/Link.h"
 #include "core/base/VxIdTable.h"
 
 class VxParser;
+class VxPhoto;
+class VxPhotoList;
 class VxReaderObject;
 
 class VxPhotoGrid : public LinkHdl
@@ -32,8 +35,8 @@ public:
     VxPhotoGrid& operator=(const VxPhotoGrid& other);
     ~VxPhotoGrid();
 
-    // Frees the cells, then width x height cells set to 0 (no cells for a
-    // size that is not positive).
+    // Frees the cells, then width x height cells set to 0. A size that is
+    // not positive, or more than INT_MAX cells, leaves no cells.
     void CreateGrid(int width, int height);
     // The cell value; 0 outside the grid.
     unsigned int Get(int x, int y) const;
@@ -65,6 +68,30 @@ public:
 
     // Handler form of Read for a Link.
     int LnkHdlRead(void* reader);
+
+    // A file holding the AUTOORIENTGRID block. Reading a file that is
+    // missing or holds no block leaves the grid as it is; read errors go to
+    // the application log. Writing replaces the file only when the whole
+    // block was written (a failure is logged at level 1, the old file stays).
+    void ReadFile(const char* path);
+    void WriteFile(const char* path) const;
+    // The title (when given), the sizes and one line per row to the debug
+    // channel.
+    void DbgPrintf(const char* title) const;
+
+    // The candidate pairs of the relative orientation into table (emptied
+    // first), each as (smaller id, larger id), ascending: every two photos
+    // whose cells lie within the pair window of each other. A cell starts
+    // pairs when it holds a photo and the selection is empty or holds that
+    // photo; its window runs from x - x overlap to x + x overlap - 1 (and so
+    // in y), so the upper ends are exclusive, and the neighbour found there
+    // need not be selected. Returns the pair count.
+    int GetRelorPairs(VxIdPairTable& table);
+    // The same after the selection became the ids of the list's photos
+    // (empty for a null list) or of the vector's photos (null entries are
+    // passed over); the selection stays for later calls.
+    int GetRelorPairs(VxIdPairTable& table, const VxPhotoList* photos);
+    int GetRelorPairs(VxIdPairTable& table, const std::vector<VxPhoto*>& photos);
 
 private:
     void CopyCells(const VxPhotoGrid& other);
