@@ -145,8 +145,7 @@ void COpenGl::GlOnDestroy()
         m_TextureManager.ClearTextures();
     else
         m_TextureManager.ForgetTextures();
-    for (auto& [id, hook] : m_ReleaseHooks)
-        hook(current);
+    GlRunReleaseHooks(current);
     if (current)
         GlLeaveCurrent();
     m_pDC = nullptr;
@@ -173,7 +172,7 @@ void COpenGl::GlLeaveCurrent()
 
 bool COpenGl::GlIsCurrent() const
 {
-    return m_pDC && m_pDC->SurfaceHasContext() && m_pDC->SurfaceIsCurrent();
+    return GlWindowIsCurrent();
 }
 
 void COpenGl::GlRedraw()
@@ -461,14 +460,16 @@ int COpenGl::GlRenderSelectRectangle(int mode)
     return 1;
 }
 
-int COpenGl::GlAddReleaseHook(GlReleaseHook hook)
+bool COpenGl::GlIsKeyHeld(int virtualKey) const
 {
-    const int id = m_NextReleaseHook++;
-    m_ReleaseHooks[id] = std::move(hook);
-    return id;
-}
-
-void COpenGl::GlRemoveReleaseHook(int id)
-{
-    m_ReleaseHooks.erase(id);
+    switch (virtualKey) {
+    case 0x10:
+        return m_EventModifiers.testFlag(Qt::ShiftModifier);
+    case 0x11:
+        return m_EventModifiers.testFlag(Qt::ControlModifier);
+    case 0x12:
+        return m_EventModifiers.testFlag(Qt::AltModifier);
+    default:
+        return false;
+    }
 }

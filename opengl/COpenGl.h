@@ -23,9 +23,7 @@
 // OpenGL call.
 
 #include <QPoint>
-
-#include <functional>
-#include <map>
+#include <Qt>
 
 #include "core/geometry/VxBoundingBox3d.h"
 #include "opengl/COpenGlBoundingBox.h"
@@ -47,12 +45,6 @@ class COpenGl : public COpenGlConfig,
                 public virtual COpenGlSelect
 {
 public:
-    // Called with true while the context is current, so the owner deletes
-    // its OpenGL objects; with false when the context is already gone and
-    // the owner only forgets them. Later a new context may come; owners then
-    // rebuild their objects when they next draw.
-    using GlReleaseHook = std::function<void(bool contextCurrent)>;
-
     COpenGl();
     COpenGl(const COpenGl&) = delete;
     COpenGl& operator=(const COpenGl&) = delete;
@@ -157,9 +149,15 @@ public:
     int GlRenderSelectRectangle(int mode);
 
     COpenGlTextureManager& GetTextureManager() { return m_TextureManager; }
-    // Hooks run by GlOnDestroy; the id removes the hook again.
-    int GlAddReleaseHook(GlReleaseHook hook);
-    void GlRemoveReleaseHook(int id);
+
+    // The modifier keys held in the input event being handled, set by the
+    // window before it forwards the event; hooks called from the handlers
+    // (a pick's GlOnSelect) ask here, never the keyboard itself.
+    void GlSetEventModifiers(Qt::KeyboardModifiers modifiers) { m_EventModifiers = modifiers; }
+    Qt::KeyboardModifiers GlGetEventModifiers() const { return m_EventModifiers; }
+    // Whether the modifier key with the virtual-key code (0x10 Shift, 0x11
+    // Ctrl, 0x12 Alt) was held in that event.
+    bool GlIsKeyHeld(int virtualKey) const;
 
     // Set by painters when a frame had to thin out; the view resets it.
     int m_FullRenderRequest = 0;
@@ -173,7 +171,6 @@ protected:
     COpenGlMatrixd m_Projection;
 
 private:
-    std::map<int, GlReleaseHook> m_ReleaseHooks;
-    int m_NextReleaseHook = 1;
+    Qt::KeyboardModifiers m_EventModifiers;
     bool m_ContextFailureReported = false;
 };

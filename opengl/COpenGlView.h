@@ -1,0 +1,31 @@
+#pragma once
+// COpenGlView: the OpenGL view of a document, embedded by the GUI's view
+// classes; it hosts a whole scene like the control. The navigation's keys
+// are taken before the frame's shortcuts see them (without Ctrl or Alt;
+// Ctrl+C copies the frame). Releasing the left button after frames that had
+// to thin out (m_FullRenderRequest) prepares and asks for one full frame.
+// Printing puts the rendered frame on the page, as large as it fits.
+
+#include "opengl/COpenGlSceneWindow.h"
+
+class QPrinter;
+
+class COpenGlView : public COpenGlSceneWindow
+{
+public:
+    explicit COpenGlView(QWidget* parent = nullptr);
+    ~COpenGlView() override;
+
+    // Draws the frame on one page of printer; false without a frame or when
+    // the printer cannot be started.
+    bool GlPrint(QPrinter& printer);
+    // The print commands: with the print dialog, straight to the default
+    // printer, and the preview window.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+
+protected:
+    void OnLeftButtonUp(unsigned int flags, const QPoint& point) override;
+    bool event(QEvent* event) override;
+};
