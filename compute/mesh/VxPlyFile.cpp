@@ -130,30 +130,45 @@ void StartPolygon(VxPlyPolygon& polygon, uint64_t count)
     polygon = VxPlyPolygon{{0, 0, 0}, 0, 0, static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX))};
 }
 
-template <class T>
-void ReadIndices(const unsigned char* p, uint64_t count, bool swap, VxPlyPolygon& polygon)
+// The corners of one polygon into its fixed record.
+struct FixedCorners
+{
+    VxPlyPolygon& polygon;
+    void Add(uint64_t k, int32_t index) { AddCorner(polygon, k, index); }
+};
+
+// Every corner, appended to a flat list.
+struct FlatCorners
+{
+    std::vector<int32_t>& corners;
+    void Add(uint64_t, int32_t index) { corners.push_back(index); }
+};
+
+template <class T, class Out>
+void ReadIndices(const unsigned char* p, uint64_t count, bool swap, Out out)
 {
     for (uint64_t k = 0; k < count; ++k, p += sizeof(T)) {
         if constexpr (std::is_floating_point_v<T>)
-            AddCorner(polygon, k, ToIndex(LoadRaw<T>(p, swap)));
+            out.Add(k, ToIndex(LoadRaw<T>(p, swap)));
         else if constexpr (sizeof(T) < 4 || std::is_signed_v<T>)
-            AddCorner(polygon, k, static_cast<int32_t>(LoadRaw<T>(p, swap)));
+            out.Add(k, static_cast<int32_t>(LoadRaw<T>(p, swap)));
         else
-            AddCorner(polygon, k, SaturateTo<int32_t>(LoadRaw<T>(p, swap)));
+            out.Add(k, SaturateTo<int32_t>(LoadRaw<T>(p, swap)));
     }
 }
 
-void ReadIndexList(const unsigned char* p, VxPlyType type, uint64_t count, bool swap, VxPlyPolygon& polygon)
+template <class Out>
+void ReadIndexList(const unsigned char* p, VxPlyType type, uint64_t count, bool swap, Out out)
 {
     switch (type) {
-    case VxPlyType::Int8: ReadIndices<int8_t>(p, count, swap, polygon); return;
-    case VxPlyType::UInt8: ReadIndices<uint8_t>(p, count, swap, polygon); return;
-    case VxPlyType::Int16: ReadIndices<int16_t>(p, count, swap, polygon); return;
-    case VxPlyType::UInt16: ReadIndices<uint16_t>(p, count, swap, polygon); return;
-    case VxPlyType::Int32: ReadIndices<int32_t>(p, count, swap, polygon); return;
-    case VxPlyType::UInt32: ReadIndices<uint32_t>(p, count, swap, polygon); return;
-    case VxPlyType::Float32: ReadIndices<float>(p, count, swap, polygon); return;
-    case VxPlyType::Float64: ReadIndices<double>(p, count, swap, polygon); return;
+    case VxPlyType::Int8: ReadIndices<int8_t>(p, count, swap, out); return;
+    case VxPlyType::UInt8: ReadIndices<uint8_t>(p, count, swap, out); return;
+    case VxPlyType::Int16: ReadIndices<int16_t>(p, count, swap, out); return;
+    case VxPlyType::UInt16: ReadIndices<uint16_t>(p, count, swap, out); return;
+    case VxPlyType::Int32: ReadIndices<int32_t>(p, count, swap, out); return;
+    case VxPlyType::UInt32: ReadIndices<uint32_t>(p, count, swap, out); return;
+    case VxPlyType::Float32: ReadIndices<float>(p, count, swap, out); return;
+    case VxPlyType::Float64: ReadIndices<double>(p, count, swap, out); return;
     }
 }
 
@@ -478,7 +493,80 @@ bool VxPlyReader::ReadElement(const VxPlyField* fields, size_t fieldCount)
     return ReadRecords(e, target, -1, nullptr);
 }
 
+// Where the polygons of a list go: one fixed record each (ReadPolygons) or
+// flat corner lists (ReadPolygonLists).
+struct VxPlyReader::PolygonSink
+{
+    virtual ~PolygonSink() = default;
+    // Room for count polygons of at most maxCorners corners in all.
+    virtual void Reserve(uint64_t count, uint64_t maxCorners) = 0;
+    // The next record, before its list is known.
+    virtual void Begin() = 0;
+    // The record's list has count corners.
+    virtual void Start(uint64_t count) = 0;
+    virtual void Add(uint64_t k, int32_t index) = 0;
+    // count binary indices of the type at p.
+    virtual void AddList(const unsigned char* p, VxPlyType type, uint64_t count, bool swap) = 0;
+};
+
 bool VxPlyReader::ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygons)
+{
+    struct Sink : PolygonSink
+    {
+        explicit Sink(std::vector<VxPlyPolygon>& p) : polygons(p) {}
+        void Reserve(uint64_t count, uint64_t) override { polygons.reserve(count); }
+        void Begin() override { StartPolygon(polygons.emplace_back(), 0); }
+        void Start(uint64_t count) override { StartPolygon(polygons.back(), count); }
+        void Add(uint64_t k, int32_t index) override { AddCorner(polygons.back(), k, index); }
+        void AddList(const unsigned char* p, VxPlyType type, uint64_t count, bool swap) override
+        {
+            ReadIndexList(p, type, count, swap, FixedCorners{polygons.back()});
+        }
+        std::vector<VxPlyPolygon>& polygons;
+    };
+    polygons.clear();
+    Sink sink(polygons);
+    return ReadPolygonElement(listIndex, sink);
+}
+
+bool VxPlyReader::ReadPolygonLists(int listIndex, std::vector<int32_t>& corners, std::vector<uint32_t>& starts)
+{
+    struct Sink : PolygonSink
+    {
+        Sink(std::vector<int32_t>& c, std::vector<uint32_t>& s) : corners(c), starts(s) {}
+        void Reserve(uint64_t count, uint64_t maxCorners) override
+        {
+            starts.reserve(count + 1);
+            corners.reserve(std::min<uint64_t>(3 * count, maxCorners));
+        }
+        void Begin() override
+        {
+            overflow = overflow || corners.size() > UINT32_MAX;
+            starts.push_back(static_cast<uint32_t>(corners.size()));
+        }
+        // A list read again (a second list of the same name) replaces the first.
+        void Start(uint64_t) override { corners.resize(starts.back()); }
+        void Add(uint64_t, int32_t index) override { corners.push_back(index); }
+        void AddList(const unsigned char* p, VxPlyType type, uint64_t count, bool swap) override
+        {
+            ReadIndexList(p, type, count, swap, FlatCorners{corners});
+        }
+        std::vector<int32_t>& corners;
+        std::vector<uint32_t>& starts;
+        bool overflow = false;
+    };
+    corners.clear();
+    starts.clear();
+    Sink sink(corners, starts);
+    if (!ReadPolygonElement(listIndex, sink))
+        return false;
+    if (sink.overflow || corners.size() > UINT32_MAX)
+        return Fail("more polygon corners than can be counted");
+    starts.push_back(static_cast<uint32_t>(corners.size()));
+    return true;
+}
+
+bool VxPlyReader::ReadPolygonElement(int listIndex, PolygonSink& sink)
 {
     if (!m_pBody || m_pBody->nextElement >= m_Header.elements.size())
         return Fail("no element left to read");
@@ -488,12 +576,12 @@ bool VxPlyReader::ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygon
         return Fail("element " + Quoted(e.name) + " has no such list");
     ++body.nextElement;
     const std::string where = " in element " + Quoted(e.name);
-    polygons.clear();
-    polygons.reserve(e.count);
+    const VxPlyProperty& list = e.properties[listIndex];
+    // No more corners than the rest of the file has values.
+    sink.Reserve(e.count, body.Left() / (body.ascii ? 2 : VxPlyTypeSize(list.type)));
 
     // The usual face element: nothing but a list of int indices with a
     // byte count, in this machine's byte order.
-    const VxPlyProperty& list = e.properties[listIndex];
     if (!body.ascii && !body.swap && e.properties.size() == 1 && list.countType == VxPlyType::UInt8 &&
         (list.type == VxPlyType::Int32 || list.type == VxPlyType::UInt32)) {
         for (uint64_t r = 0; r < e.count; ++r) {
@@ -502,22 +590,19 @@ bool VxPlyReader::ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygon
             const uint64_t count = body.data[body.pos++];
             if (count * 4 > body.Left())
                 return Fail("a list is longer than the rest of the file" + where);
-            VxPlyPolygon& polygon = polygons.emplace_back();
-            StartPolygon(polygon, count);
-            if (list.type == VxPlyType::Int32)
-                ReadIndices<int32_t>(body.data + body.pos, count, false, polygon);
-            else
-                ReadIndices<uint32_t>(body.data + body.pos, count, false, polygon);
+            sink.Begin();
+            sink.Start(count);
+            sink.AddList(body.data + body.pos, list.type, count, false);
             body.pos += count * 4;
         }
         return true;
     }
 
-    return ReadRecords(e, std::vector<const VxPlyField*>(e.properties.size(), nullptr), listIndex, &polygons);
+    return ReadRecords(e, std::vector<const VxPlyField*>(e.properties.size(), nullptr), listIndex, &sink);
 }
 
 bool VxPlyReader::ReadRecords(const VxPlyElement& e, const std::vector<const VxPlyField*>& target, int listIndex,
-                              std::vector<VxPlyPolygon>* polygons)
+                              PolygonSink* sink)
 {
     Body& body = *m_pBody;
     const std::string where = " in element " + Quoted(e.name);
@@ -539,9 +624,8 @@ bool VxPlyReader::ReadRecords(const VxPlyElement& e, const std::vector<const VxP
         return true;
     };
     for (uint64_t r = 0; r < e.count; ++r) {
-        VxPlyPolygon* polygon = polygons ? &polygons->emplace_back() : nullptr;
-        if (polygon)
-            StartPolygon(*polygon, 0);
+        if (sink)
+            sink->Begin();
         for (size_t i = 0; i < e.properties.size(); ++i) {
             const VxPlyProperty& p = e.properties[i];
             double value = 0.0;
@@ -561,12 +645,12 @@ bool VxPlyReader::ReadRecords(const VxPlyElement& e, const std::vector<const VxP
             if (std::floor(value) > static_cast<double>((body.Left() + (body.ascii ? 1 : 0)) / itemSize))
                 return Fail("a list is longer than the rest of the file" + where);
             const uint64_t count = static_cast<uint64_t>(value);
-            const bool wanted = polygon && static_cast<int>(i) == listIndex;
+            const bool wanted = sink && static_cast<int>(i) == listIndex;
             if (wanted)
-                StartPolygon(*polygon, count);
+                sink->Start(count);
             if (!body.ascii) {
                 if (wanted)
-                    ReadIndexList(body.data + body.pos, p.type, count, body.swap, *polygon);
+                    sink->AddList(body.data + body.pos, p.type, count, body.swap);
                 body.pos += count * itemSize;
                 continue;
             }
@@ -575,7 +659,7 @@ bool VxPlyReader::ReadRecords(const VxPlyElement& e, const std::vector<const VxP
                 if (!next(p.type, index))
                     return false;
                 if (wanted)
-                    AddCorner(*polygon, k, ToIndex(index));
+                    sink->Add(k, ToIndex(index));
             }
         }
     }
@@ -707,6 +791,15 @@ void VxPlyWriter::WriteTriangles(const VxPlyElement& element, const void* base, 
         }
         EndRecord();
     }
+}
+
+void VxPlyWriter::WritePolygon(const VxPlyElement& element, const int32_t* corners, size_t count)
+{
+    const VxPlyProperty& list = element.properties.front();
+    PutInt(list.countType, static_cast<int64_t>(count));
+    for (size_t k = 0; k < count; ++k)
+        PutInt(list.type, corners[k]);
+    EndRecord();
 }
 
 bool VxPlyWriter::Finish()

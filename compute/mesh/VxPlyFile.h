@@ -126,16 +126,24 @@ public:
     // Reads the polygons of the list property listIndex into polygons
     // (resized to the count); everything else is read past.
     bool ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygons);
+    // The same with every corner: polygon i has the corners
+    // corners[starts[i]] ... corners[starts[i + 1] - 1] (starts gets one
+    // entry more than there are polygons). Also false when the file holds
+    // more corners than starts can count.
+    bool ReadPolygonLists(int listIndex, std::vector<int32_t>& corners, std::vector<uint32_t>& starts);
     // Reads past the element.
     bool SkipElement() { return ReadElement(nullptr, 0); }
 
 private:
     struct Body;
+    struct PolygonSink;
     bool Fail(std::string text);
+    // The polygons of the next element's list listIndex into sink.
+    bool ReadPolygonElement(int listIndex, PolygonSink& sink);
     // Record by record: scalars into their target fields (when bound), the
-    // list listIndex into polygons (when given), everything else read past.
+    // list listIndex into the sink (when given), everything else read past.
     bool ReadRecords(const VxPlyElement& element, const std::vector<const VxPlyField*>& target, int listIndex,
-                     std::vector<VxPlyPolygon>* polygons);
+                     PolygonSink* sink);
 
     VxPlyHeader m_Header;
     std::string m_Error;
@@ -163,6 +171,9 @@ public:
     // property is its list.
     void WriteTriangles(const VxPlyElement& element, const void* base, size_t stride, size_t count,
                         int32_t shift = 0);
+    // One polygon of count corners (the element's only property is its
+    // list; a count beyond the count type saturates).
+    void WritePolygon(const VxPlyElement& element, const int32_t* corners, size_t count);
     // Hands what is buffered to the stream; true when the stream is good.
     bool Finish();
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include <locale.h>
@@ -13,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "compute/mesh/VxPlyFile.h"
 #include "compute/mesh/tests/MeshTestSupport.h"
 
 using namespace meshtest;
@@ -253,6 +255,88 @@ TEST_F(MeshPly, EncodingsTypesAndLists)
                                            kAsciiQuadBody);
     EXPECT_EQ(noList.m_vertices.size(), 4u);
     EXPECT_TRUE(noList.m_triangles.empty());
+}
+
+TEST_F(MeshPly, PolygonListsKeepEveryCornerAndAreWrittenBack)
+{
+    // Polygons of 3, 5, 0 and 4 corners through the fast path, the byte-swapped
+    // and the ASCII path; then written with WritePolygon and read again.
+    const std::vector<std::vector<int32_t>> polygons = {{0, 1, 2}, {4, 3, 2, 1, 0}, {}, {1, 2, 3, 4}};
+    auto binary = [&](bool big, const char* countType, const char* indexType) {
+        Bytes b(big);
+        for (int v = 0; v < 5; ++v)
+            b << float(v) << 0.0f << 0.0f;
+        for (const auto& p : polygons) {
+            if (std::string(countType) == "uchar")
+                b << uint8_t(p.size());
+            else
+                b << uint16_t(p.size());
+            for (int32_t i : p) {
+                if (std::string(indexType) == "int")
+                    b << i;
+                else
+                    b << uint16_t(i);
+            }
+        }
+        return std::string("ply\nformat ") + (big ? "binary_big_endian" : "binary_little_endian") +
+               " 1.0\nelement vertex 5\nproperty float x\nproperty float y\nproperty float z\n"
+               "element face 4\nproperty list " + countType + " " + indexType + " vertex_indices\nend_header\n" +
+               b.text;
+    };
+    const std::string ascii =
+        "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\nproperty float y\nproperty float z\n"
+        "element face 4\nproperty uchar flag\nproperty list uchar int vertex_indices\nend_header\n"
+        "0 0 0\n1 0 0\n2 0 0\n3 0 0\n4 0 0\n7 3 0 1 2\n7 5 4 3 2 1 0\n7 0\n7 4 1 2 3 4\n";
+    auto readLists = [&](const std::string& path, std::vector<int32_t>& corners, std::vector<uint32_t>& starts) {
+        VxPlyReader reader;
+        return reader.Open(path) && reader.SkipElement() && reader.ReadPolygonLists(
+            reader.GetHeader().elements[1].FindProperty("vertex_indices", true), corners, starts);
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"little-endian uchar int", binary(false, "uchar", "int")},
+        {"big-endian ushort ushort", binary(true, "ushort", "ushort")},
+        {"ascii with a scalar before the list", ascii},
+    };
+    const std::vector<uint32_t> expectedStarts = {0, 3, 8, 8, 12};
+    std::vector<int32_t> expectedCorners;
+    for (const auto& p : polygons)
+        expectedCorners.insert(expectedCorners.end(), p.begin(), p.end());
+    for (const auto& [what, bytes] : cases) {
+        std::vector<int32_t> corners = {99};
+        std::vector<uint32_t> starts = {99};
+        ASSERT_TRUE(readLists(Make("lists.ply", bytes), corners, starts)) << what;
+        EXPECT_EQ(starts, expectedStarts) << what;
+        EXPECT_EQ(corners, expectedCorners) << what;
+    }
+
+    for (VxPlyFormat format : {VxPlyFormat::Ascii, VxPlyFormat::BinaryBigEndian}) {
+        VxPlyHeader header;
+        header.elements = {VxPlyElement{"vertex", 5, {VxPlyProperty{"x"}, VxPlyProperty{"y"}, VxPlyProperty{"z"}}},
+                           VxPlyElement{"face", 4, {VxPlyProperty{"vertex_indices", VxPlyType::Int32, true}}}};
+        std::ostringstream os;
+        VxPlyWriter writer(os, format);
+        writer.WriteHeader(header);
+        std::vector<float> xyz(15, 0.0f);
+        const VxPlyField fields[] = {{"x", VxPlyType::Float32, xyz.data(), 12},
+                                     {"y", VxPlyType::Float32, xyz.data() + 1, 12},
+                                     {"z", VxPlyType::Float32, xyz.data() + 2, 12}};
+        writer.WriteRecords(header.elements[0], fields, 5);
+        for (const auto& p : polygons)
+            writer.WritePolygon(header.elements[1], p.data(), p.size());
+        ASSERT_TRUE(writer.Finish());
+        std::vector<int32_t> corners;
+        std::vector<uint32_t> starts;
+        ASSERT_TRUE(readLists(Make("written.ply", os.str()), corners, starts)) << VxPlyFormatName(format);
+        EXPECT_EQ(starts, expectedStarts) << VxPlyFormatName(format);
+        EXPECT_EQ(corners, expectedCorners) << VxPlyFormatName(format);
+    }
+
+    // A list longer than the rest of the file fails before anything is kept.
+    std::vector<int32_t> corners;
+    std::vector<uint32_t> starts;
+    std::string cut = binary(false, "uchar", "int");
+    cut.resize(cut.size() - 3);
+    EXPECT_FALSE(readLists(Make("cut.ply", cut), corners, starts));
 }
 
 TEST_F(MeshPly, FilesOfOtherMeshTools)
