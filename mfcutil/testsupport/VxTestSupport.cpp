@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +25,22 @@ VxCapturedMessages::VxCapturedMessages() {
 }
 
 VxCapturedMessages::~VxCapturedMessages() { VxSetMessageSink(nullptr); }
+
+namespace {
+
+const char* const kUrlSchemes[] = {"http", "https", "file", "mailto"};
+
+}  // namespace
+
+VxCapturedUrls::VxCapturedUrls() {
+  for (const char* scheme : kUrlSchemes) QDesktopServices::setUrlHandler(scheme, this, "Open");
+}
+
+VxCapturedUrls::~VxCapturedUrls() {
+  for (const char* scheme : kUrlSchemes) QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void VxCapturedUrls::Open(const QUrl& url) { m_Urls << url; }
 
 void VxAnswerNextModal(std::function<void(QWidget* dialog)> answer, int timeoutMs) {
   auto* timer = new QTimer;

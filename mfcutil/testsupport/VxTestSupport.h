@@ -8,6 +8,8 @@
 #include "mfcutil/resources/VxMessageSink.h"
 
 #include <QColor>
+#include <QObject>
+#include <QUrl>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -37,6 +39,24 @@ class VxCapturedMessages {
 
  private:
   QStringList m_Texts;
+};
+
+// Catches what the program opens with the desktop (QDesktopServices::openUrl
+// of http, https, file and mailto addresses) while it lives, so that tests
+// start no browser or spreadsheet program.
+class VxCapturedUrls : public QObject {
+  Q_OBJECT
+
+ public:
+  VxCapturedUrls();
+  ~VxCapturedUrls() override;
+  const QList<QUrl>& Urls() const { return m_Urls; }
+
+ public slots:
+  void Open(const QUrl& url);
+
+ private:
+  QList<QUrl> m_Urls;
 };
 
 // Calls answer with the next modal dialog once it is up (looked for every
