@@ -1,0 +1,192 @@
+#include "compute/orient/VxRelativeOrientation.h"
+
+#include <cmath>
+
+#include "core/base/VxSortHelper.h"
+#include "core/model/VxPhoto.h"
+
+namespace {
+
+bool IsAnyOf(eOrientStat s, eOrientStat a, eOrientStat b, eOrientStat c)
+{
+    return s == a || s == b || s == c;
+}
+
+// The statuses after which neither other start values nor the other order
+// of the photos can help.
+bool IsFinal(eOrientStat s)
+{
+    return IsAnyOf(s, ErrorLessThanMinRelorPoint, ErrorZeroPrincipalDistance, ErrorSamePhotoPos);
+}
+
+}  // namespace
+
+VxRelativeOrientation::VxRelativeOrientation(VxProject* project) : VxOrientProjectUpdate(project)
+{
+    m_R1.SetIdent();
+    m_R2.SetIdent();
+}
+
+VxRelativeOrientation::VxRelativeOrientation(const VxRelativeOrientation& other) = default;
+VxRelativeOrientation& VxRelativeOrientation::operator=(const VxRelativeOrientation& other) = default;
+VxRelativeOrientation::~VxRelativeOrientation() = default;
+
+int VxRelativeOrientation::DoRelorMsg(eOrientStat status)
+{
+    m_eLastStat = status;
+    return m_RelorMsgHook.Ask(this);
+}
+
+void VxRelativeOrientation::SwapPhotos()
+{
+    std::swap(m_pPhotoLeft, m_pPhotoRight);
+    m_WorkListL.Swap(&m_WorkListR);
+    m_RestListL.Swap(&m_RestListR);
+}
+
+// --- common image measurements
+
+int VxRelativeOrientation::CollectCommonImos()
+{
+    m_nCoincident = 0;
+    m_dRmsImageDist = 0;
+    m_dMaxImageDist = 0;
+    m_WorkListL.Destroy();
+    m_WorkListR.Destroy();
+    m_RestListL.Destroy();
+    m_RestListR.Destroy();
+    m_CommonIds.Clear();
+    if (!m_pPhotoLeft || !m_pPhotoRight)
+        return 0;
+
+    VxSortHelper<VxPoint> right(m_pPhotoRight->GetImoList());
+    right.Build();
+    const double ps = m_pPhotoLeft->GetPixelSize();
+    double sum = 0, largest = 0;
+    for (VxPoint* l = m_pPhotoLeft->FirstImo(); l; l = l->Next()) {
+        const VxPoint* r = right.Find(l->GetId());
+        if (!r)
+            continue;
+        const double d2 = l->DistanceSq(*r);
+        if (d2 <= 1.5 * ps * ps)
+            ++m_nCoincident;
+        sum += d2;
+        largest = std::max(largest, d2);
+        VxPoint* lc = m_RestListL.Add(*l);
+        m_pPhotoLeft->ConvertBiko(lc, BikoToCorrBiko);
+        VxPoint* rc = m_RestListR.Add(*r);
+        m_pPhotoRight->ConvertBiko(rc, BikoToCorrBiko);
+        m_CommonIds.Add(l->GetId());
+    }
+    const int n = m_CommonIds.Size();
+    if (n > 0) {
+        m_dMaxImageDist = std::sqrt(largest);
+        m_dRmsImageDist = std::sqrt(sum / n);
+    }
+    return n;
+}
+
+void VxRelativeOrientation::UseAllCommonImos()
+{
+    m_RestListL.MoveTo(&m_WorkListL);
+    m_RestListR.MoveTo(&m_WorkListR);
+}
+
+double VxRelativeOrientation::PhotosFromSamePointofView(bool useImage, bool useModel) const
+{
+    double v = 0;
+    const int n = m_CommonIds.Size();
+    if (useImage && n > 0 && m_nCoincident >= 0.8 * n)
+        v = static_cast<double>(m_nCoincident) / n;
+    if (!useModel || m_ModelPoints.IsEmpty())
+        return v;
+
+    // A model that is flat against the base (its volume small for the base's
+    // extent) comes from rays that hardly diverge.
+    const double bx = m_Param.GetBx(), by = m_Param.GetBy(), bz = m_Param.GetBz();
+    const double volume = std::fabs(m_ModelBox.GetVol());
+    const double base = std::fabs(bz * bx * by);
+    if (volume == 0 || base == 0)
+        return v;
+    const double denominator = std::log(base);
+    if (denominator == 0)
+        return v;
+    const double q = std::fabs(std::log(volume) / denominator);
+    if (!std::isfinite(q))
+        return v;
+    if (std::max(std::fabs(bx), std::fabs(by)) < std::fabs(bz)) {
+        v += q < 1 ? 0.5 : std::log(q) + 0.3;
+    } else {
+        if (q <= 1.5)
+            return v;
+        v += std::log(q) + 0.3;
+    }
+    return std::min(v, 1.0);
+}
+
+void VxRelativeOrientation::CleanImo(VxPhoto* photo)
+{
+    if (photo)
+        CleanImo(photo->GetImoList());
+}
+
+void VxRelativeOrientation::CleanImo(VxPointList* list)
+{
+    if (!list)
+        return;
+    for (VxPoint* p = list->First(); p; p = p->Next()) {
+        p->ClearFlag(VxImoFlagRelor | VxImoFlagSinglePhoto | VxImoFlagRejected);
+        p->Dx = 0;
+        p->Dy = 0;
+        p->Redu1 = 0;
+    }
+}
+
+// --- start-value strategy
+
+eOrientStat VxRelativeOrientation::DoRelorStep(bool keepStart, bool messages)
+{
+    if (!keepStart) {
+        m_Param.Default();
+        m_Param.SetKappaStartValue(m_pPhotoLeft, m_pPhotoRight);
+    }
+    eOrientStat s = ErrorNoConvergence;
+    for (int row = 2;; ++row) {
+        s = CalcRelativeOrientation();
+        if (s == Ok) {
+            m_bValid = true;
+            break;
+        }
+        if (IsFinal(s))
+            break;
+        if (s == ErrorInversModel) {
+            SwapPhotos();
+            if (CalcRelativeOrientation() == Ok) {
+                m_bValid = true;
+                s = Ok;
+                break;
+            }
+            SwapPhotos();
+        }
+        if (row >= kVxRelorStartValueRows)
+            break;
+        m_Param.SetStartValue(GetRelorStartValueRow(row));
+    }
+    if (messages)
+        DoRelorMsg(s);
+    return s;
+}
+
+eOrientStat VxRelativeOrientation::DoRelor(bool keepStart, bool messages)
+{
+    m_bValid = false;
+    m_bRobust = false;
+    eOrientStat s = DoRelorStep(keepStart, messages);
+    if (s == Ok || IsFinal(s))
+        return s;
+    SwapPhotos();
+    s = DoRelorStep(keepStart, messages);
+    if (s != Ok)
+        SwapPhotos();
+    return s;
+}

@@ -1,0 +1,176 @@
+#pragma once
+// VxRelativeOrientation: the relative orientation of a pair of photos from
+// their common image measurements (points with the same id in both).
+//
+// The left photo's rotation R1 stays fixed at the start values; the right
+// photo's rotation R2 (omega2, phi2, kappa2) and the base components by, bz
+// are adjusted by least squares on the coplanarity condition
+//
+//     F = det [b; R1 q1; R2 q2] = 0,    q = (x, y, -|c|),  b = (bx, by, bz),
+//
+// with bx fixed (it sets the scale of the model). The model system is the
+// left photo's: its projection centre is the origin, the right one's is b,
+// and a model point in front of the cameras has a negative z.
+//
+// The pairs the adjustment uses stand in the working lists (the i-th point
+// of the left list pairs with the i-th of the right one), distortion-free
+// copies of the photos' image measurements; CollectCommonImos puts every
+// common pair into the rest lists, from which a caller moves the pairs it
+// wants to use. A computation leaves the model points (ids of the image
+// points), the residuals and redundancy numbers on the working points (dx,
+// dy, Redu1; the left photo's residuals on both points of a pair), sigma0
+// and the cofactor matrix of the five unknowns.
+//
+// DoRelor tries the start values of the table (VxRelorStartvalue.h) in a
+// fixed order and then the pair in the other order; DoRelorMsg reports the
+// final status to the user when asked.
+
+#include "compute/orient/VxOrientHook.h"
+#include "compute/orient/VxOrientMathHelper.h"
+#include "compute/orient/VxOrientProjectUpdate.h"
+#include "compute/orient/VxOrientStat.h"
+#include "compute/orient/VxRelorStartvalue.h"
+#include "compute/orient/VxRobustRelorConfig.h"
+#include "core/base/VxIdTable.h"
+#include "core/geometry/VxBoundingBox3d.h"
+#include "core/geometry/VxMatrix.h"
+#include "core/model/VxPointList.h"
+
+class VxPhoto;
+
+// Flag bits the orientations write on image measurements.
+constexpr int VxImoFlagRelor = 0x80;         // used by the relative orientation
+constexpr int VxImoFlagSinglePhoto = 0x100;  // used by the single-photo orientation
+constexpr int VxImoFlagRejected = 0x400;     // rejected by the robust relative orientation
+
+class VxRelativeOrientation : public VxOrientMathHelper, public virtual VxOrientProjectUpdate
+{
+public:
+    explicit VxRelativeOrientation(VxProject* project = nullptr);
+    VxRelativeOrientation(const VxRelativeOrientation& other);
+    VxRelativeOrientation& operator=(const VxRelativeOrientation& other);
+    ~VxRelativeOrientation() override;
+
+    // Stores the status (GetRelorStat), then asks the message hook with this
+    // object; its answer, 0 when unbound.
+    virtual int DoRelorMsg(eOrientStat status);
+    void SetRelorMsgLink(const Link& link) { m_RelorMsgHook.Bind(link); }
+
+    void SetPhotoLeft(VxPhoto* photo) { m_pPhotoLeft = photo; }
+    void SetPhotoRight(VxPhoto* photo) { m_pPhotoRight = photo; }
+    VxPhoto* GetPhotoLeft() const { return m_pPhotoLeft; }
+    VxPhoto* GetPhotoRight() const { return m_pPhotoRight; }
+
+    // One adjustment of the working pairs from the current parameters.
+    eOrientStat CalcRelativeOrientation();
+    // Exchanges the photos and the contents of the working lists and of the
+    // rest lists; the parameters stay.
+    void SwapPhotos();
+    // How likely both photos were taken from one point of view, 0 ... 1:
+    // from the share of coincident image positions (useImage, at least 0.8 of
+    // the common points) and from the shape of the model against the base
+    // (useModel).
+    double PhotosFromSamePointofView(bool useImage, bool useModel) const;
+    int GetCommonImoCount() const { return m_CommonIds.Size(); }
+    const VxIdTable& GetCommonIds() const { return m_CommonIds; }
+
+    // Clears the orientation flags (0x80, 0x100, 0x400) and zeroes dx, dy
+    // and Redu1 of every image measurement of the photo, or of every point
+    // of the list. Nothing for null.
+    static void CleanImo(VxPhoto* photo);
+    static void CleanImo(VxPointList* list);
+
+    // Appends the "RELATIVE ORIENTATION" protocol to the project's log file
+    // when the log flag is set.
+    void WriteRelorLogFile();
+    // For developers: writes a project with copies of both photos and their
+    // image measurements as RelorDbg_<number>.pro beside the left photo's
+    // image file (in the diagnostics folder when that file has no folder).
+    // Nothing unless both photos are set.
+    void DbgWriteCurrentRelorAsProjectFile();
+
+    // --- results of the last computation
+    bool IsRelorValid() const { return m_bValid; }
+    void SetRelorInvalid() { m_bValid = false; }
+    eOrientStat GetRelorStat() const { return m_eLastStat; }
+    double GetRelorSigma0() const { return m_dSigma0; }
+    // The result came from the random-subset search.
+    bool GetRelorErrorImo() const { return m_bRobust; }
+    int GetWorstPointId() const { return m_nWorstPointId; }
+    // The largest squared image residual.
+    double GetWorstResidual() const { return m_dWorstResidual; }
+    VxPointList* GetModellList() { return &m_ModelPoints; }
+    const VxPointList* GetModellList() const { return &m_ModelPoints; }
+    const VxBoundingBox3d& GetModelBox() const { return m_ModelBox; }
+    const VxMatrix& GetR1() const { return m_R1; }
+    const VxMatrix& GetR2() const { return m_R2; }
+    // The cofactor matrix of by, bz, omega2, phi2, kappa2 (5 x 5, in this
+    // order); sigma0² times it is their covariance.
+    const VxMatrix& GetQxx() const { return m_Qxx; }
+    VxRelorStartvalue& GetStartValue() { return m_Param; }
+    const VxRelorStartvalue& GetStartValue() const { return m_Param; }
+    void SetLog(bool on) { m_bLog = on; }
+    bool GetLog() const { return m_bLog; }
+    VxRobustRelorConfig& GetRobustConfig() { return m_RobustConfig; }
+
+    // --- common image measurements (CollectCommonImos)
+    double GetRmsImageDistance() const { return m_dRmsImageDist; }
+    double GetMaxImageDistance() const { return m_dMaxImageDist; }
+    // Common points whose two image positions lie within sqrt(1.5) pixel.
+    int GetCoincidentCount() const { return m_nCoincident; }
+    VxPointList& GetWorkListLeft() { return m_WorkListL; }
+    VxPointList& GetWorkListRight() { return m_WorkListR; }
+    VxPointList& GetRestListLeft() { return m_RestListL; }
+    VxPointList& GetRestListRight() { return m_RestListR; }
+
+protected:
+    // The start-value strategy: unless keepStart, row 0 with the photos'
+    // kappa start values; then the rows from 2 on, each on top of the
+    // parameters the failed attempt left. A model behind the cameras is
+    // retried with the photos swapped first. With messages, DoRelorMsg
+    // gets the final status.
+    eOrientStat DoRelorStep(bool keepStart, bool messages);
+    // DoRelorStep, and when that fails for another reason than too few
+    // points, a zero principal distance or the same point of view, again
+    // with the photos swapped (they stay swapped on success).
+    eOrientStat DoRelor(bool keepStart, bool messages);
+    // Fills the common ids (in the left photo's order) and the rest lists
+    // with distortion-free copies of the common image measurements, empties
+    // the working lists, and measures the image distances of the common
+    // points. Returns the number of common points (0 without both photos).
+    int CollectCommonImos();
+    // Moves every pair from the rest lists to the end of the working lists.
+    void UseAllCommonImos();
+
+    VxPointList m_RestListL;
+    VxPointList m_RestListR;
+    VxIdTable m_CommonIds;
+    VxPointList m_WorkListL;
+    VxPointList m_WorkListR;
+    bool m_bNotify = true;  // photo lists notified during the robust search
+    double m_dRmsImageDist = 0;
+    double m_dMaxImageDist = 0;
+    int m_nCoincident = 0;
+    VxRobustRelorConfig m_RobustConfig;
+    VxPhoto* m_pPhotoLeft = nullptr;
+    VxPhoto* m_pPhotoRight = nullptr;
+    double m_dSigma0 = 0;
+    int m_nWorstPointId = 0;
+    double m_dWorstResidual = 0;
+    VxPointList m_ModelPoints;
+    VxBoundingBox3d m_ModelBox;
+    VxMatrix m_R1{3, 3};
+    VxMatrix m_R2{3, 3};
+    VxMatrix m_Qxx{5, 5};
+    VxRelorStartvalue m_Param;
+    bool m_bValid = false;
+    bool m_bLog = true;
+    eOrientStat m_eLastStat = ErrorLessThanMinRelorPoint;
+    VxOrientHook m_RelorMsgHook;
+    bool m_bRobust = false;
+
+private:
+    // Steps of CalcRelativeOrientation (VxRelativeOrientationCalc.cpp).
+    eOrientStat AdjustParameters(double c1, double c2, VxMatrix& root);
+    eOrientStat CalcModelAndResiduals(double c1, double c2, const VxMatrix& r1Inverse, const VxMatrix& root);
+};
