@@ -18,6 +18,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -270,6 +271,10 @@ TEST_F(FolderDialogTest, RootStatusLineAndRefusedFolders) {
     // A refused folder keeps the dialog open (the name typed as a user would).
     auto* name = files->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
+    // The names complete against the listing, which loads in the background.
+    auto* list = files->findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 2; }, 5000));
     name->setText("locked");
     emit files->currentChanged(m_Base + "/Data/locked");
     QApplication::processEvents();
