@@ -19,12 +19,19 @@
 // Limits, in characters (cut on a character boundary): format 199, finished
 // line 499, printf form 1,499.
 //
-// Threads: one process-wide lock serialises dispatch, changes of the sink
-// lists, registration and install/uninstall, so every line reaches every sink
-// whole. A line that a sink logs from inside its own Log is dropped (it still
-// reaches the debug channel); a sink must not add or remove sinks while it is
-// called (such calls are ignored). A sink that throws ends the dispatch of
-// that line; the exception does not leave the master.
+// Threads: one process-wide lock guards the registration, the sink lists and
+// the formats; it is held only while a dispatch takes the sinks, never while
+// a sink runs, so a sink may wait for another thread that logs (a log view
+// handing lines to the GUI thread). Every sink gets every line whole, but
+// lines of different threads may reach a sink at the same time: sinks are
+// thread-safe themselves. Removing a sink (SubtractLogger, the master's
+// destruction, uninstalling the debug logger) waits until the deliveries to
+// it that have begun have ended, so the host may delete it afterwards; a sink
+// must therefore not wait for a thread that removes it. A line that a sink
+// logs from inside its own Log is dropped (it still reaches the debug
+// channel); a sink must not add or remove sinks while it is called (such
+// calls are ignored). A sink that throws ends the dispatch of that line; the
+// exception does not leave the master.
 //
 // The host owns the master and the sinks; the master owns only its
 // references to the sinks.
@@ -33,6 +40,8 @@
 #include "core/base/VxObject.h"
 
 #include <string>
+
+class VxLoggerDispatch;
 
 // A log sink.
 class VxLogger {
@@ -87,7 +96,8 @@ public:
 
   // Appends a reference; a sink added twice receives every line twice.
   void AddLogger(VxLogger* logger);
-  // Removes the first reference to the sink, if any.
+  // Removes the first reference to the sink, if any, and waits until the
+  // deliveries to the sink that have begun have ended.
   void SubtractLogger(VxLogger* logger);
 
   // At most 199 characters are kept; null is the empty format.
@@ -106,6 +116,16 @@ protected:
   void Format(std::string& line, const char* text) const;
 
 private:
+  friend class VxLoggerDispatch;
+  friend void InstallVexaDebugLogger();
+  friend void UninstallVexaDebugLogger();
+
+  // Start or Stop of every sink.
+  int CallEverySink(int (VxLogger::*call)());
+  // With the logging lock held.
+  void AddLoggerLocked(VxLogger* logger);
+  bool SubtractLoggerLocked(VxLogger* logger);
+
   std::string m_szFormat;
   TVxListHeader<VxLoggerRef> m_Loggers;  // owns the references
 };

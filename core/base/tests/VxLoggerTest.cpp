@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -335,8 +339,93 @@ TEST_F(LoggerTest, ThreadsLoggingAtOnceDeliverWholeLines) {
       EXPECT_EQ(std::string(payload), std::string(40, char('a' + t)));
     }
   }
-  // Both sinks saw the same interleaving.
+  // Both sinks saw the same lines (sinks run outside the logging lock, so
+  // lines of different threads may reach them in different orders).
+  std::sort(a.lines.begin(), a.lines.end());
+  std::sort(b.lines.begin(), b.lines.end());
   EXPECT_EQ(a.lines, b.lines);
+}
+
+// A sink that waits for another thread which logs, changes the sinks or
+// removes one: like a log view that hands its lines to the GUI thread while
+// the GUI thread logs. The wait must end because the other thread got
+// through, not by running out of time.
+TEST_F(LoggerTest, SinkWaitingForAnotherThreadDoesNotBlockIt) {
+  VxSetDebugSink(VxDebugSink());
+  master.SetFormat("$mesg");
+  struct Case {
+    const char* what;
+    std::function<void(FakeSink& waiting, FakeSink& other)> otherThread;
+  };
+  const Case cases[] = {
+      {"logs a line the waiting sink gets", [](FakeSink&, FakeSink&) { VxApplicationLogger::LogText(3, "from the other thread"); }},
+      {"logs a line only another sink gets", [](FakeSink&, FakeSink&) { VxApplicationLogger::LogText(1, "error"); }},
+      {"logs through the master", [this](FakeSink&, FakeSink&) { master.Log(3, "direct"); }},
+      {"adds a sink", [this](FakeSink&, FakeSink&) {
+         static FakeSink added(3);
+         master.AddLogger(&added);
+         master.SubtractLogger(&added);
+       }},
+      {"removes an idle sink", [this](FakeSink&, FakeSink& other) { master.SubtractLogger(&other); }},
+      {"starts the sinks", [this](FakeSink&, FakeSink&) { master.Start(); }},
+      {"reads the format", [this](FakeSink&, FakeSink&) { (void)master.GetFormat(); }},
+  };
+  for (const Case& c : cases) {
+    FakeSink waiting(2), other(1);
+    master.AddLogger(&waiting);
+    master.AddLogger(&other);
+    std::atomic<bool> done{false};
+    bool inTime = false;
+    waiting.onLog = [&] {
+      if (waiting.lines.size() != 1) return;
+      std::thread t([&] {
+        c.otherThread(waiting, other);
+        done = true;
+      });
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      inTime = done;
+      t.join();
+    };
+    VxApplicationLogger::LogText(2, "first");
+    EXPECT_TRUE(inTime) << c.what;
+    master.SubtractLogger(&waiting);
+    master.SubtractLogger(&other);
+  }
+}
+
+// Removing a sink returns only after the deliveries to it have ended, so
+// the host may delete it right afterwards.
+TEST_F(LoggerTest, RemovingASinkWaitsForItsDeliveries) {
+  VxSetDebugSink(VxDebugSink());
+  for (int way = 0; way < 3; ++way) {
+    auto sink = std::make_unique<FakeSink>(3);
+    std::atomic<bool> inside{false}, release{false}, removed{false};
+    sink->onLog = [&] {
+      inside = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    auto own = std::make_unique<VxMasterLogger>();
+    VxMasterLogger& m = way == 2 ? *own : master;
+    m.AddLogger(sink.get());
+    std::thread logging([&m] { m.Log(3, "slow"); });
+    while (!inside) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread removing([&] {
+      if (way == 2)
+        own.reset();  // the master's destruction waits as well
+      else
+        master.SubtractLogger(sink.get());
+      removed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(removed) << way;
+    release = true;
+    removing.join();
+    logging.join();
+    EXPECT_TRUE(removed) << way;
+    sink.reset();
+    if (way == 1) VxApplicationLogger::LogText(3, "after");  // nothing reaches the deleted sink
+  }
 }
 
 TEST_F(LoggerTest, LogfileHeaderAndAppend) {
