@@ -25,6 +25,9 @@ constexpr const char* kSettingsKey = "Software\\Norbel AG Kalderoptik\\VEXAMETRI
 // Candidates whose orientations and descriptors are computed in one
 // parallel loop before their records are appended.
 constexpr std::size_t kRecordBatch = 1024;
+// Gradient samples one keypoint's orientations and descriptor look at,
+// roughly: the measure of its work.
+constexpr std::size_t kSamplesPerKeypoint = 4000;
 
 // The shorter side of octave o of a width x height image (0 when it
 // vanishes).
@@ -283,13 +286,11 @@ void VxDetectFeaturePoints::AppendRecords(VxScaleSpace& space) {
     space.PrepareGradient(octave);
     batch.resize(end - start);
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(end - start);
-    VxParallelFor(count >= 16 ? VxGetParallelCount() : 1, count, [&](std::ptrdiff_t begin, std::ptrdiff_t stop) {
-      for (std::ptrdiff_t i = begin; i < stop; ++i) {
-        CandidateRecords& r = batch[static_cast<std::size_t>(i)];
-        const VxScaleSpaceKeypoint& k = candidates[start + static_cast<std::size_t>(i)];
-        r.count = space.ComputeOrientations(r.angles, k);
-        for (int a = 0; a < r.count; ++a) space.ComputeDescriptor(r.descriptors[a], k, r.angles[a]);
-      }
+    VxForEachTask(count, static_cast<std::size_t>(count) * kSamplesPerKeypoint, [&](std::ptrdiff_t i) {
+      CandidateRecords& r = batch[static_cast<std::size_t>(i)];
+      const VxScaleSpaceKeypoint& k = candidates[start + static_cast<std::size_t>(i)];
+      r.count = space.ComputeOrientations(r.angles, k);
+      for (int a = 0; a < r.count; ++a) space.ComputeDescriptor(r.descriptors[a], k, r.angles[a]);
     });
     for (std::size_t i = 0; i < batch.size(); ++i)
       for (int a = 0; a < batch[i].count; ++a)
@@ -303,8 +304,9 @@ void VxDetectFeaturePoints::SampleColors() {
   if (!m_HasImage || !m_Output || m_Image.IsEmpty()) return;
   std::vector<KeypointN>& records = *m_Output;
   const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(records.size());
-  VxParallelFor(count >= 4096 ? VxGetParallelCount() : 1, count, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-    for (std::ptrdiff_t i = begin; i < end; ++i) {
+  constexpr std::ptrdiff_t kChunk = 1024;
+  VxForEachTask((count + kChunk - 1) / kChunk, static_cast<std::size_t>(count) * 16, [&](std::ptrdiff_t task) {
+    for (std::ptrdiff_t i = task * kChunk; i < std::min(count, (task + 1) * kChunk); ++i) {
       KeypointN& k = records[static_cast<std::size_t>(i)];
       VxSampleBilinearRKS(m_Image, k.m_X, k.m_Y, k.m_Color);
     }

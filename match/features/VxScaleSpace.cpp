@@ -1,6 +1,7 @@
 #include "match/features/VxScaleSpace.h"
 
 #include "core/base/VxParallelFor.h"
+#include "match/features/VxFastMath.h"
 #include "match/features/VxScaleSpaceFilters.h"
 #include "match/maps/VxLargeBuffer.h"
 
@@ -18,6 +19,17 @@ int WorkFloatsPerPixel(int sMin, int sMax) {
 
 // Rows of the candidate search handled as one task.
 constexpr int kCandidateRows = 32;
+
+// mark[x] = 1 where row[x] reaches the limit (or -limit) and is greater (or
+// smaller) than both its neighbours in the row, x = 1 .. w - 2.
+VX_VECTOR_CLONES void RowCandidates(const float* row, int w, float limit, unsigned char* mark) {
+  for (int x = 1; x < w - 1; ++x) {
+    const float v = row[x], left = row[x - 1], right = row[x + 1];
+    const bool maximum = (v >= limit) & (v > left) & (v > right);
+    const bool minimum = (v <= -limit) & (v < left) & (v < right);
+    mark[x] = static_cast<unsigned char>(maximum | minimum);
+  }
+}
 
 }  // namespace
 
@@ -96,12 +108,11 @@ void VxScaleSpace::BuildPyramid(const float* input) {
   // positive one.
   float* base = Level(m_OMin, m_SMin);
   if (m_OMin < 0) {
-    VxUpsampleRowsTransposed(m_Work, input, m_Width, m_Height);
-    VxUpsampleRowsTransposed(base, m_Work, m_Height, 2 * m_Width);
+    VxUpsampleImage(base, input, m_Width, m_Height);
     for (int o = -1; o > m_OMin; --o) {
-      const int w = GetOctaveWidth(o), h = GetOctaveHeight(o);
-      VxUpsampleRowsTransposed(m_Work, base, w, h);
-      VxUpsampleRowsTransposed(base, m_Work, h, 2 * w);
+      const std::size_t pixels = OctavePixels(o);
+      std::memcpy(m_Work, base, sizeof(float) * pixels);
+      VxUpsampleImage(base, m_Work, GetOctaveWidth(o), GetOctaveHeight(o));
     }
   } else if (m_OMin > 0) {
     VxSubsampleImage(base, input, m_Width, m_Height, 1 << m_OMin);
@@ -135,8 +146,8 @@ void VxScaleSpace::ComputeDifferences(int o) {
     const float* lower = Level(o, s);
     const float* upper = Level(o, s + 1);
     float* dog = m_Work + static_cast<std::size_t>(s - m_SMin) * pixels;
-    VxParallelFor(VxScaleSpaceThreads(pixels), h, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-      const std::size_t from = static_cast<std::size_t>(begin) * w, to = static_cast<std::size_t>(end) * w;
+    VxForEachRow(h, pixels, [&](int y) {
+      const std::size_t from = static_cast<std::size_t>(y) * w, to = from + w;
       for (std::size_t i = from; i < to; ++i) dog[i] = upper[i] - lower[i];
     });
   }
@@ -146,13 +157,15 @@ void VxScaleSpace::FindCandidates(int o, float threshold, std::vector<VxScaleSpa
   const int w = GetOctaveWidth(o), h = GetOctaveHeight(o);
   if (w < 3 || h < 3) return;
   const std::ptrdiff_t pixels = static_cast<std::ptrdiff_t>(OctavePixels(o));
-  // The 26 neighbours of a sample in the 3 x 3 x 3 block.
-  std::ptrdiff_t offsets[26];
+  // The 26 neighbours of a sample in the 3 x 3 x 3 block but its left and
+  // right ones, which the row pass has compared already: the rest of its
+  // own level first, where most samples fail.
+  std::ptrdiff_t offsets[24];
   int n = 0;
-  for (int ds = -1; ds <= 1; ++ds)
+  for (int ds : {0, -1, 1})
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (ds != 0 || dy != 0 || dx != 0) offsets[n++] = ds * pixels + dy * w + dx;
+        if (ds != 0 || dy != 0) offsets[n++] = ds * pixels + dy * w + dx;
 
   const float limit = 0.8f * threshold;
   const int scales = m_SMax - 2 - m_SMin;  // s_min + 1 .. s_max - 2
@@ -160,28 +173,31 @@ void VxScaleSpace::FindCandidates(int o, float threshold, std::vector<VxScaleSpa
   // One list per (scale, row block) task, joined in that order: the order
   // is scale, row, column whatever the thread count.
   std::vector<std::vector<VxScaleSpaceKeypoint>> lists(static_cast<std::size_t>(scales * rowBlocks));
-  VxParallelFor(VxScaleSpaceThreads(pixels * scales), scales * rowBlocks, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-    for (std::ptrdiff_t task = begin; task < end; ++task) {
+  VxForEachTask(scales * rowBlocks, static_cast<std::size_t>(pixels * scales), [&](std::ptrdiff_t task) {
+    {
       const int s = m_SMin + 1 + static_cast<int>(task / rowBlocks);
       const int y0 = 1 + static_cast<int>(task % rowBlocks) * kCandidateRows;
       const int y1 = std::min(y0 + kCandidateRows, h - 1);
       const float* dog = m_Work + static_cast<std::size_t>(s - m_SMin) * pixels;
       std::vector<VxScaleSpaceKeypoint>& list = lists[static_cast<std::size_t>(task)];
+      std::vector<unsigned char> strong(static_cast<std::size_t>(w));
       for (int y = y0; y < y1; ++y) {
         const float* row = dog + static_cast<std::ptrdiff_t>(y) * w;
+        // Most samples are too weak or beaten by a neighbour in the row:
+        // find the others in one quick pass.
+        RowCandidates(row, w, limit, strong.data());
         for (int x = 1; x < w - 1; ++x) {
+          if (!strong[static_cast<std::size_t>(x)]) continue;
           const float v = row[x];
           const float* p = row + x;
-          bool extremum = false;
-          if (v >= limit) {
-            extremum = true;
+          bool extremum = true;
+          if (v > 0.0f) {
             for (std::ptrdiff_t off : offsets)
               if (!(v > p[off])) {
                 extremum = false;
                 break;
               }
-          } else if (v <= -limit) {
-            extremum = true;
+          } else {
             for (std::ptrdiff_t off : offsets)
               if (!(v < p[off])) {
                 extremum = false;
@@ -288,11 +304,12 @@ void VxScaleSpace::DetectExtrema(float threshold, float edgeThreshold) {
     std::vector<VxScaleSpaceKeypoint> candidates;
     FindCandidates(o, threshold, candidates);
     std::vector<char> accepted(candidates.size(), 0);
-    VxParallelFor(VxScaleSpaceThreads(candidates.size() * 256), static_cast<std::ptrdiff_t>(candidates.size()),
-                  [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-                    for (std::ptrdiff_t i = begin; i < end; ++i)
-                      accepted[static_cast<std::size_t>(i)] = Refine(o, candidates[static_cast<std::size_t>(i)], threshold, edgeThreshold);
-                  });
+    constexpr std::ptrdiff_t kChunk = 64;
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(candidates.size());
+    VxForEachTask((count + kChunk - 1) / kChunk, candidates.size() * 512, [&](std::ptrdiff_t task) {
+      for (std::ptrdiff_t i = task * kChunk; i < std::min(count, (task + 1) * kChunk); ++i)
+        accepted[static_cast<std::size_t>(i)] = Refine(o, candidates[static_cast<std::size_t>(i)], threshold, edgeThreshold);
+    });
     for (std::size_t i = 0; i < candidates.size(); ++i)
       if (accepted[i]) m_Keypoints.push_back(candidates[i]);
   }

@@ -2,6 +2,7 @@
 #include "match/features/VxScaleSpace.h"
 
 #include "core/base/VxParallelFor.h"
+#include "match/features/VxFastMath.h"
 #include "match/features/VxScaleSpaceFilters.h"
 
 #include <algorithm>
@@ -12,13 +13,6 @@ namespace {
 constexpr float kTwoPi = 6.2831853071795864769f;
 constexpr int kBins = VxScaleSpace::kOrientationBins;
 
-// Reduces an angle into [0, 2 pi).
-float ModTwoPi(float a) {
-  while (a >= kTwoPi) a -= kTwoPi;
-  while (a < 0.0f) a += kTwoPi;
-  return a;
-}
-
 // exp(-d^2 / (2 sigma^2)) for d = -radius .. radius (index d + radius).
 void GaussianWeights(float offset, int radius, float sigma, float* weights) {
   const float f = 1.0f / (2.0f * sigma * sigma);
@@ -28,11 +22,60 @@ void GaussianWeights(float offset, int radius, float sigma, float* weights) {
   }
 }
 
+// The descriptor's bins with a margin: spatial bins -3 .. 2 (the grid is
+// -2 .. 1) and orientation bins 0 .. 9 (8 and 9 are 0 and 1 once more), so
+// that every sample adds to its eight bins without tests; the margins are
+// folded in or dropped at the end. Bin (x, y, t) is at
+// (y + 3) kBinRow + (x + 3) kBinT + t.
+constexpr int kBinT = 10, kBinRow = 6 * kBinT;
+
+// The samples of one row of a descriptor window, n consecutive columns
+// from dx0 (offsets from the keypoint), with their gradients (magnitude,
+// angle pairs) and column weights: the index of each sample's first bin, -1
+// when all its bins lie outside the 4 x 4 grid, and its factors (weight,
+// rx, ry, rt).
+VX_VECTOR_CLONES void DescriptorRowSamples(int n, const float* grad, const float* wx, float wy, float dx0, float dy,
+                                           float cb, float sb, float a0, int* index, float* factors) {
+  for (int i = 0; i < n; ++i) {
+    const float dx = dx0 + static_cast<float>(i);
+    const float nx = cb * dx + sb * dy;
+    const float ny = cb * dy - sb * dx;
+    const float fbx = std::floor(nx - 0.5f), fby = std::floor(ny - 0.5f);
+    float theta = a0 - grad[2 * i + 1];  // into [0, 2 pi]
+    theta = theta < 0.0f ? theta + kTwoPi : theta;
+    const float nt = 8.0f * theta / kTwoPi;
+    const float fbt = std::floor(nt);
+    const bool inside = (fbx >= -3.0f) & (fbx <= 1.0f) & (fby >= -3.0f) & (fby <= 1.0f);
+    const int bin = (static_cast<int>(fby) + 3) * kBinRow + (static_cast<int>(fbx) + 3) * kBinT + static_cast<int>(fbt);
+    index[i] = inside ? bin : -1;
+    factors[4 * i] = wx[i] * wy * grad[2 * i];
+    factors[4 * i + 1] = nx - (fbx + 0.5f);
+    factors[4 * i + 2] = ny - (fby + 0.5f);
+    factors[4 * i + 3] = nt - fbt;
+  }
+}
+
 }  // namespace
 
 const float* VxScaleSpace::GradientLevel(int o, int s) const {
   return m_Work + static_cast<std::size_t>(s - m_SMin - 1) * 2 * OctavePixels(o);
 }
+
+namespace {
+
+// Magnitude and angle in [0, 2 pi] of the gradients of one row (columns
+// 1 .. w - 2), as pairs.
+VX_VECTOR_CLONES void GradientRow(const float* g, int w, float* out) {
+  for (int x = 1; x < w - 1; ++x) {
+    const float gx = 0.5f * (g[x + 1] - g[x - 1]);
+    const float gy = 0.5f * (g[x + w] - g[x - w]);
+    const float angle = VxAtan2f(gy, gx);
+    out[2 * x] = std::sqrt(gx * gx + gy * gy);
+    out[2 * x + 1] = angle < 0.0f ? angle + kTwoPi : angle;
+  }
+}
+
+}  // namespace
 
 void VxScaleSpace::PrepareGradient(int o) {
   if (m_HoldsGradients && m_GradientOctave == o) return;
@@ -41,17 +84,9 @@ void VxScaleSpace::PrepareGradient(int o) {
   for (int s = m_SMin + 1; s <= m_SMax - 2; ++s) {
     const float* level = Level(o, s);
     float* grad = m_Work + static_cast<std::size_t>(s - m_SMin - 1) * 2 * pixels;
-    VxParallelFor(VxScaleSpaceThreads(pixels), std::max(h - 2, 0), [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-      for (std::ptrdiff_t y = begin + 1; y < end + 1; ++y) {
-        const float* g = level + y * w;
-        float* out = grad + static_cast<std::size_t>(y) * w * 2;
-        for (int x = 1; x < w - 1; ++x) {
-          const float gx = 0.5f * (g[x + 1] - g[x - 1]);
-          const float gy = 0.5f * (g[x + w] - g[x - w]);
-          out[2 * x] = std::sqrt(gx * gx + gy * gy);
-          out[2 * x + 1] = ModTwoPi(std::atan2(gy, gx) + kTwoPi);
-        }
-      }
+    VxForEachRow(std::max(h - 2, 0), pixels, [&](int row) {
+      const std::size_t y = static_cast<std::size_t>(row) + 1;
+      GradientRow(level + y * w, w, grad + y * w * 2);
     });
   }
   m_HoldsGradients = true;
@@ -130,49 +165,48 @@ void VxScaleSpace::ComputeDescriptor(float descriptor[kDescriptorSize], const Vx
   PrepareGradient(o);
 
   const float a0 = static_cast<float>(angle0);
-  const float ca = std::cos(a0), sa = std::sin(a0);
+  const float cb = std::cos(a0) / B, sb = std::sin(a0) / B;  // rotation into bin units
   // exp(-(nx^2 + ny^2) / 8) = exp(-(dx^2 + dy^2) / (8 B^2)): the product of
   // a row and a column factor.
   std::vector<float> wx(static_cast<std::size_t>(2 * W + 1)), wy(static_cast<std::size_t>(2 * W + 1));
   GaussianWeights(x - static_cast<float>(xi), W, 2.0f * B, wx.data());
   GaussianWeights(y - static_cast<float>(yi), W, 2.0f * B, wy.data());
+  float bins[6 * kBinRow] = {};
   const float* grad = GradientLevel(o, si);
-  for (int dyi = std::max(-W, 1 - yi); dyi <= std::min(W, h - 2 - yi); ++dyi) {
+  const int x0 = std::max(-W, 1 - xi), x1 = std::min(W, w - 2 - xi);
+  const int n = x1 - x0 + 1;
+  std::vector<int> index(static_cast<std::size_t>(std::max(n, 0)));
+  std::vector<float> factors(static_cast<std::size_t>(std::max(n, 0)) * 4);
+  for (int dyi = std::max(-W, 1 - yi); n > 0 && dyi <= std::min(W, h - 2 - yi); ++dyi) {
     const float dy = static_cast<float>(yi + dyi) - y;
-    const float* row = grad + static_cast<std::size_t>(yi + dyi) * w * 2;
-    for (int dxi = std::max(-W, 1 - xi); dxi <= std::min(W, w - 2 - xi); ++dxi) {
-      const float dx = static_cast<float>(xi + dxi) - x;
-      const float nx = (ca * dx + sa * dy) / B;
-      const float ny = (-sa * dx + ca * dy) / B;
-      const int bx = static_cast<int>(std::floor(nx - 0.5f));
-      const int by = static_cast<int>(std::floor(ny - 0.5f));
-      // Samples whose bins all lie outside the 4 x 4 grid add nothing.
-      if (bx < -3 || bx > 1 || by < -3 || by > 1) continue;
-      const float magnitude = row[2 * (xi + dxi)], angle = row[2 * (xi + dxi) + 1];
-      const float theta = ModTwoPi(a0 - angle);
-      const float nt = 8.0f * theta / kTwoPi;
-      const int bt = static_cast<int>(std::floor(nt));
-      const float rx = nx - (static_cast<float>(bx) + 0.5f);
-      const float ry = ny - (static_cast<float>(by) + 0.5f);
-      const float rt = nt - static_cast<float>(bt);
-      const float weight = wx[static_cast<std::size_t>(dxi + W)] * wy[static_cast<std::size_t>(dyi + W)] * magnitude;
-      for (int ey = 0; ey <= 1; ++ey) {
-        const int ybin = by + ey;
-        if (ybin < -2 || ybin > 1) continue;
-        const float fy = std::fabs(1.0f - static_cast<float>(ey) - ry);
-        for (int ex = 0; ex <= 1; ++ex) {
-          const int xbin = bx + ex;
-          if (xbin < -2 || xbin > 1) continue;
-          const float fxy = fy * std::fabs(1.0f - static_cast<float>(ex) - rx);
-          for (int et = 0; et <= 1; ++et) {
-            const int tbin = (bt + et) % 8;
-            descriptor[tbin + 8 * (xbin + 2) + 32 * (ybin + 2)] +=
-                weight * fxy * std::fabs(1.0f - static_cast<float>(et) - rt);
-          }
-        }
-      }
+    const float* row = grad + (static_cast<std::size_t>(yi + dyi) * w + static_cast<std::size_t>(xi + x0)) * 2;
+    DescriptorRowSamples(n, row, wx.data() + (x0 + W), wy[static_cast<std::size_t>(dyi + W)],
+                         static_cast<float>(xi + x0) - x, dy, cb, sb, a0, index.data(), factors.data());
+    for (int i = 0; i < n; ++i) {
+      if (index[static_cast<std::size_t>(i)] < 0) continue;
+      const float* f = factors.data() + 4 * static_cast<std::size_t>(i);
+      const float weight = f[0], rx = f[1], ry = f[2], rt = f[3];
+      float* bin = bins + index[static_cast<std::size_t>(i)];
+      const float v0 = weight * (1.0f - ry), v1 = weight * ry;
+      const float v00 = v0 * (1.0f - rx), v01 = v0 * rx, v10 = v1 * (1.0f - rx), v11 = v1 * rx;
+      bin[0] += v00 * (1.0f - rt);
+      bin[1] += v00 * rt;
+      bin[kBinT] += v01 * (1.0f - rt);
+      bin[kBinT + 1] += v01 * rt;
+      bin[kBinRow] += v10 * (1.0f - rt);
+      bin[kBinRow + 1] += v10 * rt;
+      bin[kBinRow + kBinT] += v11 * (1.0f - rt);
+      bin[kBinRow + kBinT + 1] += v11 * rt;
     }
   }
+  for (int ybin = 0; ybin < 4; ++ybin)
+    for (int xbin = 0; xbin < 4; ++xbin) {
+      const float* b = bins + (ybin + 1) * kBinRow + (xbin + 1) * kBinT;
+      float* d = descriptor + 8 * xbin + 32 * ybin;
+      for (int t = 0; t < 8; ++t) d[t] = b[t];
+      d[0] += b[8];
+      d[1] += b[9];
+    }
 
   // Unit length, elements capped at 0.2, unit length again.
   auto normalise = [descriptor] {

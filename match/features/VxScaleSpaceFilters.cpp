@@ -1,6 +1,7 @@
 #include "match/features/VxScaleSpaceFilters.h"
 
 #include "core/base/VxParallelFor.h"
+#include "match/features/VxFastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,35 +9,46 @@
 
 namespace {
 
-// Rows worked on together, written out transposed as runs of this length.
-constexpr int kRowBlock = 16;
+// Columns convolved together down the image, so that the rows of the
+// kernel's window stay in the cache.
+constexpr int kColumnStrip = 1024;
 
-// Pixels below which a filter runs on the calling thread.
-constexpr std::size_t kParallelPixels = std::size_t{1} << 16;
+// out[x] = kernel[half] p[x] + sum over k = 1 .. half of kernel[half - k]
+// (p[x - k] + p[x + k]) for x = 0 .. n - 1 (the kernel is symmetric).
+VX_VECTOR_CLONES void ConvolveRow(float* out, const float* p, int n, const float* kernel, int half) {
+  const float centre = kernel[half];
+  for (int x = 0; x < n; ++x) out[x] = centre * p[x];
+  for (int k = 1; k <= half; ++k) {
+    const float g = kernel[half - k];
+    const float* left = p - k;
+    const float* right = p + k;
+    for (int x = 0; x < n; ++x) out[x] += g * (left[x] + right[x]);
+  }
+}
 
-// Calls make(row, out) for the rows of src and writes each result of
-// outLength samples transposed: sample x of row y goes to dst[x * rows + y].
-template <class MakeRow>
-void RowsTransposed(float* dst, int rows, int outLength, MakeRow make) {
-  const int blocks = (rows + kRowBlock - 1) / kRowBlock;
-  const std::size_t pixels = static_cast<std::size_t>(rows) * static_cast<std::size_t>(outLength);
-  VxParallelFor(VxScaleSpaceThreads(pixels), blocks, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-    std::vector<float> block(static_cast<std::size_t>(kRowBlock) * static_cast<std::size_t>(outLength));
-    for (std::ptrdiff_t b = begin; b < end; ++b) {
-      const int y0 = static_cast<int>(b) * kRowBlock;
-      const int n = std::min(kRowBlock, rows - y0);
-      for (int r = 0; r < n; ++r) make(y0 + r, block.data() + static_cast<std::size_t>(r) * outLength);
-      for (int x = 0; x < outLength; ++x) {
-        float* to = dst + static_cast<std::size_t>(x) * static_cast<std::size_t>(rows) + y0;
-        for (int r = 0; r < n; ++r) to[r] = block[static_cast<std::size_t>(r) * outLength + x];
-      }
-    }
-  });
+// The same down columns: rows[j] is the row at offset j - half.
+VX_VECTOR_CLONES void ConvolveColumns(float* out, const float* const* rows, int n, const float* kernel, int half) {
+  const float centre = kernel[half];
+  const float* middle = rows[half];
+  for (int x = 0; x < n; ++x) out[x] = centre * middle[x];
+  for (int k = 1; k <= half; ++k) {
+    const float g = kernel[half - k];
+    const float* up = rows[half - k];
+    const float* down = rows[half + k];
+    for (int x = 0; x < n; ++x) out[x] += g * (up[x] + down[x]);
+  }
+}
+
+// Row y doubled in length into out (2 width samples).
+void DoubleRow(float* out, const float* row, int width) {
+  for (int x = 0; x + 1 < width; ++x) {
+    out[2 * x] = row[x];
+    out[2 * x + 1] = (row[x] + row[x + 1]) / 2.0f;
+  }
+  out[2 * width - 2] = out[2 * width - 1] = row[width - 1];
 }
 
 }  // namespace
-
-int VxScaleSpaceThreads(std::size_t pixels) { return pixels >= kParallelPixels ? VxGetParallelCount() : 1; }
 
 int VxGaussianKernel(float sigma, std::vector<float>& kernel) {
   const int half = static_cast<int>(std::ceil(4.0f * sigma));
@@ -51,54 +63,63 @@ int VxGaussianKernel(float sigma, std::vector<float>& kernel) {
   return half;
 }
 
-void VxConvolveRowsTransposed(float* dst, const float* src, int rowLength, int rows, const float* kernel, int half) {
-  const float centre = kernel[half];
-  RowsTransposed(dst, rows, rowLength, [&](int y, float* out) {
-    // The row with its ends repeated half times.
+void VxSmoothImage(float* dst, float* work, const float* src, int width, int height, float sigma,
+                   std::vector<float>& kernel) {
+  const int half = VxGaussianKernel(sigma, kernel);
+  const float* g = kernel.data();
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  auto row = [width](float* image, int y) { return image + static_cast<std::size_t>(y) * width; };
+  auto inRow = [width](const float* image, int y) { return image + static_cast<std::size_t>(y) * width; };
+
+  // Along the rows, each padded with its end samples.
+  VxForEachRow(height, pixels, [&](int y) {
     thread_local std::vector<float> padded;
-    padded.resize(static_cast<std::size_t>(rowLength + 2 * half));
-    const float* row = src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowLength);
-    std::fill_n(padded.begin(), half, row[0]);
-    std::memcpy(padded.data() + half, row, sizeof(float) * static_cast<std::size_t>(rowLength));
-    std::fill_n(padded.begin() + half + rowLength, half, row[rowLength - 1]);
-    const float* p = padded.data() + half;
-    // The kernel is symmetric: pairs of samples share a weight.
-    for (int x = 0; x < rowLength; ++x) out[x] = centre * p[x];
-    for (int k = 1; k <= half; ++k) {
-      const float g = kernel[half - k];
-      const float* left = p - k;
-      const float* right = p + k;
-      for (int x = 0; x < rowLength; ++x) out[x] += g * (left[x] + right[x]);
+    padded.resize(static_cast<std::size_t>(width + 2 * half));
+    const float* in = inRow(src, y);
+    std::fill_n(padded.begin(), half, in[0]);
+    std::memcpy(padded.data() + half, in, sizeof(float) * static_cast<std::size_t>(width));
+    std::fill_n(padded.begin() + half + width, half, in[width - 1]);
+    ConvolveRow(row(work, y), padded.data() + half, width, g, half);
+  });
+  // Down the columns, the rows beyond the ends repeated; a few rows at a
+  // time in strips of columns, so that the kernel's rows stay in the cache.
+  constexpr int kRows = 16;
+  VxForEachTask((height + kRows - 1) / kRows, pixels, [&](std::ptrdiff_t task) {
+    const int y0 = static_cast<int>(task) * kRows, y1 = std::min(height, y0 + kRows);
+    std::vector<const float*> window(static_cast<std::size_t>(2 * half + 1));
+    for (int x0 = 0; x0 < width; x0 += kColumnStrip) {
+      const int n = std::min(kColumnStrip, width - x0);
+      for (int y = y0; y < y1; ++y) {
+        for (int j = -half; j <= half; ++j)
+          window[static_cast<std::size_t>(j + half)] = inRow(work, std::clamp(y + j, 0, height - 1)) + x0;
+        ConvolveColumns(row(dst, y) + x0, window.data(), n, g, half);
+      }
     }
   });
 }
 
-void VxSmoothImage(float* dst, float* work, const float* src, int width, int height, float sigma,
-                   std::vector<float>& kernel) {
-  const int half = VxGaussianKernel(sigma, kernel);
-  VxConvolveRowsTransposed(work, src, width, height, kernel.data(), half);
-  VxConvolveRowsTransposed(dst, work, height, width, kernel.data(), half);
-}
-
-void VxUpsampleRowsTransposed(float* out, const float* in, int rowLength, int rows) {
-  RowsTransposed(out, rows, 2 * rowLength, [&](int y, float* to) {
-    const float* row = in + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowLength);
-    for (int x = 0; x + 1 < rowLength; ++x) {
-      to[2 * x] = row[x];
-      to[2 * x + 1] = (row[x] + row[x + 1]) / 2.0f;
+void VxUpsampleImage(float* out, const float* in, int width, int height) {
+  const int w2 = 2 * width;
+  const std::size_t pixels = static_cast<std::size_t>(w2) * static_cast<std::size_t>(2 * height);
+  VxForEachRow(height, pixels, [&](int y) {
+    float* even = out + static_cast<std::size_t>(2 * y) * w2;
+    float* odd = even + w2;
+    DoubleRow(even, in + static_cast<std::size_t>(y) * width, width);
+    if (y + 1 < height) {
+      // Row 2y + 1 lies between the doubled rows y and y + 1.
+      DoubleRow(odd, in + static_cast<std::size_t>(y + 1) * width, width);
+      for (int x = 0; x < w2; ++x) odd[x] = (even[x] + odd[x]) / 2.0f;
+    } else {
+      std::memcpy(odd, even, sizeof(float) * static_cast<std::size_t>(w2));
     }
-    to[2 * rowLength - 2] = to[2 * rowLength - 1] = row[rowLength - 1];
   });
 }
 
 void VxSubsampleImage(float* dst, const float* src, int width, int height, int step) {
   const int w = width / step, h = height / step;
-  VxParallelFor(VxScaleSpaceThreads(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), h,
-                [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-                  for (std::ptrdiff_t y = begin; y < end; ++y) {
-                    const float* from = src + static_cast<std::size_t>(y) * step * static_cast<std::size_t>(width);
-                    float* to = dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-                    for (int x = 0; x < w; ++x) to[x] = from[static_cast<std::size_t>(x) * step];
-                  }
-                });
+  VxForEachRow(h, static_cast<std::size_t>(w) * static_cast<std::size_t>(h), [&](int y) {
+    const float* from = src + static_cast<std::size_t>(y) * step * static_cast<std::size_t>(width);
+    float* to = dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (int x = 0; x < w; ++x) to[x] = from[static_cast<std::size_t>(x) * step];
+  });
 }

@@ -47,6 +47,8 @@ class LargeBlockRegistry {
     // The registry is the budget: the system is not asked to reserve swap.
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED) return nullptr;
+    // Whole photos: fewer page faults with large pages where the system has them.
+    if (bytes >= (std::size_t{2} << 20)) madvise(block, bytes, MADV_HUGEPAGE);
     m_Blocks.emplace(block, bytes);
     m_Committed += bytes;
     return block;
