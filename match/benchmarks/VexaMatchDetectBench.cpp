@@ -11,8 +11,9 @@
 // tilt, blur, noise, gamma) it prints the repeatability of both detectors:
 // keypoints whose mapped position lies within 1.5 px of a keypoint of the
 // other image with a sigma within a factor sqrt(2), over the smaller count.
-// --big detects one render of 50 megapixels and prints the peak resident
-// memory against 1.1 x (the scale-space estimate + 8 bytes per pixel).
+// --big detects on one render of 50 megapixels, with the normal and with
+// the large memory budget, and prints the peak resident memory against
+// 1.1 x (the scale-space estimate + 8 bytes per pixel).
 //
 // The thread count of our detector comes from "NbrCPU" in a private,
 // temporary settings folder; the user's settings are not touched.
@@ -478,6 +479,8 @@ void RunBig() {
   });
   SetOurThreads(g_Cores);
   const VxBgraView view(bgra.data(), w, h, 4 * static_cast<std::ptrdiff_t>(w));
+  // The normal budget first: the peak after the large budget's run (a
+  // larger scale space) is then that run's own.
   for (bool large : {false, true}) {
     int oMin = -1, O = 0;
     VxDetectFeaturePoints::ChooseOctaves(w, h, large, oMin, O);
@@ -494,7 +497,6 @@ void RunBig() {
                 large ? "large" : "normal", oMin, O, out.size(), seconds, estimate / 1e9, peak / 1e9,
                 before * 1024.0 / 1e9, bound / 1e9, peak <= bound ? "within" : "ABOVE");
     std::fflush(stdout);
-    if (!large) break;  // the peak of the large run would include the normal one's
   }
 }
 

@@ -17,8 +17,10 @@ int WorkFloatsPerPixel(int sMin, int sMax) {
   return std::max(levels, 2 * levels + 8);
 }
 
-// Rows of the candidate search handled as one task.
+// Rows of the candidate search, and of the differences of Gaussians,
+// handled as one task.
 constexpr int kCandidateRows = 32;
+constexpr int kDifferenceRows = 64;
 
 // mark[x] = 1 where row[x] reaches the limit (or -limit) and is greater (or
 // smaller) than both its neighbours in the row, x = 1 .. w - 2.
@@ -29,6 +31,28 @@ VX_VECTOR_CLONES void RowCandidates(const float* row, int w, float limit, unsign
     const bool minimum = (v <= -limit) & (v < left) & (v < right);
     mark[x] = static_cast<unsigned char>(maximum | minimum);
   }
+}
+
+// From an unmarked x, the last x before the next mark (or last), eight marks
+// at a time over the long runs without any.
+int LastUnmarked(const unsigned char* marks, int x, int last) {
+  std::uint64_t next8;
+  while (x + 8 <= last && (std::memcpy(&next8, marks + x + 1, 8), next8 == 0)) x += 8;
+  return x;
+}
+
+// Whether the sample at p is greater (when positive) or smaller (when
+// negative) than each of its 24 neighbours at the offsets.
+bool BeatsNeighbours(const float* p, const std::ptrdiff_t (&offsets)[24]) {
+  const float v = *p;
+  if (v > 0.0f) {
+    for (std::ptrdiff_t off : offsets)
+      if (!(v > p[off])) return false;
+  } else {
+    for (std::ptrdiff_t off : offsets)
+      if (!(v < p[off])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -142,18 +166,22 @@ void VxScaleSpace::ComputeDifferences(int o) {
   const std::size_t pixels = OctavePixels(o);
   const int h = GetOctaveHeight(o), w = GetOctaveWidth(o);
   m_HoldsGradients = false;
-  for (int s = m_SMin; s < m_SMax; ++s) {
+  // One task per level and block of rows.
+  const int levels = m_SMax - m_SMin, blocks = (h + kDifferenceRows - 1) / kDifferenceRows;
+  VxForEachTask(levels * blocks, pixels * static_cast<std::size_t>(levels), [&](std::ptrdiff_t task) {
+    const int s = m_SMin + static_cast<int>(task / blocks);
+    const int y0 = static_cast<int>(task % blocks) * kDifferenceRows;
+    const std::size_t from = static_cast<std::size_t>(y0) * w;
+    const std::size_t to = static_cast<std::size_t>(std::min(h, y0 + kDifferenceRows)) * w;
     const float* lower = Level(o, s);
     const float* upper = Level(o, s + 1);
     float* dog = m_Work + static_cast<std::size_t>(s - m_SMin) * pixels;
-    VxForEachRow(h, pixels, [&](int y) {
-      const std::size_t from = static_cast<std::size_t>(y) * w, to = from + w;
-      for (std::size_t i = from; i < to; ++i) dog[i] = upper[i] - lower[i];
-    });
-  }
+    for (std::size_t i = from; i < to; ++i) dog[i] = upper[i] - lower[i];
+  });
 }
 
-void VxScaleSpace::FindCandidates(int o, float threshold, std::vector<VxScaleSpaceKeypoint>& found) const {
+void VxScaleSpace::FindCandidates(int o, float threshold, float edgeThreshold,
+                                  std::vector<VxScaleSpaceKeypoint>& found) const {
   const int w = GetOctaveWidth(o), h = GetOctaveHeight(o);
   if (w < 3 || h < 3) return;
   const std::ptrdiff_t pixels = static_cast<std::ptrdiff_t>(OctavePixels(o));
@@ -170,49 +198,35 @@ void VxScaleSpace::FindCandidates(int o, float threshold, std::vector<VxScaleSpa
   const float limit = 0.8f * threshold;
   const int scales = m_SMax - 2 - m_SMin;  // s_min + 1 .. s_max - 2
   const int rowBlocks = (h - 2 + kCandidateRows - 1) / kCandidateRows;
-  // One list per (scale, row block) task, joined in that order: the order
-  // is scale, row, column whatever the thread count.
+  // One list of refined, accepted keypoints per (scale, row block) task,
+  // joined in that order: the order is scale, row, column whatever the
+  // thread count.
   std::vector<std::vector<VxScaleSpaceKeypoint>> lists(static_cast<std::size_t>(scales * rowBlocks));
   VxForEachTask(scales * rowBlocks, static_cast<std::size_t>(pixels * scales), [&](std::ptrdiff_t task) {
-    {
-      const int s = m_SMin + 1 + static_cast<int>(task / rowBlocks);
-      const int y0 = 1 + static_cast<int>(task % rowBlocks) * kCandidateRows;
-      const int y1 = std::min(y0 + kCandidateRows, h - 1);
-      const float* dog = m_Work + static_cast<std::size_t>(s - m_SMin) * pixels;
-      std::vector<VxScaleSpaceKeypoint>& list = lists[static_cast<std::size_t>(task)];
-      std::vector<unsigned char> strong(static_cast<std::size_t>(w));
-      for (int y = y0; y < y1; ++y) {
-        const float* row = dog + static_cast<std::ptrdiff_t>(y) * w;
-        // Most samples are too weak or beaten by a neighbour in the row:
-        // find the others in one quick pass.
-        RowCandidates(row, w, limit, strong.data());
-        for (int x = 1; x < w - 1; ++x) {
-          if (!strong[static_cast<std::size_t>(x)]) continue;
-          const float v = row[x];
-          const float* p = row + x;
-          bool extremum = true;
-          if (v > 0.0f) {
-            for (std::ptrdiff_t off : offsets)
-              if (!(v > p[off])) {
-                extremum = false;
-                break;
-              }
-          } else {
-            for (std::ptrdiff_t off : offsets)
-              if (!(v < p[off])) {
-                extremum = false;
-                break;
-              }
-          }
-          if (extremum) {
-            VxScaleSpaceKeypoint k;
-            k.o = static_cast<std::int16_t>(o);
-            k.ix = x;
-            k.iy = y;
-            k.is = s;
-            list.push_back(k);
-          }
+    const int s = m_SMin + 1 + static_cast<int>(task / rowBlocks);
+    const int y0 = 1 + static_cast<int>(task % rowBlocks) * kCandidateRows;
+    const int y1 = std::min(y0 + kCandidateRows, h - 1);
+    const float* dog = m_Work + static_cast<std::size_t>(s - m_SMin) * pixels;
+    std::vector<VxScaleSpaceKeypoint>& list = lists[static_cast<std::size_t>(task)];
+    std::vector<unsigned char> marks(static_cast<std::size_t>(w));
+    for (int y = y0; y < y1; ++y) {
+      const float* row = dog + static_cast<std::ptrdiff_t>(y) * w;
+      // Most samples are too weak or beaten by a neighbour in the row: find
+      // the others in one quick pass.
+      RowCandidates(row, w, limit, marks.data());
+      for (int x = 1; x < w - 1; ++x) {
+        if (!marks[static_cast<std::size_t>(x)]) {
+          x = LastUnmarked(marks.data(), x, w - 2);
+          continue;
         }
+        if (!BeatsNeighbours(row + x, offsets)) continue;
+        VxScaleSpaceKeypoint k;
+        k.o = static_cast<std::int16_t>(o);
+        k.ix = x;
+        k.iy = y;
+        k.is = s;
+        // Refinement reads only the differences: it runs in the same task.
+        if (Refine(o, k, threshold, edgeThreshold)) list.push_back(k);
       }
     }
   });
@@ -301,16 +315,6 @@ void VxScaleSpace::DetectExtrema(float threshold, float edgeThreshold) {
   m_Keypoints.clear();
   for (int o = m_OMin; o < m_OMin + m_O; ++o) {
     ComputeDifferences(o);
-    std::vector<VxScaleSpaceKeypoint> candidates;
-    FindCandidates(o, threshold, candidates);
-    std::vector<char> accepted(candidates.size(), 0);
-    constexpr std::ptrdiff_t kChunk = 64;
-    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(candidates.size());
-    VxForEachTask((count + kChunk - 1) / kChunk, candidates.size() * 512, [&](std::ptrdiff_t task) {
-      for (std::ptrdiff_t i = task * kChunk; i < std::min(count, (task + 1) * kChunk); ++i)
-        accepted[static_cast<std::size_t>(i)] = Refine(o, candidates[static_cast<std::size_t>(i)], threshold, edgeThreshold);
-    });
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-      if (accepted[i]) m_Keypoints.push_back(candidates[i]);
+    FindCandidates(o, threshold, edgeThreshold, m_Keypoints);
   }
 }

@@ -87,7 +87,8 @@ class VxScaleSpace {
   }
 
   void ComputeDifferences(int o);
-  void FindCandidates(int o, float threshold, std::vector<VxScaleSpaceKeypoint>& found) const;
+  // Appends the extrema of octave o that survive the refinement.
+  void FindCandidates(int o, float threshold, float edgeThreshold, std::vector<VxScaleSpaceKeypoint>& found) const;
   bool Refine(int o, VxScaleSpaceKeypoint& k, float threshold, float edgeThreshold) const;
   // Magnitude and angle of level s of the octave whose gradients are held.
   const float* GradientLevel(int o, int s) const;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,47 +23,6 @@ void GaussianWeights(float offset, int radius, float sigma, float* weights) {
   }
 }
 
-// The descriptor's bins with a margin: spatial bins -3 .. 2 (the grid is
-// -2 .. 1) and orientation bins 0 .. 9 (8 and 9 are 0 and 1 once more), so
-// that every sample adds to its eight bins without tests; the margins are
-// folded in or dropped at the end. Bin (x, y, t) is at
-// (y + 3) kBinRow + (x + 3) kBinT + t.
-constexpr int kBinT = 10, kBinRow = 6 * kBinT;
-
-// The samples of one row of a descriptor window, n consecutive columns
-// from dx0 (offsets from the keypoint), with their gradients (magnitude,
-// angle pairs) and column weights: the index of each sample's first bin, -1
-// when all its bins lie outside the 4 x 4 grid, and its factors (weight,
-// rx, ry, rt).
-VX_VECTOR_CLONES void DescriptorRowSamples(int n, const float* grad, const float* wx, float wy, float dx0, float dy,
-                                           float cb, float sb, float a0, int* index, float* factors) {
-  for (int i = 0; i < n; ++i) {
-    const float dx = dx0 + static_cast<float>(i);
-    const float nx = cb * dx + sb * dy;
-    const float ny = cb * dy - sb * dx;
-    const float fbx = std::floor(nx - 0.5f), fby = std::floor(ny - 0.5f);
-    float theta = a0 - grad[2 * i + 1];  // into [0, 2 pi]
-    theta = theta < 0.0f ? theta + kTwoPi : theta;
-    const float nt = 8.0f * theta / kTwoPi;
-    const float fbt = std::floor(nt);
-    const bool inside = (fbx >= -3.0f) & (fbx <= 1.0f) & (fby >= -3.0f) & (fby <= 1.0f);
-    const int bin = (static_cast<int>(fby) + 3) * kBinRow + (static_cast<int>(fbx) + 3) * kBinT + static_cast<int>(fbt);
-    index[i] = inside ? bin : -1;
-    factors[4 * i] = wx[i] * wy * grad[2 * i];
-    factors[4 * i + 1] = nx - (fbx + 0.5f);
-    factors[4 * i + 2] = ny - (fby + 0.5f);
-    factors[4 * i + 3] = nt - fbt;
-  }
-}
-
-}  // namespace
-
-const float* VxScaleSpace::GradientLevel(int o, int s) const {
-  return m_Work + static_cast<std::size_t>(s - m_SMin - 1) * 2 * OctavePixels(o);
-}
-
-namespace {
-
 // Magnitude and angle in [0, 2 pi] of the gradients of one row (columns
 // 1 .. w - 2), as pairs.
 VX_VECTOR_CLONES void GradientRow(const float* g, int w, float* out) {
@@ -75,20 +35,89 @@ VX_VECTOR_CLONES void GradientRow(const float* g, int w, float* out) {
   }
 }
 
+// The descriptor's bins with a margin: spatial bins -3 .. 2 (the grid is
+// -2 .. 1) and orientation bins 0 .. 9 (8 and 9 are 0 and 1 once more), so
+// that every sample adds to its eight bins without tests; the margins are
+// folded in or dropped at the end. Bin (x, y, t) is at
+// (y + 3) kBinRow + (x + 3) kBinT + t.
+constexpr int kBinT = 10, kBinRow = 6 * kBinT;
+
+// What the accumulation needs of the samples of one row of a descriptor
+// window: the index of each sample's first bin (-1 when all its bins lie
+// outside the 4 x 4 grid), its weight and its fractions rx, ry, rt within
+// the bins.
+struct DescriptorRow {
+  std::vector<int> index;
+  std::vector<float> weight, rx, ry, rt;
+
+  void Resize(int n) {
+    const std::size_t size = static_cast<std::size_t>(n);
+    index.resize(size);
+    weight.resize(size);
+    rx.resize(size);
+    ry.resize(size);
+    rt.resize(size);
+  }
+};
+
+// The samples of one row of a descriptor window, n consecutive columns
+// from dx0 (offsets from the keypoint) with their gradients (magnitude,
+// angle pairs) and column weights.
+VX_VECTOR_CLONES void DescriptorRowSamples(int n, const float* grad, const float* wx, float wy, float dx0, float dy,
+                                           float cb, float sb, float a0, int* __restrict index,
+                                           float* __restrict weight, float* __restrict rx, float* __restrict ry,
+                                           float* __restrict rt) {
+  for (int i = 0; i < n; ++i) {
+    const float dx = dx0 + static_cast<float>(i);
+    const float nx = cb * dx + sb * dy;
+    const float ny = cb * dy - sb * dx;
+    const float fbx = std::floor(nx - 0.5f), fby = std::floor(ny - 0.5f);
+    float theta = a0 - grad[2 * i + 1];  // into [0, 2 pi]
+    theta = theta < 0.0f ? theta + kTwoPi : theta;
+    const float nt = 8.0f * theta / kTwoPi;
+    const float fbt = std::floor(nt);
+    const bool inside = (fbx >= -3.0f) & (fbx <= 1.0f) & (fby >= -3.0f) & (fby <= 1.0f);
+    const int bin = (static_cast<int>(fby) + 3) * kBinRow + (static_cast<int>(fbx) + 3) * kBinT + static_cast<int>(fbt);
+    index[i] = inside ? bin : -1;
+    weight[i] = wx[i] * wy * grad[2 * i];
+    rx[i] = nx - (fbx + 0.5f);
+    ry[i] = ny - (fby + 0.5f);
+    rt[i] = nt - fbt;
+  }
+}
+
+// Narrows [x0, x1] (column offsets dxi from the keypoint's pixel) to the
+// columns where |a (dxi - offset) + b| stays below 2.5 bin widths, with a
+// margin of two columns; dxi - offset is the sample's offset dx.
+void GridColumns(float a, float b, float offset, int& x0, int& x1) {
+  if (std::fabs(a) < 1e-6f) return;  // the slab is (nearly) parallel to the rows: keep all
+  double lo = (-2.5 - b) / a + offset, hi = (2.5 - b) / a + offset;
+  if (lo > hi) std::swap(lo, hi);
+  x0 = std::max(x0, static_cast<int>(std::max(std::floor(lo), -1e6)) - 2);
+  x1 = std::min(x1, static_cast<int>(std::min(std::ceil(hi), 1e6)) + 2);
+}
+
 }  // namespace
+
+const float* VxScaleSpace::GradientLevel(int o, int s) const {
+  return m_Work + static_cast<std::size_t>(s - m_SMin - 1) * 2 * OctavePixels(o);
+}
 
 void VxScaleSpace::PrepareGradient(int o) {
   if (m_HoldsGradients && m_GradientOctave == o) return;
   const int w = GetOctaveWidth(o), h = GetOctaveHeight(o);
   const std::size_t pixels = OctavePixels(o);
-  for (int s = m_SMin + 1; s <= m_SMax - 2; ++s) {
+  // One task per level and block of rows.
+  constexpr int kRows = 16;
+  const int levels = m_SMax - 2 - m_SMin, blocks = (std::max(h - 2, 0) + kRows - 1) / kRows;
+  VxForEachTask(levels * blocks, pixels * static_cast<std::size_t>(levels), [&](std::ptrdiff_t task) {
+    const int s = m_SMin + 1 + static_cast<int>(task / blocks);
+    const int y0 = 1 + static_cast<int>(task % blocks) * kRows;
     const float* level = Level(o, s);
     float* grad = m_Work + static_cast<std::size_t>(s - m_SMin - 1) * 2 * pixels;
-    VxForEachRow(std::max(h - 2, 0), pixels, [&](int row) {
-      const std::size_t y = static_cast<std::size_t>(row) + 1;
-      GradientRow(level + y * w, w, grad + y * w * 2);
-    });
-  }
+    for (int y = y0; y < std::min(h - 1, y0 + kRows); ++y)
+      GradientRow(level + static_cast<std::size_t>(y) * w, w, grad + static_cast<std::size_t>(y) * w * 2);
+  });
   m_HoldsGradients = true;
   m_GradientOctave = o;
 }
@@ -173,20 +202,26 @@ void VxScaleSpace::ComputeDescriptor(float descriptor[kDescriptorSize], const Vx
   GaussianWeights(y - static_cast<float>(yi), W, 2.0f * B, wy.data());
   float bins[6 * kBinRow] = {};
   const float* grad = GradientLevel(o, si);
-  const int x0 = std::max(-W, 1 - xi), x1 = std::min(W, w - 2 - xi);
-  const int n = x1 - x0 + 1;
-  std::vector<int> index(static_cast<std::size_t>(std::max(n, 0)));
-  std::vector<float> factors(static_cast<std::size_t>(std::max(n, 0)) * 4);
-  for (int dyi = std::max(-W, 1 - yi); n > 0 && dyi <= std::min(W, h - 2 - yi); ++dyi) {
+  const int xFirst = std::max(-W, 1 - xi), xLast = std::min(W, w - 2 - xi);
+  thread_local DescriptorRow samples;
+  samples.Resize(std::max(xLast - xFirst + 1, 0));
+  for (int dyi = std::max(-W, 1 - yi); xFirst <= xLast && dyi <= std::min(W, h - 2 - yi); ++dyi) {
     const float dy = static_cast<float>(yi + dyi) - y;
+    // Only the columns near the turned grid can reach its bins: a generous
+    // interval, the exact test is made per sample.
+    int x0 = xFirst, x1 = xLast;
+    GridColumns(cb, sb * dy, x - static_cast<float>(xi), x0, x1);
+    GridColumns(-sb, cb * dy, x - static_cast<float>(xi), x0, x1);
+    const int n = x1 - x0 + 1;
+    if (n <= 0) continue;
     const float* row = grad + (static_cast<std::size_t>(yi + dyi) * w + static_cast<std::size_t>(xi + x0)) * 2;
     DescriptorRowSamples(n, row, wx.data() + (x0 + W), wy[static_cast<std::size_t>(dyi + W)],
-                         static_cast<float>(xi + x0) - x, dy, cb, sb, a0, index.data(), factors.data());
-    for (int i = 0; i < n; ++i) {
-      if (index[static_cast<std::size_t>(i)] < 0) continue;
-      const float* f = factors.data() + 4 * static_cast<std::size_t>(i);
-      const float weight = f[0], rx = f[1], ry = f[2], rt = f[3];
-      float* bin = bins + index[static_cast<std::size_t>(i)];
+                         static_cast<float>(xi + x0) - x, dy, cb, sb, a0, samples.index.data(), samples.weight.data(),
+                         samples.rx.data(), samples.ry.data(), samples.rt.data());
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+      if (samples.index[i] < 0) continue;
+      const float weight = samples.weight[i], rx = samples.rx[i], ry = samples.ry[i], rt = samples.rt[i];
+      float* bin = bins + samples.index[i];
       const float v0 = weight * (1.0f - ry), v1 = weight * ry;
       const float v00 = v0 * (1.0f - rx), v01 = v0 * rx, v10 = v1 * (1.0f - rx), v11 = v1 * rx;
       bin[0] += v00 * (1.0f - rt);

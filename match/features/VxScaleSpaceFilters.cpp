@@ -11,7 +11,7 @@ namespace {
 
 // Columns convolved together down the image, so that the rows of the
 // kernel's window stay in the cache.
-constexpr int kColumnStrip = 1024;
+constexpr int kColumnStrip = 256;
 
 // out[x] = kernel[half] p[x] + sum over k = 1 .. half of kernel[half - k]
 // (p[x - k] + p[x + k]) for x = 0 .. n - 1 (the kernel is symmetric).
