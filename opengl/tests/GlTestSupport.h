@@ -89,7 +89,7 @@ inline std::unique_ptr<SceneWidget> ShowZoomedScene(int w, int h, const VxPoint3
 // Draws a frame and reads the raw pixels back (x right, y down). The clear
 // colour has alpha 0, so the pixels are taken as they are, never
 // un-premultiplied.
-inline QImage Grab(SceneWidget& scene)
+inline QImage Grab(COpenGlWidget& scene)
 {
     scene.GlGrabFramebuffer();
     scene.GlMakeCurrent();
