@@ -88,41 +88,34 @@ void COpenGlUI::Gl_RotZm(int check, int redraw)
 
 void COpenGlUI::Gl_XY_View(int check, int redraw)
 {
-    if (!Allowed(check, IsEnabled().m_EnableViews))
-        return;
-    AktView().GlXYView();
-    RedrawIf(redraw);
+    StandardView(check, redraw, &COpenGlViewing::GlXYView);
 }
 
 void COpenGlUI::Gl_XZ_View(int check, int redraw)
 {
-    if (!Allowed(check, IsEnabled().m_EnableViews))
-        return;
-    AktView().GlXZView();
-    RedrawIf(redraw);
+    StandardView(check, redraw, &COpenGlViewing::GlXZView);
 }
 
 void COpenGlUI::Gl_YZ_View(int check, int redraw)
 {
-    if (!Allowed(check, IsEnabled().m_EnableViews))
-        return;
-    AktView().GlYZView();
-    RedrawIf(redraw);
+    StandardView(check, redraw, &COpenGlViewing::GlYZView);
 }
 
 void COpenGlUI::Gl_YX_View(int check, int redraw)
 {
-    if (!Allowed(check, IsEnabled().m_EnableViews))
-        return;
-    AktView().GlYXView();
-    RedrawIf(redraw);
+    StandardView(check, redraw, &COpenGlViewing::GlYXView);
 }
 
 void COpenGlUI::Gl_IsoView(int check, int redraw)
 {
+    StandardView(check, redraw, &COpenGlViewing::GlIsoView);
+}
+
+void COpenGlUI::StandardView(int check, int redraw, void (COpenGlViewing::*view)())
+{
     if (!Allowed(check, IsEnabled().m_EnableViews))
         return;
-    AktView().GlIsoView();
+    (AktView().*view)();
     RedrawIf(redraw);
 }
 

@@ -94,4 +94,5 @@ private:
     static bool Allowed(int check, int switchValue) { return !check || switchValue; }
     void RedrawIf(int redraw);
     void Rotate(int check, int redraw, double dx, double dy, double dz);
+    void StandardView(int check, int redraw, void (COpenGlViewing::*view)());
 };

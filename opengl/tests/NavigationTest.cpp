@@ -13,6 +13,7 @@
 #include "opengl/COpenGlInput.h"
 #include "opengl/COpenGlSurface.h"
 #include "opengl/COpenGlUI.h"
+#include "opengl/tests/GlTestSupport.h"
 
 namespace {
 
@@ -354,6 +355,7 @@ TEST(Navigation, WheelSteps)
 
 TEST(Navigation, EventTranslation)
 {
+    gltest::App();  // key events need the application's keyboard device
     EXPECT_EQ(GlMouseFlags(Qt::LeftButton, Qt::NoModifier), MK_LBUTTON);
     EXPECT_EQ(GlMouseFlags(Qt::LeftButton | Qt::MiddleButton | Qt::RightButton,
                            Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier),

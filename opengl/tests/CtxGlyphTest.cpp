@@ -1,5 +1,7 @@
-// Characters prepared for the letter lists, without a context: faces and
-// sizes, 1-bit raster images and outlines.
+// Characters prepared for the letter lists: faces and sizes, 1-bit raster
+// images and outlines. No context is needed; the suite runs with the display
+// suites because fontconfig keeps caches that the leak checker reports, and
+// only that run knows them.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
@@ -10,7 +12,7 @@
 #include "opengl/COpenGlGlyphs.h"
 #include "opengl/tests/GlTestSupport.h"
 
-TEST(Glyphs, FacesAndSizes)
+TEST(CtxGlyphs, FacesAndSizes)
 {
     gltest::App();
     EXPECT_EQ(GlFontFamily("Arial"), "Liberation Sans");
@@ -28,7 +30,7 @@ TEST(Glyphs, FacesAndSizes)
     EXPECT_EQ(QRawFont::fromFont(GlCreatePointFont(120, "Arial")).familyName(), "Liberation Sans");
 }
 
-TEST(Glyphs, RasterImages)
+TEST(CtxGlyphs, RasterImages)
 {
     gltest::App();
     const QFont font = GlCreatePointFont(120, "Arial");
@@ -68,7 +70,7 @@ TEST(Glyphs, RasterImages)
     EXPECT_GT(euro.height, 5);
 }
 
-TEST(Glyphs, Outlines)
+TEST(CtxGlyphs, Outlines)
 {
     gltest::App();
     QFont font(GlFontFamily("arial"));
