@@ -9,9 +9,13 @@ CStatusToolBar::~CStatusToolBar() = default;
 int CStatusToolBar::Create(QMainWindow* parent, QWidget* content, unsigned style, unsigned id, int changeDockedSize) {
   if (content == nullptr) return 0;
   setWidget(content);
-  // The bar's natural size: the dialog with the bar's title and frame.
-  m_Layout = VxDialogBarLayout(QDockWidget::sizeHint(), changeDockedSize);
+  m_Layout = VxDialogBarLayout(content->sizeHint(), changeDockedSize);
   Attach(parent, id, style);
+  // The bar's natural size where it is: the dialog with the bar's title
+  // and frame.
+  ensurePolished();
+  m_Layout = VxDialogBarLayout(QDockWidget::sizeHint(), changeDockedSize);
+  updateGeometry();
   return 1;
 }
 
