@@ -1,0 +1,163 @@
+// Timed run of the epipolar lines of every pixel of a source photo (run by
+// hand): VxFastPinholeEpipolar's lines of all pixels of a 4000 x 3000 source,
+// single-threaded and on every core, against cv::computeCorrespondEpilines on
+// the same pixels with the fundamental matrix of the two orientations; then
+// the direction grid of a smaller pair. Prints the median of the runs and the
+// largest distance of our line ends from OpenCV's lines; fails (exit 1) when
+// that distance exceeds 0.01 pixel.
+//
+//   VexaEpipolarBenchmark [--runs N] [--size WxH] [--raster-size WxH]
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <opencv2/calib3d.hpp>
+
+#include "compute/orient/VxFastPinholeEpipolar.h"
+#include "compute/orient/tests/support/EpipolarOracle.h"
+#include "compute/orient/tests/support/OrientSceneKit.h"
+#include "core/base/VxParallelFor.h"
+
+using namespace orient_test;
+using Line = VxFastPinholeEpipolarLine;
+
+namespace {
+
+struct Size {
+    int width, height;
+};
+
+bool ParseSize(const char* text, Size& size)
+{
+    return std::sscanf(text, "%dx%d", &size.width, &size.height) == 2 && size.width > 1 && size.height > 1;
+}
+
+double MedianSeconds(int runs, const std::function<void()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+template <class T>
+void Allocate(ValArray2DXY<T>& grid, int width, int height)
+{
+    grid.Free();
+    grid.m_pCells = new T[static_cast<size_t>(width) * height]();
+    grid.m_nSize1 = width;
+    grid.m_nSize2 = height;
+}
+
+// A convergent pair of pinhole photos of the size, 24 mm wide, c = 24 mm.
+KitProject MakePair(Size size)
+{
+    KitCamera camera;
+    camera.width = size.width;
+    camera.height = size.height;
+    camera.pixel = 24.0 / size.width;
+    KitScene scene = StereoPair(PairKind::Convergent, 0, 1, camera);
+    const double from[3] = {2.0, 0.0, 0.4}, to[3] = {1.0, 10.0, 0.0};
+    scene.photos[1] = LookAt(2, from, to, 0.15);
+    return KitProject(scene);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 3;
+    Size size{4000, 3000}, rasterSize{1000, 750};
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && ParseSize(argv[i + 1], size)) {
+            ++i;
+        } else if (!std::strcmp(argv[i], "--raster-size") && i + 1 < argc && ParseSize(argv[i + 1], rasterSize)) {
+            ++i;
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--size WxH] [--raster-size WxH]\n", argv[0]);
+            return 2;
+        }
+    }
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    std::printf("Epipolar lines of all pixels of a %d x %d source (median of %d runs)\n", size.width, size.height,
+                runs);
+    KitProject pair = MakePair(size);
+    const VxFastPinholeEpipolar epipolar(pair.Photo(1), pair.Photo(2));
+    // The all-pixel run computes x < width - 1, y < height - 1.
+    const int columns = size.width - 1, rows = size.height - 1;
+    ValArray2DXY<Line> lines;
+    ValArray2DXY<short> noDirections;  // lines only
+    Allocate(lines, size.width, size.height);
+
+    const int before = VxGetParallelCount();
+    VxSetParallelCount(1);
+    const double oursOne = MedianSeconds(runs, [&] { epipolar.Calc(lines, noDirections); });
+    VxSetParallelCount(cores);
+    const double oursAll = MedianSeconds(runs, [&] { epipolar.Calc(lines, noDirections); });
+    VxSetParallelCount(before);
+
+    std::vector<cv::Point2d> pixels;
+    pixels.reserve(static_cast<size_t>(columns) * rows);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            pixels.emplace_back(x, y);
+    const cv::Matx33d F = PixelGridFundamental(*pair.Photo(1), *pair.Photo(2));
+    std::vector<cv::Vec3d> cvLines;
+    const double opencv = MedianSeconds(runs, [&] { cv::computeCorrespondEpilines(pixels, 1, F, cvLines); });
+
+    long long valid = 0;
+    double worst = 0.0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            const Line& line = lines.m_pCells[x + static_cast<size_t>(y) * size.width];
+            if (!line.IsValid())
+                continue;
+            ++valid;
+            const cv::Vec3d& l = cvLines[x + static_cast<size_t>(y) * columns];
+            for (const VxPoint2d& p : {line.start, line.end})
+                worst = std::max(worst, std::fabs(l[0] * p.x + l[1] * p.y + l[2]));
+        }
+    const double pixelCount = static_cast<double>(columns) * rows;
+    std::printf("| run | seconds | ns per pixel | ratio to OpenCV |\n| --- | --- | --- | --- |\n");
+    std::printf("| ours, 1 thread | %.3f | %.1f | %.2f |\n", oursOne, oursOne / pixelCount * 1e9, oursOne / opencv);
+    std::printf("| ours, %d threads | %.3f | %.1f | %.2f |\n", cores, oursAll, oursAll / pixelCount * 1e9,
+                oursAll / opencv);
+    std::printf("| cv::computeCorrespondEpilines | %.3f | %.1f | 1 |\n", opencv, opencv / pixelCount * 1e9);
+    std::printf("%lld of %.0f pixels have a line; largest distance of an end from OpenCV's line %.2e px\n", valid,
+                pixelCount, worst);
+
+    // The direction grid: every line drawn in cell order (sequential).
+    KitProject small = MakePair(rasterSize);
+    const VxFastPinholeEpipolar smallEpipolar(small.Photo(1), small.Photo(2));
+    ValArray2DXY<Line> smallLines;
+    ValArray2DXY<short> directions;
+    Allocate(smallLines, rasterSize.width, rasterSize.height);
+    Allocate(directions, rasterSize.width, rasterSize.height);
+    smallEpipolar.Calc(smallLines, noDirections);
+    unsigned drawn = 0;
+    const double raster =
+        MedianSeconds(runs, [&] { drawn = VxFastPinholeEpipolar::CalcSlopes(smallLines, directions); });
+    std::printf("Direction grid of a %d x %d pair: %u lines drawn in %.3f s\n", rasterSize.width, rasterSize.height,
+                drawn, raster);
+
+    if (worst > 0.01) {
+        std::fprintf(stderr, "lines differ from OpenCV's by %.3g px\n", worst);
+        return 1;
+    }
+    return 0;
+}
