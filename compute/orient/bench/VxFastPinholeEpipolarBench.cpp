@@ -52,15 +52,6 @@ double MedianSeconds(int runs, const std::function<void()>& run)
     return times[times.size() / 2];
 }
 
-template <class T>
-void Allocate(ValArray2DXY<T>& grid, int width, int height)
-{
-    grid.Free();
-    grid.m_pCells = new T[static_cast<size_t>(width) * height]();
-    grid.m_nSize1 = width;
-    grid.m_nSize2 = height;
-}
-
 // A convergent pair of pinhole photos of the size, 24 mm wide, c = 24 mm.
 KitProject MakePair(Size size)
 {
@@ -102,7 +93,7 @@ int main(int argc, char** argv)
     const int columns = size.width - 1, rows = size.height - 1;
     ValArray2DXY<Line> lines;
     ValArray2DXY<short> noDirections;  // lines only
-    Allocate(lines, size.width, size.height);
+    AllocateGrid(lines, size.width, size.height);
 
     const int before = VxGetParallelCount();
     VxSetParallelCount(1);
@@ -146,8 +137,8 @@ int main(int argc, char** argv)
     const VxFastPinholeEpipolar smallEpipolar(small.Photo(1), small.Photo(2));
     ValArray2DXY<Line> smallLines;
     ValArray2DXY<short> directions;
-    Allocate(smallLines, rasterSize.width, rasterSize.height);
-    Allocate(directions, rasterSize.width, rasterSize.height);
+    AllocateGrid(smallLines, rasterSize.width, rasterSize.height);
+    AllocateGrid(directions, rasterSize.width, rasterSize.height);
     smallEpipolar.Calc(smallLines, noDirections);
     unsigned drawn = 0;
     const double raster =

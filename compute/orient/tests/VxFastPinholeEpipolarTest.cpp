@@ -27,30 +27,15 @@ using Line = VxFastPinholeEpipolarLine;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 
-template <class T>
-void Allocate(ValArray2DXY<T>& grid, int width, int height)
-{
-    grid.Free();
-    grid.m_pCells = new T[static_cast<size_t>(width) * height]();
-    grid.m_nSize1 = width;
-    grid.m_nSize2 = height;
-}
-
-// A pinhole camera of 1200 x 800 pixels of 0.02 mm (24 x 16 mm), c = 24 mm.
-KitCamera SmallPinhole()
-{
-    KitCamera camera;
-    camera.width = 1200;
-    camera.height = 800;
-    camera.pixel = 0.02;
-    return camera;
-}
-
+// Two photos of a pinhole camera, c = 24 mm, a 24 x 16 mm image of width x
+// (width * 2 / 3) pixels (1200 x 800 unless said otherwise).
 KitScene TwoPhotos(const double from1[3], const double to1[3], const double from2[3], const double to2[3],
-                   double kappa2 = 0.0)
+                   double kappa2 = 0.0, int width = 1200)
 {
     KitScene scene;
-    scene.camera = SmallPinhole();
+    scene.camera.width = width;
+    scene.camera.height = width * 2 / 3;
+    scene.camera.pixel = 24.0 / width;
     scene.photos = {LookAt(1, from1, to1), LookAt(2, from2, to2, kappa2)};
     return scene;
 }
@@ -373,8 +358,8 @@ TEST(VxFastPinholeEpipolar, RasterisedCells)
     for (Case& c : cases) {
         ValArray2DXY<Line> lines;
         ValArray2DXY<short> slopes;
-        Allocate(lines, 8, 6);
-        Allocate(slopes, 8, 6);
+        AllocateGrid(lines, 8, 6);
+        AllocateGrid(slopes, 8, 6);
         std::fill(slopes.m_pCells, slopes.m_pCells + 48, short{77});
         lines.m_pCells[5] = c.line;
         EXPECT_EQ(VxFastPinholeEpipolar::CalcSlopes(lines, slopes), 1u) << c.what;
@@ -389,8 +374,8 @@ TEST(VxFastPinholeEpipolar, LaterLinesOverwriteEarlierOnes)
     for (bool steepLast : {true, false}) {
         ValArray2DXY<Line> lines;
         ValArray2DXY<short> slopes;
-        Allocate(lines, 8, 6);
-        Allocate(slopes, 8, 6);
+        AllocateGrid(lines, 8, 6);
+        AllocateGrid(slopes, 8, 6);
         lines.m_pCells[steepLast ? 3 : 40] = flat;
         lines.m_pCells[steepLast ? 40 : 3] = steep;
         Line invalid = steep;
@@ -406,11 +391,7 @@ TEST(VxFastPinholeEpipolar, LaterLinesOverwriteEarlierOnes)
 TEST(VxFastPinholeEpipolar, UndersizedGridsAreLeftAlone)
 {
     const double o[3] = {0, 0, 0}, ahead[3] = {0, 10, 0}, right[3] = {2, 0, 0}, rightAhead[3] = {2, 10, 0};
-    KitScene scene = TwoPhotos(o, ahead, right, rightAhead);
-    scene.camera.width = 60;
-    scene.camera.height = 40;
-    scene.camera.pixel = 0.4;
-    KitProject kit(scene);
+    KitProject kit(TwoPhotos(o, ahead, right, rightAhead, 0.0, 60));
     VxFastPinholeEpipolar epipolar(kit.Photo(1), kit.Photo(2));
     // The all-pixel run covers x < 59 and y < 39.
     struct Case {
@@ -423,8 +404,8 @@ TEST(VxFastPinholeEpipolar, UndersizedGridsAreLeftAlone)
     for (const Case& c : cases) {
         ValArray2DXY<Line> lines;
         ValArray2DXY<short> slopes;
-        Allocate(lines, c.lineWidth, c.lineHeight);
-        Allocate(slopes, c.slopeWidth, c.slopeHeight);
+        AllocateGrid(lines, c.lineWidth, c.lineHeight);
+        AllocateGrid(slopes, c.slopeWidth, c.slopeHeight);
         std::fill(slopes.m_pCells, slopes.m_pCells + c.slopeWidth * c.slopeHeight, short{77});
         EXPECT_EQ(epipolar.Calc(lines, slopes), c.result) << c.lineWidth << "x" << c.lineHeight;
         if (c.result == 0) {
@@ -444,11 +425,7 @@ TEST(VxFastPinholeEpipolar, UndersizedGridsAreLeftAlone)
 TEST(VxFastPinholeEpipolar, SameGridsForAnyThreadCount)
 {
     const double o[3] = {0, 0, 0}, mid[3] = {1, 10, 0}, right[3] = {2, 0, 0.5};
-    KitScene scene = TwoPhotos(o, mid, right, mid, 30 * kDeg);
-    scene.camera.width = 240;
-    scene.camera.height = 160;
-    scene.camera.pixel = 0.1;
-    KitProject kit(scene);
+    KitProject kit(TwoPhotos(o, mid, right, mid, 30 * kDeg, 240));
     const VxFastPinholeEpipolar epipolar(kit.Photo(1), kit.Photo(2));
     const int before = VxGetParallelCount();
     std::vector<ValArray2DXY<Line>> lines(2);
@@ -456,8 +433,8 @@ TEST(VxFastPinholeEpipolar, SameGridsForAnyThreadCount)
     unsigned valid[2];
     for (int run = 0; run < 2; ++run) {
         VxSetParallelCount(run == 0 ? 1 : 4);
-        Allocate(lines[run], 240, 160);
-        Allocate(slopes[run], 240, 160);
+        AllocateGrid(lines[run], 240, 160);
+        AllocateGrid(slopes[run], 240, 160);
         valid[run] = epipolar.Calc(lines[run], slopes[run]);
     }
     VxSetParallelCount(before);
@@ -490,11 +467,7 @@ TEST(VxFastPinholeEpipolar, SameGridsForAnyThreadCount)
 TEST(VxFastPinholeEpipolar, SelftestReportsPixelsAndRate)
 {
     const double o[3] = {0, 0, 0}, ahead[3] = {0, 10, 0}, right[3] = {2, 0, 0}, rightUp[3] = {2, 10, 4};
-    KitScene scene = TwoPhotos(o, ahead, right, rightUp);
-    scene.camera.width = 120;
-    scene.camera.height = 80;
-    scene.camera.pixel = 0.2;
-    KitProject kit(scene);
+    KitProject kit(TwoPhotos(o, ahead, right, rightUp, 0.0, 120));
     const VxFastPinholeEpipolar epipolar(kit.Photo(1), kit.Photo(2));
     int valid = 0;
     Line line;

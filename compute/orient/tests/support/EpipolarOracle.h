@@ -7,9 +7,13 @@
 // pixel transformation (réseau main x pre) takes that to image coordinates,
 // and (x, -y) is the OpenCV image point of the camera K = diag(c, c, 1)
 // (OpenCvCameras.h). Lens distortion and the principal point play no part
-// (pinhole photos).
+// (pinhole photos). AllocateGrid sizes the grids the lines are computed into.
+
+#include <cstddef>
 
 #include <opencv2/core.hpp>
+
+#include "core/base/VxIdTable.h"
 
 class VxPhoto;
 
@@ -22,5 +26,15 @@ cv::Matx33d PixelGridToOpenCv(const VxPhoto& photo);
 // source's grid pixel (x, y); for cv::computeCorrespondEpilines with
 // whichImage 1.
 cv::Matx33d PixelGridFundamental(const VxPhoto& source, const VxPhoto& target);
+
+// width x height new cells (value-initialised) in place of the grid's own.
+template <class T>
+void AllocateGrid(ValArray2DXY<T>& grid, int width, int height)
+{
+    grid.Free();
+    grid.m_pCells = new T[static_cast<std::size_t>(width) * height]();
+    grid.m_nSize1 = width;
+    grid.m_nSize2 = height;
+}
 
 }  // namespace orient_test
