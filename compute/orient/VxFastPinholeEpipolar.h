@@ -19,7 +19,7 @@
 // target's field of view, gives at least two points inside the target's
 // image region grown by 0.5 (image units), and the line through them crosses
 // the image border twice. The line's ends are those two border cuts, in the
-// order bottom (y = 0), top (y = H), left (x = 0), right (x = W).
+// border order y = 0, y = H, x = 0, x = W.
 //
 // Everything is prepared in the constructor; the object is read-only
 // afterwards, so several threads may compute lines of different pixels with
@@ -31,8 +31,8 @@
 //   lines: one cell per source pixel; slopes: one cell per target pixel
 //   unsigned valid = epipolar.Calc(lines, slopes);
 
-#include "core/base/VxIdTable.h"
 #include "compute/orient/VxFastPinholeEpipolarLine.h"
+#include "core/base/VxIdTable.h"
 
 class VxMatrix;
 class VxPhoto;
