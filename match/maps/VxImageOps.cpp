@@ -46,9 +46,11 @@ VxBgra VxReducedPixel(const VxBgraView& view, int f, int x, int y) {
   return VxBgra{mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3])};
 }
 
-void VxCopyImage(const VxBgraView& view, ImageMap<VxBgra>& out) { VxReduceImage(view, 1, out); }
+namespace {
 
-void VxReduceImage(const VxBgraView& view, int f, ImageMap<VxBgra>& out) {
+// out (width / f) x (height / f) with cell (x, y) = cell(reduced pixel (x, y)).
+template <class T, class Cell>
+void MakeReduced(const VxBgraView& view, int f, ImageMap<T>& out, Cell cell) {
   if (view.IsEmpty() || f < 1) {
     out.Create(0, 0, false);
     return;
@@ -56,22 +58,21 @@ void VxReduceImage(const VxBgraView& view, int f, ImageMap<VxBgra>& out) {
   const int w = view.GetWidth() / f, h = view.GetHeight() / f;
   out.Create(w, h, false);
   ForEachRow(h, out.CellCount(), [&](int y) {
-    VxBgra* row = out.Row(y);
-    for (int x = 0; x < w; ++x) row[x] = VxReducedPixel(view, f, x, y);
+    T* row = out.Row(y);
+    for (int x = 0; x < w; ++x) row[x] = cell(VxReducedPixel(view, f, x, y));
   });
 }
 
+}  // namespace
+
+void VxCopyImage(const VxBgraView& view, ImageMap<VxBgra>& out) { VxReduceImage(view, 1, out); }
+
+void VxReduceImage(const VxBgraView& view, int f, ImageMap<VxBgra>& out) {
+  MakeReduced(view, f, out, [](const VxBgra& p) { return p; });
+}
+
 void VxGreyFloatMap(const VxBgraView& view, int f, ImageMap<float>& out) {
-  if (view.IsEmpty() || f < 1) {
-    out.Create(0, 0, false);
-    return;
-  }
-  const int w = view.GetWidth() / f, h = view.GetHeight() / f;
-  out.Create(w, h, false);
-  ForEachRow(h, out.CellCount(), [&](int y) {
-    float* row = out.Row(y);
-    for (int x = 0; x < w; ++x) row[x] = static_cast<float>(VxGreyValue(VxReducedPixel(view, f, x, y))) / 255.0f;
-  });
+  MakeReduced(view, f, out, [](const VxBgra& p) { return static_cast<float>(VxGreyValue(p)) / 255.0f; });
 }
 
 bool VxSampleBilinearRKS(const VxBgraView& view, double x, double y, VxBgra& out) {

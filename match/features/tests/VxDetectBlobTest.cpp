@@ -34,6 +34,8 @@ TEST(VxDetectBlobs, OneKeypointAtTheCentreWithTheBlobScale) {
       {72, 96, 35.3, 46.7, 2.9, 100.0},  {128, 96, 64.0, 48.0, 5.7, -90.0}, {128, 96, 64.3, 47.7, 5.7, 90.0},
       {96, 128, 48.0, 64.0, 5.7, 90.0},  {96, 128, 47.7, 64.3, 5.7, -90.0}, {64, 48, 31.0, 23.0, 1.5, 120.0},
       {48, 64, 23.3, 31.3, 1.5, -120.0},
+      // Near the last rows and columns of portrait and landscape images.
+      {48, 64, 23.0, 60.0, 1.5, 120.0},  {64, 48, 60.0, 23.0, 1.5, 120.0},  {72, 96, 35.0, 88.0, 2.9, 100.0},
   };
   for (const Case& c : cases) {
     ImageMap<VxBgra> image;
