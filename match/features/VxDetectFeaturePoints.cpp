@@ -173,7 +173,7 @@ bool VxDetectFeaturePoints::PrepareImage(ImageMap<float>& grey) {
     SetStatus(VxDetectStatus::EmptyImage, VxDetectStatusText(VxDetectStatus::EmptyImage));
     return false;
   }
-  int factor = 1;
+  long long factor = 1;
   if (m_MaxSize != 0) {
     while (std::max(w, h) > m_MaxSize && std::max(w, h) > 0) {
       factor *= 2;
@@ -181,13 +181,13 @@ bool VxDetectFeaturePoints::PrepareImage(ImageMap<float>& grey) {
       h /= 2;
     }
   }
-  if (w <= 0 || h <= 0) {
+  if (w <= 0 || h <= 0) {  // a limit below 1 halves the image away
     SetStatus(VxDetectStatus::EmptyImage, VxDetectStatusText(VxDetectStatus::EmptyImage));
     return false;
   }
-  m_ScaleFactor = factor;
+  m_ScaleFactor = static_cast<double>(factor);  // at most 2^30: the image still has a pixel
   if (!m_Enhance) {
-    VxGreyFloatMap(m_Image, factor, grey);
+    VxGreyFloatMap(m_Image, static_cast<int>(factor), grey);
     return true;
   }
   // Enhancement works on a private copy; the source stays untouched.
@@ -195,7 +195,7 @@ bool VxDetectFeaturePoints::PrepareImage(ImageMap<float>& grey) {
   VxCopyImage(m_Image, copy);
   VxEqualizeChannels(copy);
   VxSharpenImage(copy, 1.0, 1.0);
-  VxGreyFloatMap(VxBgraView(copy), factor, grey);
+  VxGreyFloatMap(VxBgraView(copy), static_cast<int>(factor), grey);
   return true;
 }
 

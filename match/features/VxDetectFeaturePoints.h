@@ -95,6 +95,8 @@ class VxDetectFeaturePoints {
   static KeypointN MakeRecord(const VxScaleSpaceKeypoint& k, double angle, const float* descriptor,
                               double scaleFactor, double imageHeight);
 
+  // How the detection ended; read it once the detection thread has ended
+  // (WaitForThread).
   VxDetectStatus GetStatus() const { return m_Status; }
   const std::string& GetStatusText() const { return m_StatusText; }
   double GetImageHeight() const { return m_ImageHeight; }

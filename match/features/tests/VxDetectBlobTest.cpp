@@ -125,6 +125,13 @@ TEST(VxDetectBlobs, SizeLimitsHalveTheImage) {
     EXPECT_EQ(detector.GetScaleFactor(), c.factor) << c.w << " " << c.limit;
     EXPECT_EQ(detector.GetImageHeight(), c.h);
   }
+  // A limit below 1 halves the image away: nothing to detect.
+  ImageMap<VxBgra> image(40, 30, true);
+  const VxBgraView view(image);
+  std::vector<KeypointN> out;
+  VxDetectFeaturePoints detector(&view, -1, &out, false, false, false);
+  EXPECT_EQ(detector.GetStatus(), VxDetectStatus::EmptyImage);
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(VxDetectBlobs, ColoursAreSampledFromTheSource) {
