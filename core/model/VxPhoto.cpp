@@ -60,6 +60,7 @@ VxPhoto& VxPhoto::operator=(const VxPhoto& other)
     ReseauMainTrafo = other.ReseauMainTrafo;
     ReseauPolyInv = other.ReseauPolyInv;
     Camera = other.Camera;
+    GpsPosition = other.GpsPosition;
     Phototype = other.Phototype;
     DigitizerId = other.DigitizerId;
     ScreenPos = other.ScreenPos;
@@ -103,6 +104,7 @@ void VxPhoto::Init()
     LastVxspId = 0;
     PixelSize = 0;
     ScreenFlags = 0;
+    GpsPosition.Clear();
     ImoStatGood = 0;
     ImoStatBad = 0;
     RegionsOfInterest.SetTable(kRegionsOfInterestColumns);

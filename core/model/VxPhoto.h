@@ -35,6 +35,7 @@
 #include "core/geometry/VxRegion.h"
 #include "core/geometry/VxVector.h"
 #include "core/model/VxCamera.h"
+#include "core/model/VxGPSPosition.h"
 #include "core/model/VxPoint.h"
 #include "core/model/VxPointList.h"
 #include "core/model/VxReseauFile.h"
@@ -207,6 +208,10 @@ public:
     void SetScreenPos(VxPosition p) { ScreenPos = p; }
     VxCamera& GetCamera() { return Camera; }
     const VxCamera& GetCamera() const { return Camera; }
+    // Where the photo was taken, from its image metadata; not set by default.
+    VxGPSPosition& GetGPSPosition() { return GpsPosition; }
+    const VxGPSPosition& GetGPSPosition() const { return GpsPosition; }
+    void SetGPSPosition(const VxGPSPosition& position) { GpsPosition = position; }
     void SetCamera(const VxCamera& camera);
     void SetCamera(const VxCamera* camera);
     VxReseauDataDesc& GetReseauData() { return ReseauData; }
@@ -394,6 +399,7 @@ protected:
     mutable VxRegion DigiRegion;  // a panorama computes it on first request
     mutable VxRegion BikoRegion;  // derived lazily from DigiRegion
     VxCamera Camera;
+    VxGPSPosition GpsPosition;
     VxReseauDataDesc ReseauData;
     VxReseauTrafo ReseauPreTrafo;
     VxReseauTrafo ReseauMainTrafo;

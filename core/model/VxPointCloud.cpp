@@ -51,7 +51,8 @@ VxPointCloud::VxPointCloud(const VxPointCloud& other)
       m_Center(other.m_Center),
       m_PhotoIds(other.m_PhotoIds),
       m_Viewpoint(other.m_Viewpoint),
-      m_Desc(other.m_Desc) {}
+      m_Desc(other.m_Desc),
+      m_ColorMode(other.m_ColorMode) {}
 
 VxPointCloud& VxPointCloud::operator=(const VxPointCloud& other) {
   if (this == &other) return *this;
@@ -65,6 +66,7 @@ VxPointCloud& VxPointCloud::operator=(const VxPointCloud& other) {
   m_PhotoIds = other.m_PhotoIds;
   m_Viewpoint = other.m_Viewpoint;
   m_Desc = other.m_Desc;
+  m_ColorMode = other.m_ColorMode;
   return *this;
 }
 

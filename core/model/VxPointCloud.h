@@ -171,6 +171,10 @@ class VxPointCloud : public VxListnode, public VxFlag, public VxStandardNotifier
   const VxCenterPoint3d& GetCenter() const { return m_Center; }
   std::vector<unsigned int>& GetPhotoIds() { return m_PhotoIds; }
   const std::vector<unsigned int>& GetPhotoIds() const { return m_PhotoIds; }
+  // How views colour the points: 0 their own colours, 1 grey by intensity,
+  // 2 intensity tinted per cloud. Not stored in files.
+  int GetColorMode() const { return m_ColorMode; }
+  void SetColorMode(int mode) { m_ColorMode = mode; }
   const VxPoint3d& GetViewpoint() const { return m_Viewpoint; }
   void SetViewpoint(const VxPoint3d& v) { m_Viewpoint = v; }
   VxScanDescriptor& GetDescriptor() { return m_Desc; }
@@ -201,6 +205,7 @@ class VxPointCloud : public VxListnode, public VxFlag, public VxStandardNotifier
   std::vector<unsigned int> m_PhotoIds;
   VxPoint3d m_Viewpoint;
   VxScanDescriptor m_Desc;
+  int m_ColorMode = 0;
 };
 
 class VxPointCloudList : public TVxListHeader<VxPointCloud> {};

@@ -35,6 +35,7 @@ VxPhoto MakeFullPhoto()
     cam.c = 35;
     p.SetCamera(cam);
     p.SetLastVxspId(9);
+    p.GetGPSPosition().SetLatitude(48.5);
     p.AddImo(VxPoint(1, 10, 20), NoBikoConversion);
     p.AddMeasure(VxPoint(2, 10, 20), NoBikoConversion);
     p.AddAttribute(new VxAttribute(String("a")));
@@ -54,6 +55,7 @@ TEST(VxPhoto, ConstructionDefaults)
     EXPECT_TRUE(a.IsInactive());
     EXPECT_EQ(a.GetDigitizerId(), 1u);
     EXPECT_FALSE(a.HasAOR());
+    EXPECT_FALSE(a.GetGPSPosition().IsSet());
     EXPECT_EQ(a.GetScale(), 0.0);
     EXPECT_EQ(a.GetRegionsOfInterest()->GetMask().Size(), 5);
     VxPhoto b(4);
@@ -94,6 +96,8 @@ TEST(VxPhoto, CopyAndAssignmentLeaveListsBehind)
         EXPECT_EQ(p.GetCamera().c, 35.0);
         EXPECT_EQ(p.GetDigiRegion().Right(), 399.0);
         EXPECT_EQ(p.GetLastVxspId(), 9u);
+        EXPECT_TRUE(p.GetGPSPosition().IsSet());
+        EXPECT_EQ(p.GetGPSPosition().GetLatitude(), 48.5);
         EXPECT_EQ(p.CountImo(), 0);
         EXPECT_EQ(p.CountMeasure(), 0);
         EXPECT_EQ(p.FirstAttribute(), nullptr);

@@ -190,6 +190,7 @@ TEST(VxPointCloud, CopyStartsWithoutObservers) {
   c.SetName("scan");
   Fill(c, 3);
   c.GetPhotoIds().push_back(17);
+  c.SetColorMode(2);
   modeltest::EventLog log(&c);
   c.NotifyChanged(nullptr, nullptr);
   EXPECT_EQ(log.kinds, "1");
@@ -197,7 +198,12 @@ TEST(VxPointCloud, CopyStartsWithoutObservers) {
   EXPECT_EQ(copy.GetId(), 4u);
   EXPECT_EQ(copy.Count(), 3u);
   EXPECT_EQ(copy.GetPhotoIds().size(), 1u);
+  EXPECT_EQ(copy.GetColorMode(), 2);
   EXPECT_EQ(copy.GetObserverCount(), 0);
+  VxPointCloud assigned;
+  assigned = c;
+  EXPECT_EQ(assigned.GetColorMode(), 2);
+  EXPECT_EQ(VxPointCloud().GetColorMode(), 0);
 }
 
 TEST(VxPointCloudContainer, IdsDirtyAndObserverOfTheLastCloud) {
