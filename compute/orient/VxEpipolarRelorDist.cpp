@@ -9,6 +9,23 @@ namespace {
 
 constexpr double kNoDistance = std::numeric_limits<double>::max();
 
+// Whether the two rays come closest in front of both projection centres
+// (rays that meet behind a camera cannot belong to one object point).
+// Parallel rays meet at infinity, which counts as in front.
+bool MeetInFront(const VxLine3d& a, const VxLine3d& b)
+{
+    const VxVector3d& d1 = a.getDirection();
+    const VxVector3d& d2 = b.getDirection();
+    const VxVector3d w = a.getStart() - b.getStart();
+    const double cosine = d1 * d2, p = d1 * w, q = d2 * w;
+    const double denominator = 1.0 - cosine * cosine;
+    if (!(denominator > 1e-15))
+        return true;
+    const double alongA = (cosine * q - p) / denominator;
+    const double alongB = (q - cosine * p) / denominator;
+    return alongA > 0 && alongB > 0;
+}
+
 }  // namespace
 
 VxEpipolarRelorDist::VxEpipolarRelorDist(VxProject* project, const VxRelativeOrientation* relor, bool swap)
@@ -64,6 +81,11 @@ double VxEpipolarRelorDist::CalcEpiPolarDist(const VxPoint& left, const VxPoint&
         ends[inside++] = VxPoint3d(cut.X, cut.Y, 0.0);
     }
     if (inside != 2 || ends[0].Distance(ends[1]) == 0)
+        return kNoDistance;
+    VxLine3d rayLeft, rayRight;
+    m_Left.CalcRay(rayLeft, &left);
+    m_Right.CalcRay(rayRight, &right);
+    if (!MeetInFront(rayLeft, rayRight))
         return kNoDistance;
     return VxLine3d(ends[0], ends[1]).getNormDistance(VxPoint3d(right.X, right.Y, 0.0));
 }

@@ -34,7 +34,9 @@ public:
     // epipolar line of the left photo's point, each first corrected for
     // distortion by its own photo when asked. The largest double when the
     // line does not cross the right image in exactly two plane cuts (a line
-    // through a corner), when not prepared, or for a null point.
+    // through a corner), when the two rays meet behind a camera (such a
+    // pair cannot be one object point, however close to the line), when
+    // not prepared, or for a null point.
     double CalcDistance(const VxPoint* a, const VxPoint* b, bool correctDistortion) const;
 
 protected:

@@ -36,6 +36,7 @@
 #include "core/geometry/VxMatrix.h"
 #include "core/model/VxPointList.h"
 
+class VxGenerateRandomIndex;
 class VxPhoto;
 
 // Flag bits the orientations write on image measurements.
@@ -79,6 +80,37 @@ public:
     // of the list. Nothing for null.
     static void CleanImo(VxPhoto* photo);
     static void CleanImo(VxPointList* list);
+
+    // --- robust relative orientation (VxRelativeOrientationRobust.cpp)
+    //
+    // threshold: a distance in image units; 0 takes the default, the sum of
+    // the two photos' pixel sizes (5e-6 for a missing photo).
+
+    // The complete relative orientation of the two photos: the plain
+    // computation over all common points (DoRelor), and when that fails or
+    // its sigma0 exceeds the threshold (and there are 9 common points or
+    // more), the random-subset search. On success the rejected measurements
+    // of both photos stand at the front of their lists with the flags 0x480,
+    // the used ones carry 0x80 and their residuals, and the protocol is
+    // written. 2 for fewer than 5 common points and 9 for two shots from one
+    // point of view, both without a message; with messages, DoRelorMsg gets
+    // MsgOrientCalc first and the plain computation's statuses.
+    eOrientStat RobustDoRelor(bool keepStart, bool messages, double threshold);
+    // Whether the pair can be oriented: the plain computation, then (9
+    // points or more) up to 50 random subsets of 8 (more than 15 points) or
+    // 6. The photos' measurements are not changed; the working and rest
+    // lists are.
+    bool CheckIsRelorPossible(double threshold);
+    // Writes the result of a robust run into both photos' image measurements
+    // (see RobustDoRelor); each list is notified once when the notify flag is
+    // set.
+    void UpdateRobustRelorImos();
+    // One photo: measurements in the rest list are rejected, those in the
+    // working list used; the rejected ones move to the front, both groups in
+    // their previous order. Nothing for a null photo.
+    static void UpdateRobustRelorImos(VxPhoto* photo, VxPointList* rest, VxPointList* working);
+    // The threshold that 0 stands for.
+    double DefaultThreshold() const;
 
     // Appends the "RELATIVE ORIENTATION" protocol to the project's log file
     // when the log flag is set.
@@ -141,6 +173,27 @@ protected:
     int CollectCommonImos();
     // Moves every pair from the rest lists to the end of the working lists.
     void UseAllCommonImos();
+    // Moves every pair from the working lists back to the rest lists.
+    void ReturnWorkingToRest();
+
+    // The random-subset part of CheckIsRelorPossible.
+    bool FindCheckIsRobustRelorPossible(double threshold);
+    // The random-subset search: the subset of the configured size that,
+    // grown by every pair close to its epipolar lines and cleaned of pairs
+    // with large residuals, gives the largest consensus (the smaller sigma0
+    // among equal ones). Returns the final computation's status; 5 with
+    // empty working lists when no trial was accepted.
+    eOrientStat FindRandomRobustRelor(double threshold);
+    // Grows and cleans the working set until the rest lists stop shrinking
+    // (at most 20 rounds).
+    eOrientStat DoRobustRelorImprove(double threshold);
+    // Moves every rest pair whose epipolar distance is within the threshold
+    // into the working lists (ascending ids), then DoRelor.
+    eOrientStat DoRobustRelorImproveStep(double threshold);
+    // Draws a subset of size pairs (indices into the common ids) with the
+    // generator and moves those pairs from the rest lists into the working
+    // lists, in ascending index order.
+    virtual void MoveRandomSubsetToWorking(VxGenerateRandomIndex& generator, int size);
 
     VxPointList m_RestListL;
     VxPointList m_RestListR;

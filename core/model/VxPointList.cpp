@@ -4,6 +4,7 @@
 #include <cmath>
 #include <istream>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <vector>
 
@@ -196,6 +197,18 @@ bool VxPointList::HasControlPoints() const
         if (p->ControlFlags != 0)
             return true;
     return false;
+}
+
+bool VxPointList::AssertDoubleId() const
+{
+    std::set<unsigned int> seen;
+    bool unique = true;
+    for (const VxPoint* p = First(); p; p = p->Next())
+        if (!seen.insert(p->GetId()).second) {
+            dbgprintf("VxPointList::AssertDoubleId: id %u occurs more than once\n", p->GetId());
+            unique = false;
+        }
+    return unique;
 }
 
 void VxPointList::RemoveControlInformation()

@@ -79,6 +79,9 @@ public:
     VxPoint* FindNearest(const VxPoint& p, double* distance) const;
     // True when some point has ControlFlags other than 0.
     bool HasControlPoints() const;
+    // Checks that no two points share an id; writes one debug line per
+    // repeated id. True when the ids are unique. The list is not changed.
+    bool AssertDoubleId() const;
     // Clears ControlFlags of every point, then sends one changed notification
     // for the whole list (also when the list is empty).
     void RemoveControlInformation();

@@ -17,6 +17,7 @@
 #include "compute/orient/VxEpipolarRelorDist.h"
 #include "compute/orient/tests/RelorTestSupport.h"
 #include "core/base/VxParallelFor.h"
+#include "core/geometry/VxLine3d.h"
 
 namespace orient_test {
 namespace {
@@ -314,6 +315,29 @@ TEST(EpipolarRelorDist, ACornerGivesTheLargestDouble)
     EXPECT_EQ(dist.CalcDistance(&l, &r, false), kLargest);
     VxPoint across(1, l.X + 1.0, l.Y + 1.0, 0);
     EXPECT_LT(dist.CalcDistance(&across, &r, false), 10.0);
+}
+
+TEST(EpipolarRelorDist, APairWhoseRaysMeetBehindTheCamerasDoesNotFit)
+{
+    RelorPair pair(PairKind::Convergent, 0.0);
+    const VxEpipolarRelorDist dist(&pair.kit.Project(), &pair.relor, false);
+    VxPhoto left, right;
+    ASSERT_TRUE(VxEpipolar::CalcRelorEpipolarParam(left, right, pair.relor));
+    const VxPoint* l = pair.relor.GetWorkListLeft().First();
+    VxLine3d ray;
+    left.CalcRay(ray, l);
+    // Points on the left ray, in front of the left camera and behind it,
+    // seen by the right one: both lie on the epipolar line.
+    for (double along : {2.0, -2.0}) {
+        const VxPoint3d X = ray.Evaluate(along);
+        VxPoint r(1, X.x, X.y, X.z);
+        right.ConvertBiko(&r, ObjectToCorrBiko);
+        const double d = dist.CalcDistance(l, &r, false);
+        if (along > 0)
+            EXPECT_LT(d, 1e-9);
+        else
+            EXPECT_EQ(d, kLargest);
+    }
 }
 
 TEST(EpipolarRelorDist, ManyThreadsGiveTheSameDistancesAsOne)

@@ -212,6 +212,21 @@ TEST(VxPointList, ControlInformation)
     EXPECT_FALSE(list.HasControlPoints());
 }
 
+TEST(VxPointList, AssertDoubleIdLeavesTheListAlone)
+{
+    VxPointList list;
+    EXPECT_TRUE(list.AssertDoubleId());
+    list.Add(VxPoint(4));
+    list.Add(VxPoint(2));
+    EXPECT_TRUE(list.AssertDoubleId());
+    list.Add(VxPoint(4, 1, 1, 1));
+    EventLog log(&list);
+    EXPECT_FALSE(list.AssertDoubleId());
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Last()->X, 1.0);
+    EXPECT_EQ(log.kinds, "");
+}
+
 TEST(VxPointList, FindCommonVxPointById)
 {
     VxPointList a, b, out;
