@@ -44,13 +44,6 @@ void Unite(std::vector<uint32_t>& parent, uint32_t a, uint32_t b)
 
 }  // namespace
 
-void VxSurfaceTrimmer::Polygons::Add(const int32_t* c, size_t n, uint8_t side)
-{
-    corners.insert(corners.end(), c, c + n);
-    starts.push_back(static_cast<uint32_t>(corners.size()));
-    upper.push_back(side);
-}
-
 bool VxSurfaceTrimmer::Fail(std::string text)
 {
     m_error = std::move(text);
@@ -149,7 +142,7 @@ bool VxSurfaceTrimmer::Read(const std::string& path)
     m_starts[kept] = static_cast<uint32_t>(write);
     m_starts.resize(kept + 1);
     m_corners.resize(write);
-    m_upper.assign(kept, 1);
+    m_side.assign(kept, kUpper);
     return true;
 }
 
@@ -159,123 +152,138 @@ void VxSurfaceTrimmer::SmoothValues(int passes)
 {
     if (passes <= 0 || m_vertices.empty())
         return;
+    // Each vertex is counted twice per polygon it is a corner of (its two
+    // edges there); the counts do not change between passes.
+    std::vector<double> weight(m_vertices.size(), 1.0);
+    for (size_t p = 0; p < PolygonCount(); ++p)
+        if (m_side[p] != kReplaced)
+            for (size_t k = 0; k < CornerCount(p); ++k)
+                weight[Corners(p)[k]] += 2.0;
     std::vector<double> sum(m_vertices.size());
-    std::vector<uint32_t> count(m_vertices.size());
     for (int pass = 0; pass < passes; ++pass) {
         std::fill(sum.begin(), sum.end(), 0.0);
-        std::fill(count.begin(), count.end(), 0u);
         for (size_t p = 0; p < PolygonCount(); ++p) {
+            if (m_side[p] == kReplaced)
+                continue;
             const int32_t* c = Corners(p);
             const size_t n = CornerCount(p);
-            for (size_t k = 0; k < n; ++k) {
-                const int32_t v1 = c[k], v2 = c[(k + 1) % n];
+            for (int32_t k = 0, v1 = c[n - 1]; k < static_cast<int32_t>(n); v1 = c[k++]) {
+                const int32_t v2 = c[k];
                 sum[v1] += m_vertices[v2].value;
                 sum[v2] += m_vertices[v1].value;
-                ++count[v1];
-                ++count[v2];
             }
         }
         for (size_t v = 0; v < m_vertices.size(); ++v)
-            m_vertices[v].value = static_cast<float>((sum[v] + m_vertices[v].value) / (count[v] + 1.0));
+            m_vertices[v].value = static_cast<float>((sum[v] + m_vertices[v].value) / weight[v]);
     }
 }
 
 // ---------------------------------------------------------------- split
 
-bool VxSurfaceTrimmer::IsAbove(int32_t v) const { return m_vertices[v].value > m_threshold; }
+void VxSurfaceTrimmer::AppendPolygon(const int32_t* c, size_t n, uint8_t side)
+{
+    m_corners.insert(m_corners.end(), c, c + n);
+    m_starts.push_back(static_cast<uint32_t>(m_corners.size()));
+    m_side.push_back(side);
+}
 
-size_t VxSurfaceTrimmer::Crossings(size_t polygon) const
+void VxSurfaceTrimmer::Reserve(size_t extraCorners, size_t extraPolygons)
+{
+    m_corners.reserve(m_corners.size() + extraCorners);
+    m_starts.reserve(m_starts.size() + extraPolygons);
+    m_side.reserve(m_side.size() + extraPolygons);
+}
+
+void VxSurfaceTrimmer::ReplaceByTriangles(size_t p, std::vector<int32_t>& scratch)
+{
+    scratch.assign(Corners(p), Corners(p) + CornerCount(p));
+    AppendTriangles(scratch.data(), scratch.size(), m_side[p]);
+    m_side[p] = kReplaced;
+}
+
+size_t VxSurfaceTrimmer::Crossings(size_t polygon, const std::vector<uint8_t>& above) const
 {
     const int32_t* c = Corners(polygon);
     const size_t n = CornerCount(polygon);
     size_t crossings = 0;
-    for (size_t k = 0; k < n; ++k)
-        crossings += IsAbove(c[k]) != IsAbove(c[(k + 1) % n]) ? 1 : 0;
+    for (size_t k = 0, previous = n - 1; k < n; previous = k++)
+        crossings += above[c[previous]] != above[c[k]] ? 1 : 0;
     return crossings;
 }
 
-int32_t VxSurfaceTrimmer::CutVertex(int32_t a, int32_t b, const std::vector<uint64_t>& cutEdges,
-                                    int32_t firstNew) const
+int32_t VxSurfaceTrimmer::CutVertex(int32_t a, int32_t b, const std::vector<uint8_t>& above,
+                                    const std::vector<uint64_t>& cutEdges, int32_t firstNew) const
 {
-    const int32_t below = IsAbove(a) ? b : a;
+    const int32_t below = above[a] ? b : a;
     if (m_vertices[below].value == m_threshold)
         return below;
     const auto it = std::lower_bound(cutEdges.begin(), cutEdges.end(), EdgeKey(a, b));
     return firstNew + static_cast<int32_t>(it - cutEdges.begin());
 }
 
-void VxSurfaceTrimmer::TakePolygons(Polygons& polygons)
-{
-    m_corners.swap(polygons.corners);
-    m_starts.swap(polygons.starts);
-    m_upper.swap(polygons.upper);
-    polygons = Polygons();
-}
-
 void VxSurfaceTrimmer::Split(float threshold)
 {
     m_threshold = threshold;
-    const size_t polygonCount = PolygonCount();
+    std::vector<uint8_t> above(m_vertices.size());
+    for (size_t v = 0; v < m_vertices.size(); ++v)
+        above[v] = m_vertices[v].value > threshold ? 1 : 0;
 
     // A polygon crossed more than twice (a saddle of the values, possible
     // only with four corners or more) has no single cut: its triangles are
     // cut one by one instead.
-    size_t saddles = 0;
-    for (size_t p = 0; p < polygonCount; ++p)
-        saddles += Crossings(p) > 2 ? 1 : 0;
-    if (saddles > 0) {
-        Polygons out;
-        out.corners.reserve(m_corners.size() + 2 * saddles * 3);
-        out.starts.reserve(polygonCount + 1 + 2 * saddles);
-        for (size_t p = 0; p < polygonCount; ++p) {
-            if (Crossings(p) > 2)
-                AppendTriangles(Corners(p), CornerCount(p), 1, out);
-            else
-                out.Add(Corners(p), CornerCount(p), 1);
-        }
-        TakePolygons(out);
-    }
+    std::vector<int32_t> scratch;
+    const size_t before = PolygonCount();
+    for (size_t p = 0; p < before; ++p)
+        if (CornerCount(p) > 3 && m_side[p] != kReplaced && Crossings(p, above) > 2)
+            ReplaceByTriangles(p, scratch);
 
-    // The new vertices: one per cut edge whose lower end is not on the
-    // threshold, numbered in the order of the sorted edge keys.
+    // The cut polygons and the new vertices: one per cut edge whose lower
+    // end is not on the threshold, numbered in the order of the edge keys.
+    const size_t polygonCount = PolygonCount();
+    std::vector<uint8_t> cut(polygonCount, 0);
     std::vector<uint64_t> cutEdges;
-    size_t cutPolygons = 0;
-    for (size_t p = 0; p < PolygonCount(); ++p) {
+    size_t cutCount = 0, cutCorners = 0;
+    for (size_t p = 0; p < polygonCount; ++p) {
+        if (m_side[p] == kReplaced)
+            continue;
         const int32_t* c = Corners(p);
         const size_t n = CornerCount(p);
-        bool cut = false;
-        for (size_t k = 0; k < n; ++k) {
-            const int32_t a = c[k], b = c[(k + 1) % n];
-            if (IsAbove(a) == IsAbove(b))
+        for (size_t k = 0, previous = n - 1; k < n; previous = k++) {
+            const int32_t a = c[previous], b = c[k];
+            if (above[a] == above[b])
                 continue;
-            cut = true;
-            if (m_vertices[IsAbove(a) ? b : a].value != m_threshold)
+            cut[p] = 1;
+            if (m_vertices[above[a] ? b : a].value != threshold)
                 cutEdges.push_back(EdgeKey(a, b));
         }
-        cutPolygons += cut ? 1 : 0;
+        if (cut[p]) {
+            ++cutCount;
+            cutCorners += n + 4;  // each piece has at most two corners more
+        } else {
+            m_side[p] = above[c[0]] ? kUpper : kLower;
+        }
     }
     std::sort(cutEdges.begin(), cutEdges.end());
     cutEdges.erase(std::unique(cutEdges.begin(), cutEdges.end()), cutEdges.end());
     const int32_t firstNew = static_cast<int32_t>(m_vertices.size());
     m_vertices.reserve(m_vertices.size() + cutEdges.size());
     for (const uint64_t key : cutEdges) {
-        const Vertex& a = m_vertices[static_cast<int32_t>(key >> 32)];
-        const Vertex& b = m_vertices[static_cast<int32_t>(key & 0xFFFFFFFFu)];
+        const Vertex a = m_vertices[static_cast<int32_t>(key >> 32)];
+        const Vertex b = m_vertices[static_cast<int32_t>(key & 0xFFFFFFFFu)];
         double t = (static_cast<double>(threshold) - a.value) / (static_cast<double>(b.value) - a.value);
         t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.5;
         m_vertices.push_back(Vertex{static_cast<float>(a.x + t * (b.x - a.x)),
                                     static_cast<float>(a.y + t * (b.y - a.y)),
                                     static_cast<float>(a.z + t * (b.z - a.z)), threshold});
     }
+    above.resize(m_vertices.size(), 0);  // the new vertices lie on the threshold
 
-    // Each cut polygon becomes its lower and its upper piece, each with at
-    // most two corners more than the polygon.
-    Polygons out;
-    out.corners.reserve(m_corners.size() + 4 * cutPolygons);
-    out.starts.reserve(PolygonCount() + 1 + cutPolygons);
-    out.upper.reserve(PolygonCount() + cutPolygons);
+    // Each cut polygon is replaced by its lower and its upper piece.
+    Reserve(cutCorners, 2 * cutCount);
     std::vector<int32_t> piece[2];
-    for (size_t p = 0; p < PolygonCount(); ++p) {
+    for (size_t p = 0; p < polygonCount; ++p) {
+        if (!cut[p])
+            continue;
         const int32_t* c = Corners(p);
         const size_t n = CornerCount(p);
         piece[0].clear();
@@ -285,23 +293,23 @@ void VxSurfaceTrimmer::Split(float threshold)
                 piece[side].push_back(v);
         };
         for (size_t k = 0; k < n; ++k) {
-            const int32_t a = c[k], b = c[(k + 1) % n];
-            push(IsAbove(a) ? 1 : 0, a);
-            if (IsAbove(a) != IsAbove(b)) {
-                const int32_t cut = CutVertex(a, b, cutEdges, firstNew);
-                push(0, cut);
-                push(1, cut);
+            const int32_t a = c[k], b = c[k + 1 < n ? k + 1 : 0];
+            push(above[a], a);
+            if (above[a] != above[b]) {
+                const int32_t vertex = CutVertex(a, b, above, cutEdges, firstNew);
+                push(0, vertex);
+                push(1, vertex);
             }
         }
+        m_side[p] = kReplaced;
         for (int side = 0; side < 2; ++side) {
             std::vector<int32_t>& v = piece[side];
             while (v.size() > 1 && v.front() == v.back())
                 v.pop_back();
             if (v.size() >= 3)
-                out.Add(v.data(), v.size(), static_cast<uint8_t>(side));
+                AppendPolygon(v.data(), v.size(), side == 1 ? kUpper : kLower);
         }
     }
-    TakePolygons(out);
 }
 
 // ---------------------------------------------------------------- islands
@@ -334,37 +342,58 @@ void VxSurfaceTrimmer::ReassignIslands(float areaRatio)
 
     // The polygons at each vertex (compressed rows).
     std::vector<uint32_t> first(m_vertices.size() + 1, 0);
-    for (const int32_t v : m_corners)
-        ++first[v + 1];
+    for (size_t p = 0; p < polygonCount; ++p)
+        if (m_side[p] != kReplaced)
+            for (size_t k = 0; k < CornerCount(p); ++k)
+                ++first[Corners(p)[k] + 1];
     std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<uint32_t> at(m_corners.size());
+    std::vector<uint32_t> at(first.back());
     {
         std::vector<uint32_t> fill(first.begin(), first.end() - 1);
         for (size_t p = 0; p < polygonCount; ++p)
-            for (size_t k = 0; k < CornerCount(p); ++k)
-                at[fill[Corners(p)[k]]++] = static_cast<uint32_t>(p);
+            if (m_side[p] != kReplaced)
+                for (size_t k = 0; k < CornerCount(p); ++k)
+                    at[fill[Corners(p)[k]]++] = static_cast<uint32_t>(p);
     }
 
     // Components of each side through shared edges.
     std::vector<uint32_t> parent(polygonCount);
     std::iota(parent.begin(), parent.end(), 0u);
+    // A polygon at both ends of an edge has the edge when it is a triangle;
+    // a larger one is asked whether the two corners are neighbours.
     auto hasEdge = [&](size_t q, int32_t a, int32_t b) {
-        const int32_t* c = Corners(q);
         const size_t n = CornerCount(q);
-        for (size_t k = 0; k < n; ++k)
-            if (c[k] == a && (c[(k + 1) % n] == b || c[(k + n - 1) % n] == b))
+        if (n == 3)
+            return true;
+        const int32_t* c = Corners(q);
+        for (size_t k = 0, previous = n - 1; k < n; previous = k++)
+            if ((c[previous] == a && c[k] == b) || (c[previous] == b && c[k] == a))
                 return true;
         return false;
     };
     for (size_t p = 0; p < polygonCount; ++p) {
+        if (m_side[p] == kReplaced)
+            continue;
         const int32_t* c = Corners(p);
         const size_t n = CornerCount(p);
-        for (size_t k = 0; k < n; ++k) {
-            const int32_t a = c[k], b = c[(k + 1) % n];
-            for (uint32_t i = first[a]; i < first[a + 1]; ++i) {
-                const uint32_t q = at[i];
-                if (q > p && m_upper[q] == m_upper[p] && hasEdge(q, a, b))
-                    Unite(parent, static_cast<uint32_t>(p), q);
+        for (size_t k = 0, previous = n - 1; k < n; previous = k++) {
+            // The rows of both ends hold ascending polygon numbers: walk
+            // them together from p on.
+            const int32_t a = c[previous], b = c[k];
+            uint32_t i = first[a], j = first[b];
+            const uint32_t iEnd = first[a + 1], jEnd = first[b + 1];
+            while (i < iEnd && j < jEnd) {
+                if (at[i] < at[j]) {
+                    ++i;
+                } else if (at[j] < at[i]) {
+                    ++j;
+                } else {
+                    const uint32_t q = at[i];
+                    if (q > p && m_side[q] == m_side[p] && hasEdge(q, a, b))
+                        Unite(parent, static_cast<uint32_t>(p), q);
+                    ++i;
+                    ++j;
+                }
             }
         }
     }
@@ -386,13 +415,16 @@ void VxSurfaceTrimmer::ReassignIslands(float areaRatio)
     // Which vertices both sides use: the cut.
     std::vector<uint8_t> sides(m_vertices.size(), 0);
     for (size_t p = 0; p < polygonCount; ++p)
-        for (size_t k = 0; k < CornerCount(p); ++k)
-            sides[Corners(p)[k]] |= m_upper[p] ? 2 : 1;
+        if (m_side[p] != kReplaced)
+            for (size_t k = 0; k < CornerCount(p); ++k)
+                sides[Corners(p)[k]] |= m_side[p] == kUpper ? 2 : 1;
 
     std::vector<double> area(components, 0.0);
     std::vector<uint8_t> touchesCut(components, 0);
     double total = 0.0;
     for (size_t p = 0; p < polygonCount; ++p) {
+        if (m_side[p] == kReplaced)
+            continue;
         const uint32_t id = parent[p] & ~kDenseBit;
         const double a = PolygonArea(p);
         area[id] += a;
@@ -402,19 +434,19 @@ void VxSurfaceTrimmer::ReassignIslands(float areaRatio)
     }
     for (size_t p = 0; p < polygonCount; ++p) {
         const uint32_t id = parent[p] & ~kDenseBit;
-        if (touchesCut[id] && area[id] < areaRatio * total)
-            m_upper[p] = m_upper[p] ? 0 : 1;
+        if (m_side[p] != kReplaced && touchesCut[id] && area[id] < areaRatio * total)
+            m_side[p] = m_side[p] == kUpper ? kLower : kUpper;
     }
 }
 
 // ---------------------------------------------------------------- triangles
 
-void VxSurfaceTrimmer::AppendTriangles(const int32_t* c, size_t n, uint8_t side, Polygons& out) const
+void VxSurfaceTrimmer::AppendTriangles(const int32_t* c, size_t n, uint8_t side)
 {
     if (n <= 3 || n > kMaxMinimalAreaCorners) {
         for (size_t k = 1; k + 1 < n; ++k) {
             const int32_t t[3] = {c[0], c[k], c[k + 1]};
-            out.Add(t, 3, side);
+            AppendPolygon(t, 3, side);
         }
         return;
     }
@@ -445,7 +477,7 @@ void VxSurfaceTrimmer::AppendTriangles(const int32_t* c, size_t n, uint8_t side,
             continue;
         const size_t k = split[i * n + j];
         const int32_t t[3] = {c[i], c[k], c[j]};
-        out.Add(t, 3, side);
+        AppendPolygon(t, 3, side);
         pending.emplace_back(k, j);
         pending.emplace_back(i, k);
     }
@@ -453,18 +485,21 @@ void VxSurfaceTrimmer::AppendTriangles(const int32_t* c, size_t n, uint8_t side,
 
 void VxSurfaceTrimmer::TriangulatePolygons()
 {
-    size_t extra = 0;
-    for (size_t p = 0; p < PolygonCount(); ++p)
-        extra += CornerCount(p) > 3 ? CornerCount(p) - 3 : 0;
-    if (extra == 0)
+    const size_t polygonCount = PolygonCount();
+    size_t polygons = 0, triangles = 0;
+    for (size_t p = 0; p < polygonCount; ++p) {
+        if (CornerCount(p) > 3 && m_side[p] != kReplaced) {
+            ++polygons;
+            triangles += CornerCount(p) - 2;
+        }
+    }
+    if (polygons == 0)
         return;
-    Polygons out;
-    out.corners.reserve(m_corners.size() + 2 * extra);
-    out.starts.reserve(PolygonCount() + 1 + extra);
-    out.upper.reserve(PolygonCount() + extra);
-    for (size_t p = 0; p < PolygonCount(); ++p)
-        AppendTriangles(Corners(p), CornerCount(p), m_upper[p], out);
-    TakePolygons(out);
+    Reserve(3 * triangles, triangles);
+    std::vector<int32_t> scratch;
+    for (size_t p = 0; p < polygonCount; ++p)
+        if (CornerCount(p) > 3 && m_side[p] != kReplaced)
+            ReplaceByTriangles(p, scratch);
 }
 
 // ---------------------------------------------------------------- result
@@ -474,7 +509,7 @@ void VxSurfaceTrimmer::KeepUpperSide()
     // The upper polygons, in order, in place.
     size_t kept = 0, write = 0;
     for (size_t p = 0; p < PolygonCount(); ++p) {
-        if (!m_upper[p])
+        if (m_side[p] != kUpper)
             continue;
         const uint32_t begin = m_starts[p], end = m_starts[p + 1];
         m_starts[kept++] = static_cast<uint32_t>(write);
@@ -484,7 +519,7 @@ void VxSurfaceTrimmer::KeepUpperSide()
     m_starts[kept] = static_cast<uint32_t>(write);
     m_starts.resize(kept + 1);
     m_corners.resize(write);
-    m_upper.assign(kept, 1);
+    m_side.assign(kept, kUpper);
 
     // The vertices they use, in order, in place.
     std::vector<int32_t> renumber(m_vertices.size(), -1);

@@ -69,37 +69,38 @@ public:
     // Corner k of polygon i.
     const int32_t* Corners(size_t i) const { return m_corners.data() + m_starts[i]; }
     size_t CornerCount(size_t i) const { return m_starts[i + 1] - m_starts[i]; }
-    // After Split: whether polygon i lies on the upper side.
-    bool IsUpper(size_t i) const { return m_upper[i] != 0; }
+    // After Split: whether polygon i lies on the upper side (a polygon that
+    // was cut or triangulated is neither: its pieces follow at the end).
+    bool IsUpper(size_t i) const { return m_side[i] == kUpper; }
     // Polygons dropped by Read for an index outside the vertices or fewer
     // than three corners.
     size_t GetDroppedPolygons() const { return m_dropped; }
 
 private:
-    struct Polygons
-    {
-        std::vector<int32_t> corners;
-        std::vector<uint32_t> starts{0};
-        std::vector<uint8_t> upper;
-        void Add(const int32_t* c, size_t n, uint8_t side);
-    };
+    // The side of a polygon; a replaced one waits for KeepUpperSide to go.
+    static constexpr uint8_t kLower = 0, kUpper = 1, kReplaced = 2;
 
     bool Fail(std::string text);
-    void TakePolygons(Polygons& polygons);
-    bool IsAbove(int32_t v) const;
-    size_t Crossings(size_t polygon) const;
+    // Appends a polygon (c must not point into m_corners).
+    void AppendPolygon(const int32_t* c, size_t n, uint8_t side);
+    // Replaces polygon p by its minimal-area triangles at the end.
+    void ReplaceByTriangles(size_t p, std::vector<int32_t>& scratch);
+    // Appends the minimal-area triangles of the polygon with the corners c.
+    void AppendTriangles(const int32_t* c, size_t n, uint8_t side);
+    // Room for extraCorners corners and extraPolygons polygons more.
+    void Reserve(size_t extraCorners, size_t extraPolygons);
+    size_t Crossings(size_t polygon, const std::vector<uint8_t>& above) const;
     // The vertex where the edge (a, b) meets the threshold: the end on the
     // threshold itself, else the shared new vertex of the edge.
-    int32_t CutVertex(int32_t a, int32_t b, const std::vector<uint64_t>& cutEdges, int32_t firstNew) const;
-    // Appends the minimal-area triangles of the polygon with the corners c.
-    void AppendTriangles(const int32_t* c, size_t n, uint8_t side, Polygons& out) const;
+    int32_t CutVertex(int32_t a, int32_t b, const std::vector<uint8_t>& above, const std::vector<uint64_t>& cutEdges,
+                      int32_t firstNew) const;
     double Area(int32_t a, int32_t b, int32_t c) const;
     double PolygonArea(size_t polygon) const;
 
     std::vector<Vertex> m_vertices;
     std::vector<int32_t> m_corners;
     std::vector<uint32_t> m_starts;
-    std::vector<uint8_t> m_upper;  // per polygon, after Split
+    std::vector<uint8_t> m_side;  // per polygon
     std::vector<std::string> m_comments;
     VxPlyFormat m_format = VxPlyFormat::BinaryLittleEndian;
     float m_threshold = 0.0f;

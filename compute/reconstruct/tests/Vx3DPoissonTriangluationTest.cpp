@@ -338,6 +338,21 @@ TEST_F(PoissonDriver, TrimEntryAndItsEdgeCases)
     EXPECT_EQ(all.polygons.size(), 32u);
     EXPECT_EQ(all.comments, withComments.comments);
 
+    // Quadrilaterals below the threshold stay whole as a polygon mesh, else
+    // become two triangles each.
+    Surface quads = Grid(2, 2, [](int i, int j) { return 2 + i + j; });
+    quads.polygons = {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}};
+    WriteSurface(dir.Path("quads.ply"), quads);
+    for (const bool polygonMesh : {false, true}) {
+        d.m_trim.PolygonMesh = polygonMesh;
+        ASSERT_TRUE(d.Trim(Wide(dir.Path("quads.ply")), Wide(dir.Path("quads-out.ply"))));
+        Surface out;
+        ASSERT_TRUE(ReadSurface(dir.Path("quads-out.ply"), out));
+        EXPECT_EQ(out.polygons.size(), polygonMesh ? 4u : 8u);
+        EXPECT_NEAR(out.Area(), 4.0, 1e-6);
+    }
+    d.m_trim.PolygonMesh = false;
+
     // Above every value: a file without vertices and faces.
     d.m_trim.TrimValue = 11.0f;
     ASSERT_TRUE(d.Trim(Wide(input), Wide(dir.Path("none.ply"))));
