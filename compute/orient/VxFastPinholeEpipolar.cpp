@@ -387,7 +387,7 @@ bool VxFastPinholeEpipolar::CoversSource(const ValArray2DXY<VxFastPinholeEpipola
 {
     if (m_nSourceColumns <= 0 || m_nSourceLines <= 0)
         return true;
-    return lines.m_pCells && lines.m_nSize1 >= m_nSourceColumns && lines.m_nSize2 >= m_nSourceLines;
+    return !lines.IsEmpty() && lines.GetWidth() >= m_nSourceColumns && lines.GetHeight() >= m_nSourceLines;
 }
 
 unsigned VxFastPinholeEpipolar::Calc(ValArray2DXY<VxFastPinholeEpipolarLine>& lines,
@@ -399,7 +399,7 @@ unsigned VxFastPinholeEpipolar::Calc(ValArray2DXY<VxFastPinholeEpipolarLine>& li
     if (m_bReady && m_nSourceColumns > 0 && m_nSourceLines > 0) {
         VxParallelFor(VxGetParallelCount(), m_nSourceLines, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
             for (std::ptrdiff_t y = begin; y < end; ++y) {
-                VxFastPinholeEpipolarLine* row = lines.m_pCells + y * lines.m_nSize1;
+                VxFastPinholeEpipolarLine* row = lines.Row(static_cast<int>(y));
                 const double py = m_nSourceRows - static_cast<double>(y);
                 for (int x = 0; x < m_nSourceColumns; ++x)
                     LineOfDigitizerPoint(x, py, row[x]);

@@ -32,7 +32,7 @@
 //   unsigned valid = epipolar.Calc(lines, slopes);
 
 #include "compute/orient/VxFastPinholeEpipolarLine.h"
-#include "core/base/VxIdTable.h"
+#include "match/maps/ValArray2D.h"
 
 class VxMatrix;
 class VxPhoto;

@@ -13,11 +13,10 @@
 
 namespace {
 
-long long CellCount(int width, int height, const void* cells)
+template <class T>
+long long CellCount(const ValArray2DXY<T>& grid)
 {
-    if (!cells || width <= 0 || height <= 0)
-        return 0;
-    return static_cast<long long>(width) * height;
+    return grid.IsEmpty() ? 0 : static_cast<long long>(grid.CellCount());
 }
 
 // Lines beyond this in any coordinate are passed over (a line of this class
@@ -42,7 +41,7 @@ void DrawLine(const VxFastPinholeEpipolarLine& line, short code, ValArray2DXY<sh
     const double dx = x2 - x1;
     const double dy = std::fabs(y2 - y1);
     const int ystep = y1 < y2 ? 1 : -1;
-    const int width = slopes.m_nSize1, height = slopes.m_nSize2;
+    const int width = slopes.GetWidth(), height = slopes.GetHeight();
     float error = static_cast<float>(dx * 0.5);
     int y = static_cast<int>(y1);
     const int xEnd = static_cast<int>(x2);
@@ -50,7 +49,7 @@ void DrawLine(const VxFastPinholeEpipolarLine& line, short code, ValArray2DXY<sh
         const int cx = steep ? y : x;
         const int cy = steep ? x : y;
         if (cx >= 0 && cx < width && cy >= 0 && cy < height)
-            slopes.m_pCells[cx + static_cast<long long>(cy) * width] = code;
+            slopes.At(cx, cy) = code;
         error = static_cast<float>(error - dy);
         if (error < 0.0f) {
             y += ystep;
@@ -64,8 +63,7 @@ void DrawLine(const VxFastPinholeEpipolarLine& line, short code, ValArray2DXY<sh
 bool VxFastPinholeEpipolar::CoversSlopes(const ValArray2DXY<VxFastPinholeEpipolarLine>& lines,
                                          const ValArray2DXY<short>& slopes)
 {
-    return CellCount(lines.m_nSize1, lines.m_nSize2, lines.m_pCells) >=
-           CellCount(slopes.m_nSize1, slopes.m_nSize2, slopes.m_pCells);
+    return CellCount(lines) >= CellCount(slopes);
 }
 
 unsigned VxFastPinholeEpipolar::CalcSlopes(const ValArray2DXY<VxFastPinholeEpipolarLine>& lines,
@@ -74,20 +72,20 @@ unsigned VxFastPinholeEpipolar::CalcSlopes(const ValArray2DXY<VxFastPinholeEpipo
     VxProfiler profiler("  VxFastPinholeEpipolar::CalcSlopes");
     if (!CoversSlopes(lines, slopes))
         return 0;
-    const long long cells = CellCount(slopes.m_nSize1, slopes.m_nSize2, slopes.m_pCells);
-    short* codes = slopes.m_pCells;
+    const long long cells = CellCount(slopes);
+    short* codes = slopes.GetData();
     VxParallelFor(VxGetParallelCount(), cells, [codes](std::ptrdiff_t begin, std::ptrdiff_t end) {
         std::fill(codes + begin, codes + end, short{0});
     });
     // In cell order on this thread: a later line overwrites an earlier one.
     unsigned valid = 0;
     for (long long k = 0; k < cells; ++k) {
-        const VxFastPinholeEpipolarLine& line = lines.m_pCells[k];
+        const VxFastPinholeEpipolarLine& line = lines[static_cast<std::size_t>(k)];
         if (!line.IsValid())
             continue;
         ++valid;
         DrawLine(line, VxFastPinholeEpipolarLine::DirectionCode(line.angle), slopes);
     }
-    slopes.m_nExtra = kDirectionCodeLimit;
+    slopes.SetMaxValue(static_cast<short>(kDirectionCodeLimit));
     return valid;
 }

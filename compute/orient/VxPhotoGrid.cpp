@@ -63,36 +63,32 @@ void VxPhotoGrid::CopyCells(const VxPhotoGrid& other)
 {
     CreateGrid(other.GetXDim(), other.GetYDim());
     if (IsSet())
-        std::copy(other.m_Cells.m_pCells, other.m_Cells.m_pCells + static_cast<long long>(GetXDim()) * GetYDim(),
-                  m_Cells.m_pCells);
-    m_Cells.m_nExtra = other.m_Cells.m_nExtra;
+        std::copy(other.m_Cells.GetData(), other.m_Cells.GetData() + m_Cells.CellCount(), m_Cells.GetData());
+    m_Cells.SetMaxValue(other.m_Cells.GetMaxValue());
 }
 
 void VxPhotoGrid::CreateGrid(int width, int height)
 {
-    m_Cells.Free();
-    if (width <= 0 || height <= 0)
-        return;
     const long long n = static_cast<long long>(width) * height;
-    if (n > INT_MAX)
+    if (width <= 0 || height <= 0 || n > INT_MAX) {
+        m_Cells.Create(0, 0, false);
         return;
-    m_Cells.m_pCells = new unsigned int[n]();
-    m_Cells.m_nSize1 = width;
-    m_Cells.m_nSize2 = height;
+    }
+    m_Cells.Create(width, height, true);
 }
 
 unsigned int VxPhotoGrid::Get(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= GetXDim() || y >= GetYDim())
         return 0;
-    return m_Cells.m_pCells[x + static_cast<long long>(y) * GetXDim()];
+    return m_Cells.At(x, y);
 }
 
 void VxPhotoGrid::Set(int x, int y, unsigned int id)
 {
     if (x < 0 || y < 0 || x >= GetXDim() || y >= GetYDim())
         return;
-    m_Cells.m_pCells[x + static_cast<long long>(y) * GetXDim()] = id;
+    m_Cells.At(x, y) = id;
 }
 
 int VxPhotoGrid::LnkHdlRead(void* reader)
@@ -139,7 +135,7 @@ int VxPhotoGrid::Read(VxParser& parser, std::istream& is)
     for (long long i = 0; i < n; ++i) {
         if (AtBlockEnd(parser))
             break;
-        m_Cells.m_pCells[i] = parser.GetTokenUnsigned();
+        m_Cells[static_cast<std::size_t>(i)] = parser.GetTokenUnsigned();
         parser.Advance(is);
     }
     return static_cast<int>(n);
@@ -151,7 +147,7 @@ std::ostream& VxPhotoGrid::Write(std::ostream& os) const
     os << w4 << GetXDim() << ' ' << w4 << GetYDim() << Vxendl;
     const long long n = static_cast<long long>(GetXDim()) * GetYDim();
     for (long long i = 0; i < n; ++i) {
-        os << w4 << m_Cells.m_pCells[i] << ' ';
+        os << w4 << m_Cells[static_cast<std::size_t>(i)] << ' ';
         if ((i + 1) % kCellsPerLine == 0)
             os << Vxendl;
     }

@@ -19,6 +19,7 @@
 
 #include "core/base/Link.h"
 #include "core/base/VxIdTable.h"
+#include "match/maps/ValArray2D.h"
 
 class VxParser;
 class VxPhoto;
@@ -43,8 +44,8 @@ public:
     // Sets the cell when 0 <= x < width and 0 <= y < height, else nothing.
     void Set(int x, int y, unsigned int id);
     bool IsSet() const { return GetXDim() * GetYDim() != 0; }
-    int GetXDim() const { return m_Cells.m_nSize1; }
-    int GetYDim() const { return m_Cells.m_nSize2; }
+    int GetXDim() const { return m_Cells.GetWidth(); }
+    int GetYDim() const { return m_Cells.GetHeight(); }
 
     int GetXOverlap() const { return m_nXOverlap; }
     int GetYOverlap() const { return m_nYOverlap; }

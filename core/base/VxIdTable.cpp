@@ -1,33 +1,15 @@
 #include "core/base/VxIdTable.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <istream>
-#include <new>
 #include <ostream>
 
-#include "core/base/VxParallelFor.h"
 #include "core/base/VxParser.h"
 #include "core/base/VxReader.h"
 #include "core/base/VxWriter.h"
 
 namespace {
-
-// Below this many cells a parallel fill costs more than it saves.
-constexpr std::ptrdiff_t kParallelCells = 1 << 16;
-
-void FillCells(unsigned int* cells, std::ptrdiff_t n, unsigned int value)
-{
-    VxParallelFor(n >= kParallelCells ? VxGetParallelCount() : 1, n,
-                  [=](std::ptrdiff_t begin, std::ptrdiff_t end) { std::fill(cells + begin, cells + end, value); });
-}
-
-void CopyCells(unsigned int* to, const unsigned int* from, std::ptrdiff_t n)
-{
-    VxParallelFor(n >= kParallelCells ? VxGetParallelCount() : 1, n,
-                  [=](std::ptrdiff_t begin, std::ptrdiff_t end) { std::copy(from + begin, from + end, to + begin); });
-}
 
 // Raises the parser's status with the given code.
 [[noreturn]] void Raise(const VxParser& parser, eVxParserStatus code)
@@ -162,54 +144,34 @@ VxIdTable2D::VxIdTable2D(int columns, int rows)
     Allocate(columns, rows);
 }
 
-VxIdTable2D::VxIdTable2D(const VxIdTable2D& other)
-{
-    *this = other;
-}
+VxIdTable2D::VxIdTable2D(const VxIdTable2D& other) = default;
 
-VxIdTable2D& VxIdTable2D::operator=(const VxIdTable2D& other)
-{
-    if (this == &other)
-        return *this;
-    m_Cells.Free();
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(other.GetColumns()) * other.GetRows();
-    if (n > 0) {
-        m_Cells.m_pCells = new unsigned int[static_cast<std::size_t>(n)];
-        CopyCells(m_Cells.m_pCells, other.m_Cells.m_pCells, n);
-    }
-    m_Cells.m_nSize1 = other.m_Cells.m_nSize1;
-    m_Cells.m_nSize2 = other.m_Cells.m_nSize2;
-    m_Cells.m_nExtra = other.m_Cells.m_nExtra;
-    return *this;
-}
+VxIdTable2D& VxIdTable2D::operator=(const VxIdTable2D& other) = default;
 
 VxIdTable2D::~VxIdTable2D() = default;
 
 void VxIdTable2D::Allocate(int columns, int rows)
 {
-    m_Cells.Free();
+    m_Cells.clear();
+    m_nColumns = m_nRows = 0;
     assert(columns >= 0 && rows >= 0);
     if (columns < 0 || rows < 0)
         return;
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(columns) * rows;
-    if (n > 0) {
-        m_Cells.m_pCells = new unsigned int[static_cast<std::size_t>(n)];
-        FillCells(m_Cells.m_pCells, n, 0u);
-    }
-    m_Cells.m_nSize1 = columns;
-    m_Cells.m_nSize2 = rows;
+    m_Cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0u);
+    m_nColumns = columns;
+    m_nRows = rows;
 }
 
 unsigned int VxIdTable2D::Get(int column, int row) const
 {
     assert(column >= 0 && column < GetColumns() && row >= 0 && row < GetRows());
-    return m_Cells.m_pCells[static_cast<std::ptrdiff_t>(row) * GetColumns() + column];
+    return m_Cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(GetColumns()) + static_cast<std::size_t>(column)];
 }
 
 void VxIdTable2D::Set(int column, int row, unsigned int id)
 {
     assert(column >= 0 && column < GetColumns() && row >= 0 && row < GetRows());
-    m_Cells.m_pCells[static_cast<std::ptrdiff_t>(row) * GetColumns() + column] = id;
+    m_Cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(GetColumns()) + static_cast<std::size_t>(column)] = id;
 }
 
 int VxIdTable2D::Read(VxReaderObject* reader)
@@ -231,7 +193,7 @@ int VxIdTable2D::Read(VxParser& parser, std::istream& is)
         Raise(parser, ParserErrorInvalidNumber);
     Allocate(columns, rows);
     for (long long i = 0; i < n; ++i) {
-        m_Cells.m_pCells[i] = parser.GetTokenUnsigned();
+        m_Cells[static_cast<std::size_t>(i)] = parser.GetTokenUnsigned();
         parser.Advance(is);
     }
     return 1;

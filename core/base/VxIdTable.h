@@ -8,8 +8,8 @@
 // Ids are read as unsigned 32-bit numbers. Sizes read from the text are
 // checked against the remaining input before anything is allocated.
 
-#include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 #include "core/base/Link.h"
 #include "core/base/TVxArray.h"
@@ -106,36 +106,6 @@ public:
     void DbgPrintf(const char* title) const;
 };
 
-// A block of first x second values with two signed sizes and an extra word
-// that is only copied.
-template <class T>
-class ValArray2DBase
-{
-public:
-    ValArray2DBase() = default;
-    ValArray2DBase(const ValArray2DBase&) = delete;
-    ValArray2DBase& operator=(const ValArray2DBase&) = delete;
-    virtual ~ValArray2DBase() { Free(); }
-
-    // Frees the cells and sets both sizes to 0.
-    void Free()
-    {
-        delete[] m_pCells;
-        m_pCells = nullptr;
-        m_nSize1 = m_nSize2 = 0;
-    }
-
-    T* m_pCells = nullptr;
-    uint32_t m_nExtra = 0;
-    int32_t m_nSize1 = 0;
-    int32_t m_nSize2 = 0;
-};
-
-template <class T>
-class ValArray2DXY : public ValArray2DBase<T>
-{
-};
-
 // The photo grid of a panorama: columns x rows ids, row by row; cell (c, r)
 // (both from 0) lies at r * columns + c. The first size is the column count.
 class VxIdTable2D
@@ -148,12 +118,12 @@ public:
     VxIdTable2D& operator=(const VxIdTable2D& other);
     virtual ~VxIdTable2D();
 
-    int GetColumns() const { return m_Cells.m_nSize1; }
-    int GetRows() const { return m_Cells.m_nSize2; }
+    int GetColumns() const { return m_nColumns; }
+    int GetRows() const { return m_nRows; }
     unsigned int Get(int column, int row) const;
     void Set(int column, int row, unsigned int id);
     // The cells in file order (row by row); null for an empty table.
-    const unsigned int* Cells() const { return m_Cells.m_pCells; }
+    const unsigned int* Cells() const { return m_Cells.empty() ? nullptr : m_Cells.data(); }
 
     // The column count, the row count, then columns x rows ids; the old
     // cells are replaced by a zero-filled table first. Negative sizes, or
@@ -167,5 +137,7 @@ public:
 private:
     void Allocate(int columns, int rows);
 
-    ValArray2DXY<unsigned int> m_Cells;
+    std::vector<unsigned int> m_Cells;  // row by row
+    int m_nColumns = 0;
+    int m_nRows = 0;
 };

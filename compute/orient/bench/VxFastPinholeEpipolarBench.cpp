@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     double worst = 0.0;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x) {
-            const Line& line = lines.m_pCells[x + static_cast<size_t>(y) * size.width];
+            const Line& line = lines.GetData()[x + static_cast<size_t>(y) * size.width];
             if (!line.IsValid())
                 continue;
             ++valid;

@@ -332,9 +332,9 @@ Line Segment(double x1, double y1, double x2, double y2)
 std::string DrawnCells(const ValArray2DXY<short>& grid)
 {
     std::string s;
-    for (int y = 0; y < grid.m_nSize2; ++y)
-        for (int x = 0; x < grid.m_nSize1; ++x)
-            if (short v = grid.m_pCells[x + y * grid.m_nSize1])
+    for (int y = 0; y < grid.GetHeight(); ++y)
+        for (int x = 0; x < grid.GetWidth(); ++x)
+            if (short v = grid.GetData()[x + y * grid.GetWidth()])
                 s += (s.empty() ? "" : " ") + std::to_string(x) + "," + std::to_string(y) + "=" + std::to_string(v);
     return s;
 }
@@ -360,11 +360,11 @@ TEST(VxFastPinholeEpipolar, RasterisedCells)
         ValArray2DXY<short> slopes;
         AllocateGrid(lines, 8, 6);
         AllocateGrid(slopes, 8, 6);
-        std::fill(slopes.m_pCells, slopes.m_pCells + 48, short{77});
-        lines.m_pCells[5] = c.line;
+        std::fill(slopes.GetData(), slopes.GetData() + 48, short{77});
+        lines.GetData()[5] = c.line;
         EXPECT_EQ(VxFastPinholeEpipolar::CalcSlopes(lines, slopes), 1u) << c.what;
         EXPECT_EQ(DrawnCells(slopes), c.cells) << c.what;
-        EXPECT_EQ(slopes.m_nExtra, 3601u);
+        EXPECT_EQ(slopes.GetMaxValue(), 3601);
     }
 }
 
@@ -376,15 +376,15 @@ TEST(VxFastPinholeEpipolar, LaterLinesOverwriteEarlierOnes)
         ValArray2DXY<short> slopes;
         AllocateGrid(lines, 8, 6);
         AllocateGrid(slopes, 8, 6);
-        lines.m_pCells[steepLast ? 3 : 40] = flat;
-        lines.m_pCells[steepLast ? 40 : 3] = steep;
+        lines.GetData()[steepLast ? 3 : 40] = flat;
+        lines.GetData()[steepLast ? 40 : 3] = steep;
         Line invalid = steep;
         invalid.length = 0;  // not drawn
-        lines.m_pCells[47] = invalid;
+        lines.GetData()[47] = invalid;
         EXPECT_EQ(VxFastPinholeEpipolar::CalcSlopes(lines, slopes), 2u);
-        EXPECT_EQ(slopes.m_pCells[3 + 2 * 8], steepLast ? 2027 : 1);
-        EXPECT_EQ(slopes.m_pCells[4 + 2 * 8], 1);
-        EXPECT_EQ(slopes.m_pCells[3 + 1 * 8], 2027);
+        EXPECT_EQ(slopes.GetData()[3 + 2 * 8], steepLast ? 2027 : 1);
+        EXPECT_EQ(slopes.GetData()[4 + 2 * 8], 1);
+        EXPECT_EQ(slopes.GetData()[3 + 1 * 8], 2027);
     }
 }
 
@@ -406,17 +406,17 @@ TEST(VxFastPinholeEpipolar, UndersizedGridsAreLeftAlone)
         ValArray2DXY<short> slopes;
         AllocateGrid(lines, c.lineWidth, c.lineHeight);
         AllocateGrid(slopes, c.slopeWidth, c.slopeHeight);
-        std::fill(slopes.m_pCells, slopes.m_pCells + c.slopeWidth * c.slopeHeight, short{77});
+        std::fill(slopes.GetData(), slopes.GetData() + c.slopeWidth * c.slopeHeight, short{77});
         EXPECT_EQ(epipolar.Calc(lines, slopes), c.result) << c.lineWidth << "x" << c.lineHeight;
         if (c.result == 0) {
-            EXPECT_EQ(slopes.m_nExtra, 0u);
-            EXPECT_EQ(slopes.m_pCells[0], 77);
-            EXPECT_EQ(lines.m_pCells[0].length, 0.0);
+            EXPECT_EQ(slopes.GetMaxValue(), 0);
+            EXPECT_EQ(slopes.GetData()[0], 77);
+            EXPECT_EQ(lines.GetData()[0].length, 0.0);
         } else {
-            EXPECT_EQ(slopes.m_nExtra, 3601u);
-            EXPECT_TRUE(lines.m_pCells[0].IsValid());
+            EXPECT_EQ(slopes.GetMaxValue(), 3601);
+            EXPECT_TRUE(lines.GetData()[0].IsValid());
             if (c.lineWidth == 60) {
-                EXPECT_FALSE(lines.m_pCells[59].IsValid());  // the last column is not computed
+                EXPECT_FALSE(lines.GetData()[59].IsValid());  // the last column is not computed
             }
         }
     }
@@ -440,9 +440,9 @@ TEST(VxFastPinholeEpipolar, SameGridsForAnyThreadCount)
     VxSetParallelCount(before);
     EXPECT_GT(valid[0], 30000u);
     EXPECT_EQ(valid[0], valid[1]);
-    EXPECT_EQ(std::memcmp(slopes[0].m_pCells, slopes[1].m_pCells, 240 * 160 * sizeof(short)), 0);
+    EXPECT_EQ(std::memcmp(slopes[0].GetData(), slopes[1].GetData(), 240 * 160 * sizeof(short)), 0);
     for (int k = 0; k < 240 * 160; ++k) {
-        const Line &a = lines[0].m_pCells[k], &b = lines[1].m_pCells[k];
+        const Line &a = lines[0].GetData()[k], &b = lines[1].GetData()[k];
         ASSERT_TRUE(a.start.x == b.start.x && a.start.y == b.start.y && a.end.x == b.end.x && a.end.y == b.end.y &&
                     a.angle == b.angle && a.ux == b.ux && a.uy == b.uy && a.length == b.length)
             << k;
@@ -461,7 +461,7 @@ TEST(VxFastPinholeEpipolar, SameGridsForAnyThreadCount)
         t.join();
     for (int y = 0; y < 159; ++y)
         for (int x = 0; x < 239; ++x)
-            ASSERT_EQ(mine[x + y * 240].length, lines[0].m_pCells[x + y * 240].length) << x << "," << y;
+            ASSERT_EQ(mine[x + y * 240].length, lines[0].GetData()[x + y * 240].length) << x << "," << y;
 }
 
 TEST(VxFastPinholeEpipolar, SelftestReportsPixelsAndRate)

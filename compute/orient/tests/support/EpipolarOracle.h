@@ -13,7 +13,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "core/base/VxIdTable.h"
+#include "match/maps/ValArray2D.h"
 
 class VxPhoto;
 
@@ -31,10 +31,7 @@ cv::Matx33d PixelGridFundamental(const VxPhoto& source, const VxPhoto& target);
 template <class T>
 void AllocateGrid(ValArray2DXY<T>& grid, int width, int height)
 {
-    grid.Free();
-    grid.m_pCells = new T[static_cast<std::size_t>(width) * height]();
-    grid.m_nSize1 = width;
-    grid.m_nSize2 = height;
+    grid.Create(width, height, true);
 }
 
 }  // namespace orient_test
