@@ -12,6 +12,7 @@ namespace {
 
 std::mutex g_SinkMutex;
 VxMessageSink g_Sink;
+VxQuestionSink g_QuestionSink;
 
 void ShowBox(const QString& text) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -24,6 +25,24 @@ void ShowBox(const QString& text) {
     show();
   else
     QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+}
+
+bool AskBox(const QString& text) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (app == nullptr) {
+    std::fprintf(stderr, "%s (no)\n", text.toUtf8().constData());
+    return false;
+  }
+  bool yes = false;
+  auto ask = [text, &yes] {
+    yes = QMessageBox::question(nullptr, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No) ==
+          QMessageBox::Yes;
+  };
+  if (QThread::currentThread() == app->thread())
+    ask();
+  else
+    QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+  return yes;
 }
 
 }  // namespace
@@ -43,4 +62,18 @@ void VxShowMessage(const QString& text) {
     sink(text);
   else
     ShowBox(text);
+}
+
+void VxSetQuestionSink(VxQuestionSink sink) {
+  std::lock_guard<std::mutex> lock(g_SinkMutex);
+  g_QuestionSink = std::move(sink);
+}
+
+bool VxAskYesNo(const QString& text) {
+  VxQuestionSink sink;
+  {
+    std::lock_guard<std::mutex> lock(g_SinkMutex);
+    sink = g_QuestionSink;
+  }
+  return sink ? sink(text) : AskBox(text);
 }

@@ -26,6 +26,15 @@ VxCapturedMessages::VxCapturedMessages() {
 
 VxCapturedMessages::~VxCapturedMessages() { VxSetMessageSink(nullptr); }
 
+VxAnsweredQuestions::VxAnsweredQuestions(bool answer) {
+  VxSetQuestionSink([this, answer](const QString& text) {
+    m_Questions << text;
+    return answer;
+  });
+}
+
+VxAnsweredQuestions::~VxAnsweredQuestions() { VxSetQuestionSink(nullptr); }
+
 namespace {
 
 const char* const kUrlSchemes[] = {"http", "https", "file", "mailto"};

@@ -41,6 +41,20 @@ class VxCapturedMessages {
   QStringList m_Texts;
 };
 
+// Answers every Yes/No question with answer while it lives, and keeps the
+// questions.
+class VxAnsweredQuestions {
+ public:
+  explicit VxAnsweredQuestions(bool answer);
+  VxAnsweredQuestions(const VxAnsweredQuestions&) = delete;
+  VxAnsweredQuestions& operator=(const VxAnsweredQuestions&) = delete;
+  ~VxAnsweredQuestions();
+  const QStringList& Questions() const { return m_Questions; }
+
+ private:
+  QStringList m_Questions;
+};
+
 // Catches what the program opens with the desktop (QDesktopServices::openUrl
 // of http, https, file and mailto addresses) while it lives, so that tests
 // start no browser or spreadsheet program.
