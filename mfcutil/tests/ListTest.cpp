@@ -391,6 +391,7 @@ TEST(ListWindow, ClosingTheDialogTellsTheListOnce) {
   list->DoInitialUpdate();
   dialog.done(QDialog::Accepted);
   QApplication::processEvents();
+  EXPECT_EQ(std::count(list->m_Log.begin(), list->m_Log.end(), "destroy"), 1);
   list->DestroyWindow();
   EXPECT_EQ(std::count(list->m_Log.begin(), list->m_Log.end(), "destroy"), 1);
 }
