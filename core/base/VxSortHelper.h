@@ -105,7 +105,7 @@ class VxSortHelper {
     TVxBaseListHeader<T>* list = m_pList;
     list->SetNotify(false);
     std::vector<VxBaseListnode*> members;
-    for (VxBaseListnode* n = list->m_pHead; n; n = VxListChain::NextOf(n)) members.push_back(n);
+    for (VxBaseListnode* n = list->m_pHead; n; n = TVxBaseListHeader<T>::NextOf(n)) members.push_back(n);
     std::vector<VxBaseListnode*> sorted(members);
     std::sort(sorted.begin(), sorted.end(), std::less<VxBaseListnode*>());
     std::vector<bool> placed(sorted.size(), false);
@@ -128,7 +128,7 @@ class VxSortHelper {
 
  private:
   static T* NextInList(T* e) {
-    return TVxBaseListHeader<T>::Elem(VxListChain::NextOf(static_cast<VxBaseListnode*>(e)));
+    return TVxBaseListHeader<T>::Elem(TVxBaseListHeader<T>::NextOf(static_cast<VxBaseListnode*>(e)));
   }
   void Reset() {
     m_map.clear();

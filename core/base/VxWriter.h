@@ -24,6 +24,7 @@
 // gives 8 columns, w8 10, w10 12, w12 16, w14 18, w16 21 and w19 24; only w4
 // and w5 match. p16 sets the precision alone and keeps general notation.
 
+#include <ios>
 #include <iosfwd>
 #include <locale>
 #include <string>
@@ -91,6 +92,27 @@ std::ostream& VxComment(std::ostream& os);
 // Add or subtract 1 to or from the indentation (never below 0); write nothing.
 std::ostream& VxTabPlus(std::ostream& os);
 std::ostream& VxTabMinus(std::ostream& os);
+
+// Keeps a stream's precision and format flags and restores them when it goes
+// out of scope, so that a writer leaves the caller's stream as it found it:
+//   VxStreamFormatGuard keep(os);
+//   os << p8 << ...;
+class VxStreamFormatGuard {
+ public:
+  explicit VxStreamFormatGuard(std::ios_base& stream)
+      : m_Stream(stream), m_nPrecision(stream.precision()), m_Flags(stream.flags()) {}
+  ~VxStreamFormatGuard() {
+    m_Stream.flags(m_Flags);
+    m_Stream.precision(m_nPrecision);
+  }
+  VxStreamFormatGuard(const VxStreamFormatGuard&) = delete;
+  VxStreamFormatGuard& operator=(const VxStreamFormatGuard&) = delete;
+
+ private:
+  std::ios_base& m_Stream;
+  std::streamsize m_nPrecision;
+  std::ios_base::fmtflags m_Flags;
+};
 
 // Sets the indentation of one stream to 0 (after an interrupted writer).
 void VxWriterReset(std::ostream& os);

@@ -191,12 +191,10 @@ bool VxCalcTrafo2D::CalcTrafoPolynom(VxPointList* measured)
     return true;
 }
 
-bool VxCalcTrafo2D::CalcResiduals(VxPointList* measured)
+template <class Visit>
+void VxCalcTrafo2D::WalkResiduals(const VxPointList* list, Visit visit)
 {
-    VxPointList* list = measured ? measured : m_pActList;
     m_dResidualX = m_dResidualY = 0.0;
-    double maxSquare = 0.0;
-    unsigned int maxId = 0;
     double sumX = 0.0, sumY = 0.0;
     int n = 0;
     VxSortHelper<VxPoint> index(m_pPPList);
@@ -209,6 +207,22 @@ bool VxCalcTrafo2D::CalcResiduals(VxPointList* measured)
         if (!pp)
             continue;
         const double dx = x - pp->X, dy = y - pp->Y;
+        visit(p, dx, dy);
+        sumX += dx * dx;
+        sumY += dy * dy;
+        ++n;
+    }
+    if (n > 0) {
+        m_dResidualX = std::sqrt(sumX / n);
+        m_dResidualY = std::sqrt(sumY / n);
+    }
+}
+
+bool VxCalcTrafo2D::CalcResiduals(VxPointList* measured)
+{
+    double maxSquare = 0.0;
+    unsigned int maxId = 0;
+    WalkResiduals(measured ? measured : m_pActList, [&](VxPoint* p, double dx, double dy) {
         p->Dx = dx;
         p->Dy = dy;
         const double square = dx * dx + dy * dy;
@@ -216,15 +230,8 @@ bool VxCalcTrafo2D::CalcResiduals(VxPointList* measured)
             maxSquare = square;
             maxId = p->GetId();
         }
-        sumX += dx * dx;
-        sumY += dy * dy;
         p->SetFlag(FlagResidual);
-        ++n;
-    }
-    if (n > 0) {
-        m_dResidualX = std::sqrt(sumX / n);
-        m_dResidualY = std::sqrt(sumY / n);
-    }
+    });
     m_nMaxError = maxId;
     return true;
 }
@@ -232,22 +239,9 @@ bool VxCalcTrafo2D::CalcResiduals(VxPointList* measured)
 void VxCalcTrafo2D::CalcResiduals(double& maxDx, double& maxDy, int& nWithin, double tolerance,
                                   const VxPointList* measured)
 {
-    const VxPointList* list = measured ? measured : m_pActList;
     maxDx = maxDy = 0.0;
     nWithin = 0;
-    m_dResidualX = m_dResidualY = 0.0;
-    double sumX = 0.0, sumY = 0.0;
-    int n = 0;
-    VxSortHelper<VxPoint> index(m_pPPList);
-    index.Build();
-    for (VxPoint* p = list->First(); p; p = p->Next()) {
-        p->Dx = p->Dy = 0.0;
-        double x = p->X, y = p->Y;
-        Transform(&x, &y);
-        const VxPoint* pp = index.Find(p->GetId());
-        if (!pp)
-            continue;
-        const double dx = x - pp->X, dy = y - pp->Y;
+    WalkResiduals(measured ? measured : m_pActList, [&](VxPoint*, double dx, double dy) {
         const double square = dx * dx + dy * dy;
         if (square > maxDx * maxDx + maxDy * maxDy) {
             maxDx = dx;
@@ -255,14 +249,7 @@ void VxCalcTrafo2D::CalcResiduals(double& maxDx, double& maxDy, int& nWithin, do
         }
         if (square < tolerance * tolerance)
             ++nWithin;
-        sumX += dx * dx;
-        sumY += dy * dy;
-        ++n;
-    }
-    if (n > 0) {
-        m_dResidualX = std::sqrt(sumX / n);
-        m_dResidualY = std::sqrt(sumY / n);
-    }
+    });
 }
 
 eVxTrafo2DType VxCalcTrafo2D::SuggestTrafoByPointsNbr(VxPointList* list) const

@@ -108,4 +108,10 @@ private:
     // Pairs, accumulates and solves; false with too few pairs or a failing
     // pivot. solution receives u values.
     bool Fit(VxPointList* measured, int u, int minPairs, RowsFn rows, double* solution) const;
+    // The pairing walk of both CalcResiduals forms: every point's dx, dy
+    // become 0; for a point with a PP partner, visit(point, dx, dy) gets its
+    // residual (transformed minus PP). Residual X and Y become the root mean
+    // squares of the residuals visited.
+    template <class Visit>
+    void WalkResiduals(const VxPointList* list, Visit visit);
 };

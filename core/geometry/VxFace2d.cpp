@@ -1,5 +1,7 @@
 #include "core/geometry/VxFace2d.h"
 
+#include <cmath>
+
 #include "core/geometry/VxLine2d.h"
 
 VxFace2d::VxFace2d() : m_bTriangle(false), m_bSet(false) {}
@@ -52,16 +54,27 @@ bool VxFace2d::isInside(const VxPoint2d& p) const {
 
 void VxFace2d::DbgPrintf(const char*) const {}
 
-void Vx2d_DbgPrintfSelftest() {
+bool Vx2d_DbgPrintfSelftest() {
   const VxFace2d triangle({0, 0}, {2, 0}, {2, 2});
   const VxFace2d square({0, 0}, {2, 0}, {2, 2}, {0, 2});
+  // Corners, edge midpoints and two interior points: every one lies in the
+  // square (edges count as inside), the triangle holds those with y <= x.
   const VxPoint2d probes[] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}, {2, 1}, {1, 2}, {0, 1}, {1.5, 1}, {1, 1.5}};
-  int inside = 0;
-  for (const VxPoint2d& p : probes) inside += triangle.isInside(p) + square.isInside(p);
+  bool ok = true;
+  for (const VxPoint2d& p : probes) ok = ok && triangle.isInside(p) == (p.y <= p.x) && square.isInside(p);
 
+  // The diagonal's line meets the other diagonal at (5, 5) and the y axis at
+  // the origin; its parallel it never meets.
   const VxLine2d diagonal(0, 0, 10, 10);
-  const VxLine2d others[] = {{0, 10, 10, 0}, {0, 1, 0, 10}, {0, 1, 10, 11}};
-  VxPoint2d hit;
-  for (const VxLine2d& l : others) inside += diagonal.interSect(l, hit);
-  (void)inside;  // results are discarded
+  const struct {
+    VxLine2d other;
+    bool meets;
+    double at;  // x = y of the meeting point
+  } lines[] = {{{0, 10, 10, 0}, true, 5}, {{0, 1, 0, 10}, true, 0}, {{0, 1, 10, 11}, false, 0}};
+  for (const auto& l : lines) {
+    VxPoint2d hit;
+    const bool meets = diagonal.interSect(l.other, hit);
+    ok = ok && meets == l.meets && (!meets || (std::fabs(hit.x - l.at) < 1e-12 && std::fabs(hit.y - l.at) < 1e-12));
+  }
+  return ok;
 }

@@ -35,5 +35,5 @@ private:
 };
 
 // Debug entry point: runs the inside and intersection tests on a few fixed
-// shapes and discards the results. Produces no output.
-void Vx2d_DbgPrintfSelftest();
+// shapes. Produces no output; true when every result is the expected one.
+bool Vx2d_DbgPrintfSelftest();

@@ -28,11 +28,9 @@ void WriteValue(std::ostream& os, double value)
 template <class F>
 std::ostream& WithExactPrecision(std::ostream& os, F write)
 {
-    const std::streamsize precision = os.precision(kExactDigits);
-    const std::ios_base::fmtflags flags = os.flags();
+    const VxStreamFormatGuard keep(os);
+    os.precision(kExactDigits);
     write();
-    os.flags(flags);
-    os.precision(precision);
     return os;
 }
 

@@ -259,9 +259,7 @@ int VxPhoto::Read(VxReaderObject* reader)
 
 std::ostream& VxPhoto::Write(std::ostream& os) const
 {
-    const std::streamsize precision = os.precision();
-    const std::ios_base::fmtflags flags = os.flags();
-
+    const VxStreamFormatGuard keep(os);
     os << s12 << "PHOTOID" << w4 << VxBeginBlock;
     VxObject::Write(os);
     os << VxEndBlock << Vxendl;
@@ -313,11 +311,7 @@ std::ostream& VxPhoto::Write(std::ostream& os) const
     os << s12 << "SCREENFLAGS" << w4 << ScreenFlags << Vxendl;
     os << s12 << "REGOI" << w4 << VxBeginBlockNL;
     RegionsOfInterest.Write(os);
-    os << VxEndBlockNL << Vxendl;
-
-    os.flags(flags);
-    os.precision(precision);
-    return os;
+    return os << VxEndBlockNL << Vxendl;
 }
 
 VxPhoto* VxPhotoList::AddPhoto(VxReaderObject* reader)

@@ -353,9 +353,7 @@ int VxZarerUruzPano::Read(VxReaderObject* reader)
 
 std::ostream& VxZarerUruzPano::Write(std::ostream& os) const
 {
-    // The caller's stream keeps its precision and alignment.
-    const std::streamsize precision = os.precision();
-    const std::ios_base::fmtflags flags = os.flags();
+    const VxStreamFormatGuard keep(os);
     os << s12 << "PHOTOID" << w4 << VxBeginBlock;
     VxObject::Write(os);
     os << VxEndBlock << Vxendl;
@@ -370,10 +368,7 @@ std::ostream& VxZarerUruzPano::Write(std::ostream& os) const
     os << s12 << "FRAME" << w8 << m_nFrame << Vxendl;
     os << s12 << "PANORAMA" << Vxendl << VxBeginBlockNL;
     m_PhotoIdTable.Write(os);
-    os << VxEndBlockNL << Vxendl;
-    os.flags(flags);
-    os.precision(precision);
-    return os;
+    return os << VxEndBlockNL << Vxendl;
 }
 
 // ---------------------------------------------------------------------------

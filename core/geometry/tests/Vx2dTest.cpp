@@ -235,4 +235,4 @@ TEST(Vx2d, MatrixOperationsHaveTheirMathematicalMeaning) {
   EXPECT_TRUE(Near(VxPoint2d(1, 4).transformBy(proj), 0.5, 2));
 }
 
-TEST(Vx2d, SelftestEntryRunsQuietly) { Vx2d_DbgPrintfSelftest(); }
+TEST(Vx2d, SelftestEntryRunsQuietlyAndSucceeds) { EXPECT_TRUE(Vx2d_DbgPrintfSelftest()); }
