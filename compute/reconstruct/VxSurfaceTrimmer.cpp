@@ -125,16 +125,24 @@ bool VxSurfaceTrimmer::Read(const std::string& path)
 
     // Polygons that cannot be part of a surface are dropped.
     const int32_t vertexCount = static_cast<int32_t>(m_vertices.size());
+    m_dropped = KeepPolygons([&](size_t p) {
+        bool valid = CornerCount(p) >= 3;
+        for (size_t k = 0; valid && k < CornerCount(p); ++k)
+            valid = Corners(p)[k] >= 0 && Corners(p)[k] < vertexCount;
+        return valid;
+    });
+    return true;
+}
+
+template <class Keep>
+size_t VxSurfaceTrimmer::KeepPolygons(Keep keep)
+{
+    const size_t polygonCount = PolygonCount();
     size_t kept = 0, write = 0;
-    for (size_t i = 0; i + 1 < m_starts.size(); ++i) {
-        const uint32_t begin = m_starts[i], end = m_starts[i + 1];
-        bool valid = end - begin >= 3;
-        for (uint32_t k = begin; valid && k < end; ++k)
-            valid = m_corners[k] >= 0 && m_corners[k] < vertexCount;
-        if (!valid) {
-            ++m_dropped;
+    for (size_t p = 0; p < polygonCount; ++p) {
+        if (!keep(p))
             continue;
-        }
+        const uint32_t begin = m_starts[p], end = m_starts[p + 1];
         m_starts[kept++] = static_cast<uint32_t>(write);
         for (uint32_t k = begin; k < end; ++k)
             m_corners[write++] = m_corners[k];
@@ -143,7 +151,20 @@ bool VxSurfaceTrimmer::Read(const std::string& path)
     m_starts.resize(kept + 1);
     m_corners.resize(write);
     m_side.assign(kept, kUpper);
-    return true;
+    return polygonCount - kept;
+}
+
+template <class Edge>
+void VxSurfaceTrimmer::ForEachEdge(Edge edge) const
+{
+    for (size_t p = 0; p < PolygonCount(); ++p) {
+        if (m_side[p] == kReplaced)
+            continue;
+        const int32_t* c = Corners(p);
+        const size_t n = CornerCount(p);
+        for (size_t k = 0, previous = n - 1; k < n; previous = k++)
+            edge(p, c[previous], c[k]);
+    }
 }
 
 // ---------------------------------------------------------------- smoothing
@@ -162,17 +183,10 @@ void VxSurfaceTrimmer::SmoothValues(int passes)
     std::vector<double> sum(m_vertices.size());
     for (int pass = 0; pass < passes; ++pass) {
         std::fill(sum.begin(), sum.end(), 0.0);
-        for (size_t p = 0; p < PolygonCount(); ++p) {
-            if (m_side[p] == kReplaced)
-                continue;
-            const int32_t* c = Corners(p);
-            const size_t n = CornerCount(p);
-            for (int32_t k = 0, v1 = c[n - 1]; k < static_cast<int32_t>(n); v1 = c[k++]) {
-                const int32_t v2 = c[k];
-                sum[v1] += m_vertices[v2].value;
-                sum[v2] += m_vertices[v1].value;
-            }
-        }
+        ForEachEdge([&](size_t, int32_t v1, int32_t v2) {
+            sum[v1] += m_vertices[v2].value;
+            sum[v2] += m_vertices[v1].value;
+        });
         for (size_t v = 0; v < m_vertices.size(); ++v)
             m_vertices[v].value = static_cast<float>((sum[v] + m_vertices[v].value) / weight[v]);
     }
@@ -243,24 +257,21 @@ void VxSurfaceTrimmer::Split(float threshold)
     std::vector<uint8_t> cut(polygonCount, 0);
     std::vector<uint64_t> cutEdges;
     size_t cutCount = 0, cutCorners = 0;
+    ForEachEdge([&](size_t p, int32_t a, int32_t b) {
+        if (above[a] == above[b])
+            return;
+        cut[p] = 1;
+        if (m_vertices[above[a] ? b : a].value != threshold)
+            cutEdges.push_back(EdgeKey(a, b));
+    });
     for (size_t p = 0; p < polygonCount; ++p) {
         if (m_side[p] == kReplaced)
             continue;
-        const int32_t* c = Corners(p);
-        const size_t n = CornerCount(p);
-        for (size_t k = 0, previous = n - 1; k < n; previous = k++) {
-            const int32_t a = c[previous], b = c[k];
-            if (above[a] == above[b])
-                continue;
-            cut[p] = 1;
-            if (m_vertices[above[a] ? b : a].value != threshold)
-                cutEdges.push_back(EdgeKey(a, b));
-        }
         if (cut[p]) {
             ++cutCount;
-            cutCorners += n + 4;  // each piece has at most two corners more
+            cutCorners += CornerCount(p) + 4;  // each piece has at most two corners more
         } else {
-            m_side[p] = above[c[0]] ? kUpper : kLower;
+            m_side[p] = above[Corners(p)[0]] ? kUpper : kLower;
         }
     }
     std::sort(cutEdges.begin(), cutEdges.end());
@@ -371,32 +382,25 @@ void VxSurfaceTrimmer::ReassignIslands(float areaRatio)
                 return true;
         return false;
     };
-    for (size_t p = 0; p < polygonCount; ++p) {
-        if (m_side[p] == kReplaced)
-            continue;
-        const int32_t* c = Corners(p);
-        const size_t n = CornerCount(p);
-        for (size_t k = 0, previous = n - 1; k < n; previous = k++) {
-            // The rows of both ends hold ascending polygon numbers: walk
-            // them together from p on.
-            const int32_t a = c[previous], b = c[k];
-            uint32_t i = first[a], j = first[b];
-            const uint32_t iEnd = first[a + 1], jEnd = first[b + 1];
-            while (i < iEnd && j < jEnd) {
-                if (at[i] < at[j]) {
-                    ++i;
-                } else if (at[j] < at[i]) {
-                    ++j;
-                } else {
-                    const uint32_t q = at[i];
-                    if (q > p && m_side[q] == m_side[p] && hasEdge(q, a, b))
-                        Unite(parent, static_cast<uint32_t>(p), q);
-                    ++i;
-                    ++j;
-                }
+    ForEachEdge([&](size_t p, int32_t a, int32_t b) {
+        // The rows of both ends hold ascending polygon numbers: walk them
+        // together.
+        uint32_t i = first[a], j = first[b];
+        const uint32_t iEnd = first[a + 1], jEnd = first[b + 1];
+        while (i < iEnd && j < jEnd) {
+            if (at[i] < at[j]) {
+                ++i;
+            } else if (at[j] < at[i]) {
+                ++j;
+            } else {
+                const uint32_t q = at[i];
+                if (q > p && m_side[q] == m_side[p] && hasEdge(q, a, b))
+                    Unite(parent, static_cast<uint32_t>(p), q);
+                ++i;
+                ++j;
             }
         }
-    }
+    });
     std::vector<uint32_t>().swap(at);
     std::vector<uint32_t>().swap(first);
 
@@ -506,20 +510,7 @@ void VxSurfaceTrimmer::TriangulatePolygons()
 
 void VxSurfaceTrimmer::KeepUpperSide()
 {
-    // The upper polygons, in order, in place.
-    size_t kept = 0, write = 0;
-    for (size_t p = 0; p < PolygonCount(); ++p) {
-        if (m_side[p] != kUpper)
-            continue;
-        const uint32_t begin = m_starts[p], end = m_starts[p + 1];
-        m_starts[kept++] = static_cast<uint32_t>(write);
-        for (uint32_t k = begin; k < end; ++k)
-            m_corners[write++] = m_corners[k];
-    }
-    m_starts[kept] = static_cast<uint32_t>(write);
-    m_starts.resize(kept + 1);
-    m_corners.resize(write);
-    m_side.assign(kept, kUpper);
+    KeepPolygons([&](size_t p) { return m_side[p] == kUpper; });
 
     // The vertices they use, in order, in place.
     std::vector<int32_t> renumber(m_vertices.size(), -1);

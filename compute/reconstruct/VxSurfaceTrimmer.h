@@ -81,6 +81,14 @@ private:
     static constexpr uint8_t kLower = 0, kUpper = 1, kReplaced = 2;
 
     bool Fail(std::string text);
+    // Keeps the polygons p for which keep(p) holds, in order, in place, all
+    // on the upper side; returns the number dropped.
+    template <class Keep>
+    size_t KeepPolygons(Keep keep);
+    // Calls edge(p, a, b) for every edge of every polygon p not replaced,
+    // from its last corner to its first, then along the polygon.
+    template <class Edge>
+    void ForEachEdge(Edge edge) const;
     // Appends a polygon (c must not point into m_corners).
     void AppendPolygon(const int32_t* c, size_t n, uint8_t side);
     // Replaces polygon p by its minimal-area triangles at the end.
