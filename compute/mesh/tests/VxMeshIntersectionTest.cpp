@@ -91,6 +91,15 @@ TEST(VxMeshIntersection, NearestHitOnMeshesInEitherOrder)
     EXPECT_FALSE(container.NearestIntersection(Down(2600002.5, 1200001.25, 500), hit, id));
     EXPECT_EQ(id, 0u);
 
+    // Two meshes hit at the same distance: the first in list order wins.
+    for (unsigned int firstId : {3u, 5u}) {
+        VxMeshContainer coincident;
+        Add(coincident, Plane(0), firstId);
+        Add(coincident, Plane(0), firstId == 3 ? 5 : 3);
+        ASSERT_TRUE(coincident.NearestIntersection(Down(2, 3, 20), hit, id));
+        EXPECT_EQ(id, firstId);
+    }
+
     // A ray through the shared edge meets both triangles at one point.
     const VxMesh plane = Plane(0);
     ASSERT_TRUE(plane.NearestIntersection(Down(4, 4, 1), hit));

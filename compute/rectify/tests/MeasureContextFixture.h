@@ -16,7 +16,7 @@ namespace measure_test {
 
 class MeasureContextTest : public ::testing::Test
 {
-protected:
+public:
     using ModeSetter = std::function<void(VxMeasureControl&)>;
 
     MeasureContextTest()
