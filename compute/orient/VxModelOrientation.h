@@ -70,6 +70,19 @@ public:
     // right one), into this object's VxAORData.
     void ModelCalcAor(const VxMatrix& modelRotation, double bx, double by, double bz);
 
+    // The model orientation of the two photos set on the object: the
+    // robust relative orientation unless it is valid already, then the
+    // absolute orientation by the project's object points or, without them
+    // and with the user's consent, by the project's local system; the
+    // protocol (log flag) and the update of the project. False after the
+    // hook that reports the failure; the project is then unchanged.
+    bool DoModellOrientierung();
+    // Only the transformation by the object points and the result points,
+    // without hooks for the result, protocol or project update.
+    bool RecalcOrientByObjectPoints();
+    // Appends the "ABSOLUTE ORIENTATION" protocol to the project's log file.
+    void WriteOrientLogFile();
+
     // The project's local system: valid for the model points (with a scale);
     // suggested from them; copied out and in. False without a project.
     bool IsProjectLokalSystemValid();
@@ -84,6 +97,24 @@ public:
 
 protected:
     int AskHook(Hook hook) { return m_Hooks[hook].Ask(this); }
+
+    // The absolute orientation by the project's object points (robust
+    // similarity transformation with the tolerance ORIENT_ABSOR) or by its
+    // local system; both end with the protocol and DoUpdateProject.
+    bool OrientByObjectPoints();
+    bool OrientByLokalSystem();
+    // The transformed model points into the result points: the deviating
+    // ones (bad) first, then the others (good). With deviating points the
+    // user decides (DlgAbsorResult; false when refused); accepted, the
+    // deviating points at the front give way to the control copies.
+    bool TakeOverResultPoints(VxPointList& good, VxPointList& bad);
+    // The result points replace the project's object points (when there
+    // are any), and both photos get their object orientation: a photo
+    // within ORIENT_UPDATE of its own takes the mean, another one only what
+    // DlgPhotoUpdate decides. True.
+    bool DoUpdateProject();
+    // One photo of DoUpdateProject from its model rotation and centre.
+    void UpdateModelPhoto(VxPhoto* photo, const VxMatrix& modelRotation, double bx, double by, double bz);
 
     VxOrientHook m_Hooks[HookCount];
     VxPointList m_ResultPoints;
