@@ -33,6 +33,7 @@ public:
         TestRelor::MoveRandomSubsetToWorking(generator, size);
     }
     bool Notify() const { return m_bNotify; }
+    using TestRelor::DoRobustRelorImproveStep;
 
     std::vector<int> subsetSizes;
 };
@@ -295,6 +296,25 @@ TEST(RobustRelor, AllIdsMismatchedFailsAndLeavesThePhotosAlone)
     EXPECT_TRUE(StateOf(left) == leftBefore);
     EXPECT_TRUE(StateOf(right) == rightBefore);
     EXPECT_TRUE(relor.Notify());
+}
+
+TEST(RobustRelor, AnImproveStepWithUnequalRestListsGivesBackItsPoints)
+{
+    KitProject kit(StereoPair(PairKind::Normal, 30, 3), Noise(0.25));
+    RobustRelor relor(&kit.Project());
+    relor.SetPhotoLeft(kit.Photo(1));
+    relor.SetPhotoRight(kit.Photo(2));
+    const int n = relor.CollectCommonImos();
+    for (int i = 0; i < 8; ++i) {  // a small model to start from
+        relor.GetWorkListLeft().Add(relor.GetRestListLeft().SubtractFirst());
+        relor.GetWorkListRight().Add(relor.GetRestListRight().SubtractFirst());
+    }
+    ASSERT_EQ(relor.DoRelor(false, false), Ok);
+    delete relor.GetRestListRight().SubtractFirst();
+    EXPECT_EQ(relor.DoRobustRelorImproveStep(relor.DefaultThreshold()), ErrorNoConvergence);
+    EXPECT_EQ(relor.GetRestListLeft().Count(), n - 8);
+    EXPECT_EQ(relor.GetRestListRight().Count(), n - 9);
+    EXPECT_EQ(relor.GetWorkListLeft().Count(), 8);
 }
 
 TEST(RobustRelor, PossibilityCheck)
