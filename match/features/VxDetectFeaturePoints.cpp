@@ -73,6 +73,10 @@ const char* VxDetectStatusText(VxDetectStatus status) {
     case VxDetectStatus::EmptyImage: return "the image has no pixels";
     case VxDetectStatus::DoesNotFit: return "the image does not fit in memory";
     case VxDetectStatus::ThreadFailed: return "the detection thread could not be started";
+    case VxDetectStatus::CannotRead: return "the file cannot be read";
+    case VxDetectStatus::NotAnImage: return "not an exchange image";
+    case VxDetectStatus::BadImageSize: return "the image size does not fit the file";
+    case VxDetectStatus::TooLarge: return "the image is too large for this machine";
   }
   return "";
 }
@@ -272,6 +276,14 @@ KeypointN VxDetectFeaturePoints::MakeRecord(const VxScaleSpaceKeypoint& k, doubl
   return record;
 }
 
+void VxDetectFeaturePoints::AppendCandidate(std::vector<KeypointN>& output, const VxScaleSpaceKeypoint& k,
+                                            int orientations, const double* angles,
+                                            const float (*descriptors)[VxScaleSpace::kDescriptorSize],
+                                            double scaleFactor, double imageHeight) {
+  for (int a = 0; a < orientations; ++a)
+    output.push_back(MakeRecord(k, angles[a], descriptors[a], scaleFactor, imageHeight));
+}
+
 void VxDetectFeaturePoints::AppendRecords(VxScaleSpace& space) {
   const std::vector<VxScaleSpaceKeypoint>& candidates = space.GetKeypoints();
   if (candidates.empty()) return;
@@ -293,9 +305,8 @@ void VxDetectFeaturePoints::AppendRecords(VxScaleSpace& space) {
       for (int a = 0; a < r.count; ++a) space.ComputeDescriptor(r.descriptors[a], k, r.angles[a]);
     });
     for (std::size_t i = 0; i < batch.size(); ++i)
-      for (int a = 0; a < batch[i].count; ++a)
-        m_Output->push_back(MakeRecord(candidates[start + i], batch[i].angles[a], batch[i].descriptors[a],
-                                       m_ScaleFactor, m_ImageHeight));
+      AppendCandidate(*m_Output, candidates[start + i], batch[i].count, batch[i].angles, batch[i].descriptors,
+                      m_ScaleFactor, m_ImageHeight);
     start = end;
   }
 }

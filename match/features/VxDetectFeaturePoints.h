@@ -24,6 +24,7 @@
 #include "match/maps/VxBgraView.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +35,15 @@ enum class VxDetectStatus {
   EmptyImage,    // a side of 0 pixels: nothing allocated, no keypoints
   DoesNotFit,    // no first octave fits in memory: no keypoints
   ThreadFailed,  // the detection thread could not be started: no keypoints
+  // Reading an exchange image (ReadIpcImage):
+  CannotRead,    // the file cannot be opened or read
+  NotAnImage,    // the file does not start with the exchange image's magic
+  BadImageSize,  // a side of 0, a cut header, or fewer pixels than width x height
+  TooLarge,      // its byte and float maps exceed the commit limit
 };
+
+// The first word of an exchange image file.
+constexpr std::uint32_t VX_IPC_IMAGE_MAGIC = 0xDEEDDEEFu;
 
 // Progress message of the detection and of reading keypoint files.
 constexpr unsigned int VX_MSG_PROGRESS_PERCENT = 1425;
@@ -60,6 +69,11 @@ class VxDetectFeaturePoints {
   // alive and unchanged until the detection has ended.
   VxDetectFeaturePoints(const VxBgraView* image, int maxSize, std::vector<KeypointN>* output, bool threaded,
                         bool enhance, bool largeMemory);
+  // The detection program's form: reads the exchange image at path
+  // (ReadIpcImage) and, when that succeeds, detects on it here at full size
+  // with the normal budget, the parallel count set from GetNbrCPU (at least
+  // 1). No colours are sampled. GetStatus tells a failed read.
+  VxDetectFeaturePoints(const std::string& path, std::vector<KeypointN>* output);
   VxDetectFeaturePoints(const VxDetectFeaturePoints&) = delete;
   VxDetectFeaturePoints& operator=(const VxDetectFeaturePoints&) = delete;
   // Waits for a running detection thread.
@@ -78,6 +92,14 @@ class VxDetectFeaturePoints {
   // the source image.
   void SampleColors();
 
+  // The exchange image at path: magic VX_IPC_IMAGE_MAGIC, width and height
+  // (unsigned 32-bit, little-endian), then width x height grey bytes, the
+  // first stored row first; bytes after them are ignored. Each byte b
+  // becomes b / 256. Null when it cannot be read; the status and its text
+  // say why. The maps are checked against the commit limit before they are
+  // allocated.
+  std::unique_ptr<ImageMap<float>> ReadIpcImage(const std::string& path);
+
   // The registry value "NbrCPU" (a decimal number as text) of the settings,
   // or 1 when it cannot be read.
   static int GetNbrCPU();
@@ -93,6 +115,10 @@ class VxDetectFeaturePoints {
 
   // The record of a candidate at one orientation, with its descriptor.
   static KeypointN MakeRecord(const VxScaleSpaceKeypoint& k, double angle, const float* descriptor,
+                              double scaleFactor, double imageHeight);
+  // One record per orientation of the candidate, appended in angle order.
+  static void AppendCandidate(std::vector<KeypointN>& output, const VxScaleSpaceKeypoint& k, int orientations,
+                              const double* angles, const float (*descriptors)[VxScaleSpace::kDescriptorSize],
                               double scaleFactor, double imageHeight);
 
   // How the detection ended; read it once the detection thread has ended
