@@ -127,7 +127,7 @@ TEST(VxImgFeaturesLink, SameLinksAsASearchOverAllKeypoints) {
 
 TEST(VxImgFeaturesCreate, ThreeLevelsLinkedToTheFullResolution) {
   ImageMap<VxBgra> image;
-  RenderTexture(image, 1000, 700, 21, 900);
+  RenderTexture(image, 1820, 460, 21, 1100);  // level 0 at a quarter, level 1 at half the size
   VxImgFeatures features;
   ASSERT_TRUE(features.Create(VxBgraView(image), false, false));
   EXPECT_EQ(features.GetCreateStatus(), VxDetectStatus::Ok);
