@@ -18,17 +18,16 @@
 // The planes run through the edges of the target's image region. A line that
 // meets the region therefore cuts two edges on its border, inside the grown
 // region: for such lines the four plane cuts need not be tested, and a test
-// of the line against the region's corners decides.
+// of the line against the region's corners decides. VxEpipolarPixelLines
+// computes the lines of pixels from these matrices.
 
 #include "compute/orient/VxFastPinholeEpipolar.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 
-#include "compute/orient/VxEpipolarDirection.h"
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxDifftime.h"
 #include "core/base/VxParallelFor.h"
@@ -76,14 +75,6 @@ Mat3 Transposed(const Mat3& a)
 void Store(const Mat3& a, double (&out)[3][3])
 {
     std::copy(&a.m[0][0], &a.m[0][0] + 9, &out[0][0]);
-}
-
-// out = m (px, py, 1); the part of py first, so that a loop along a row
-// keeps it.
-inline void Apply(const double (&m)[3][3], double px, double py, double out[3])
-{
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[r][0] * px + (m[r][1] * py + m[r][2]);
 }
 
 bool AllFinite(const double* v, int n)
@@ -153,8 +144,8 @@ VxFastPinholeEpipolar::VxFastPinholeEpipolar(VxPhoto* source, VxPhoto* target)
         return;
     PrepareLines();
     PrepareRegion(imageToDigitizer);
-    m_bReady = AllFinite(&m_PlaneCut[0][0][0], 36) && AllFinite(&m_PixelLine[0][0], 9) &&
-               AllFinite(m_RegionLow, 2) && AllFinite(m_RegionHigh, 2);
+    m_bReady = AllFinite(&m_Lines.planeCut[0][0][0], 36) && AllFinite(&m_Lines.pixelLine[0][0], 9) &&
+               AllFinite(m_Lines.regionLow, 2) && AllFinite(m_Lines.regionHigh, 2);
 }
 
 bool VxFastPinholeEpipolar::PrepareSizes()
@@ -166,7 +157,9 @@ bool VxFastPinholeEpipolar::PrepareSizes()
         !IntPart(sourceHeight, m_nSourceLines) || !IntPart(t.Right() - t.Left() + 1.0, m_nTargetWidth) ||
         !IntPart(t.Top() - t.Bottom() + 1.0, m_nTargetHeight))
         return false;
-    m_dBorderTolerance = 1e-9 * std::max(std::abs(m_nTargetWidth), std::abs(m_nTargetHeight));
+    m_Lines.width = m_nTargetWidth;
+    m_Lines.height = m_nTargetHeight;
+    m_Lines.borderTolerance = 1e-9 * std::max(std::abs(m_nTargetWidth), std::abs(m_nTargetHeight));
     return true;
 }
 
@@ -206,7 +199,7 @@ void VxFastPinholeEpipolar::PrepareLines()
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 cut.m[r][c] = base[r] * n[c] + (r == c ? k : 0.0);
-        Store(project * cut * ray, m_PlaneCut[p]);
+        Store(project * cut * ray, m_Lines.planeCut[p]);
     }
 
     // The pixel line: the epipole (the image of the source centre) crossed
@@ -228,7 +221,7 @@ void VxFastPinholeEpipolar::PrepareLines()
     flip.m[1][1] = -1.0;
     flip.m[1][2] = m_nTargetHeight;
     const Mat3 linesToPixels = Transposed(flip) * Transposed(FromVx(m_pTarget->GetReseauTrafoMat()));
-    Store(Normalized(linesToPixels * cross * project * ray), m_PixelLine);
+    Store(Normalized(linesToPixels * cross * project * ray), m_Lines.pixelLine);
 }
 
 void VxFastPinholeEpipolar::PrepareRegion(const VxMatrix& imageToDigitizer)
@@ -236,16 +229,16 @@ void VxFastPinholeEpipolar::PrepareRegion(const VxMatrix& imageToDigitizer)
     VxRegion region = m_pTarget->GetBikoRegion();
     region.Sort();
     region += 0.5;
-    m_RegionLow[0] = region.Left();
-    m_RegionLow[1] = region.Bottom();
-    m_RegionHigh[0] = region.Right();
-    m_RegionHigh[1] = region.Top();
+    m_Lines.regionLow[0] = region.Left();
+    m_Lines.regionLow[1] = region.Bottom();
+    m_Lines.regionHigh[0] = region.Right();
+    m_Lines.regionHigh[1] = region.Top();
 
     // The corner test holds when every side plane contains the projection
     // centre's directions to its two corners (a negative camera constant
     // turns the planes over to the mirrored corners: then the planes are
     // tested for every pixel). The corners as the planes were made from them.
-    m_bRegionCornerTest = false;
+    m_Lines.regionCornerTest = false;
     const VxRegion& r = m_pTarget->GetBikoRegion();
     const double cx[4] = {r.Left(), r.Right(), r.Right(), r.Left()};
     const double cy[4] = {r.Bottom(), r.Bottom(), r.Top(), r.Top()};
@@ -269,118 +262,15 @@ void VxFastPinholeEpipolar::PrepareRegion(const VxMatrix& imageToDigitizer)
         double x = cx[k], y = cy[k];
         if (!imageToDigitizer.PTrans2D(&x, &y) || !std::isfinite(x) || !std::isfinite(y))
             return;
-        m_RegionCorners[k][0] = x;
-        m_RegionCorners[k][1] = m_nTargetHeight - y;
+        m_Lines.regionCorners[k][0] = x;
+        m_Lines.regionCorners[k][1] = m_nTargetHeight - y;
     }
-    m_bRegionCornerTest = true;
-}
-
-// The helpers of the line of one pixel are inline, so that the loop over
-// every pixel sees them whole.
-
-inline bool VxFastPinholeEpipolar::MeetsRegion(const double l[3]) const
-{
-    double low = 0.0, high = 0.0;
-    for (int k = 0; k < 4; ++k) {
-        const double s = l[0] * m_RegionCorners[k][0] + l[1] * m_RegionCorners[k][1] + l[2];
-        low = k == 0 || s < low ? s : low;
-        high = k == 0 || s > high ? s : high;
-    }
-    return low <= 0.0 && high >= 0.0;
-}
-
-inline int VxFastPinholeEpipolar::PlaneCutsInsideRegion(double px, double py) const
-{
-    int inside = 0;
-    for (int p = 0; p < 4; ++p) {
-        double g[3];
-        Apply(m_PlaneCut[p], px, py, g);
-        // x = g0 / g2 and y = g1 / g2 compared without dividing.
-        const double s = g[2] > 0.0 ? 1.0 : -1.0;
-        const double w = g[2] * s, x = g[0] * s, y = g[1] * s;
-        inside += (w > 0.0) & (m_RegionLow[0] * w <= x) & (x <= m_RegionHigh[0] * w) & (m_RegionLow[1] * w <= y) &
-                  (y <= m_RegionHigh[1] * w);
-    }
-    return inside;
-}
-
-inline bool VxFastPinholeEpipolar::ClipToBorder(const double l[3], VxFastPinholeEpipolarLine& line) const
-{
-    const double a = l[0], b = l[1], c = l[2];
-    const double W = m_nTargetWidth, H = m_nTargetHeight, tol = m_dBorderTolerance;
-    // 1 / a, 1 / b and 1 / |(a, b)| from one division where it is safe. A
-    // border parallel to the line has an infinite reciprocal: its cut is not
-    // finite and never counts.
-    const double s = std::sqrt(a * a + b * b);
-    const double abs = a * b * s;
-    double ra, rb, norm;
-    if (std::fabs(abs) >= DBL_MIN && std::fabs(abs) <= DBL_MAX) {
-        const double r = 1.0 / abs;
-        ra = b * s * r;
-        rb = a * s * r;
-        norm = a * b * r;
-    } else {
-        ra = 1.0 / a;
-        rb = 1.0 / b;
-        norm = 1.0 / s;
-    }
-    // Direction and angle of (b, -a) depend on a and b alone; they are
-    // computed beside the cuts.
-    const double aa = std::fabs(a), ab = std::fabs(b);
-    const double ratio = aa == ab ? 1.0 : aa < ab ? aa * std::fabs(rb) : ab * std::fabs(ra);
-    const double angle = vx_epipolar_direction::DirectionAngleOfRatio(b, -a, ratio);
-
-    // The cuts with the borders y = 0, y = H, x = 0, x = W in this order; a
-    // cut counts on its border segment (with the tolerance) and when it is
-    // not the corner counted already.
-    const double cuts[4][2] = {{-c * ra, 0.0}, {-(b * H + c) * ra, H}, {0.0, -c * rb}, {W, -(a * W + c) * rb}};
-    const bool onBorder[4] = {cuts[0][0] >= -tol && cuts[0][0] <= W + tol, cuts[1][0] >= -tol && cuts[1][0] <= W + tol,
-                              cuts[2][1] >= -tol && cuts[2][1] <= H + tol, cuts[3][1] >= -tol && cuts[3][1] <= H + tol};
-    int first = -1, second = -1;
-    for (int k = 0; k < 4 && second < 0; ++k) {
-        if (!onBorder[k])
-            continue;
-        if (first < 0)
-            first = k;
-        else if (std::fabs(cuts[k][0] - cuts[first][0]) > tol || std::fabs(cuts[k][1] - cuts[first][1]) > tol)
-            second = k;
-    }
-    if (second < 0)
-        return false;
-
-    const double x1 = cuts[first][0], y1 = cuts[first][1], x2 = cuts[second][0], y2 = cuts[second][1];
-    // The unit direction from the first cut to the second, and the distance
-    // between them along it.
-    double ux = b * norm, uy = -a * norm;
-    double length = (x2 - x1) * ux + (y2 - y1) * uy;
-    if (length < 0.0) {
-        ux = -ux;
-        uy = -uy;
-        length = -length;
-    }
-    line.start.x = x1;
-    line.start.y = y1;
-    line.end.x = x2;
-    line.end.y = y2;
-    line.angle = angle;
-    line.ux = ux;
-    line.uy = uy;
-    line.length = length;
-    return true;
-}
-
-inline bool VxFastPinholeEpipolar::LineOfDigitizerPoint(double px, double py, VxFastPinholeEpipolarLine& line) const
-{
-    double l[3];
-    Apply(m_PixelLine, px, py, l);
-    if (!(m_bRegionCornerTest && MeetsRegion(l)) && PlaneCutsInsideRegion(px, py) < 2)
-        return false;
-    return ClipToBorder(l, line);
+    m_Lines.regionCornerTest = true;
 }
 
 bool VxFastPinholeEpipolar::Calc(double x, double y, VxFastPinholeEpipolarLine& line) const
 {
-    return m_bReady && LineOfDigitizerPoint(x, m_nSourceRows - y, line);
+    return m_bReady && m_Lines.Compute(x, m_nSourceRows - y, 1, &line) == 1;
 }
 
 bool VxFastPinholeEpipolar::CoversSource(const ValArray2DXY<VxFastPinholeEpipolarLine>& lines) const
@@ -400,9 +290,7 @@ unsigned VxFastPinholeEpipolar::Calc(ValArray2DXY<VxFastPinholeEpipolarLine>& li
         VxParallelFor(VxGetParallelCount(), m_nSourceLines, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
             for (std::ptrdiff_t y = begin; y < end; ++y) {
                 VxFastPinholeEpipolarLine* row = lines.Row(static_cast<int>(y));
-                const double py = m_nSourceRows - static_cast<double>(y);
-                for (int x = 0; x < m_nSourceColumns; ++x)
-                    LineOfDigitizerPoint(x, py, row[x]);
+                m_Lines.Compute(0.0, m_nSourceRows - static_cast<double>(y), m_nSourceColumns, row);
             }
         });
     }

@@ -31,6 +31,7 @@
 //   lines: one cell per source pixel; slopes: one cell per target pixel
 //   unsigned valid = epipolar.Calc(lines, slopes);
 
+#include "compute/orient/VxEpipolarPixelLines.h"
 #include "compute/orient/VxFastPinholeEpipolarLine.h"
 #include "match/maps/ValArray2D.h"
 
@@ -82,6 +83,8 @@ protected:
     // as one step of the line of a pixel computes it plane by plane.
     VxPoint CalcSipNoErrorCheckAnProjectToBiko(const VxVector& imageVector, const VxVector& normal,
                                                 const VxVector& point) const;
+    // The arithmetic of the lines of pixels.
+    const VxEpipolarPixelLines& PixelLines() const { return m_Lines; }
 
 private:
     // The steps of the constructor; false when the photos cannot give lines.
@@ -90,15 +93,6 @@ private:
     void PrepareLines();
     void PrepareRegion(const VxMatrix& imageToDigitizer);
 
-    // Whether the pixel line l meets the target's image region (its corners).
-    bool MeetsRegion(const double l[3]) const;
-    // How many of the four side planes' cuts lie inside the grown region.
-    int PlaneCutsInsideRegion(double px, double py) const;
-    // The line from the homogeneous target pixel line l; false without two
-    // border cuts.
-    bool ClipToBorder(const double l[3], VxFastPinholeEpipolarLine& line) const;
-    // The line of the digitizer point (px, py) of the source.
-    bool LineOfDigitizerPoint(double px, double py, VxFastPinholeEpipolarLine& line) const;
     // Whether lines covers the pixels of the all-pixel run, and has at least
     // as many cells as slopes.
     bool CoversSource(const ValArray2DXY<VxFastPinholeEpipolarLine>& lines) const;
@@ -108,20 +102,8 @@ private:
     VxPhoto* m_pTarget = nullptr;
     bool m_bReady = false;
 
-    // Source digitizer point (px, py, 1) -> image point of the cut with side
-    // plane i, homogeneous (the plane cut and the projection into the target
-    // as one matrix per plane).
-    double m_PlaneCut[4][3][3] = {};
-    // Source digitizer point -> the epipolar line a x + b y + c = 0 in
-    // target pixels (rows top-down), scaled to a largest element of 1.
-    double m_PixelLine[3][3] = {};
-    // The target's image region grown by 0.5.
-    double m_RegionLow[2] = {};
-    double m_RegionHigh[2] = {};
-    // The corners of the (not grown) image region in target pixels, and
-    // whether a line meeting them makes the plane cuts' test pass.
-    double m_RegionCorners[4][2] = {};
-    bool m_bRegionCornerTest = false;
+    // The matrices of the lines, the region and the border.
+    VxEpipolarPixelLines m_Lines;
 
     // The pieces of the geometry, for the plane-by-plane form.
     double m_SourceCamera = 0.0;  // -|c|
@@ -136,5 +118,4 @@ private:
     int m_nSourceLines = 0;    // ... and in y: int(ur.Y - ll.Y)
     int m_nTargetWidth = 0;    // W
     int m_nTargetHeight = 0;   // H
-    double m_dBorderTolerance = 0.0;
 };

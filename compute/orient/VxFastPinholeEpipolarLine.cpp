@@ -2,9 +2,6 @@
 
 #include "compute/orient/VxFastPinholeEpipolarLine.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "compute/orient/VxEpipolarDirection.h"
 #include "core/geometry/VxPoint3d.h"
 
@@ -17,8 +14,6 @@ void VxFastPinholeEpipolarLine::GetXY(VxVector3d& v, double t) const
 
 double VxFastPinholeEpipolarLine::DirectionAngleOf(double dx, double dy)
 {
-    const double ax = std::fabs(dx), ay = std::fabs(dy);
-    const double low = std::min(ax, ay), high = std::max(ax, ay);
-    const double ratio = !(high > 0.0) ? 0.0 : low == high ? 1.0 : low / high;
-    return vx_epipolar_direction::DirectionAngleOfRatio(dx, dy, ratio);
+    using Pair = vx_epipolar_lanes::Lanes<2>;
+    return vx_epipolar_direction::DirectionAngle<2>(Pair::Fill(dx), Pair::Fill(dy))[0];
 }

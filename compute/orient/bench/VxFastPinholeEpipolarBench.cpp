@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -40,16 +41,37 @@ bool ParseSize(const char* text, Size& size)
     return std::sscanf(text, "%dx%d", &size.width, &size.height) == 2 && size.width > 1 && size.height > 1;
 }
 
-double MedianSeconds(int runs, const std::function<void()>& run)
+struct Timing {
+    double wall = 0.0, cpu = 0.0;  // seconds
+};
+
+double ProcessCpuSeconds()
 {
-    std::vector<double> times;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// The medians of the wall clock and processor times of the runs.
+Timing MedianSeconds(int runs, const std::function<void()>& run)
+{
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         run();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(ProcessCpuSeconds() - cpuStart);
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+double LoadAverage()
+{
+    double load[1] = {};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
 // A convergent pair of pinhole photos of the size, 24 mm wide, c = 24 mm.
@@ -97,9 +119,10 @@ int main(int argc, char** argv)
 
     const int before = VxGetParallelCount();
     VxSetParallelCount(1);
-    const double oursOne = MedianSeconds(runs, [&] { epipolar.Calc(lines, noDirections); });
+    const double loadBefore = LoadAverage();
+    const Timing oursOne = MedianSeconds(runs, [&] { epipolar.Calc(lines, noDirections); });
     VxSetParallelCount(cores);
-    const double oursAll = MedianSeconds(runs, [&] { epipolar.Calc(lines, noDirections); });
+    const Timing oursAll = MedianSeconds(runs, [&] { epipolar.Calc(lines, noDirections); });
     VxSetParallelCount(before);
 
     std::vector<cv::Point2d> pixels;
@@ -109,8 +132,9 @@ int main(int argc, char** argv)
             pixels.emplace_back(x, y);
     const cv::Matx33d F = PixelGridFundamental(*pair.Photo(1), *pair.Photo(2));
     std::vector<cv::Vec3d> cvLines;
-    const double opencv = MedianSeconds(runs, [&] { cv::computeCorrespondEpilines(pixels, 1, F, cvLines); });
+    const Timing opencv = MedianSeconds(runs, [&] { cv::computeCorrespondEpilines(pixels, 1, F, cvLines); });
 
+    const double pixelCount = static_cast<double>(columns) * rows;
     long long valid = 0;
     double worst = 0.0;
     for (int y = 0; y < rows; ++y)
@@ -123,12 +147,18 @@ int main(int argc, char** argv)
             for (const VxPoint2d& p : {line.start, line.end})
                 worst = std::max(worst, std::fabs(l[0] * p.x + l[1] * p.y + l[2]));
         }
-    const double pixelCount = static_cast<double>(columns) * rows;
-    std::printf("| run | seconds | ns per pixel | ratio to OpenCV |\n| --- | --- | --- | --- |\n");
-    std::printf("| ours, 1 thread | %.3f | %.1f | %.2f |\n", oursOne, oursOne / pixelCount * 1e9, oursOne / opencv);
-    std::printf("| ours, %d threads | %.3f | %.1f | %.2f |\n", cores, oursAll, oursAll / pixelCount * 1e9,
-                oursAll / opencv);
-    std::printf("| cv::computeCorrespondEpilines | %.3f | %.1f | 1 |\n", opencv, opencv / pixelCount * 1e9);
+    const double loadAfter = LoadAverage();
+    std::printf("| run | seconds | ns per pixel | ratio to OpenCV | CPU seconds | ratio of CPU times |\n"
+                "| --- | --- | --- | --- | --- | --- |\n");
+    auto row = [&](const char* what, const Timing& t) {
+        std::printf("| %s | %.3f | %.1f | %.2f | %.3f | %.2f |\n", what, t.wall, t.wall / pixelCount * 1e9,
+                    t.wall / opencv.wall, t.cpu, t.cpu / opencv.cpu);
+    };
+    row("ours, 1 thread", oursOne);
+    const std::string threads = "ours, " + std::to_string(cores) + " threads";
+    row(threads.c_str(), oursAll);
+    row("cv::computeCorrespondEpilines", opencv);
+    std::printf("load average (1 minute) %.1f before, %.1f after\n", loadBefore, loadAfter);
     std::printf("%lld of %.0f pixels have a line; largest distance of an end from OpenCV's line %.2e px\n", valid,
                 pixelCount, worst);
 
@@ -141,10 +171,10 @@ int main(int argc, char** argv)
     AllocateGrid(directions, rasterSize.width, rasterSize.height);
     smallEpipolar.Calc(smallLines, noDirections);
     unsigned drawn = 0;
-    const double raster =
+    const Timing raster =
         MedianSeconds(runs, [&] { drawn = VxFastPinholeEpipolar::CalcSlopes(smallLines, directions); });
     std::printf("Direction grid of a %d x %d pair: %u lines drawn in %.3f s\n", rasterSize.width, rasterSize.height,
-                drawn, raster);
+                drawn, raster.wall);
 
     if (worst > 0.01) {
         std::fprintf(stderr, "lines differ from OpenCV's by %.3g px\n", worst);

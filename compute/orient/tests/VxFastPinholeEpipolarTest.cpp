@@ -464,6 +464,71 @@ TEST(VxFastPinholeEpipolar, SameGridsForAnyThreadCount)
             ASSERT_EQ(mine[x + y * 240].length, lines[0].GetData()[x + y * 240].length) << x << "," << y;
 }
 
+// Exposes the lines' arithmetic.
+class PixelRuns : public VxFastPinholeEpipolar
+{
+public:
+    using VxFastPinholeEpipolar::PixelLines;
+    using VxFastPinholeEpipolar::VxFastPinholeEpipolar;
+};
+
+bool SameLine(const Line& a, const Line& b)
+{
+    return a.start.x == b.start.x && a.start.y == b.start.y && a.end.x == b.end.x && a.end.y == b.end.y &&
+           a.angle == b.angle && a.ux == b.ux && a.uy == b.uy && a.length == b.length;
+}
+
+TEST(VxFastPinholeEpipolar, SameLinesOnEveryInstructionSetAndRun)
+{
+    // The lines of whole rows on the processor's widest vectors (AVX2 where
+    // it has them), on the baseline's two lanes, pixel by pixel and in runs
+    // of odd starts and lengths are the same bit for bit: lines that meet
+    // the image region, lines that miss it (the plane cuts decide), and a
+    // negative camera constant, whose side planes leave the corner test off.
+    const double o[3] = {0, 0, 0}, mid[3] = {1, 10, 0}, right[3] = {2, 0, 0.5}, ahead[3] = {0, 10, 0};
+    const double rightUp[3] = {2, 10, 4}, low[3] = {0.5, 0, -1.5};
+    struct Case {
+        KitScene scene;
+        int minMissing;  // of the 12,906 pixels computed
+    };
+    std::vector<Case> cases = {{TwoPhotos(o, mid, right, mid, 30 * kDeg, 240), 0},
+                               {TwoPhotos(o, ahead, right, rightUp, 0.0, 240), 3000},
+                               {TwoPhotos(o, ahead, low, mid, 20 * kDeg, 240), 500}};
+    cases.push_back(cases[0]);
+    cases.back().scene.camera.c = -24.0;
+    const Line unset = [] {
+        Line line;
+        line.start = VxPoint2d(-7, -7);
+        line.angle = 777;
+        return line;
+    }();
+    for (const Case& c : cases) {
+        int valid = 0, missing = 0;
+        KitProject kit(c.scene);
+        const PixelRuns epipolar(kit.Photo(1), kit.Photo(2));
+        const VxEpipolarPixelLines& runs = epipolar.PixelLines();
+        for (int y = 0; y < 160; y += 3) {
+            const double py = 160.0 - y;
+            std::vector<Line> wide(239, unset), baseline(239, unset), part(13, unset);
+            const int count = runs.Compute(0.0, py, 239, wide.data());
+            EXPECT_EQ(runs.ComputeOnBaseline(0.0, py, 239, baseline.data()), count);
+            EXPECT_EQ(runs.Compute(5.0, py, 13, part.data()), runs.ComputeOnBaseline(5.0, py, 13, part.data()));
+            valid += count;
+            missing += 239 - count;
+            for (int x = 0; x < 239; ++x) {
+                Line one = unset;
+                runs.Compute(x, py, 1, &one);
+                ASSERT_TRUE(SameLine(wide[x], baseline[x]) && SameLine(wide[x], one)) << x << "," << y;
+                if (x >= 5 && x < 18) {
+                    ASSERT_TRUE(SameLine(wide[x], part[x - 5])) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(valid, 8000);
+        EXPECT_GE(missing, c.minMissing);
+    }
+}
+
 TEST(VxFastPinholeEpipolar, SelftestReportsPixelsAndRate)
 {
     const double o[3] = {0, 0, 0}, ahead[3] = {0, 10, 0}, right[3] = {2, 0, 0}, rightUp[3] = {2, 10, 4};
