@@ -1,10 +1,14 @@
 // Timed run of the epipolar lines of every pixel of a source photo (run by
 // hand): VxFastPinholeEpipolar's lines of all pixels of a 4000 x 3000 source,
 // single-threaded and on every core, against cv::computeCorrespondEpilines on
-// the same pixels with the fundamental matrix of the two orientations; then
-// the direction grid of a smaller pair. Prints the median of the runs and the
-// largest distance of our line ends from OpenCV's lines; fails (exit 1) when
-// that distance exceeds 0.01 pixel.
+// the same pixels with the fundamental matrix of the two orientations, then
+// the direction grid of a smaller pair. The contenders run in rounds of one
+// run each; printed are the medians of the runs' wall clock and processor
+// times (the process's: it leaves out waiting for a processor on a shared
+// machine), the medians of the rounds' ratios to OpenCV (a busy moment hits
+// both sides of a round), the load average, and the largest distance of our
+// line ends from OpenCV's lines; fails (exit 1) when that distance exceeds
+// 0.01 pixel.
 //
 //   VexaEpipolarBenchmark [--runs N] [--size WxH] [--raster-size WxH]
 
@@ -52,21 +56,33 @@ double ProcessCpuSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// The medians of the wall clock and processor times of the runs.
-Timing MedianSeconds(int runs, const std::function<void()>& run)
+Timing Time(const std::function<void()>& run)
 {
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ProcessCpuSeconds();
-        run();
-        cpu.push_back(ProcessCpuSeconds() - cpuStart);
-        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    run();
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpu};
 }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The runs of one contender, and their times relative to the reference's
+// run of the same round.
+struct Runs {
+    std::vector<double> wall, cpu, wallRatio, cpuRatio;
+    void Add(const Timing& t, const Timing& reference)
+    {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+        wallRatio.push_back(t.wall / reference.wall);
+        cpuRatio.push_back(t.cpu / reference.cpu);
+    }
+};
 
 double LoadAverage()
 {
@@ -117,14 +133,6 @@ int main(int argc, char** argv)
     ValArray2DXY<short> noDirections;  // lines only
     AllocateGrid(lines, size.width, size.height);
 
-    const int before = VxGetParallelCount();
-    VxSetParallelCount(1);
-    const double loadBefore = LoadAverage();
-    const Timing oursOne = MedianSeconds(runs, [&] { epipolar.Calc(lines, noDirections); });
-    VxSetParallelCount(cores);
-    const Timing oursAll = MedianSeconds(runs, [&] { epipolar.Calc(lines, noDirections); });
-    VxSetParallelCount(before);
-
     std::vector<cv::Point2d> pixels;
     pixels.reserve(static_cast<size_t>(columns) * rows);
     for (int y = 0; y < rows; ++y)
@@ -132,7 +140,19 @@ int main(int argc, char** argv)
             pixels.emplace_back(x, y);
     const cv::Matx33d F = PixelGridFundamental(*pair.Photo(1), *pair.Photo(2));
     std::vector<cv::Vec3d> cvLines;
-    const Timing opencv = MedianSeconds(runs, [&] { cv::computeCorrespondEpilines(pixels, 1, F, cvLines); });
+
+    const int before = VxGetParallelCount();
+    const double loadBefore = LoadAverage();
+    Runs oursOne, oursAll, opencv;
+    for (int i = 0; i < runs; ++i) {
+        const Timing reference = Time([&] { cv::computeCorrespondEpilines(pixels, 1, F, cvLines); });
+        opencv.Add(reference, reference);
+        VxSetParallelCount(1);
+        oursOne.Add(Time([&] { epipolar.Calc(lines, noDirections); }), reference);
+        VxSetParallelCount(cores);
+        oursAll.Add(Time([&] { epipolar.Calc(lines, noDirections); }), reference);
+    }
+    VxSetParallelCount(before);
 
     const double pixelCount = static_cast<double>(columns) * rows;
     long long valid = 0;
@@ -150,9 +170,10 @@ int main(int argc, char** argv)
     const double loadAfter = LoadAverage();
     std::printf("| run | seconds | ns per pixel | ratio to OpenCV | CPU seconds | ratio of CPU times |\n"
                 "| --- | --- | --- | --- | --- | --- |\n");
-    auto row = [&](const char* what, const Timing& t) {
-        std::printf("| %s | %.3f | %.1f | %.2f | %.3f | %.2f |\n", what, t.wall, t.wall / pixelCount * 1e9,
-                    t.wall / opencv.wall, t.cpu, t.cpu / opencv.cpu);
+    auto row = [&](const char* what, const Runs& r) {
+        const double wall = Median(r.wall);
+        std::printf("| %s | %.3f | %.1f | %.2f | %.3f | %.2f |\n", what, wall, wall / pixelCount * 1e9,
+                    Median(r.wallRatio), Median(r.cpu), Median(r.cpuRatio));
     };
     row("ours, 1 thread", oursOne);
     const std::string threads = "ours, " + std::to_string(cores) + " threads";
@@ -171,10 +192,11 @@ int main(int argc, char** argv)
     AllocateGrid(directions, rasterSize.width, rasterSize.height);
     smallEpipolar.Calc(smallLines, noDirections);
     unsigned drawn = 0;
-    const Timing raster =
-        MedianSeconds(runs, [&] { drawn = VxFastPinholeEpipolar::CalcSlopes(smallLines, directions); });
+    std::vector<double> raster;
+    for (int i = 0; i < runs; ++i)
+        raster.push_back(Time([&] { drawn = VxFastPinholeEpipolar::CalcSlopes(smallLines, directions); }).wall);
     std::printf("Direction grid of a %d x %d pair: %u lines drawn in %.3f s\n", rasterSize.width, rasterSize.height,
-                drawn, raster.wall);
+                drawn, Median(raster));
 
     if (worst > 0.01) {
         std::fprintf(stderr, "lines differ from OpenCV's by %.3g px\n", worst);
