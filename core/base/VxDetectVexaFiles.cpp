@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kKinds = 26;
@@ -84,6 +86,10 @@ void VxDetectVexaFiles::Detect(const char* path) {
     return;
   }
   if (m_ByExtension == VexaFileUnknown) return;
+  // Only a regular file has content to check: a folder opens as a stream on
+  // Linux, and reading it fails in ways the parser does not expect.
+  struct stat st;
+  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::ifstream in(path, std::ios::in | std::ios::binary);
   m_Valid = DetectFromContent(in, m_ByExtension);
 }

@@ -90,6 +90,7 @@ TEST_F(FileKinds, DetectionByExtensionAndContent) {
       {"other.abc", "VERSION", VexaFileUnknown, VexaFileUnknown},
       {"missing.pro", nullptr, VexaFilePro, VexaFileUnknown},
       {"dir.pro/file", "VERSION", VexaFileUnknown, VexaFileUnknown},
+      {"dir.pro", nullptr, VexaFilePro, VexaFileUnknown},  // a folder is no project file
   };
   fs::create_directory(fs::path(dir) / "dir.pro");
   for (const Row& r : rows) {
