@@ -1,10 +1,17 @@
 #include "core/base/VxParallelFor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace {
 
@@ -16,19 +23,107 @@ int ProcessorCount() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-// Runs one chunk with the thread's parallel count at 1, keeping its
-// exception for the caller.
-void RunChunk(VxParallelBody body, void* context, std::ptrdiff_t begin, std::ptrdiff_t end,
-              std::exception_ptr* failure) {
-  const int saved = t_parallelCount;
-  t_parallelCount = 1;
-  try {
-    body(context, begin, end);
-  } catch (...) {
-    *failure = std::current_exception();
+// One call of VxParallelForChunks: its static partition and the chunks that
+// are still to be claimed. Any thread may run any chunk; the partition, not
+// the thread, decides what a chunk computes.
+struct Job {
+  VxParallelBody body = nullptr;
+  void* context = nullptr;
+  std::ptrdiff_t chunks = 0;
+  std::ptrdiff_t size = 0;
+  std::ptrdiff_t longer = 0;
+  std::atomic<std::ptrdiff_t> next{0};
+  std::vector<std::exception_ptr> failures;
+
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::ptrdiff_t done = 0;
+
+  std::ptrdiff_t Begin(std::ptrdiff_t t) const { return t * size + std::min(t, longer); }
+
+  // Claims and runs one chunk; false when none was left to claim.
+  bool RunOne() {
+    const std::ptrdiff_t t = next.fetch_add(1, std::memory_order_relaxed);
+    if (t >= chunks) return false;
+    const int saved = t_parallelCount;
+    t_parallelCount = 1;  // a loop nested in a chunk runs on the chunk's thread
+    try {
+      body(context, Begin(t), Begin(t + 1));
+    } catch (...) {
+      failures[static_cast<size_t>(t)] = std::current_exception();
+    }
+    t_parallelCount = saved;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (++done == chunks) finished.notify_all();
+    return true;
   }
-  t_parallelCount = saved;
-}
+
+  bool Exhausted() const { return next.load(std::memory_order_relaxed) >= chunks; }
+};
+
+// Worker threads kept for the whole process, so a loop does not pay for
+// starting threads. Workers take chunks of posted jobs; the posting thread
+// works on its own job too and so never waits for a chunk nobody runs.
+class WorkerPool {
+ public:
+  static WorkerPool& Instance() {
+    static std::once_flag once;
+    std::call_once(once, [] { pthread_atfork(nullptr, nullptr, [] { s_pool = nullptr; }); });
+    WorkerPool* pool = s_pool.load(std::memory_order_acquire);
+    if (pool) return *pool;
+    std::lock_guard<std::mutex> lock(s_createMutex);
+    if (!s_pool.load(std::memory_order_relaxed)) s_pool.store(new WorkerPool, std::memory_order_release);
+    return *s_pool.load(std::memory_order_relaxed);
+  }
+
+  // Makes the job's chunks available to at most `helpers` workers.
+  void Post(const std::shared_ptr<Job>& job, std::ptrdiff_t helpers) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Grow(helpers);
+    m_jobs.push_back(job);
+    m_wake.notify_all();
+  }
+
+ private:
+  WorkerPool() = default;  // never destroyed: workers may still wait at exit
+
+  // Starts workers until there are `wanted`; a thread that cannot be
+  // started leaves its chunks to the other threads.
+  void Grow(std::ptrdiff_t wanted) {
+    while (static_cast<std::ptrdiff_t>(m_workers) < wanted) {
+      try {
+        std::thread(&WorkerPool::Work, this).detach();
+      } catch (const std::system_error&) {
+        return;
+      }
+      ++m_workers;
+    }
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      while (!m_jobs.empty() && m_jobs.front()->Exhausted()) m_jobs.pop_front();
+      if (m_jobs.empty()) {
+        m_wake.wait(lock);
+        continue;
+      }
+      std::shared_ptr<Job> job = m_jobs.front();
+      lock.unlock();
+      while (job->RunOne()) {
+      }
+      lock.lock();
+    }
+  }
+
+  static inline std::atomic<WorkerPool*> s_pool{nullptr};
+  static inline std::mutex s_createMutex;
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::shared_ptr<Job>> m_jobs;
+  size_t m_workers = 0;
+};
 
 }  // namespace
 
@@ -44,23 +139,21 @@ void VxParallelForChunks(int threads, std::ptrdiff_t count, VxParallelBody body,
     body(context, 0, count);
     return;
   }
-  const std::ptrdiff_t size = count / chunks;
-  const std::ptrdiff_t longer = count % chunks;
-  auto begin = [&](std::ptrdiff_t t) { return t * size + std::min(t, longer); };
+  auto job = std::make_shared<Job>();
+  job->body = body;
+  job->context = context;
+  job->chunks = chunks;
+  job->size = count / chunks;
+  job->longer = count % chunks;
+  job->failures.resize(static_cast<size_t>(chunks));
 
-  std::vector<std::exception_ptr> failures(static_cast<size_t>(chunks));
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<size_t>(chunks - 1));
-  for (std::ptrdiff_t t = 1; t < chunks; ++t) {
-    std::exception_ptr* failure = &failures[static_cast<size_t>(t)];
-    try {
-      workers.emplace_back(RunChunk, body, context, begin(t), begin(t + 1), failure);
-    } catch (const std::system_error&) {
-      RunChunk(body, context, begin(t), begin(t + 1), failure);  // no thread to be had
-    }
+  WorkerPool::Instance().Post(job, chunks - 1);
+  while (job->RunOne()) {
   }
-  RunChunk(body, context, 0, begin(1), &failures[0]);
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& failure : failures)
+  {
+    std::unique_lock<std::mutex> lock(job->mutex);
+    job->finished.wait(lock, [&] { return job->done == job->chunks; });
+  }
+  for (const std::exception_ptr& failure : job->failures)
     if (failure) std::rethrow_exception(failure);
 }

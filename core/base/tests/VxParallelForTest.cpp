@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -76,16 +77,21 @@ TEST(VxParallelFor, SameResultForEveryThreadCount) {
   }
 }
 
-TEST(VxParallelFor, ChunksRunOnThreadsOfTheirOwn) {
-  std::mutex mutex;
-  std::vector<std::thread::id> ids;
-  VxParallelFor(4, 4, [&](std::ptrdiff_t, std::ptrdiff_t) {
-    std::lock_guard<std::mutex> lock(mutex);
-    ids.push_back(std::this_thread::get_id());
-  });
-  ASSERT_EQ(ids.size(), 4u);
-  std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+TEST(VxParallelFor, ChunksRunAtTheSameTime) {
+  // Every chunk waits until all four have started: this finishes only when
+  // four threads run them at once (the wait gives up after ten seconds).
+  for (int round = 0; round < 20; ++round) {
+    std::mutex mutex;
+    std::condition_variable all;
+    int started = 0;
+    bool met = true;
+    VxParallelFor(4, 4, [&](std::ptrdiff_t, std::ptrdiff_t) {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (++started == 4) all.notify_all();
+      if (!all.wait_for(lock, std::chrono::seconds(10), [&] { return started == 4; })) met = false;
+    });
+    ASSERT_TRUE(met) << round;
+  }
   // A thread count below 1 runs the whole range once on the caller.
   for (int threads : {0, -3}) {
     const std::vector<Chunk> chunks = ChunksOf(threads, 10);
@@ -119,6 +125,26 @@ TEST(VxParallelFor, ParallelCountIsPerThreadAndOneInsideChunks) {
     EXPECT_EQ(nestedChunks.load(), 6);
     EXPECT_EQ(VxGetParallelCount(), 6);  // restored on the caller
   }).join();
+}
+
+TEST(VxParallelFor, ConcurrentCallersAndNestedLoopsAllFinish) {
+  // Eight threads loop at once, and each chunk raises its own parallel count
+  // for a nested loop: the shared workers must never leave a loop waiting for
+  // a chunk nobody runs.
+  std::atomic<long> sum{0};
+  std::vector<std::thread> callers;
+  for (int c = 0; c < 8; ++c) {
+    callers.emplace_back([&sum] {
+      for (int round = 0; round < 50; ++round) {
+        VxParallelFor(4, 8, [&sum](std::ptrdiff_t begin, std::ptrdiff_t end) {
+          VxSetParallelCount(3);
+          VxParallelFor(VxGetParallelCount(), end - begin, [&sum](std::ptrdiff_t b, std::ptrdiff_t e) { sum += e - b; });
+        });
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  EXPECT_EQ(sum.load(), 8L * 50 * 8);
 }
 
 TEST(VxParallelFor, ExceptionOfTheLowestChunkReachesTheCallerAfterAllChunks) {
