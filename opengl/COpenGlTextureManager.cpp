@@ -5,6 +5,21 @@
 
 #include <QImage>
 
+namespace {
+
+// The power of two nearest to n (the larger one on a tie), at most limit.
+int NearestPowerOfTwo(int n, int limit)
+{
+    int p = 1;
+    while (p * 2 <= n && p < limit)
+        p *= 2;
+    if (p < limit && 2 * p - n <= n - p)
+        p *= 2;
+    return p;
+}
+
+}  // namespace
+
 COpenGlTextureManager::~COpenGlTextureManager() = default;
 
 int COpenGlTextureManager::AddTextureAsMipmap(unsigned int key, const QImage& image)
@@ -15,7 +30,16 @@ int COpenGlTextureManager::AddTextureAsMipmap(unsigned int key, const QImage& im
         return NbrTextures();
     // ARGB32 is stored as the bytes blue, green, red, alpha on little-endian
     // machines, with the top row first.
-    const QImage bgra = image.convertToFormat(QImage::Format_ARGB32);
+    // Sides that are not powers of two are scaled here, smoothly: GLU's own
+    // scaling leaves a dark seam along one edge.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    maxSize = maxSize > 0 ? maxSize : 1024;
+    const int width = NearestPowerOfTwo(image.width(), maxSize);
+    const int height = NearestPowerOfTwo(image.height(), maxSize);
+    QImage bgra = image.convertToFormat(QImage::Format_ARGB32);
+    if (width != bgra.width() || height != bgra.height())
+        bgra = bgra.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const GLuint list = glGenLists(1);
     if (list == 0)
         return -1;

@@ -16,9 +16,29 @@
 #include <functional>
 #include <memory>
 
+#include "opengl/COpenGlSurface.h"
 #include "opengl/COpenGlWidget.h"
 
 namespace gltest {
+
+// A window without a context that counts redraw requests.
+class CountingSurface : public COpenGlSurface
+{
+public:
+    bool SurfaceHasContext() const override { return false; }
+    bool SurfaceIsCurrent() const override { return false; }
+    bool SurfaceMakeCurrent() override { return false; }
+    void SurfaceDoneCurrent() override {}
+    void SurfaceRepaint() override { ++m_Repaints; }
+    void SurfaceUpdate() override { ++m_Updates; }
+    void SurfaceSetCursor(int cursorId) override { m_Cursor = cursorId; }
+    QOpenGLContext* SurfaceContext() const override { return nullptr; }
+    std::string SurfaceFailure() const override { return "test"; }
+
+    int m_Repaints = 0;
+    int m_Updates = 0;
+    int m_Cursor = 0;
+};
 
 // The application object, created on first use and kept to the end.
 inline QApplication& App()

@@ -17,25 +17,6 @@
 
 namespace {
 
-// A window without a context that counts redraw requests.
-class CountingSurface : public COpenGlSurface
-{
-public:
-    bool SurfaceHasContext() const override { return false; }
-    bool SurfaceIsCurrent() const override { return false; }
-    bool SurfaceMakeCurrent() override { return false; }
-    void SurfaceDoneCurrent() override {}
-    void SurfaceRepaint() override { ++m_Repaints; }
-    void SurfaceUpdate() override { ++m_Updates; }
-    void SurfaceSetCursor(int cursorId) override { m_Cursor = cursorId; }
-    QOpenGLContext* SurfaceContext() const override { return nullptr; }
-    std::string SurfaceFailure() const override { return "test"; }
-
-    int m_Repaints = 0;
-    int m_Updates = 0;
-    int m_Cursor = 0;
-};
-
 // A scene that records what reaches the host's hooks.
 class RecordingScene : public COpenGlUI
 {
@@ -61,7 +42,7 @@ public:
     }
     int Redraws() const { return m_Surface.m_Updates; }
 
-    CountingSurface m_Surface;
+    gltest::CountingSurface m_Surface;
     std::vector<CGlKeyParam> m_UserKeys;
     int m_UserKeyResult = 0;
     int m_Deselects = 0;
