@@ -130,6 +130,9 @@ public:
     unsigned int GetFixedPhotoId() const { return m_nFixedPhotoId; }
     double GetReseauMaxDist() const { return m_dReseauMaxDist; }
     bool IsReseauAsk() const { return m_bReseauAsk; }
+    // The ask flag alone (an automatic measurement refuses far crosses
+    // without asking).
+    void SetReseauAsk(bool ask) { m_bReseauAsk = ask; }
 
     // --- state written while measuring
     // Whether the digitizers were enabled when another control was pushed

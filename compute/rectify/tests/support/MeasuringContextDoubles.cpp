@@ -3,6 +3,7 @@
 #include "compute/rectify/tests/support/MeasuringContextDoubles.h"
 
 #include "compute/orient/VxEpipolar.h"
+#include "compute/project/VxProjectSettings.h"
 #include "core/model/VxPhoto.h"
 
 namespace measure_test {
@@ -157,10 +158,31 @@ bool ScriptedDigitizer::ClickPixel(unsigned int photoId, double x, double y, int
     return Send2D(pixel, buttons);
 }
 
+void ScriptedDigitizer::SendAll(unsigned int photoId, const std::vector<VxPoint>& points)
+{
+    for (const VxPoint& p : points) {
+        VxPoint pixel(p);
+        pixel.SetPhotoId(photoId);
+        Send2D(pixel, 0);
+    }
+}
+
+bool ScriptedDigitizer::MeasurePhotoSize(unsigned int photoId)
+{
+    beepAtPhotoSize = sVxGeneralVexaSettings.Get().m_nBeepOnMeasure;
+    const bool answer = RecordingDigitizer::MeasurePhotoSize(photoId);
+    SendAll(photoId, photoSizePoints);
+    return answer;
+}
+
 bool ScriptedDigitizer::DigitizerCommand(eDigitizercommand command, CmdParam* param)
 {
     commands.push_back(*param);
-    return RecordingDigitizer::DigitizerCommand(command, param);
+    beepAtCommand.push_back(sVxGeneralVexaSettings.Get().m_nBeepOnMeasure);
+    const bool answer = RecordingDigitizer::DigitizerCommand(command, param);
+    if (command == DigiCmdAutoCross && param->m_nValue == 2)
+        SendAll(param->m_nPhotoId, autoCrossPoints);
+    return answer;
 }
 
 }  // namespace measure_test

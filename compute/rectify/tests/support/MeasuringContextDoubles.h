@@ -109,10 +109,22 @@ public:
     // Sends a pixel position of the photo (photo id 0: no photo).
     bool ClickPixel(unsigned int photoId, double x, double y, int buttons = 0);
 
+    // Answers as the on-screen digitizer does: the pixel extent as the two
+    // points photoSizePoints, all crosses of a photo (DigiCmdAutoCross with
+    // value 2) as the points autoCrossPoints, each sent with the photo's id.
+    bool MeasurePhotoSize(unsigned int photoId) override;
     bool DigitizerCommand(eDigitizercommand command, CmdParam* param) override;
 
-    // Every device command's parameters, in order.
+    // Every device command's parameters, in order, and the measuring beep
+    // switch when each arrived.
     std::vector<CmdParam> commands;
+    std::vector<int> beepAtCommand;
+    std::vector<VxPoint> photoSizePoints;
+    std::vector<VxPoint> autoCrossPoints;
+    int beepAtPhotoSize = -1;
+
+private:
+    void SendAll(unsigned int photoId, const std::vector<VxPoint>& points);
 };
 
 }  // namespace measure_test
