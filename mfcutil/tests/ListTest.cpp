@@ -396,6 +396,26 @@ TEST(ListWindow, ClosingTheDialogTellsTheListOnce) {
   EXPECT_EQ(std::count(list->m_Log.begin(), list->m_Log.end(), "destroy"), 1);
 }
 
+TEST(ListDrawing, ColumnZeroIsAlwaysLeftAligned) {
+  RecordingList list(1);
+  list.m_nFirstFormat = 1;  // right-aligned, as column 1
+  list.show();
+  list.DoInitialUpdate();
+  list.header()->resizeSection(0, 200);
+  list.header()->resizeSection(1, 200);
+  QPalette colours = list.palette();
+  colours.setColor(QPalette::Text, QColor(0, 0, 0));
+  list.setPalette(colours);
+  const QImage image = VxRenderWidget(list.viewport());
+  const QRect first = list.visualRect(list.model()->index(0, 0));
+  const QRect second = list.visualRect(list.model()->index(0, 1));
+  auto dark = [&image](const QRect& area) { return VxCountPixels(image, QColor(0, 0, 0), 120, area); };
+  EXPECT_GT(dark(QRect(first.left(), first.top(), 60, first.height())), 0);        // "P0" at the left
+  EXPECT_EQ(dark(QRect(first.right() - 60, first.top(), 60, first.height())), 0);
+  EXPECT_EQ(dark(QRect(second.left(), second.top(), 60, second.height())), 0);     // "0" at the right
+  EXPECT_GT(dark(QRect(second.right() - 60, second.top(), 60, second.height())), 0);
+}
+
 TEST(ListSpeed, HundredThousandRows) {
   RecordingList list(100000);
   list.show();

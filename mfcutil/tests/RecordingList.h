@@ -41,6 +41,7 @@ class RecordingList : public CListCtrlEx {
   eInplaceEdit m_eEditKind = eEditField;
   bool m_bHandleCheckbox = true;
   int m_nUserDrawn = 0;
+  int m_nFirstFormat = 0;  // the format column 0 reports
 
  protected:
   void* FirstUserData() override { return Next(-1); }
@@ -49,7 +50,7 @@ class RecordingList : public CListCtrlEx {
     static const char* const names[] = {"Name", "Wert", "Aktiv", "Bild"};
     if (column > 3) return 0;
     text = names[column];
-    format = column == 1 ? 1 : 0;
+    format = column == 1 ? 1 : column == 0 ? m_nFirstFormat : 0;
     width = column == 0 ? 100 : 70;
     return 1;
   }
