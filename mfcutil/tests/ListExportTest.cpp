@@ -79,6 +79,10 @@ TEST(ListExport, PrintedPagesReadBack) {
   list.DoInitialUpdate();
   const QString pdf = VxTestFolder() + "/liste.pdf";
   ASSERT_EQ(list.PrintList(pdf), 1);
+  EXPECT_TRUE(ReadAll(pdf).startsWith("%PDF"));
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "reading back starts a process, which ThreadSanitizer does not allow in a threaded program";
+#endif
   QProcess reader;
   reader.start("pdftotext", {"-layout", pdf, "-"});
   ASSERT_TRUE(reader.waitForFinished(20000)) << "pdftotext (poppler-utils) is needed";
