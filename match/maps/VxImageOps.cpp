@@ -75,6 +75,10 @@ void VxGreyFloatMap(const VxBgraView& view, int f, ImageMap<float>& out) {
   MakeReduced(view, f, out, [](const VxBgra& p) { return static_cast<float>(VxGreyValue(p)) / 255.0f; });
 }
 
+void VxGreyByteMap(const VxBgraView& view, ImageMap<unsigned char>& out) {
+  MakeReduced(view, 1, out, [](const VxBgra& p) { return VxGreyValue(p); });
+}
+
 bool VxSampleBilinearRKS(const VxBgraView& view, double x, double y, VxBgra& out) {
   if (view.IsEmpty() || !std::isfinite(x) || !std::isfinite(y)) return false;
   const int w = view.GetWidth(), h = view.GetHeight();

@@ -36,6 +36,8 @@ void VxReduceImage(const VxBgraView& view, int f, ImageMap<VxBgra>& out);
 // The grey values of the reduction by f as floats in 0..1 (grey / 255),
 // made straight from the view.
 void VxGreyFloatMap(const VxBgraView& view, int f, ImageMap<float>& out);
+// The grey values of the view as bytes (out keeps whether it is registered).
+void VxGreyByteMap(const VxBgraView& view, ImageMap<unsigned char>& out);
 
 // The bilinear sample at (x, y) with y counted upward from the bottom edge
 // (pixel row = height - y): x0 = int(x), y0 = int(y), x1 = int(x + 1),

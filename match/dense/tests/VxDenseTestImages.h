@@ -4,6 +4,7 @@
 #include "core/base/VxLogger.h"
 #include "core/base/VxRand.h"
 #include "match/maps/ValArray2D.h"
+#include "match/maps/VxBgra.h"
 #include "match/maps/VxLargeBuffer.h"
 
 #include <algorithm>
@@ -37,6 +38,23 @@ inline ImageMap<unsigned char> Texture(int w, int h, unsigned seed, int blobs) {
   ImageMap<unsigned char> image(w, h, false);
   for (std::size_t i = 0; i < v.size(); ++i) image[i] = Byte(v[i]);
   return image;
+}
+
+// A BGRA image of grey levels grey(x, y).
+template <class Grey>
+ImageMap<VxBgra> Colour(int w, int h, Grey grey) {
+  ImageMap<VxBgra> image(w, h, false);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char v = Byte(grey(x, y));
+      image.At(x, y) = VxBgra{v, v, v, 255};
+    }
+  return image;
+}
+
+// Whether pixel (x, y) lies in the disc of radius r around (cx, cy).
+inline bool InDisc(int x, int y, double cx, double cy, double r) {
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
 }
 
 // The commit limit of large blocks for one scope.
