@@ -257,7 +257,8 @@ TEST_F(DenseFile, AttributeKeepsTheSetBesideThePhoto) {
   VxAttributeHdMeasure* fresh = VxAttributeHdMeasure::Create(&photo);
   EXPECT_TRUE(fresh->GetDescriptors().GetCorners().empty());
   EXPECT_TRUE(copy->GetDescriptors().GetDaisy().IsValid());
-  EXPECT_NE(copy->GetDescriptors().GetDaisy().getDescriptor(30.0, 20.0, 0, 16), nullptr);
+  std::vector<float> d(200);
+  EXPECT_TRUE(copy->GetDescriptors().GetDaisy().getDescriptorInto(d.data(), 30.0, 20.0, 0));
   VxAttributeHdMeasure assigned;
   assigned = *copy;
   delete copy;
