@@ -2,12 +2,13 @@
 //
 // The pixels of a run are taken N at a time, one per lane
 // (VxEpipolarLanes.h): N = 4 where the processor has AVX2 (the function
-// compiled for it is picked at run time), N = 2 on the baseline. The steps
-// have no branches: every choice is a selection between computed values.
-// Only two rare cases branch, for all lanes together: the plane cuts, when
-// some pixel's line misses the image region, and the reciprocals one by one,
-// when the one-division form is out of range for some pixel. The lanes of a
-// last, partial group compute pixels beyond the run, which are not stored.
+// compiled for it is picked at run time), N = 2 on the baseline. A run is
+// cut into blocks, each computed in steps over its groups of lanes (Block).
+// Every choice is a selection between computed values; only two rare cases
+// branch, for all lanes together: the plane cuts, when some pixel's line
+// misses the image region, and the reciprocals one by one, when the
+// one-division form is out of range for some pixel. The lanes of a last,
+// partial group compute pixels beyond the run, which are not stored.
 //
 // This file is compiled with -fno-math-errno (the square root of the lanes
 // stays one instruction) and without fused multiply-add.
@@ -20,8 +21,9 @@
 #include "compute/orient/VxEpipolarLanes.h"
 #include "compute/orient/VxFastPinholeEpipolarLine.h"
 
-// Lanes never pass a call here (VxEpipolarLanes.h); GCC reports the ABI of
-// the AVX2 lanes at the end of the file.
+// Lanes never pass a call here (everything on them is inlined), so GCC's
+// warning about how AVX2 lanes would be passed, which it gives at the end of
+// the file, is off.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
@@ -128,12 +130,12 @@ struct Block {
         for (int g = 0; g < groups; ++g) {
             if (L::Any(~candidate[g]))
                 candidate[g] |= TwoPlaneCutsInside(k, row, Pixels(start, g));
-            const Values s = L::Sqrt(a[g] * a[g] + b[g] * b[g]);
-            const Mask inRange = InRange(a[g] * b[g] * (a[g] * a[g] + b[g] * b[g]));
+            const Values square = Square(g);
+            const Mask inRange = InRange(Product(g, square));
             if (L::Any(~inRange)) {
                 ra[g] = inRange ? ra[g] : 1.0 / a[g];
                 rb[g] = inRange ? rb[g] : 1.0 / b[g];
-                norm[g] = inRange ? norm[g] : 1.0 / s;
+                norm[g] = inRange ? norm[g] : 1.0 / L::Sqrt(square);
             }
         }
     }
@@ -177,6 +179,10 @@ struct Block {
         return (size >= DBL_MIN) & (size <= DBL_MAX);
     }
 
+    // a^2 + b^2 and a b (a^2 + b^2) of group g.
+    [[gnu::always_inline]] Values Square(int g) const { return a[g] * a[g] + b[g] * b[g]; }
+    [[gnu::always_inline]] Values Product(int g, Values square) const { return a[g] * b[g] * square; }
+
     // 1 / a, 1 / b and 1 / |(a, b)| = |(a, b)| / (a^2 + b^2) of group g from
     // one division (beside the square root, not after it). Returns where
     // that is safe: a b (a^2 + b^2) in range; elsewhere Unusual divides one
@@ -184,13 +190,11 @@ struct Block {
     // cut is not finite and never counts).
     [[gnu::always_inline]] Mask Reciprocals(int g)
     {
-        const Values square = a[g] * a[g] + b[g] * b[g];
-        const Values s = L::Sqrt(square);
-        const Values product = a[g] * b[g] * square;
+        const Values square = Square(g), product = Product(g, square);
         const Values r = 1.0 / product;
         ra[g] = b[g] * square * r;
         rb[g] = a[g] * square * r;
-        norm[g] = a[g] * b[g] * s * r;
+        norm[g] = a[g] * b[g] * L::Sqrt(square) * r;
         return InRange(product);
     }
 
