@@ -163,19 +163,25 @@ void VxAnalyzeAutoTarget::SampleRing(double radius, double innerOffset, double o
 
 void VxAnalyzeAutoTarget::CleanIsolatedSamples() { VxCleanIsolatedSamples(m_Samples); }
 
-int VxAnalyzeAutoTarget::DecodeRing16() {
+bool VxAnalyzeAutoTarget::ReadCells(int cells, double lightShare, const char* prefix, std::vector<std::uint8_t>& out) {
   const double n = static_cast<double>(m_Samples.size());
-  if (n / VX_RING16_CELLS <= 4.0) return 0;
-  if (m_LightCount >= 0.95 * n) {
-    SetMessage("2 Target Id: 0  Alles weiss");
-    return 0;
+  if (n / cells <= 4.0) return false;
+  if (m_LightCount >= lightShare * n) {
+    SetMessage("%sTarget Id: 0  Alles weiss", prefix);
+    return false;
   }
   if (m_DarkCount >= 0.9 * n) {
-    SetMessage("2 Target Id: 0  Alles schwarz");
-    return 0;
+    SetMessage("%sTarget Id: 0  Alles schwarz", prefix);
+    return false;
   }
   CleanIsolatedSamples();
-  const std::vector<std::uint8_t> cells = VxReadRingCells(m_Samples, VX_RING16_CELLS);
+  out = VxReadRingCells(m_Samples, cells);
+  return true;
+}
+
+int VxAnalyzeAutoTarget::DecodeRing16() {
+  std::vector<std::uint8_t> cells;
+  if (!ReadCells(VX_RING16_CELLS, 0.95, "2 ", cells)) return 0;
   VxRingWord16 word{};
   std::copy(cells.begin(), cells.end(), word.begin());
   const VxRingVerdict verdict = VxDecodeCells16(word);
@@ -184,18 +190,8 @@ int VxAnalyzeAutoTarget::DecodeRing16() {
 }
 
 int VxAnalyzeAutoTarget::DecodeRing12() {
-  const double n = static_cast<double>(m_Samples.size());
-  if (n / VX_RING12_CELLS <= 4.0) return 0;
-  if (m_LightCount >= 0.85 * n) {
-    SetMessage("Target Id: 0  Alles weiss");
-    return 0;
-  }
-  if (m_DarkCount >= 0.9 * n) {
-    SetMessage("Target Id: 0  Alles schwarz");
-    return 0;
-  }
-  CleanIsolatedSamples();
-  const std::vector<std::uint8_t> cells = VxReadRingCells(m_Samples, VX_RING12_CELLS);
+  std::vector<std::uint8_t> cells;
+  if (!ReadCells(VX_RING12_CELLS, 0.85, "", cells)) return 0;
   VxRingWord12 word{};
   std::copy(cells.begin(), cells.end(), word.begin());
   const VxRingVerdict verdict = VxDecodeCells12(word);

@@ -68,6 +68,11 @@ class VxAnalyzeAutoTarget {
  private:
   [[gnu::format(printf, 2, 3)]] void SetMessage(const char* fmt, ...);
   void SetVerdict(const VxRingVerdict& verdict);
+  // The cells of the ring sampled last, cleaned first; false (and the
+  // verdict when the ring is all light or all dark) when there are none:
+  // at most 4 samples a cell, at least lightShare of them light, or at
+  // least 0.9 dark.
+  bool ReadCells(int cells, double lightShare, const char* prefix, std::vector<std::uint8_t>& out);
   // The grey value at (x, y) truncated, false outside the image.
   bool GreyAt(double x, double y, int& value) const;
 

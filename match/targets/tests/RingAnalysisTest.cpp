@@ -87,26 +87,34 @@ TEST(VxRingCodeLists, EntriesAndRules) {
   for (const void* p : seen) EXPECT_EQ(p, &list16);
 }
 
-TEST(VxAnalyzeAutoTarget, Every16CellCodeDecodesAtAnyStartAngle) {
-  for (int code = 1; code <= 800; ++code) {
-    vxtest::RingTarget t = Target16(code);
-    t.startAngle = std::fmod(code * 0.7377, kTwoPi);
-    if (code % 2) Mirror(t);
-    const ImageMap<unsigned char> image = vxtest::RenderRingTarget(t);
-    const VxAnalyzeAutoTarget analysis(image);
-    ASSERT_EQ(analysis.GetCode(), code) << analysis.GetMessage();
-  }
+namespace {
+
+// A rendered target and its analysis.
+struct Analysed {
+  explicit Analysed(const vxtest::RingTarget& t) : image(vxtest::RenderRingTarget(t)), analysis(image) {}
+  const ImageMap<unsigned char> image;
+  VxAnalyzeAutoTarget analysis;
+};
+
+// The target turned to a start angle of its code's own; odd codes drawn the
+// other way round.
+vxtest::RingTarget Turned(vxtest::RingTarget t, int code, double turn) {
+  t.startAngle = std::fmod(code * turn, kTwoPi);
+  if (code % 2) Mirror(t);
+  return t;
 }
 
-TEST(VxAnalyzeAutoTarget, Every12CellCodeDecodesAtAnyStartAngle) {
+}  // namespace
+
+TEST(VxAnalyzeAutoTarget, EveryCodeDecodesAtAnyStartAngle) {
+  for (int code = 1; code <= 800; ++code) {
+    const Analysed a(Turned(Target16(code), code, 0.7377));
+    ASSERT_EQ(a.analysis.GetCode(), code) << a.analysis.GetMessage();
+  }
   for (int code = 2; code <= 48; ++code) {
-    vxtest::RingTarget t = Target12(code);
-    t.startAngle = std::fmod(code * 1.377, kTwoPi);
-    if (code % 2) Mirror(t);
-    const ImageMap<unsigned char> image = vxtest::RenderRingTarget(t);
-    const VxAnalyzeAutoTarget analysis(image);
-    ASSERT_EQ(analysis.GetCode(), code) << analysis.GetMessage();
-    EXPECT_EQ(analysis.GetMessage().rfind("Target Id: " + std::to_string(code) + " - ", 0), 0u);
+    const Analysed a(Turned(Target12(code), code, 1.377));
+    ASSERT_EQ(a.analysis.GetCode(), code) << a.analysis.GetMessage();
+    EXPECT_EQ(a.analysis.GetMessage().rfind("Target Id: " + std::to_string(code) + " - ", 0), 0u);
   }
 }
 
@@ -117,25 +125,18 @@ TEST(VxAnalyzeAutoTarget, CodesDecodeThroughBlurNoiseAndGamma) {
   };
   const Degradation degradations[] = {{1.0, 0.0, 1.0}, {0.7, 3.0, 0.8}, {1.0, 3.0, 1.25}};
   for (const Degradation& d : degradations) {
-    for (int code = 3; code <= 800; code += 37) {
-      vxtest::RingTarget t = Target16(code);
-      t.startAngle = std::fmod(code * 2.31, kTwoPi);
+    auto degrade = [&d](vxtest::RingTarget t, int code) {
+      t = Turned(t, code, 2.31);
       t.blurSigma = d.blur;
       t.noiseSigma = d.noise;
       t.gamma = d.gamma;
       t.seed = static_cast<unsigned>(code);
-      const ImageMap<unsigned char> image = vxtest::RenderRingTarget(t);
-      EXPECT_EQ(VxAnalyzeAutoTarget(image).GetCode(), code) << d.blur << " " << d.noise << " " << d.gamma;
-    }
-    for (int code = 2; code <= 48; code += 5) {
-      vxtest::RingTarget t = Target12(code);
-      t.startAngle = std::fmod(code * 2.31, kTwoPi);
-      t.blurSigma = d.blur;
-      t.noiseSigma = d.noise;
-      t.gamma = d.gamma;
-      const ImageMap<unsigned char> image = vxtest::RenderRingTarget(t);
-      EXPECT_EQ(VxAnalyzeAutoTarget(image).GetCode(), code) << d.blur << " " << d.noise << " " << d.gamma;
-    }
+      return t;
+    };
+    for (int code = 3; code <= 800; code += 37)
+      EXPECT_EQ(Analysed(degrade(Target16(code), code)).analysis.GetCode(), code) << d.blur << " " << d.noise;
+    for (int code = 2; code <= 48; code += 5)
+      EXPECT_EQ(Analysed(degrade(Target12(code), code)).analysis.GetCode(), code) << d.blur << " " << d.noise;
   }
 }
 
@@ -170,12 +171,11 @@ struct Verdict {
 };
 
 Verdict Analyse(const vxtest::RingTarget& t) {
-  const ImageMap<unsigned char> image = vxtest::RenderRingTarget(t);
-  VxAnalyzeAutoTarget analysis(image);
-  Verdict v{analysis.GetCode(), analysis.GetMessage(), ""};
-  analysis.SampleRing(250.0, -12.5, 20.0);
-  analysis.DecodeRing16();
-  v.message16 = analysis.GetMessage();
+  Analysed a(t);
+  Verdict v{a.analysis.GetCode(), a.analysis.GetMessage(), ""};
+  a.analysis.SampleRing(250.0, -12.5, 20.0);
+  a.analysis.DecodeRing16();
+  v.message16 = a.analysis.GetMessage();
   return v;
 }
 
@@ -361,38 +361,51 @@ TEST(VxAnalyzeAutoTarget, TheDesignCheckDecidesBetweenTwoReadings) {
       {false, false, 1, 31},  // neither: taken as the 12-cell design
   };
   for (const Case& c : cases) {
-    const ImageMap<unsigned char> image = vxtest::RenderRingTarget(BothDesigns(123, 31, c.light208, c.light308));
-    VxAnalyzeAutoTarget analysis(image);
-    EXPECT_EQ(analysis.GetCode(), c.code) << c.light208 << c.light308 << ": " << analysis.GetMessage();
-    EXPECT_EQ(analysis.CheckRingDesign(), c.design);
+    Analysed a(BothDesigns(123, 31, c.light208, c.light308));
+    EXPECT_EQ(a.analysis.GetCode(), c.code) << c.light208 << c.light308 << ": " << a.analysis.GetMessage();
+    EXPECT_EQ(a.analysis.CheckRingDesign(), c.design);
   }
   EXPECT_EQ(VxAnalyzeAutoTarget::CombineCodes(0, 7, 0), 7);
   EXPECT_EQ(VxAnalyzeAutoTarget::CombineCodes(9, 0, 0), 9);
   EXPECT_EQ(VxAnalyzeAutoTarget::CombineCodes(0, 0, 2), 0);
 }
 
-TEST(VxAnalyzeAutoTarget, SpikesInTheCodeRingAreRemoved) {
-  // A thin dark spoke, narrower than one sample, in the middle of every light
-  // cell, and a light one in every dark cell.
+namespace {
+
+int IsolatedSamples(const std::vector<std::uint8_t>& s) {
+  int n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    n += s[(i + s.size() - 1) % s.size()] == s[(i + 1) % s.size()] && s[i] != s[(i + 1) % s.size()];
+  return n;
+}
+
+}  // namespace
+
+// Thin spokes of the other colour in the middle of every cell give single
+// samples of their own; the decoder removes them before it reads the cells.
+TEST(VxAnalyzeAutoTarget, SpikesAreRemovedBeforeTheCellsAreRead) {
   for (int code : {1, 250, 777}) {
     vxtest::RingTarget t = Target16(code);
     t.startAngle = 0.9;
-    const double cell = kTwoPi / 16, spoke = 0.012;
+    const double cell = kTwoPi / 16, spoke = 0.03;
     for (int i = 0; i < 16; ++i) {
       const double middle = t.startAngle + (i + 0.5) * cell;
       t.bands.push_back({200.0, 300.0, t.cells[static_cast<std::size_t>(i)] ? 220.0 : 30.0, middle, middle + spoke});
     }
-    const ImageMap<unsigned char> image = vxtest::RenderRingTarget(t);
-    VxAnalyzeAutoTarget analysis(image);
-    EXPECT_EQ(analysis.GetCode(), code);
+    Analysed a(t);
+    EXPECT_EQ(a.analysis.GetCode(), code);
+    a.analysis.SampleRing(250.0, -12.5, 20.0);
+    EXPECT_GE(IsolatedSamples(a.analysis.GetSamples()), 8) << code;
+    EXPECT_EQ(a.analysis.DecodeRing16(), code);
+    EXPECT_EQ(IsolatedSamples(a.analysis.GetSamples()), 0);
   }
 }
 
 TEST(VxAnalyzeAutoTarget, GeometryAndCentre) {
   vxtest::RingTarget t = Target16(9);
   t.size = 100;
-  const ImageMap<unsigned char> image = vxtest::RenderRingTarget(t);
-  VxAnalyzeAutoTarget analysis(image);
+  Analysed a(t);
+  VxAnalyzeAutoTarget& analysis = a.analysis;
   EXPECT_EQ(analysis.GetCode(), 9);
   // Refined to the dot, whose pixels lie symmetric about 49.5: the mean of
   // the search positions, which are offset from the pixels they read by
