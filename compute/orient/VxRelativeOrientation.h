@@ -26,6 +26,7 @@
 // final status to the user when asked.
 
 #include "compute/orient/VxOrientHook.h"
+#include "compute/orient/VxOrientImoFlags.h"
 #include "compute/orient/VxOrientMathHelper.h"
 #include "compute/orient/VxOrientProjectUpdate.h"
 #include "compute/orient/VxOrientStat.h"
@@ -38,11 +39,6 @@
 
 class VxGenerateRandomIndex;
 class VxPhoto;
-
-// Flag bits the orientations write on image measurements.
-constexpr int VxImoFlagRelor = 0x80;         // used by the relative orientation
-constexpr int VxImoFlagSinglePhoto = 0x100;  // used by the single-photo orientation
-constexpr int VxImoFlagRejected = 0x400;     // rejected by the robust relative orientation
 
 class VxRelativeOrientation : public VxOrientMathHelper, public virtual VxOrientProjectUpdate
 {
