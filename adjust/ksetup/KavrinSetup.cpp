@@ -13,6 +13,8 @@
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "adjust/common/KavrinFormat.h"
 #include "adjust/common/KavrinOrRecord.h"
@@ -427,8 +429,7 @@ void KavrinSetup::SelectPoints(Plan& plan) const {
   plan.isWritten.assign(npoints, 0);
   for (std::size_t p = 0; p < npoints; ++p) {
     const int32_t rays = plan.distinctEnd[p] - plan.first[p];
-    const bool single = singlePoint_ && rays == 1 && points_[p].code == 123;
-    if (rays > 1 || single) plan.written.push_back(static_cast<int32_t>(p)), plan.isWritten[p] = 1;
+    if (WritesPoint(rays, points_[p])) plan.written.push_back(static_cast<int32_t>(p)), plan.isWritten[p] = 1;
   }
   std::stable_sort(plan.written.begin(), plan.written.end(), [&](int32_t a, int32_t b) {
     const int32_t ka = plan.record[observations_[plan.sorted[plan.first[a]]].photo];
@@ -436,6 +437,28 @@ void KavrinSetup::SelectPoints(Plan& plan) const {
     if (ka != kb) return ka < kb;
     return std::strncmp(points_[a].name, points_[b].name, kNameLength) < 0;
   });
+}
+
+bool KavrinSetup::WritesPoint(int32_t rays, const Tcoord3& point) const {
+  return rays > 1 || (singlePoint_ && rays == 1 && point.code == 123);
+}
+
+int32_t KavrinSetup::CountWrittenDistances() const {
+  // Distinct photos per point among the active observations.
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  seen.reserve(observations_.size());
+  for (const Tcoord2& o : observations_)
+    if (o.active) seen.emplace_back(o.point, o.photo);
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  std::vector<int32_t> rays(points_.size(), 0);
+  for (const auto& s : seen) ++rays[static_cast<std::size_t>(s.first)];
+  int32_t count = 0;
+  for (const TDist& d : distances_) {
+    const auto p1 = static_cast<std::size_t>(d.point1), p2 = static_cast<std::size_t>(d.point2);
+    if (WritesPoint(rays[p1], points_[p1]) && WritesPoint(rays[p2], points_[p2])) ++count;
+  }
+  return count;
 }
 
 void KavrinSetup::SelectDistances(Plan& plan) {

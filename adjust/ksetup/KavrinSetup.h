@@ -135,6 +135,12 @@ class KavrinSetup {
   // call negates the Y of the written points in the table.
   bool WriteKavrinFiles(const std::string& engineDir);
 
+  // How many of the distances added so far WriteKavrinFiles would write:
+  // those whose two end points are written (observed in two photos or more,
+  // or once as a full control point under the single-point option). The
+  // others are dropped with status 12.
+  int32_t CountWrittenDistances() const;
+
   int32_t GetStatus() const { return status_; }
   const KavrinCameraCalibInfo& GetCalibInfo() const { return calib_; }
   // The block mass centre of the last AnalyzePointTable.
@@ -167,6 +173,8 @@ class KavrinSetup {
   // photo order and record numbers, the points written, the distances
   // written, the calibration, then the texts of each file.
   bool ComposeFiles(Files& files);
+  // Whether a point observed in that many distinct photos is written.
+  bool WritesPoint(int32_t rays, const Tcoord3& point) const;
   void GroupObservations(Plan& plan) const;
   void OrderPhotos(Plan& plan) const;
   void SelectPoints(Plan& plan) const;

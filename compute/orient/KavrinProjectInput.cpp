@@ -3,11 +3,15 @@
 #include "compute/orient/KavrinProjectInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
 #include "adjust/ksetup/VexaKavrinSetup.h"
 #include "compute/project/VxProject.h"
+#include "core/base/VxDebugOutput.h"
+#include "core/base/VxPathHelpers.h"
+#include "core/geometry/VxBoundingBox3d.h"
 
 namespace {
 
@@ -70,6 +74,16 @@ std::vector<Observation> CollectObservations(const VxProject& project)
     return all;
 }
 
+// The given observations as they are.
+std::vector<Observation> TakeObservations(const VxPointList& list)
+{
+    std::vector<Observation> all;
+    all.reserve(static_cast<std::size_t>(list.Count()));
+    for (const VxPoint* p = list.First(); p; p = p->Next())
+        all.push_back(Observation{p->GetId(), p->GetPhotoId(), p->X, p->Y});
+    return all;
+}
+
 }  // namespace
 
 int KavrinControlCode(int controlFlags)
@@ -85,7 +99,7 @@ int KavrinControlCode(int controlFlags)
 }
 
 void FeedKavrinSetupFromProject(const VxProject& project, VexaKavrinSetup& setup, const KavrinJobOptions& options,
-                                KavrinInputCounts* counts)
+                                KavrinInputCounts* counts, const VxPointList* given)
 {
     KavrinInputCounts n;
     const VxProjectSettings& settings = project.GetProjectSettings();
@@ -143,7 +157,7 @@ void FeedKavrinSetupFromProject(const VxProject& project, VexaKavrinSetup& setup
     }
 
     // Image measurements.
-    const std::vector<Observation> observations = CollectObservations(project);
+    const std::vector<Observation> observations = given ? TakeObservations(*given) : CollectObservations(project);
     setup.ReserveImo(observations.size());
     for (const Observation& o : observations) {
         if (setup.AddImo(WriterNumber(o.photo), WriterNumber(o.point), o.x, o.y))
@@ -152,9 +166,63 @@ void FeedKavrinSetupFromProject(const VxProject& project, VexaKavrinSetup& setup
             ++n.observationsRefused;
     }
 
+    // A distance that ends at a point the writer will not write is dropped
+    // when the files are written: it counts as refused.
+    const int dropped = n.distances - setup.CountWrittenDistances();
+    n.distances -= dropped;
+    n.distancesRefused += dropped;
+
     n.status = setup.GetStatus();
     if (counts)
         *counts = n;
+}
+
+bool KavrinRepairDistances(const VxProject& project, VexaKavrinSetup& setup, KavrinInputCounts& counts)
+{
+    if (counts.distances > 0 || counts.distancesRefused == 0)
+        return false;
+    const VxPointList* points = project.GetCooList();
+    if (points->Count() < 2)
+        return false;
+    VxBoundingBox3d box;
+    for (const VxPoint* p = points->First(); p; p = p->Next())
+        box.Update(p->X, p->Y, p->Z);
+    const double extent[3] = {box.GetXSize(), box.GetYSize(), box.GetZSize()};
+    const double minimum = box.GetMax() / 5.0;
+    dbgprintf("fixing Aob Error, Bounding Box %f %f %f, MinDist %f", extent[0], extent[1], extent[2], minimum);
+    const VxPoint* first = points->First();
+    for (const VxPoint* p = first->Next(); p; p = p->Next()) {
+        const double distance = first->Distance(*p);
+        if (distance < minimum)
+            continue;
+        dbgprintf("Fix Aob: %d - %d: %f", WriterNumber(first->GetId()), WriterNumber(p->GetId()), distance);
+        if (!setup.AddAob(123, WriterNumber(first->GetId()), WriterNumber(p->GetId()), distance, 0.01))
+            return false;
+        counts.distanceRepaired = true;
+        ++counts.distances;
+        return true;
+    }
+    dbgprintf("cant fix");
+    return false;
+}
+
+bool WriteKavrinInputForBundle(const VxProject& project, const VxPointList& observations,
+                               const std::string& engineDir, const KavrinJobOptions& options, bool repairDistances,
+                               KavrinInputCounts* counts)
+{
+    const String cameraFile = VxMakeFilename(String(engineDir.empty() ? "." : engineDir.c_str()), "KAVRIN.CCP");
+    if (!project.GetCameraList()->WriteFile(cameraFile, true))
+        dbgprintf("KAVRIN.CCP could not be written in %s", engineDir.c_str());
+    VexaKavrinSetup setup;
+    KavrinInputCounts n;
+    FeedKavrinSetupFromProject(project, setup, options, &n, &observations);
+    if (repairDistances)
+        KavrinRepairDistances(project, setup, n);
+    n.written = setup.WriteKavrinFiles(engineDir);
+    n.status = setup.GetStatus();
+    if (counts)
+        *counts = n;
+    return n.written;
 }
 
 bool WriteKavrinInputFromProject(const VxProject& project, const std::string& engineDir,

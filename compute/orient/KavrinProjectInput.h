@@ -16,6 +16,7 @@
 #include <string>
 
 class VexaKavrinSetup;
+class VxPointList;
 class VxProject;
 
 // What the caller decides beyond the project settings.
@@ -43,8 +44,10 @@ struct KavrinInputCounts {
     int photos = 0;                // photos the writer took
     int photosRefused = 0;         // photos whose camera is unknown (number 0)
     int points = 0;                // object points handed over
-    int distances = 0;             // active distances the writer took
-    int distancesRefused = 0;      // active distances naming a missing point
+    int distances = 0;             // active distances the writer will write
+    int distancesRefused = 0;      // active distances naming a missing point, or
+                                   // ending at a point the writer drops
+    bool distanceRepaired = false; // a substitute distance was added
     int observations = 0;          // image measurements the writer took
     int observationsRefused = 0;   // of a refused photo or a missing point
     bool written = false;          // the five files were written
@@ -54,9 +57,29 @@ struct KavrinInputCounts {
 // Hands the project over to the writer (calibration and job control values,
 // cameras, photos sorted by number, object points, distances, image
 // measurements) without writing: the caller may add to the job and then
-// calls WriteKavrinFiles. counts may be null.
+// calls WriteKavrinFiles. counts may be null. With observations, those are
+// handed over as they are (reduced to the principal point and freed of
+// distortion already, photo and point numbers in PhotoId and Id) instead of
+// the photos' own measurements.
 void FeedKavrinSetupFromProject(const VxProject& project, VexaKavrinSetup& setup, const KavrinJobOptions& options,
-                                KavrinInputCounts* counts);
+                                KavrinInputCounts* counts, const VxPointList* observations = nullptr);
+
+// The substitute distance of a job whose distances were all refused: when no
+// distance will be written but at least one was refused, a spatial distance
+// (type 123, standard deviation 0.01) from the first object point to the
+// first later one at least a fifth of the largest extent of the points away,
+// with their present distance as its value. The steps go to the debug
+// channel. True when one was added.
+bool KavrinRepairDistances(const VxProject& project, VexaKavrinSetup& setup, KavrinInputCounts& counts);
+
+// The bundle driver's job: the project's camera list into "KAVRIN.CCP" (the
+// run's camera list, which nothing reads), the project with the given
+// observations (FeedKavrinSetupFromProject), with repairDistances the
+// substitute distance (KavrinRepairDistances), then the five files, all in
+// engineDir. True when the five files were written; counts may be null.
+bool WriteKavrinInputForBundle(const VxProject& project, const VxPointList& observations,
+                               const std::string& engineDir, const KavrinJobOptions& options, bool repairDistances,
+                               KavrinInputCounts* counts = nullptr);
 
 // FeedKavrinSetupFromProject on a fresh writer, then WriteKavrinFiles into
 // engineDir (empty: the current directory). True when the five files were

@@ -382,6 +382,8 @@ public:
     int GetImoStatBad() const { return ImoStatBad; }
     double GetImoStatMax() const { return ImoStatMax; }
     double GetImoStatSum() const { return ImoStatSum; }
+    // The bundle driver replaces the sum by the mean residual length.
+    void SetImoStatSum(double sum) { ImoStatSum = sum; }
 
 protected:
     // R * (x, y, -|c|) into v[0..2].
