@@ -139,25 +139,24 @@ void VxDaisyEngine::ComputeDenseField() {
   });
 }
 
-void VxDaisyEngine::Sample(int ring, double x, double y, float* out) const {
+// Inline: called for every histogram of every descriptor.
+inline const float* VxDaisyEngine::Locate(int ring, double x, double y, float& fx, float& fy) const {
   // Only points whose four neighbours lie inside, and not on the last two
   // columns and rows, are sampled.
-  if (!(x >= 0.0 && y >= 0.0 && x < m_Width - 1 && y < m_Height - 1)) {
-    std::fill_n(out, kBins, 0.0f);
-    return;
-  }
+  if (!(x >= 0.0 && y >= 0.0 && x < m_Width - 1 && y < m_Height - 1)) return nullptr;
   const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-  if (x0 >= m_Width - 2 || y0 >= m_Height - 2) {
-    std::fill_n(out, kBins, 0.0f);
-    return;
-  }
-  const float fx = static_cast<float>(x - x0), fy = static_cast<float>(y - y0);
+  if (x0 >= m_Width - 2 || y0 >= m_Height - 2) return nullptr;
+  fx = static_cast<float>(x - x0);
+  fy = static_cast<float>(y - y0);
   const std::size_t w = static_cast<std::size_t>(m_Width);
-  const float* p00 = m_Maps + (static_cast<std::size_t>(ring) * static_cast<std::size_t>(m_Height) * w +
-                               static_cast<std::size_t>(y0) * w + static_cast<std::size_t>(x0)) *
-                                  kBins;
+  return m_Maps + (static_cast<std::size_t>(ring) * static_cast<std::size_t>(m_Height) * w +
+                   static_cast<std::size_t>(y0) * w + static_cast<std::size_t>(x0)) *
+                      kBins;
+}
+
+inline void VxDaisyEngine::Blend(const float* p00, float fx, float fy, float* out) const {
   const float* p10 = p00 + kBins;
-  const float* p01 = p00 + w * kBins;
+  const float* p01 = p00 + static_cast<std::size_t>(m_Width) * kBins;
   const float* p11 = p01 + kBins;
   const float w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy), w01 = (1.0f - fx) * fy, w11 = fx * fy;
   for (int b = 0; b < kBins; ++b) out[b] = w00 * p00[b] + w10 * p10[b] + w01 * p01[b] + w11 * p11[b];
@@ -177,22 +176,54 @@ void VxDaisyEngine::Descriptor(float* out, double x, double y, int orientation, 
     f = 0.0f;
     ++shift;
   }
-  float sample[kBins];
+  // All cells are located and fetched first, so that their memory is read
+  // at once rather than one cell after another.
+  const float* cells[kHistograms];
+  float fx[kHistograms], fy[kHistograms];
+  const std::size_t rowFloats = static_cast<std::size_t>(m_Width) * kBins;
   for (int k = 0; k < kHistograms; ++k) {
     const int ring = k == 0 ? 0 : (k - 1) / kRingPoints;
-    Sample(ring, x + grid[k].x, y + grid[k].y, sample);
+    const float* cell = cells[k] = Locate(ring, x + grid[k].x, y + grid[k].y, fx[k], fy[k]);
+    if (!cell) continue;
+    __builtin_prefetch(cell);
+    __builtin_prefetch(cell + 2 * kBins - 1);
+    __builtin_prefetch(cell + rowFloats);
+    __builtin_prefetch(cell + rowFloats + 2 * kBins - 1);
+  }
+  // Bins are read one by one: a read within one bin's store is forwarded
+  // from it, a vector read across the sample's two halves would wait.
+  float sample[kBins];
+  const unsigned first = static_cast<unsigned>(shift), mask = kBins - 1;
+  for (int k = 0; k < kHistograms; ++k) {
+    if (cells[k]) {
+      Blend(cells[k], fx[k], fy[k], sample);
+    } else {
+      std::fill_n(sample, kBins, 0.0f);
+    }
     float* histogram = out + k * kBins;
     if (f == 0.0f) {
-      for (int i = 0; i < kBins; ++i) histogram[i] = sample[(i + shift) % kBins];
+      for (unsigned i = 0; i < kBins; ++i) histogram[i] = sample[(i + first) & mask];
     } else {
-      for (int i = 0; i < kBins; ++i)
-        histogram[i] = (1.0f - f) * sample[(i + shift) % kBins] + f * sample[(i + shift + 1) % kBins];
+      for (unsigned i = 0; i < kBins; ++i)
+        histogram[i] = (1.0f - f) * sample[(i + first) & mask] + f * sample[(i + first + 1) & mask];
     }
-    if (!normalize) continue;
+  }
+  if (!normalize) return;
+  // Lengths first, then the divisions: the histograms' sums and roots
+  // overlap instead of waiting for one another.
+  float length[kHistograms];
+  for (int k = 0; k < kHistograms; ++k) {
     float sum = 0.0f;
-    for (int i = 0; i < kBins; ++i) sum += histogram[i] * histogram[i];
-    const float length = std::sqrt(sum);
-    if (length != 0.0f)
-      for (int i = 0; i < kBins; ++i) histogram[i] /= length;
+    for (int i = 0; i < kBins; ++i) sum += out[k * kBins + i] * out[k * kBins + i];
+    length[k] = sum;
+  }
+  for (float& l : length) l = std::sqrt(l);
+  for (int k = 0; k < kHistograms; ++k) {
+    if (length[k] == 0.0f) continue;
+    // Through a local copy, so that the divisions run four or eight at a time.
+    float h[kBins];
+    std::copy_n(out + k * kBins, kBins, h);
+    for (int i = 0; i < kBins; ++i) h[i] /= length[k];
+    std::copy_n(h, kBins, out + k * kBins);
   }
 }

@@ -74,9 +74,13 @@ class VxDaisyEngine {
   void ComputeMaps(const ImageMap<unsigned char>& image);
   void ComputeGrid();
   void ComputeDenseField();
-  // Histogram map of the ring bilinearly sampled at (x, y) into out (8
-  // floats); zero outside the sampled area.
-  void Sample(int ring, double x, double y, float* out) const;
+  // The cell of the ring's histogram map at the floor of (x, y) with the
+  // fractions of x and y; null outside the sampled area (the histogram is
+  // zero there).
+  const float* Locate(int ring, double x, double y, float& fx, float& fy) const;
+  // The bilinear mix of the 8 bins of the cell and its right, lower and
+  // lower-right neighbours into out.
+  void Blend(const float* cell, float fx, float fy, float* out) const;
 
   int m_Width = 0;
   int m_Height = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -75,8 +76,18 @@ std::vector<VxIntPt2d> VxDetectFast9Corners(const unsigned char* bytes, int widt
     for (int y = y0; y < y1; ++y) {
       const unsigned char* row = bytes + static_cast<std::ptrdiff_t>(y) * rowLength;
       PreTestRow(candidate.data() + 3, row + 3, width - 6, 3 * static_cast<std::ptrdiff_t>(rowLength), 3, t);
-      for (int x = 3; x < width - 3; ++x)
-        if (candidate[static_cast<std::size_t>(x)] && IsCorner(row + x, offsets, t)) out.emplace_back(x, y);
+      // Most pixels fail the pre-test: skip them eight at a time.
+      for (int x = 3; x < width - 3;) {
+        std::uint64_t eight = 0;
+        if (x + 8 <= width - 3) std::memcpy(&eight, candidate.data() + x, 8);
+        if (x + 8 <= width - 3 && eight == 0) {
+          x += 8;
+          continue;
+        }
+        const int end = std::min(x + 8, width - 3);
+        for (; x < end; ++x)
+          if (candidate[static_cast<std::size_t>(x)] && IsCorner(row + x, offsets, t)) out.emplace_back(x, y);
+      }
     }
   });
   std::size_t total = 0;

@@ -1,10 +1,12 @@
 #include "match/dense/VxMser.h"
 
 #include "core/base/VxLogger.h"
+#include "core/base/VxParallelFor.h"
 #include "core/base/VxProfiler.h"
 #include "match/dense/VxMserExtractor.h"
 #include "match/maps/VxImageOps.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -25,14 +27,21 @@ bool VxMser::Calc(const VxBgraView& image, std::vector<VxMserDescriptor>& msr4, 
   if (image.IsEmpty()) return false;
   VxProfiler profiler("VxMser::Calc");
   try {
+    // The dark regions of the grey image and the dark regions of its
+    // inverse, each extraction on its own thread when there are two.
     ImageMap<unsigned char> grey(true);
     VxGreyByteMap(image, grey);
+    ImageMap<unsigned char> inverted(grey, true);
+    inverted.Invert();
     std::vector<VxMserRegion> dark, bright;
-    VxMserExtractor(true, kDelta, kMinArea, kMaxArea, kMaxVariation, kMinDiversity)
-        .Extract(grey.GetData(), grey.GetWidth(), grey.GetHeight(), dark);
-    grey.Invert();
-    VxMserExtractor(false, kDelta, kMinArea, kMaxArea, kMaxVariation, kMinDiversity)
-        .Extract(grey.GetData(), grey.GetWidth(), grey.GetHeight(), bright);
+    VxParallelFor(std::min(VxGetParallelCount(), 2), 2, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+      for (std::ptrdiff_t pass = begin; pass < end; ++pass) {
+        const bool eight = pass == 0;
+        const ImageMap<unsigned char>& map = eight ? grey : inverted;
+        VxMserExtractor(eight, kDelta, kMinArea, kMaxArea, kMaxVariation, kMinDiversity)
+            .Extract(map.GetData(), map.GetWidth(), map.GetHeight(), eight ? dark : bright);
+      }
+    });
     // Room first, so that the lists change together or not at all.
     msr8.reserve(msr8.size() + dark.size());
     msr4.reserve(msr4.size() + bright.size());

@@ -3,7 +3,9 @@
 // grey image (8-connected, "MSR8") and its bright regions, found as the
 // dark regions of the inverted grey image (4-connected, "MSR4"; their level
 // is the level in the inverted image). Delta 2, areas from 0.0001 to 0.5 of
-// the image, maximum variation 0.5, minimum diversity 0.33.
+// the image, maximum variation 0.5, minimum diversity 0.33. The two
+// extractions run on two threads when the calling thread's parallel count
+// allows; the regions are the same either way.
 
 #include "match/dense/VxMserDescriptor.h"
 #include "match/maps/VxBgraView.h"
