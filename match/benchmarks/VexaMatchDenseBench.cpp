@@ -26,6 +26,7 @@
 #include "core/base/VxParallelFor.h"
 #include "match/dense/VexaDaisyDescriptor.h"
 #include "match/dense/VexaDenseDescriptors.h"
+#include "match/dense/VxDaisyEngine.h"
 #include "match/dense/VxDaisyFilters.h"
 #include "match/dense/VxImageCornerDetector.h"
 #include "match/dense/VxMser.h"
@@ -311,7 +312,8 @@ void RunBig() {
               kAllThreads, committed / 1e6, committed / 24e6);
   VxSetLargeBufferCommitLimit(std::size_t{4} << 30);
   VexaDaisyDescriptor dense(grey, VexaDaisyDescriptor::eDenseField);
-  std::printf("dense field under a 4 GB limit: %s\n", dense.IsValid() ? "COMPUTED" : "refused (see the log line)");
+  std::printf("dense field under a 4 GB limit: %s (it needs %.1f GB)\n", dense.IsValid() ? "COMPUTED" : "refused",
+              VxDaisyEngine::BudgetFor(6000, 4000, true).Total() / 1e9);
   VxSetLargeBufferCommitLimit(0);
 }
 

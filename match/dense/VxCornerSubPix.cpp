@@ -24,6 +24,16 @@ void SamplePatch(const ImageMap<unsigned char>& image, float cx, float cy, int n
   const int ix = static_cast<int>(std::floor(left)), iy = static_cast<int>(std::floor(top));
   const float a = left - ix, b = top - iy;
   const float w00 = (1.0f - a) * (1.0f - b), w10 = a * (1.0f - b), w01 = (1.0f - a) * b, w11 = a * b;
+  if (ix >= 0 && iy >= 0 && ix + n < w && iy + n < h) {
+    // Inside the image: no clamping.
+    for (int v = 0; v < n; ++v) {
+      const unsigned char* r0 = image.Row(iy + v) + ix;
+      const unsigned char* r1 = image.Row(iy + v + 1) + ix;
+      float* out = patch + v * n;
+      for (int u = 0; u < n; ++u) out[u] = r0[u] * w00 + r0[u + 1] * w10 + r1[u] * w01 + r1[u + 1] * w11;
+    }
+    return;
+  }
   for (int v = 0; v < n; ++v) {
     const unsigned char* r0 = image.Row(std::clamp(iy + v, 0, h - 1));
     const unsigned char* r1 = image.Row(std::clamp(iy + v + 1, 0, h - 1));
