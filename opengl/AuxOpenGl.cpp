@@ -73,6 +73,15 @@ int AuxOpenGl::Cached(eGlAuxObject kind, const GlAuxParameter& p, Draw draw)
     // every call.
     if (!p.IsFinite() || !GlWindowIsCurrent())
         return 1;
+    // Selection passes draw the shape directly: Mesa's software renderer
+    // crashes when it replays a quadric's list in selection mode.
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    if (renderMode == GL_SELECT) {
+        if (m_CompileMode == GL_COMPILE_AND_EXECUTE)
+            draw();
+        return 1;
+    }
     if (const unsigned int name = m_Buffer.FindObject(kind, p)) {
         glCallList(name);
         return 1;

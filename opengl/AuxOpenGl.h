@@ -73,7 +73,8 @@ protected:
     void AuxDoughnut(double tubeRadius, double ringRadius, int sides, int rings, unsigned int mode);
 
 private:
-    // Calls the cached list of (kind, p), or compiles one with draw.
+    // Calls the cached list of (kind, p), or compiles one with draw; in a
+    // selection pass draws directly.
     template <class Draw>
     int Cached(eGlAuxObject kind, const GlAuxParameter& p, Draw draw);
     void ReleaseShapes(bool contextCurrent);

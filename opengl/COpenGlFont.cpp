@@ -96,6 +96,14 @@ int COpenGlFont::CreateAndDisplayFonts(const char* text)
         return 0;
     const std::string utf8 = VxCp1252ToUtf8(text);
     const QList<uint> codes = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4();
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    if (renderMode == GL_SELECT) {
+        // Selection passes emit the letters directly, not from their lists.
+        for (uint code : codes)
+            m_pCurrentFont->GlEmitLetter(static_cast<char32_t>(code));
+        return static_cast<int>(codes.size());
+    }
     std::vector<GLuint> lists;
     lists.reserve(static_cast<std::size_t>(codes.size()));
     // A letter that could not be made has list 0, which draws nothing.

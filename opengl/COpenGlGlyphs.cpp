@@ -208,6 +208,20 @@ bool GlOutlineGlyph(const QFont& font, char32_t code, double deviation, GlGlyphO
     return true;
 }
 
+double GlOutlineTextAdvance(const QFont& font, const QString& text)
+{
+    QFont sized(font);
+    sized.setPixelSize(kOutlinePixelSize);
+    const QRawFont raw = QRawFont::fromFont(sized);
+    if (!raw.isValid())
+        return 0.0;
+    double advance = 0.0;
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    for (const QPointF& a : raw.advancesForGlyphIndexes(glyphs))
+        advance += a.x();
+    return advance / kOutlinePixelSize;
+}
+
 double GlContourArea2(const std::vector<QPointF>& contour)
 {
     double area = 0.0;

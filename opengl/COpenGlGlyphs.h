@@ -57,5 +57,9 @@ struct GlGlyphOutline {
 bool GlOutlineGlyph(const QFont& font, char32_t code, double deviation, GlGlyphOutline& out,
                     std::string& failure);
 
+// The width of text drawn in outline letters of font, in em units (the sum
+// of the letters' advances as the outline letters move on).
+double GlOutlineTextAdvance(const QFont& font, const QString& text);
+
 // Twice the signed area of a contour (positive when counter-clockwise, y up).
 double GlContourArea2(const std::vector<QPointF>& contour);

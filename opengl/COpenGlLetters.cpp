@@ -104,6 +104,20 @@ unsigned int COpenGlLetters::MakeLetter(char32_t code)
     return 0;
 }
 
+bool COpenGlLetters::GlEmitLetter(char32_t code)
+{
+    if (!m_HasFont || HasFailed(code))
+        return false;
+    if (m_Bitmapfont) {
+        GlEmitBitmapGlyph(GlRasteriseGlyph(m_Font, code));
+        return true;
+    }
+    GlGlyphOutline outline;
+    std::string failure;
+    return GlOutlineGlyph(m_Font, code, m_Deviation, outline, failure)
+           && GlEmitOutlineGlyph(outline, m_Extrusion, failure);
+}
+
 bool COpenGlLetters::CompileLetter(char32_t code, unsigned int list, std::string& failure)
 {
     if (m_Bitmapfont) {

@@ -48,6 +48,11 @@ public:
     // The display list of code, made now when it is missing (the context
     // must be current); 0 when it cannot be made.
     unsigned int GlLetter(char32_t code);
+    // Emits the letter's OpenGL commands directly, without its list (for
+    // selection passes: Mesa's software renderer can crash replaying lists
+    // of tessellated polygons in selection mode). False when it cannot be
+    // made.
+    bool GlEmitLetter(char32_t code);
     // The list of code made so far, 0 when none.
     unsigned int GetGlLetter(char32_t code) const;
     // Whether making code failed.
