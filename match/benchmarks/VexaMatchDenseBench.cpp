@@ -338,22 +338,18 @@ int main(int argc, char** argv) {
     const char* name;
     int w, h;
   };
+  // Every file is read before the first run.
+  std::vector<Grey> images(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!ReadGrey(files[i], images[i])) {
+      std::fprintf(stderr, "VexaMatchDenseBench: cannot read %s\n", files[i].c_str());
+      return 2;
+    }
   for (const Size& s : {Size{"scene 1 MP", 1152, 864}, Size{"scene 3 MP", 2048, 1536}, Size{"scene 6 MP", 3000, 2000}}) {
     const Scene scene(s.w, s.h, 17);
     ok = RunImage(s.name, Render(scene, s.w, s.h, Homography(), 0, 0)) && ok;
   }
-  for (const std::string& file : files) {
-    const cv::Mat image = cv::imread(file, cv::IMREAD_GRAYSCALE);
-    if (image.empty()) {
-      std::fprintf(stderr, "VexaMatchDenseBench: cannot read %s\n", file.c_str());
-      return 2;
-    }
-    Grey g;
-    g.width = image.cols;
-    g.height = image.rows;
-    g.pixels.assign(image.datastart, image.dataend);
-    ok = RunImage(file, g) && ok;
-  }
+  for (std::size_t i = 0; i < files.size(); ++i) ok = RunImage(files[i], images[i]) && ok;
   if (big) RunBig();
   if (!ok) std::printf("\nAn agreement check FAILED.\n");
   return ok ? 0 : 1;

@@ -356,16 +356,11 @@ int main(int argc, char** argv) {
   }
   std::vector<Grey> images;
   for (const std::string& file : files) {
-    const cv::Mat m = cv::imread(file, cv::IMREAD_GRAYSCALE);
-    if (m.empty()) {
+    Grey g;
+    if (!ReadGrey(file, g)) {
       std::fprintf(stderr, "VexaMatchDetectBench: cannot read the image %s\n", file.c_str());
       return 2;
     }
-    Grey g;
-    g.width = m.cols;
-    g.height = m.rows;
-    g.pixels.resize(static_cast<std::size_t>(m.cols) * m.rows);
-    for (int y = 0; y < m.rows; ++y) std::copy(m.ptr<std::uint8_t>(y), m.ptr<std::uint8_t>(y) + m.cols, g.pixels.data() + static_cast<std::size_t>(y) * m.cols);
     images.push_back(std::move(g));
   }
 

@@ -1,13 +1,17 @@
 #pragma once
 // The rendered scenes of the image-matching benchmarks: a textured scene
-// defined everywhere in the plane, projective maps and 8-bit grey images.
+// defined everywhere in the plane, projective maps, 8-bit grey images and
+// their reading from files.
 
 #include "core/base/VxParallelFor.h"
 #include "core/base/VxRand.h"
 
+#include <opencv2/imgcodecs.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -175,6 +179,18 @@ inline Grey Render(const Scene& scene, int w, int h, const Homography& toImage, 
     }
   });
   return g;
+}
+
+// The 8-bit grey image of a file (OpenCV's reader); false when it cannot be read.
+inline bool ReadGrey(const std::string& file, Grey& g) {
+  const cv::Mat m = cv::imread(file, cv::IMREAD_GRAYSCALE);
+  if (m.empty()) return false;
+  g.width = m.cols;
+  g.height = m.rows;
+  g.pixels.resize(static_cast<std::size_t>(m.cols) * m.rows);
+  for (int y = 0; y < m.rows; ++y)
+    std::copy(m.ptr<std::uint8_t>(y), m.ptr<std::uint8_t>(y) + m.cols, g.pixels.data() + static_cast<std::size_t>(y) * m.cols);
+  return true;
 }
 
 }  // namespace vxbench

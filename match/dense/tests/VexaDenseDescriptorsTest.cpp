@@ -3,6 +3,7 @@
 #include "match/dense/VexaDenseDescriptors.h"
 
 #include "VxDenseTestImages.h"
+#include "core/base/VxParallelFor.h"
 #include "core/model/VxPhoto.h"
 #include "match/dense/VxAttributeHdMeasure.h"
 #include "match/dense/VxImageCornerDetector.h"
@@ -270,4 +271,25 @@ TEST_F(DenseFile, AttributeKeepsTheSetBesideThePhoto) {
   VxAttributeHdMeasure* created = VxAttributeHdMeasure::FindOrCreate(&photo);
   EXPECT_NE(created, nullptr);
   EXPECT_EQ(VxAttributeHdMeasure::Find(&photo), created);
+}
+
+TEST(VexaDenseDescriptors, ResultsDoNotDependOnTheThreadCount) {
+  const ImageMap<unsigned char> grey = Texture(300, 260, 71, 400);
+  const ImageMap<VxBgra> image = Colour(300, 260, [&](int x, int y) { return grey.At(x, y); });
+  const int parallelCount = VxGetParallelCount();
+  VexaDenseDescriptors sets[2];
+  const int threads[2] = {1, 8};
+  for (int i = 0; i < 2; ++i) {
+    VxSetParallelCount(threads[i]);
+    sets[i].CalcDescriptors(VxBgraView(image), true, true, true);
+  }
+  VxSetParallelCount(parallelCount);
+  EXPECT_FALSE(sets[0].GetCorners().empty());
+  EXPECT_TRUE(SameRecords(sets[0], sets[1]));
+  std::vector<float> a(200), b(200);
+  for (int k = 0; k < 20; ++k) {
+    sets[0].GetDaisy().getDescriptorInto(a.data(), 17.3 * k, 12.1 * k, 19 * k);
+    sets[1].GetDaisy().getDescriptorInto(b.data(), 17.3 * k, 12.1 * k, 19 * k);
+    ASSERT_EQ(a, b) << k;
+  }
 }

@@ -2,9 +2,10 @@
 // Grey test images rendered in the dense tests, and a capture of the log.
 
 #include "core/base/VxLogger.h"
-#include "core/base/VxRand.h"
 #include "match/maps/ValArray2D.h"
 #include "match/maps/VxBgra.h"
+#include "match/features/tests/VxRenderedImages.h"
+#include "match/maps/VxImageOps.h"
 #include "match/maps/VxLargeBuffer.h"
 
 #include <algorithm>
@@ -22,21 +23,13 @@ inline ImageMap<unsigned char> Uniform(int w, int h, unsigned char value) {
   return image;
 }
 
-// Smooth random texture of Gaussian blobs (seeded: the same every run).
+// The grey values of the smooth random texture of the detector tests
+// (Gaussian blobs, seeded: the same every run).
 inline ImageMap<unsigned char> Texture(int w, int h, unsigned seed, int blobs) {
-  VxSrand(seed);
-  auto uniform = [] { return VxRand() / double(VX_RAND_MAX); };
-  std::vector<double> v(static_cast<std::size_t>(w) * h, 128.0);
-  for (int i = 0; i < blobs; ++i) {
-    const double cx = uniform() * w, cy = uniform() * h, sb = 1.5 + 4.0 * uniform();
-    const double a = (uniform() < 0.5 ? -1.0 : 1.0) * (30.0 + 60.0 * uniform());
-    const int r = static_cast<int>(4 * sb);
-    for (int y = std::max(0, int(cy) - r); y < std::min(h, int(cy) + r + 1); ++y)
-      for (int x = std::max(0, int(cx) - r); x < std::min(w, int(cx) + r + 1); ++x)
-        v[static_cast<std::size_t>(y) * w + x] += a * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * sb * sb));
-  }
-  ImageMap<unsigned char> image(w, h, false);
-  for (std::size_t i = 0; i < v.size(); ++i) image[i] = Byte(v[i]);
+  ImageMap<VxBgra> colour;
+  vxtest::RenderTexture(colour, w, h, seed, blobs);
+  ImageMap<unsigned char> image;
+  VxGreyByteMap(VxBgraView(colour), image);
   return image;
 }
 
