@@ -1,6 +1,7 @@
 #include "match/dense/VexaDenseDescriptors.h"
 
 #include "core/base/VxAtomicSave.h"
+#include "core/base/VxLogger.h"
 #include "core/model/VxFileBuff.h"
 #include "match/dense/VxImageCornerDetector.h"
 #include "match/dense/VxLittleEndian.h"
@@ -9,6 +10,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -73,17 +75,23 @@ void VexaDenseDescriptors::CalcDescriptors(const VxBgraView& image, bool mser, b
   if (image.IsEmpty()) return;
   if (mser) VxMser(image, m_MSR4, m_MSR8);
   if (!corners && !daisy) return;
-  ImageMap<unsigned char> grey(true);
-  if (m_Sharpen) {
-    ImageMap<VxBgra> sharpened;
-    VxCopyImage(image, sharpened);
-    VxSharpenImage(sharpened, 0.0, 1.0);
-    CalcGrayscaleImage(VxBgraView(sharpened), grey);
-  } else {
-    CalcGrayscaleImage(image, grey);
+  try {
+    ImageMap<unsigned char> grey(true);
+    if (m_Sharpen) {
+      ImageMap<VxBgra> sharpened;
+      VxCopyImage(image, sharpened);
+      VxSharpenImage(sharpened, 0.0, 1.0);
+      CalcGrayscaleImage(VxBgraView(sharpened), grey);
+    } else {
+      CalcGrayscaleImage(image, grey);
+    }
+    if (corners) VxImageCornerDetector(grey, m_Corners, m_CornerThreshold);
+    if (daisy) m_Daisy.Compute(grey, VexaDaisyDescriptor::eOnDemand);
+  } catch (const std::bad_alloc&) {
+    // What was computed before stays.
+    VxApplicationLogger::Log(2, "Dense descriptors of %d x %d pixels: not enough memory",
+                             image.GetWidth(), image.GetHeight());
   }
-  if (corners) VxImageCornerDetector(grey, m_Corners, m_CornerThreshold);
-  if (daisy) m_Daisy.Compute(grey, VexaDaisyDescriptor::eOnDemand);
 }
 
 bool VexaDenseDescriptors::CalcGrayscaleImage(const VxBgraView& image, ImageMap<unsigned char>& grey) {

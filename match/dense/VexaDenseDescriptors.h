@@ -43,7 +43,8 @@ class VexaDenseDescriptors {
   // Computes what is asked for and adds it: the regions from the image as
   // it is, the corners and the DAISY field (on demand, only when it has no
   // engine yet) from the image sharpened first when m_Sharpen is set
-  // (radius 0, sigma 1). An empty image gives nothing.
+  // (radius 0, sigma 1). An empty image gives nothing; memory that runs
+  // out ends the computation with a level-2 log line, keeping what was added.
   void CalcDescriptors(const VxBgraView& image, bool mser, bool corners, bool daisy);
   // grey becomes a byte map of the image's size with its grey values; false
   // only for an empty image.
