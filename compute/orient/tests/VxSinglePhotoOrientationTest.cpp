@@ -388,6 +388,25 @@ TEST(SinglePhotoOrientation, FailuresAndTheUpdateOfAnUnorientedPhoto)
     }
 }
 
+TEST(SinglePhotoOrientation, WithoutPhotoOrProject)
+{
+    TestResection resection;
+    EXPECT_FALSE(resection.EinbildOrientierung());
+    EXPECT_EQ(resection.messages, std::vector<eOrientStat>({ErrorInvalidPhoto}));
+    EXPECT_EQ(resection.GetEinborStat(), ErrorInvalidPhoto);
+    // A photo and control points, but no project to update.
+    KitProject kit(ResectionScene(ResectionView::NearNadir, 6, 1));
+    resection.SetPhoto(kit.Photo(1));
+    resection.SetControlPoints(kit->GetCooList());
+    resection.GetStartwerte() = PerturbedStart(kit.Truth().photos[0], 5.0, 0.05);
+    EXPECT_FALSE(resection.DoEinbildOrientierung(true));
+    EXPECT_EQ(resection.messages.size(), 1u);
+    // The adjustment itself needs none.
+    ASSERT_EQ(resection.CreatePointList(), 6);
+    EXPECT_TRUE(resection.EinbildOrientierung());
+    EXPECT_TRUE(resection.IsEinborValid());
+}
+
 TEST(SinglePhotoOrientation, PhotoUpdateWithinAndOutsideTheTolerance)
 {
     struct Case
