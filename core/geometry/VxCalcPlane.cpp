@@ -72,7 +72,8 @@ VxCalcPlane::VxCalcPlane(const VxCalcPlane& other)
       m_dMediumPointDist(other.m_dMediumPointDist),
       m_pCooFilter(other.m_pCooFilter),
       m_UsedPoints(other.m_UsedPoints),
-      m_bAllowBadDistribution(other.m_bAllowBadDistribution)
+      m_bAllowBadDistribution(other.m_bAllowBadDistribution),
+      m_nApproxPoint{other.m_nApproxPoint[0], other.m_nApproxPoint[1], other.m_nApproxPoint[2]}
 {
 }
 
@@ -88,6 +89,8 @@ VxCalcPlane& VxCalcPlane::operator=(const VxCalcPlane& other)
     m_pCooFilter = other.m_pCooFilter;
     m_UsedPoints = other.m_UsedPoints;
     m_bAllowBadDistribution = other.m_bAllowBadDistribution;
+    for (int i = 0; i < 3; ++i)
+        m_nApproxPoint[i] = other.m_nApproxPoint[i];
     return *this;
 }
 
@@ -147,8 +150,19 @@ bool VxCalcPlane::CalcPlaneFromFilteredPoints(VxPointList* points, bool writeBac
     return true;
 }
 
+bool VxCalcPlane::GetApproximationPoints(int& first, int& second, int& third) const
+{
+    if (m_Status != StatusOk || m_nApproxPoint[0] < 0)
+        return false;
+    first = m_nApproxPoint[0];
+    second = m_nApproxPoint[1];
+    third = m_nApproxPoint[2];
+    return true;
+}
+
 bool VxCalcPlane::CalcVxPlane(VxPointList* list)
 {
+    m_nApproxPoint[0] = m_nApproxPoint[1] = m_nApproxPoint[2] = -1;
     m_dSigma0 = 0.0;
     m_dMediumPointDist = 0.0;
     if (!list || !list->CountMoreThan(2)) {
@@ -234,7 +248,9 @@ bool VxCalcPlane::Approximate(VxMatrix& m)
     // last column.
     VxVector e2;
     bool usable = false;
+    int third = n;
     for (int j = k + 1; j <= n; ++j) {
+        third = j;
         e2 = Column(m, j) - p1;
         const double lengths = e1.Abs() * e2.Abs();
         const double c = lengths > kNegligible ? (e1 * e2) / lengths : 1.0;
@@ -252,6 +268,9 @@ bool VxCalcPlane::Approximate(VxMatrix& m)
         m_Status = BadPointDistrib;
         return false;
     }
+    m_nApproxPoint[0] = 0;
+    m_nApproxPoint[1] = k - 1;
+    m_nApproxPoint[2] = third - 1;
     return true;
 }
 

@@ -68,6 +68,11 @@ public:
     // After a successful fit: copies of the used points moved onto the plane
     // (for three points, the points themselves).
     VxPointList* GetPointsInVxPlane() { return &m_PointsInPlane; }
+    // The positions (0-based, in list order) among the points in plane of
+    // the three points the approximation of the last successful fit spanned
+    // its plane with: the reference points of a plane system. False (the
+    // positions unchanged) when the last fit failed or none has run.
+    bool GetApproximationPoints(int& first, int& second, int& third) const;
 
     // Takes ownership of filter (a heap object, or null for no filtering) and
     // lets go of the filter held so far, which is deleted unless a copy still
@@ -137,6 +142,9 @@ protected:
     std::shared_ptr<VxFilter> m_pCooFilter;
     VxPointList m_UsedPoints;
     bool m_bAllowBadDistribution = false;
+    // Positions of the approximation's three points (see
+    // GetApproximationPoints); -1 without a successful fit.
+    int m_nApproxPoint[3] = {-1, -1, -1};
 
 private:
     // Runs the fit on list with the filter taken out for the duration.

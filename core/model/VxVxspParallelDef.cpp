@@ -33,7 +33,7 @@ VxVxspDefLine& VxVxspDefLine::operator=(const VxVxspDefLine& other)
     pointId2 = other.pointId2;
     length = other.length;
     xAxis = other.xAxis;
-    reserved1 = other.reserved1;
+    residual = other.residual;
     reserved2 = other.reserved2;
     return *this;
 }

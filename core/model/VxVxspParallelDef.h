@@ -38,7 +38,7 @@ public:
     unsigned int pointId2 = 0;
     double length = 0.0;  // 0: no length given
     int xAxis = 0;        // non-zero: the line gives the X direction
-    double reserved1 = 0.0;
+    double residual = 0.0;  // given length minus rectified length (parallel-line rectification)
     double reserved2 = 0.0;
 };
 

@@ -231,6 +231,45 @@ TEST(VxCalcPlane, FailuresKeepThePreviousPlane)
     EXPECT_EQ(fit.GetVxPlaneStatus(), VxCalcPlane::TooLessPoints);
 }
 
+TEST(VxCalcPlane, ApproximationPoints)
+{
+    // The positions among the points in plane: the first point, the first
+    // one apart from it, the first one off their line (or the last with a
+    // poor distribution allowed).
+    struct Case {
+        const char* what;
+        std::initializer_list<std::array<double, 3>> points;
+        bool allowBad;
+        int expected[3];
+    } cases[] = {
+        {"three points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false, {0, 1, 2}},
+        {"coincident second, collinear third",
+         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0.1}, {1, 1, 0}}, false, {0, 2, 4}},
+        {"nearly on the line, allowed", {{0, 0, 0}, {1, 0, 0}, {2, 1e-4, 0}, {3, 1e-4, 0}}, true, {0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        VxCalcPlane fit;
+        int p[3] = {7, 7, 7};
+        EXPECT_FALSE(fit.GetApproximationPoints(p[0], p[1], p[2]));
+        VxPointList points;
+        Fill(points, c.points);
+        ASSERT_TRUE(fit.CalcPlaneFromFilteredPoints(&points, false, c.allowBad)) << c.what;
+        ASSERT_TRUE(fit.GetApproximationPoints(p[0], p[1], p[2])) << c.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(p[i], c.expected[i]) << c.what << " " << i;
+        VxCalcPlane copy(fit);
+        int q[3] = {};
+        ASSERT_TRUE(copy.GetApproximationPoints(q[0], q[1], q[2]));
+        EXPECT_EQ(q[2], c.expected[2]);
+
+        // A failed fit has none.
+        VxPointList line;
+        Fill(line, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+        EXPECT_FALSE(fit.CalcPlaneFromFilteredPoints(&line, false, false));
+        EXPECT_FALSE(fit.GetApproximationPoints(p[0], p[1], p[2])) << c.what;
+    }
+}
+
 TEST(VxCalcPlane, FilterSelectsThePoints)
 {
     TestCalcPlane fit;
