@@ -12,31 +12,30 @@ struct Corner
     double x = 0.0, y = 0.0;
 };
 
-// sqrt(q); false for a negative radicand (a NaN passes: the corner then
-// is not finite).
-bool Root(double q, double& r)
+// The apex above the base R1 (0, 0) - R2 (a, 0) (y >= 0) at the distances
+// toR1 and toR2; false when they do not reach (a negative radicand; a NaN
+// passes: the corner then is not finite).
+bool Apex(double a, double toR1, double toR2, Corner& apex)
 {
+    apex.x = (a * a - toR2 * toR2 + toR1 * toR1) / (2.0 * a);
+    const double q = toR2 * toR2 - (a - apex.x) * (a - apex.x);
     if (q < 0.0)
         return false;
-    r = std::sqrt(q);
+    apex.y = std::sqrt(q);
     return true;
 }
 
 // R1 (0, 0), R2 (a, 0); R3 from |R1R3| = e, |R2R3| = b; R4 from |R1R4| = d,
-// |R3R4| = c on the left of the diagonal R1R3.
+// |R3R4| = c on the left of the diagonal R1R3 (the apex over that diagonal).
 bool BuildWithDiagonal(double a, double b, double c, double d, double e, Corner r[4])
 {
     r[1].x = a;
-    r[2].x = (a * a - b * b + e * e) / (2.0 * a);
-    if (!Root(b * b - (a - r[2].x) * (a - r[2].x), r[2].y))
-        return false;
-    const double f = (d * d + e * e - c * c) / (2.0 * e);
-    double h = 0.0;
-    if (!Root(c * c - (e - f) * (e - f), h))
+    Corner onDiagonal;
+    if (!Apex(a, e, b, r[2]) || !Apex(e, d, c, onDiagonal))
         return false;
     const double ux = r[2].x / e, uy = r[2].y / e;
-    r[3].x = f * ux - h * uy;
-    r[3].y = f * uy + h * ux;
+    r[3].x = onDiagonal.x * ux - onDiagonal.y * uy;
+    r[3].y = onDiagonal.x * uy + onDiagonal.y * ux;
     return true;
 }
 
@@ -45,11 +44,7 @@ bool BuildWithDiagonal(double a, double b, double c, double d, double e, Corner 
 bool BuildWithBothDiagonals(double a, double b, double c, double d, double x, Corner r[4])
 {
     r[1].x = a;
-    r[2].x = (a * a - b * b + d * d) / (2.0 * a);
-    if (!Root(b * b - (a - r[2].x) * (a - r[2].x), r[2].y))
-        return false;
-    r[3].x = (c * c + a * a - x * x) / (2.0 * a);
-    return Root(x * x - (a - r[3].x) * (a - r[3].x), r[3].y);
+    return Apex(a, d, b, r[2]) && Apex(a, c, x, r[3]);
 }
 
 // Per missing distance (1 ... 6): the builder, its five arguments (distance
