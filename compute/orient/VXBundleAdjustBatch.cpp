@@ -42,6 +42,8 @@ bool VXBundleAdjustBatch::PrepareRedoGlobal() { return true; }
 int VXBundleAdjustBatch::DlgBundleResult()
 {
     ++m_nResultsOffered;
+    if (m_OnResult)
+        m_OnResult(*this);
     if (m_nRepeatsLeft > 0) {
         --m_nRepeatsLeft;
         return DlgActionRepeat;
@@ -51,8 +53,8 @@ int VXBundleAdjustBatch::DlgBundleResult()
 
 bool VXBundleAdjustBatch::GuiShowStatus(const VxBundleStatusInfo& info)
 {
-    if (m_Status)
-        m_Status(info);
+    if (m_OnStatus)
+        m_OnStatus(info);
     return true;
 }
 
@@ -71,8 +73,8 @@ void VXBundleAdjustBatch::OnEngineLine(const std::string& line)
     int code = 0;
     if (line == "MSG_KAVRINDATA1") {
         ReadKavrinMessageFile(&m_Message);
-        if (m_Progress)
-            m_Progress(m_Message);
+        if (m_OnProgress)
+            m_OnProgress(m_Message);
     } else if (LineCode(line, "MSG_KSETUPERROR", code)) {
         GuiShowStatus(VxBundleStatusInfo::Error(BundleStatusSetupError, code));
     } else if (LineCode(line, "MSG_KAVRINERROR", code)) {

@@ -20,6 +20,7 @@ class VXBundleAdjustBatch : public VXBundleAdjust
 public:
     using ProgressCallback = std::function<void(const KavrinMsgTag& record)>;
     using StatusCallback = std::function<void(const VxBundleStatusInfo& info)>;
+    using ResultCallback = std::function<void(VXBundleAdjust& driver)>;
 
     VXBundleAdjustBatch(VxProject* project, VxKavrinEngineRunner runner);
     ~VXBundleAdjustBatch() override;
@@ -30,8 +31,10 @@ public:
     void SetCancelPredicate(VxKavrinCancelPredicate cancel) { m_Cancel = std::move(cancel); }
     // Stops a run after that many seconds; 0: no limit.
     void SetWallTimeLimit(double seconds) { m_dWallTimeLimit = seconds; }
-    void SetProgressCallback(ProgressCallback progress) { m_Progress = std::move(progress); }
-    void SetStatusCallback(StatusCallback status) { m_Status = std::move(status); }
+    void SetProgressCallback(ProgressCallback progress) { m_OnProgress = std::move(progress); }
+    void SetStatusCallback(StatusCallback status) { m_OnStatus = std::move(status); }
+    // Called with every result before the result hook answers.
+    void SetResultCallback(ResultCallback result) { m_OnResult = std::move(result); }
 
     // The runner status of the last run; -1 before any.
     int GetLastRunnerStatus() const { return m_nLastRunnerStatus; }
@@ -56,8 +59,9 @@ private:
     VxKavrinEngineRunner m_Runner;
     VxKavrinCancelPredicate m_Cancel;
     double m_dWallTimeLimit = 0;
-    ProgressCallback m_Progress;
-    StatusCallback m_Status;
+    ProgressCallback m_OnProgress;
+    StatusCallback m_OnStatus;
+    ResultCallback m_OnResult;
     int m_nRepeatsLeft = 0;
     int m_nLastRunnerStatus = -1;
     int m_nResultsOffered = 0;

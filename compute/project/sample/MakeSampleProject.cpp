@@ -1,16 +1,22 @@
-// Writes the sample project examples/small-block: four oriented digital
-// photos of a façade, twelve object points (four of them control points),
-// their image measurements, one additional distance and a small point cloud
-// on the wall. Every image measurement is the exact projection of its object
-// point into its photo, so orientation and bundle adjustment have a known
-// answer. Rerun through scripts/make-sample-project.
+// Writes the sample projects examples/small-block and
+// examples/small-block-noisy: four oriented digital photos of a façade,
+// twelve object points (four of them control points), their image
+// measurements, one additional distance and a small point cloud on the
+// wall. Without --noise every image measurement is the exact projection of
+// its object point into its photo, so orientation and bundle adjustment have
+// a known answer; with --noise each coordinate gets seeded normal noise of
+// that standard deviation (mm), so a bundle adjustment shows it as its
+// sigma 0. Rerun through scripts/make-sample-project.
 //
-//   VexaMakeSampleProject <folder>/small-block.pro
+//   VexaMakeSampleProject [--noise MM] [--seed N] <folder>/<name>.pro
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "compute/project/VxProject.h"
+#include "core/base/VxRand.h"
 #include "core/geometry/VxMatrix.h"
 #include "core/geometry/VxTrafo2d.h"
 #include "core/model/VxPhoto.h"
@@ -99,14 +105,47 @@ VxPhoto MakePhoto(unsigned int id, const Station& s)
     return photo;
 }
 
+// A normal number of the given standard deviation from the project's
+// seeded generator (Box-Muller).
+double Normal(double sigma)
+{
+    const double u1 = (VxRand() + 1.0) / 32769.0, u2 = VxRand() / 32768.0;
+    return sigma * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
+}
+
+template <class T>
+bool Number(const char* text, T& value)
+{
+    const char* end = text + std::strlen(text);
+    const auto parsed = std::from_chars(text, end, value);
+    return parsed.ec == std::errc() && parsed.ptr == end;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>/small-block.pro\n", argv[0]);
+    double noise = 0.0;
+    unsigned int seed = 1;
+    const char* target = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--noise") == 0 && hasValue && Number(argv[i + 1], noise) && noise >= 0) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && Number(argv[i + 1], seed)) {
+            ++i;
+        } else if (argv[i][0] != '-' && !target) {
+            target = argv[i];
+        } else {
+            target = nullptr;
+            break;
+        }
+    }
+    if (!target) {
+        std::fprintf(stderr, "usage: %s [--noise MM] [--seed N] <folder>/<name>.pro\n", argv[0]);
         return 2;
     }
+    VxSrand(seed);
     VxProject project;
     project.SetUnit(VxUnitMeter);
     project.SetAccuracyUnit(VxUnitMillimeter);
@@ -138,6 +177,10 @@ int main(int argc, char** argv)
                 return 1;
             }
             m.Z = 0;
+            if (noise > 0) {
+                m.X += Normal(noise);
+                m.Y += Normal(noise);
+            }
             m.SetPhotoId(photo->GetId());
             project.GetImoList()->Add(m);
         }
@@ -167,11 +210,11 @@ int main(int argc, char** argv)
     }
     cloud->SetFlag(2);
 
-    if (!project.Write(argv[1], false)) {
-        std::fprintf(stderr, "%s could not be written\n", argv[1]);
+    if (!project.Write(target, false)) {
+        std::fprintf(stderr, "%s could not be written\n", target);
         return 1;
     }
-    std::printf("wrote %s: %d photos, %d object points, %d image measurements, %llu scan points\n", argv[1],
+    std::printf("wrote %s: %d photos, %d object points, %d image measurements, %llu scan points\n", target,
                 project.GetPhotoList()->Count(), project.GetCooList()->Count(), project.GetImoList()->Count(),
                 static_cast<unsigned long long>(project.GetPointCloudContainer().Size()));
     return 0;
