@@ -14,6 +14,7 @@
 #include "compute/orient/VxChangeCoordSystem.h"
 #include "compute/orient/tests/support/OrientSceneKit.h"
 #include "compute/project/tests/ProjectTestSupport.h"
+#include "core/base/VxDebugOutput.h"
 #include "core/base/VxRand.h"
 #include "core/geometry/VxRotAOR.h"
 #include "core/model/VxBundleAOB.h"
@@ -415,7 +416,16 @@ TEST(ChangeCoordSystem, CalcAndTransformToAorPos)
         kit->GetCooList()->Find(7)->Dx = 0.01;
         VxChangeCoordSystem change(&kit.Project());
         VxSrand(1);
-        ASSERT_TRUE(change.CalcAndTransformToAorPos(GpsPositions(kit.Truth(), kNewSystem, photos, false, 2)));
+        std::vector<std::string> debug;
+        VxSetDebugSink([&debug](const char* text) { debug.emplace_back(text); });
+        const bool moved = change.CalcAndTransformToAorPos(GpsPositions(kit.Truth(), kNewSystem, photos, false, 2));
+        VxResetDebugSink();
+        ASSERT_TRUE(moved);
+        // The matrix on the debug channel under its title.
+        int titles = 0;
+        for (const std::string& text : debug)
+            titles += text.find("Transformation") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(titles, 1);
         EXPECT_TRUE(kit->IsDirty());
         EXPECT_NEAR(change.m_dScale, 1.5, 0.005);
         EXPECT_NEAR(kit->GetCooList()->Find(7)->Dx, 0.01 * change.m_dScale, 1e-15);
