@@ -41,6 +41,9 @@ public:
     const VxMidiPlayer* GetPlayer() const { return m_Player.get(); }
     // The delay before the next frame, once this frame has ended.
     int GetNextFrameDelay() const { return m_NextDelay; }
+    // Whether the next frame is waited for, and how long in all.
+    bool IsNextFrameScheduled() const { return m_FrameTimer.isActive(); }
+    int GetFrameTimerInterval() const { return m_FrameTimer.interval(); }
     // The previously picked name, one value for the whole process.
     static unsigned int GetPreviousPick();
     static void SetPreviousPick(unsigned int name);

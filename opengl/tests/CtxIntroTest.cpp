@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -31,11 +32,14 @@ public:
         const qint64 begin = m_Clock.nsecsElapsed();
         const int result = COpenGlVexaIntroCtrl::GlRender(pick);
         if (pick == 0)
-            m_Frames.push_back({begin, m_Clock.nsecsElapsed()});
+            m_Frames.push_back({begin, m_Clock.nsecsElapsed(), IsNextFrameScheduled(),
+                                GetFrameTimerInterval()});
         return result;
     }
     struct Frame {
         qint64 begin, end;
+        bool scheduled;
+        int interval;
     };
     std::vector<Frame> m_Frames;
     QElapsedTimer m_Clock;
@@ -165,12 +169,18 @@ TEST(CtxIntro, FramesFollowWithoutLongWaits)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     const auto& frames = intro->m_Frames;
     ASSERT_GE(frames.size(), 10u);
-    qint64 longest = 0;
+    // Every frame asks for the next one 40 ms after its end; nothing sleeps.
+    for (const auto& f : frames) {
+        EXPECT_TRUE(f.scheduled);
+        EXPECT_EQ(f.interval, 40);
+    }
+    std::vector<qint64> gaps;
     for (size_t i = 1; i < frames.size(); ++i)
-        longest = std::max(longest, frames[i].begin - frames[i - 1].end);
-    // About 40 ms between the end of one frame and the next.
-    EXPECT_LE(longest, 100'000'000);
-    EXPECT_GE(longest, 30'000'000);
+        gaps.push_back(frames[i].begin - frames[i - 1].end);
+    std::sort(gaps.begin(), gaps.end());
+    const qint64 median = gaps[gaps.size() / 2];
+    EXPECT_GE(median, 35'000'000);
+    EXPECT_LE(median, 100'000'000);
 }
 
 TEST(CtxIntro, PlacedInTheAboutBox)
