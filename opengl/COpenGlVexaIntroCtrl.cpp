@@ -177,15 +177,32 @@ void COpenGlVexaIntroCtrl::RenderTorus()
     AuxSolidTorus(0.05, 2.4, 10, 34);
 }
 
+void COpenGlVexaIntroCtrl::RenderPiece(int piece)
+{
+    switch (piece) {
+    case 0:
+        RenderP1();
+        break;
+    case 1:
+        RenderP2();
+        break;
+    case 2:
+        RenderP3();
+        break;
+    case 3:
+        RenderP4();
+        break;
+    default:
+        RenderTorus();
+        break;
+    }
+}
+
 void COpenGlVexaIntroCtrl::RenderLogo()
 {
-    void (COpenGlVexaIntroCtrl::*triangles[])() = {&COpenGlVexaIntroCtrl::RenderP1,
-                                                   &COpenGlVexaIntroCtrl::RenderP2,
-                                                   &COpenGlVexaIntroCtrl::RenderP3,
-                                                   &COpenGlVexaIntroCtrl::RenderP4};
     Material(kRed);
-    for (auto triangle : triangles)
-        (this->*triangle)();
+    for (int i = 0; i < 4; ++i)
+        RenderPiece(i);
     Material(kBlack);
     RenderTorus();
 }
@@ -204,15 +221,11 @@ void COpenGlVexaIntroCtrl::Text(int font, const char* text, double x, double y, 
 void COpenGlVexaIntroCtrl::RenderIntro(int pick)
 {
     if (m_Phase == 1 && pick == 0) {
-        void (COpenGlVexaIntroCtrl::*pieces[])() = {
-            &COpenGlVexaIntroCtrl::RenderP1, &COpenGlVexaIntroCtrl::RenderP2,
-            &COpenGlVexaIntroCtrl::RenderP3, &COpenGlVexaIntroCtrl::RenderP4,
-            &COpenGlVexaIntroCtrl::RenderTorus};
         for (int i = 0; i < kPieces; ++i) {
             GlPopPush();
             CalcLogoRndMat(i);
             Material(i < 4 ? kRed : kBlack);
-            (this->*pieces[i])();
+            RenderPiece(i);
         }
     }
     if (m_Phase == 2) {

@@ -75,6 +75,8 @@ protected:
 
 private:
     void RenderLogo();
+    // The triangles 0 to 3 and the ring (4).
+    void RenderPiece(int piece);
     // The view rotation (degrees), with pan and trackball reset, in force
     // from this frame on.
     void SetViewRotation(double rx, double ry, double rz);
