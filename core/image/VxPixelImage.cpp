@@ -1,6 +1,8 @@
 #include "core/image/VxPixelImage.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -103,4 +105,33 @@ bool VxPixelImage::GetAntialisedPixelRKS(double x, double y, VxPixel& out) const
   out.green = mix(&VxPixel::green);
   out.red = mix(&VxPixel::red);
   return true;
+}
+
+void VxPixelImage::DrawLine(double x0, double y0, double x1, double y1, const VxPixel& p, bool rks) {
+  int check0, check1;
+  if (!ToPixel(x0, y0, check0, check1) || !ToPixel(x1, y1, check0, check1)) return;
+  const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+  if (steep) {
+    std::swap(x0, y0);
+    std::swap(x1, y1);
+  }
+  if (x1 < x0) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const double rise = std::abs(y1 - y0);
+  const int yStep = y0 < y1 ? 1 : -1;
+  const int xEnd = static_cast<int>(x1);
+  int y = static_cast<int>(y0);
+  float error = static_cast<float>((x1 - x0) * 0.5);
+  for (int x = static_cast<int>(x0); x < xEnd; ++x) {
+    const int column = steep ? y : x, row = steep ? x : y;
+    if (rks) SetPixelSaveRKS(column, row, p);
+    else SetPixelSaveLKS(column, row, p);
+    error = static_cast<float>(error - rise);
+    if (error < 0) {
+      y += yStep;
+      error = static_cast<float>(error + (x1 - x0));
+    }
+  }
 }

@@ -105,6 +105,13 @@ public:
   // Opacity of out is kept in the first case.
   bool GetAntialisedPixelRKS(double x, double y, VxPixel& out) const;
 
+  // Sets the pixels of the line from (x0, y0) to (x1, y1) to p, without the
+  // end point, in the RKS convention when rks is true, else LKS; pixels
+  // outside the view are left out. The line is walked along its longer axis
+  // from the end with the smaller coordinate on that axis, one pixel per
+  // whole step, with a single-precision error term.
+  void DrawLine(double x0, double y0, double x1, double y1, const VxPixel& p, bool rks);
+
 protected:
   VxPixelImage() = default;
   // A copy starts without a view; an assignment keeps the target's view.

@@ -1,6 +1,8 @@
 #pragma once
 // Figures of the machine: processors, memory, platform family.
 
+#include "core/base/VxMemoryStatus.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,30 +21,8 @@ class CSystemInfo {
   bool m_bSSE2 = false;
 };
 
-// Memory figures in bytes, as the Windows record names them.
-struct MEMORYSTATUS {
-  std::uint32_t dwLength = sizeof(MEMORYSTATUS);
-  std::uint32_t dwMemoryLoad = 0;  // percent of physical memory in use
-  std::uint64_t dwTotalPhys = 0;
-  std::uint64_t dwAvailPhys = 0;
-  std::uint64_t dwTotalPageFile = 0;
-  std::uint64_t dwAvailPageFile = 0;
-  std::uint64_t dwTotalVirtual = 0;
-  std::uint64_t dwAvailVirtual = 0;
-};
-
-// A snapshot of the memory figures from /proc/meminfo (or another file of
-// that form): physical = MemTotal / MemAvailable, page file = SwapTotal /
-// SwapFree, virtual = physical plus page file (what a computation can
-// really get, not the address space). Fields the file lacks stay 0.
-class CMemoryStatus {
- public:
-  explicit CMemoryStatus(const std::string& meminfo = "/proc/meminfo");
-  virtual ~CMemoryStatus() = default;
-  void DbgPrintf() const {}
-
-  MEMORYSTATUS m_Status;
-};
+// The memory figures (MEMORYSTATUS, CMemoryStatus) live in the core
+// library, where libraries without Qt find them.
 
 // The platform family: always the NT family.
 class CTestOsVersion {

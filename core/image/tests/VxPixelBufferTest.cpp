@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -250,6 +252,50 @@ TEST(VxPixelBuffer, CreateRejectsNegativeSidesAndEmptyBuffersHaveNoView) {
   EXPECT_TRUE(buffer.Create(2, 1));
   buffer.Fill(VxPixel{1, 2, 3, 4});
   EXPECT_EQ(buffer.Row(0)[1], (VxPixel{1, 2, 3, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+// The positions (column, row from the top) of the pixels that equal p.
+std::vector<std::pair<int, int>> PixelsOf(const VxPixelBuffer& buffer, const VxPixel& p) {
+  std::vector<std::pair<int, int>> found;
+  for (int row = 0; row < buffer.Height(); ++row)
+    for (int column = 0; column < buffer.Width(); ++column)
+      if (buffer.Row(row)[column] == p) found.emplace_back(column, row);
+  return found;
+}
+
+TEST(VxPixelBuffer, LinesLeaveOutTheirEndPointAndWhatLiesOutside) {
+  const VxPixel ink{1, 2, 3, 0};
+  using Pixels = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    double x0, y0, x1, y1;
+    bool rks;
+    Pixels expected;  // LKS positions
+  };
+  // A steep line is walked along y; both directions give the same pixels.
+  const Pixels steep{{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}};
+  const Case cases[] = {
+      {"steep down", 0, 0, 2, 6, false, steep},
+      {"steep up", 2, 6, 0, 0, false, steep},
+      {"flat", 0, 1, 4, 1, false, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+      {"flat backwards", 3, 2, 0, 2, false, {{0, 2}, {1, 2}, {2, 2}}},
+      {"rks bottom row", 0, 1, 3, 1, true, {{0, 7}, {1, 7}, {2, 7}}},
+      {"partly outside", -2, 0, 2, 0, false, {{0, 0}, {1, 0}}},
+      {"a point", 1, 1, 1, 1, false, {}},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), 0, 2, 2, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VxPixelBuffer buffer(5, 8);
+    buffer.DrawLine(c.x0, c.y0, c.x1, c.y1, ink, c.rks);
+    Pixels expected = c.expected;
+    std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+    EXPECT_EQ(PixelsOf(buffer, ink), expected);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,284 @@
+// Pixel access, tone operations and geometry of the image class.
+#include "ImageFixtures.h"
+
+#include "core/base/VxParallelFor.h"
+#include "match/maps/VxBgraView.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+using MagickLib::Quantum;
+
+namespace {
+
+VexaGmImage Gradient(int width, int height) {
+  VexaGmImage image;
+  Magick::Image& base = image;
+  base = VxGradientImage(width, height);
+  return image;
+}
+
+VxPixel At(VexaGmImage& image, int x, int y) {
+  VxPixel p;
+  EXPECT_TRUE(image.BeginPixelOperation());
+  EXPECT_TRUE(image.GetPixelSaveLKS(x, y, p));
+  image.EndPixelOperation();
+  return p;
+}
+
+VxPixelBuffer Pixels(VexaGmImage& image) {
+  EXPECT_TRUE(image.BeginPixelOperation());
+  VxPixelBuffer copy = image.GetPixelBuffer();
+  image.EndPixelOperation();
+  return copy;
+}
+
+TEST(VexaGmImagePixels, TheExportHasTheByteLayoutAndBothConventions) {
+  VexaGmImage image = Gradient(6, 4);
+  ASSERT_TRUE(image.BeginPixelOperation());
+  EXPECT_TRUE(image.BeginPixelOperation());  // idempotent
+  const VxPixelBuffer& buffer = image.GetPixelBuffer();
+  ASSERT_EQ(buffer.Width(), 6);
+  ASSERT_EQ(buffer.GetRowStride(), 24);
+  // Pixel (x, y) from the top: red x, green y, blue 3x + 5y, opaque.
+  const std::uint8_t* row2 = buffer.GetBytes() + 2 * buffer.GetRowStride();
+  EXPECT_EQ(row2[4 * 5 + 0], 3 * 5 + 5 * 2);
+  EXPECT_EQ(row2[4 * 5 + 1], 2);
+  EXPECT_EQ(row2[4 * 5 + 2], 5);
+  EXPECT_EQ(row2[4 * 5 + 3], 0);
+  struct Case {
+    int x, y;
+    bool lks, rks;
+    int row;  // the row read from the top when inside
+  };
+  const Case cases[] = {{3, 0, true, false, 0}, {3, 4, false, true, 0}, {3, 1, true, true, -1},
+                        {5, 3, true, true, -1}, {6, 1, false, false, 0}, {0, -1, false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    VxPixel lks{9, 9, 9, 9}, rks{9, 9, 9, 9};
+    EXPECT_EQ(image.GetPixelSaveLKS(c.x, c.y, lks), c.lks);
+    EXPECT_EQ(image.GetPixelSaveRKS(c.x, c.y, rks), c.rks);
+    if (c.lks) {
+      EXPECT_EQ(lks.green, c.y);
+    }
+    if (c.rks) {
+      EXPECT_EQ(rks.green, 4 - c.y);
+    }
+    std::uint8_t byte = 0;
+    if (c.lks) {
+      image.GetPixelLKS(c.x, c.y, byte);
+      EXPECT_EQ(byte, (3 * c.x + 5 * c.y) & 255);  // unguarded: blue
+      image.GetPixelSaveLKS(c.x, c.y, byte);
+      EXPECT_EQ(byte, c.x);  // guarded: red
+    }
+  }
+  // The last column samples without interpolation.
+  VxPixel sample;
+  ASSERT_TRUE(image.GetAntialisedPixelRKS(5.5, 2.5, sample));
+  EXPECT_EQ(sample.red, 5);
+  EXPECT_EQ(sample.green, 2);
+  EXPECT_TRUE(image.EndPixelOperation());
+  EXPECT_FALSE(image.HasPixelView());
+  EXPECT_TRUE(image.EndPixelOperation());
+}
+
+TEST(VexaGmImagePixels, ADetectorViewTakesTheBufferWithoutACopy) {
+  VexaGmImage image = Gradient(9, 7);
+  ASSERT_TRUE(image.BeginPixelOperation());
+  const VxPixelBuffer& buffer = image.GetPixelBuffer();
+  const VxBgraView view(buffer.GetBytes(), buffer.Width(), buffer.Height(), buffer.GetRowStride());
+  EXPECT_EQ(view.GetPixels(), buffer.GetBytes());
+  const VxBgra p = view.At(4, 6);
+  EXPECT_EQ(p.r, 4);
+  EXPECT_EQ(p.g, 6);
+  EXPECT_EQ(p.b, (3 * 4 + 5 * 6) & 255);
+  image.EndPixelOperation();
+}
+
+TEST(VexaGmImagePixels, SixteenBitValuesExportToTheirUpperByteAndSurviveUnchangedWriteBacks) {
+  VexaGmImage image(GearRect(2, 1), Magick::Color(1000, 32896, 65535));
+  ASSERT_TRUE(image.BeginPixelOperation());
+  VxPixel p;
+  image.GetPixelLKS(0, 0, p);
+  EXPECT_EQ(p.red, 3);  // 1000 / 257
+  EXPECT_EQ(p.green, 128);
+  EXPECT_EQ(p.blue, 255);
+  image.SetPixelLKS(1, 0, VxPixel{10, 20, 30, 0});
+  ASSERT_TRUE(image.EndPixelOperation());
+  const Magick::Color kept = image.pixelColor(0, 0), written = image.pixelColor(1, 0);
+  EXPECT_EQ(kept.redQuantum(), 1000);  // untouched pixel keeps 16 bits
+  EXPECT_EQ(written.redQuantum(), 30 * 257);
+  EXPECT_EQ(written.blueQuantum(), 10 * 257);
+}
+
+TEST(VexaGmImagePixels, ChangesReachTheImageOnlyAtTheEndAndCopiesKeepTheirPixels) {
+  VexaGmImage image = Gradient(4, 4);
+  const VexaGmImage before = image;
+  ASSERT_TRUE(image.BeginPixelOperation());
+  image.SetPixelRKS(0, 4, VxPixel{1, 2, 3, 0});  // top-left
+  EXPECT_EQ(Magick::Color(image.pixelColor(0, 0)).blueQuantum(), ScaleCharToQuantum(0));
+  ASSERT_TRUE(image.EndPixelOperation());
+  EXPECT_EQ(Magick::Color(image.pixelColor(0, 0)).blueQuantum(), ScaleCharToQuantum(1));
+  EXPECT_EQ(Magick::Color(before.pixelColor(0, 0)).blueQuantum(), 0);
+  VexaGmImage empty;
+  EXPECT_FALSE(empty.BeginPixelOperation());
+}
+
+TEST(VexaGmImagePixels, LinesOfTheImageLeaveOutTheirEndPoint) {
+  VexaGmImage image(GearRect(6, 8));
+  ASSERT_TRUE(image.BeginPixelOperation());
+  const VxPixel ink{0, 0, 255, 0};
+  image.DrawLine(1, 1, 3, 7, ink, true);  // steep, RKS
+  int set = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 6; ++x) {
+      VxPixel p;
+      image.GetPixelLKS(x, y, p);
+      set += p == ink;
+    }
+  EXPECT_EQ(set, 6);
+  VxPixel end;
+  image.GetPixelRKS(3, 7, end);
+  EXPECT_NE(end, ink);
+  VxPixel start;
+  image.GetPixelRKS(1, 1, start);
+  EXPECT_EQ(start, ink);
+  image.EndPixelOperation();
+}
+
+TEST(VexaGmImagePixels, HueShiftsWrapAndLightnessWraps) {
+  VexaGmImage image = Gradient(40, 30);
+  const VxPixelBuffer start = Pixels(image);
+  image.ChangeHLS(0.5, 0, 0);
+  image.ChangeHLS(0.5, 0, 0);
+  const VxPixelBuffer back = Pixels(image);
+  int worst = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const VxPixel a = start.Row(y)[x], b = back.Row(y)[x];
+      worst = std::max({worst, std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+    }
+  EXPECT_LE(worst, 1);
+
+  // A grey of lightness 230 / 255 (0.902) shifted by 0.2 wraps to 0.102.
+  VexaGmImage grey(GearRect(1, 1), Magick::Color(230 * 257, 230 * 257, 230 * 257));
+  grey.ChangeHLS(0, 0.2, 0);
+  const VxPixel p = At(grey, 0, 0);
+  EXPECT_NEAR(p.red, 26, 1);
+  EXPECT_EQ(p.red, p.green);
+  EXPECT_EQ(p.red, p.blue);
+}
+
+TEST(VexaGmImagePixels, HueShiftsAreTheSameForOneAndEightThreads) {
+  VexaGmImage one = Gradient(97, 31), eight = Gradient(97, 31);
+  VxSetParallelCount(1);
+  one.ChangeHLS(0.3, -0.1, 0.2);
+  VxSetParallelCount(8);
+  eight.ChangeHLS(0.3, -0.1, 0.2);
+  VxSetParallelCount(0);
+  EXPECT_TRUE(Pixels(one) == Pixels(eight));
+}
+
+TEST(VexaGmImagePixels, ColourOperationsDoNotDependOnTheNumberFormat) {
+  VexaGmImage c = Gradient(50, 20), german = Gradient(50, 20);
+  c.ModulateAdjust(1.25, 0.75, 1.1);
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous ? previous : "C";
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  german.ModulateAdjust(1.25, 0.75, 1.1);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_TRUE(Pixels(c) == Pixels(german));
+  VexaGmImage original = Gradient(50, 20);
+  EXPECT_FALSE(Pixels(c) == Pixels(original));
+}
+
+TEST(VexaGmImagePixels, OffsetsClampAndFillsCoverTheImage) {
+  VexaGmImage image = Gradient(8, 8);
+  image.ModifyPixelValue(300, -300, 0, 0);
+  const VxPixelBuffer pixels = Pixels(image);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(pixels.Row(y)[x].red, 255);
+      EXPECT_EQ(pixels.Row(y)[x].green, 0);
+      EXPECT_EQ(pixels.Row(y)[x].blue, (3 * x + 5 * y) & 255);
+    }
+  image.FillImage(VxPixel{7, 8, 9, 0});
+  EXPECT_EQ(At(image, 7, 7), (VxPixel{7, 8, 9, 0}));
+}
+
+TEST(VexaGmImagePixels, RegionsAndCopies) {
+  VexaGmImage image = Gradient(20, 10);
+  const VxPixelBuffer before = Pixels(image);
+  VexaGmImage target(GearRect(5, 4));
+  GearRect region(3, 2, 8, 6);
+  ASSERT_TRUE(image.CopyToImage(&target, &region, 0, 0));
+  EXPECT_TRUE(Pixels(image) == before);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(At(target, x, y), before.Row(2 + y)[3 + x]);
+
+  // A region reaching beyond the image: the rest is white.
+  VexaGmImage out;
+  ASSERT_TRUE(image.GetRegion(out, GearRect(18, 8, 22, 11)));
+  EXPECT_EQ(out.GetSize(), (VxImageSize{4, 3}));
+  EXPECT_EQ(At(out, 1, 1), before.Row(9)[19]);
+  EXPECT_EQ(At(out, 2, 0), (VxPixel{255, 255, 255, 0}));
+  EXPECT_FALSE(image.GetRegion(out, GearRect(1, 1, 1, 5)));
+
+  VexaGmImage patch(GearRect(2, 2), Magick::Color(0, 0, 0));
+  EXPECT_FALSE(image.InsertImage(&patch, 19, 9));  // always false; the part inside is copied
+  EXPECT_EQ(At(image, 19, 9), (VxPixel{0, 0, 0, 0}));
+  EXPECT_EQ(At(image, 18, 9), before.Row(9)[18]);
+}
+
+TEST(VexaGmImageGeometry, QuarterTurnsResizeAndThumbnails) {
+  struct Case {
+    int n;
+    int x, y;  // where the pixel (1, 0) of a 3 x 2 image goes
+  };
+  // -1 is one clockwise turn, 5 one counter-clockwise turn.
+  const Case cases[] = {{1, 0, 1}, {5, 0, 1}, {-1, 1, 1}, {3, 1, 1}, {2, 1, 1}, {4, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    VexaGmImage image(GearRect(3, 2), Magick::Color(0, 0, 0));
+    ASSERT_TRUE(image.BeginPixelOperation());
+    image.SetPixelLKS(1, 0, VxPixel{0, 0, 255, 0});
+    image.EndPixelOperation();
+    image.RotateMultiple90(c.n);
+    const bool quarter = (c.n & 1) != 0;
+    EXPECT_EQ(image.Width(), quarter ? 2 : 3);
+    EXPECT_EQ(At(image, c.x, c.y).red, 255);
+  }
+
+  VexaGmImage image = Gradient(40, 20);
+  EXPECT_TRUE(image.Resize(1.0, true));
+  EXPECT_EQ(image.Width(), 40);
+  EXPECT_FALSE(image.Resize(0.0, true));
+  EXPECT_FALSE(image.Resize(0, 10, false));
+  EXPECT_TRUE(image.Resize(0.5, false));
+  EXPECT_EQ(image.GetSize(), (VxImageSize{20, 10}));
+  EXPECT_TRUE(image.Resize(10, 10, true));  // fits the box, aspect kept
+  EXPECT_EQ(image.GetSize(), (VxImageSize{10, 5}));
+  std::unique_ptr<VexaGmImage> thumb(Gradient(64, 32).CreateThumbnail(16));
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->GetSize(), (VxImageSize{16, 8}));
+  EXPECT_EQ(thumb->GetMaxSize(), 16);
+  EXPECT_EQ(VexaGmImage().CreateThumbnail(16), nullptr);
+}
+
+TEST(VexaGmImageGeometry, LibraryFailuresAreReportedNotThrown) {
+  RecordingImage tiny(GearRect(4, 4));
+  tiny.Sharpen(-5.0, -1.0);
+  tiny.Resize(1 << 21, 1 << 21, true);  // beyond the side limit
+  EXPECT_FALSE(tiny.reports.empty());
+  EXPECT_EQ(tiny.GetSize(), (VxImageSize{4, 4}));
+  EXPECT_EQ(VexaGmImage::GetGmImageTypeFromMagick("tif"), GmTypeTIFF);
+  EXPECT_EQ(VexaGmImage::GetGmImageTypeFromMagick("JPG"), GmTypeOther);
+  EXPECT_EQ(VexaGmImage::GetGmImageTypeFromMagick(""), GmTypeUndefined);
+  EXPECT_STREQ(VexaGmImage::GetExtension(GmTypeJPEG), "JPG");
+  EXPECT_STREQ(VexaGmImage::GetExtension(GmTypePCD), "BMP");
+}
+
+}  // namespace
