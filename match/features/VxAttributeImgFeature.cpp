@@ -157,6 +157,16 @@ bool VxAttributeImgFeature::EnsureDescriptors(int level) {
   return LoadFromFile(true, level);
 }
 
+bool VxAttributeImgFeature::CreateSingleTree(int level) {
+  if (!EnsureDescriptors(level)) return false;
+  return m_Features.CreateSingleTree(level);
+}
+
+bool VxAttributeImgFeature::CreateCombinedTree() {
+  if (!EnsureDescriptors(eKpLevel2)) return false;
+  return m_Features.CreateCombinedTree();
+}
+
 // --- VxAttributeImgFeature_NoDesc -------------------------------------------
 
 VxAttributeImgFeature_NoDesc::VxAttributeImgFeature_NoDesc() : VxAttribute(kName) {}

@@ -73,6 +73,10 @@ class VxAttributeImgFeature : public VxAttribute {
   // again, with descriptors up to level. A keypoint without descriptor
   // would match any other. False when that reading fails.
   bool EnsureDescriptors(int level);
+  // The set's trees (VxImgFeatures), built once the set holds the
+  // descriptors the tree needs (EnsureDescriptors).
+  bool CreateSingleTree(int level);
+  bool CreateCombinedTree();
 
   VxImgFeatures& GetFeatures() { return m_Features; }
   const VxImgFeatures& GetFeatures() const { return m_Features; }

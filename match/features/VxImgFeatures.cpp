@@ -117,6 +117,7 @@ VxImgFeatures::VxImgFeatures(const VxImgFeatures& other)
 
 VxImgFeatures& VxImgFeatures::operator=(const VxImgFeatures& other) {
   if (this == &other) return *this;
+  ReleaseTree();
   for (int level = 0; level < kpf::kLevels; ++level) m_Levels[level] = other.m_Levels[level];
   ClearLinks();  // they would point into the other set
   m_FilePath = other.m_FilePath;
@@ -140,6 +141,7 @@ void VxImgFeatures::LinkReducedLevels() {
 bool VxImgFeatures::Create(const VxBgraView& image, bool enhance, bool deepMemorySearch) {
   VxProfiler profiler("CreateFeatures");
   if (GetMeasureComm().m_Cancel.load() != 0) return false;
+  ReleaseTree();
   ClearLinks();  // level 2 grows: links into it would dangle
   VxDetectFeaturePoints level2(&image, 0, &m_Levels[eKpLevel2], true, enhance, deepMemorySearch);
   {
@@ -182,6 +184,7 @@ bool VxImgFeatures::Write(const std::string& path) const {
 }
 
 bool VxImgFeatures::Read(const std::string& path, bool withDescriptors, int maxLevel) {
+  ReleaseTree();
   m_FilePath = path;
   VxFileBuff file;
   kpf::Header header;
@@ -202,6 +205,7 @@ bool VxImgFeatures::Read(const std::string& path, bool withDescriptors, int maxL
 bool VxImgFeatures::Check(const std::string& path) {
   kpf::Header header;
   if (!ReadHeaderOnly(path, header) || !header.IsReadable()) return false;
+  ReleaseTree();
   ClearLinks();
   try {
     for (int level = 0; level < kpf::kLevels; ++level) m_Levels[level].resize(static_cast<std::size_t>(header.counts[level]));
@@ -221,6 +225,7 @@ bool VxImgFeatures::Check(const std::string& path, std::vector<int>& counts) {
 }
 
 std::string VxImgFeatures::DbgFileInfo(const std::string& path) {
+  ReleaseTree();
   VxFileBuff file;
   const int status = file.Open(path.c_str());
   if (status == VxFileBuff::StatusCannotOpen) return "\nKeypoint File: Kann Datei nicht öffnen";
@@ -285,6 +290,22 @@ int VxImgFeatures::FindAndLinkPowerPoints(int from, int to) {
   for (const auto& [index, id] : links) a[index].m_PowerPoint = &b[static_cast<std::size_t>(id)];
   return static_cast<int>(links.size());
 }
+
+bool VxImgFeatures::CreateSingleTree(int level) {
+  if (!IsLevel(level)) {
+    ReleaseTree();
+    return false;
+  }
+  return m_Tree.CreateTree(m_Levels[level]);
+}
+
+bool VxImgFeatures::CreateCombinedTree() {
+  return m_Tree.CreateTree(m_Levels[eKpLevel0], m_Levels[eKpLevel1], m_Levels[eKpLevel2]);
+}
+
+void VxImgFeatures::ReleaseTree() { m_Tree.Release(); }
+
+bool VxImgFeatures::IsValidTree() const { return m_Tree.GetTree().HasTree() && m_Tree.Size() > 1; }
 
 void VxImgFeatures::ClearKpIds(int level) {
   if (!IsLevel(level)) return;

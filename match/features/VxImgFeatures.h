@@ -10,12 +10,15 @@
 //
 // Create and Read append to the levels. Links (KeypointN::m_PowerPoint)
 // point into level 2 of the same set; they are made at the end of Create,
-// Read and DbgFileInfo and stay valid while level 2 is not changed. A copied
-// set has no links. One thread uses a set at a time; different sets may be
-// used in parallel.
+// Read and DbgFileInfo and stay valid while level 2 is not changed. The
+// keypoint tree is built on demand over pointers into the levels; changing
+// the levels (Create, Read, Check, DbgFileInfo) releases it. A copied set
+// has no links and no tree. One thread uses a set at a time; different sets
+// may be used in parallel.
 
 #include "match/features/KeypointN.h"
 #include "match/features/VxDetectFeaturePoints.h"
+#include "match/features/VxKeyPointTree.h"
 #include "match/maps/VxBgraView.h"
 
 #include <cstddef>
@@ -45,7 +48,7 @@ class VxImgFeatures {
   static constexpr int kAllLevels = 3;
 
   VxImgFeatures() = default;
-  // Copies the levels (without links) and the path.
+  // Copies the levels (without links) and the path; the copy has no tree.
   VxImgFeatures(const VxImgFeatures& other);
   VxImgFeatures& operator=(const VxImgFeatures& other);
   virtual ~VxImgFeatures();
@@ -102,7 +105,18 @@ class VxImgFeatures {
   // The path of the last file read.
   const std::string& GetFilePath() const { return m_FilePath; }
 
+  // The tree over one level (ids of that level become 0), or over the
+  // linked keypoints of levels 0 and 1 and all of level 2. False when there
+  // is nothing to index or memory runs out.
+  bool CreateSingleTree(int level);
+  bool CreateCombinedTree();
+  void ReleaseTree();
+  // The tree holds more than one keypoint.
+  bool IsValidTree() const;
+  VxKeyPointTreeInterface& GetTree() { return m_Tree; }
+
   std::vector<KeypointN> m_Levels[3];
+  VxKeyPointTreeInterface m_Tree;
 
  private:
   void LinkReducedLevels();

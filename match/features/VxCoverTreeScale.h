@@ -1,0 +1,32 @@
+#pragma once
+// The process-wide pieces of the cover trees (VxCoverTree.h): the scale
+// function of base 1.3, the worker thread count, and how workers are
+// started.
+
+#include <functional>
+#include <thread>
+
+// The base of the tree's scales: the single-precision 1.3.
+constexpr double VX_COVER_TREE_BASE = static_cast<double>(1.3f);
+// crScaleOfDist(0): the scale of points that coincide.
+constexpr int VX_COVER_TREE_ZERO_SCALE = -2147483647;
+
+// 1.3^s: from a table for 1 <= s <= 149, otherwise by repeated squaring
+// (the reciprocal for negative s). The table holds the same values.
+double crDistOfScale(int s);
+// ceil(ln(d) / ln(1.3)); VX_COVER_TREE_ZERO_SCALE for d = 0 (and for a
+// negative or NaN d), the largest int for an infinite d.
+int crScaleOfDist(double d);
+
+// Worker threads of building and searching (process-wide, 1 at start; a
+// count below 2 builds and searches on the calling thread).
+void SetCrTreeNbrThreads(int count);
+int GetCrTreeNbrTreads();
+
+// Starts the thread of one worker. Throws std::system_error when the
+// thread cannot be started.
+std::thread VxStartCoverTreeWorker(std::function<void()> work);
+// Replaces how workers are started (null: std::thread); tests make a start
+// fail with it.
+using VxCoverTreeWorkerStarter = std::thread (*)(std::function<void()> work);
+void VxSetCoverTreeWorkerStarter(VxCoverTreeWorkerStarter starter);

@@ -1,0 +1,87 @@
+#pragma once
+// Matching the keypoints of two photos: the cover tree of one set is
+// searched with the keypoints of the other for the two nearest neighbours
+// of each, and a pair is kept when the nearest is clearly nearer than the
+// second (squared distances: best < ratio x second).
+//
+//   VxFeatureCorrelation correlation(0.4, true);     // promote to level 2
+//   correlation.Match(featuresA.GetTree(), featuresB.GetTree());
+//   for (const KpMatchListEntry& m : correlation.GetMatchList()) ... m.m_pKp1 (A), m.m_pKp2 (B)
+//
+// The records point into the keypoint sets, which must stay unchanged while
+// the list is used. The order of the records follows the query runs of the
+// trees and so the worker count (SetCrTreeNbrThreads); the set of records
+// does not.
+
+#include "match/features/KeypointN.h"
+#include "match/features/VxKeyPointTree.h"
+
+#include <vector>
+
+// One match of two keypoints.
+class KpMatchListEntry {
+ public:
+  KpMatchListEntry(KeypointN* first, KeypointN* second, int number)
+      : m_pKp1(first), m_pKp2(second), m_nNumber(number) {}
+  KpMatchListEntry(KeypointN* first, KeypointN* second, double best, double secondBest)
+      : m_pKp1(first), m_pKp2(second), m_dDist1(best), m_dDist2(secondBest) {}
+  KpMatchListEntry(KeypointN* first, KeypointN* second, double best, double secondBest, bool used)
+      : m_pKp1(first), m_pKp2(second), m_dDist1(best), m_dDist2(secondBest), m_bUsed(used) {}
+
+  KeypointN* m_pKp1 = nullptr;  // of the first tree's set
+  KeypointN* m_pKp2 = nullptr;  // of the second tree's set
+  int m_nNumber = 0;
+  double m_dDist1 = 0.0;  // squared descriptor distance to the nearest neighbour
+  double m_dDist2 = 0.0;  // and to the second nearest
+  bool m_bUsed = false;
+};
+
+// The same over keypoints without descriptors.
+class KpMatchListEntry_NoDesc {
+ public:
+  KpMatchListEntry_NoDesc(KeypointN_NoDesc* first, KeypointN_NoDesc* second, int number)
+      : m_pKp1(first), m_pKp2(second), m_nNumber(number) {}
+  KpMatchListEntry_NoDesc(KeypointN_NoDesc* first, KeypointN_NoDesc* second, double best, double secondBest)
+      : m_pKp1(first), m_pKp2(second), m_dDist1(best), m_dDist2(secondBest) {}
+  KpMatchListEntry_NoDesc(KeypointN_NoDesc* first, KeypointN_NoDesc* second, double best, double secondBest,
+                          bool used)
+      : m_pKp1(first), m_pKp2(second), m_dDist1(best), m_dDist2(secondBest), m_bUsed(used) {}
+
+  KeypointN_NoDesc* m_pKp1 = nullptr;
+  KeypointN_NoDesc* m_pKp2 = nullptr;
+  int m_nNumber = 0;
+  double m_dDist1 = 0.0;
+  double m_dDist2 = 0.0;
+  bool m_bUsed = false;
+};
+
+class VxFeatureCorrelation {
+ public:
+  // ratio: the largest share of the second squared distance the nearest
+  // may have; promotion: matches of linked keypoints are recorded on their
+  // full-resolution partners.
+  VxFeatureCorrelation(double ratio, bool promotion) : m_dRatio(ratio), m_bPromotion(promotion) {}
+  virtual ~VxFeatureCorrelation();
+
+  // Appends the matches of the two built trees: the smaller tree supplies
+  // the queries (on equal sizes the first), the larger is searched for
+  // their two nearest neighbours. Sets the id of every keypoint of both
+  // trees to 0. Adds nothing when a tree holds fewer than two keypoints or
+  // memory runs out during the search.
+  void Match(VxKeyPointTreeInterface& first, VxKeyPointTreeInterface& second);
+
+  const std::vector<KpMatchListEntry>& GetMatchList() const { return m_MatchList; }
+  std::vector<KpMatchListEntry>& GetMatchList() { return m_MatchList; }
+  double GetRatio() const { return m_dRatio; }
+  bool GetPromotion() const { return m_bPromotion; }
+
+  // The sum of squared element differences (0 when a descriptor is empty).
+  static double SquaredDistance(const KeypointN* a, const KeypointN* b);
+  // Exercises the tree distance on 12 random descriptors (VxRand).
+  static void SelftestFeatureDescriptor();
+
+ private:
+  std::vector<KpMatchListEntry> m_MatchList;
+  double m_dRatio;
+  bool m_bPromotion;
+};

@@ -1,0 +1,368 @@
+// The cover tree against a search over all pairs, its structure, its
+// scales and its worker threads.
+#include "match/features/VxCoverTree.h"
+#include "match/features/VxKeyPointTree.h"
+
+#include "core/base/VxRand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// Sets the worker count for a test and restores it.
+struct TreeThreads {
+  explicit TreeThreads(int count) : previous(GetCrTreeNbrTreads()) { SetCrTreeNbrThreads(count); }
+  ~TreeThreads() { SetCrTreeNbrThreads(previous); }
+  int previous;
+};
+
+using Tree = VxKeypointCoverTree;
+using Neighbours = std::map<const void*, std::set<const void*>>;
+
+int Random(int n) { return VxRand() % n; }
+
+// Keypoint sets with seeded descriptors.
+std::vector<KeypointN> RandomDescriptors(int n, unsigned seed) {
+  VxSrand(seed);
+  std::vector<KeypointN> set(static_cast<std::size_t>(n));
+  for (KeypointN& k : set) {
+    k.m_Descriptor.resize(128);
+    for (std::int16_t& e : k.m_Descriptor) e = static_cast<std::int16_t>(Random(256));
+  }
+  return set;
+}
+
+// Points around a few centres, a few steps away in a few elements: many
+// equal distances.
+std::vector<KeypointN> Clustered(int n, unsigned seed) {
+  VxSrand(seed);
+  std::vector<std::vector<std::int16_t>> centres(6, std::vector<std::int16_t>(128));
+  for (auto& c : centres)
+    for (std::int16_t& e : c) e = static_cast<std::int16_t>(20 + Random(200));
+  std::vector<KeypointN> set(static_cast<std::size_t>(n));
+  for (KeypointN& k : set) {
+    k.m_Descriptor = centres[static_cast<std::size_t>(Random(6))];
+    for (int j = 0; j < 3; ++j) k.m_Descriptor[static_cast<std::size_t>(Random(128))] += static_cast<std::int16_t>(Random(5) - 2);
+  }
+  return set;
+}
+
+// Copies of a few descriptors.
+std::vector<KeypointN> Duplicates(int n, unsigned seed) {
+  std::vector<KeypointN> originals = RandomDescriptors(4, seed);
+  std::vector<KeypointN> set(static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < set.size(); ++i) set[i].m_Descriptor = originals[i % 4].m_Descriptor;
+  return set;
+}
+
+// The keypoint tree over a list.
+struct Indexed {
+  explicit Indexed(std::vector<KeypointN>& set) { EXPECT_TRUE(keypoints.CreateTree(set)); }
+  VxKeyPointTreeInterface keypoints;
+  const Tree& tree() const { return keypoints.GetTree(); }
+};
+
+// The neighbours of every query by the rule: all points within the k-th
+// smallest distance.
+Neighbours BruteForce(std::vector<KeypointN>& reference, std::vector<KeypointN>& queries, int k) {
+  Neighbours expected;
+  for (KeypointN& q : queries) {
+    std::vector<double> d;
+    for (KeypointN& r : reference) d.push_back(VxKeypointDistance(&q, &r, 1e300));
+    std::vector<double> sorted = d;
+    std::sort(sorted.begin(), sorted.end());
+    const double bound = sorted[std::min<std::size_t>(static_cast<std::size_t>(k), sorted.size()) - 1];
+    std::set<const void*>& n = expected[&q];
+    for (std::size_t i = 0; i < reference.size(); ++i)
+      if (d[i] <= bound) n.insert(&reference[i]);
+  }
+  return expected;
+}
+
+Neighbours Collect(const std::vector<Tree::ResultSet>& results) {
+  Neighbours found;
+  for (const Tree::ResultSet& set : results)
+    for (const Tree::ResultList& list : set) {
+      EXPECT_EQ(found.count(list[0]->keypoint), 0u) << "a query answered twice";
+      std::set<const void*>& n = found[list[0]->keypoint];
+      for (std::size_t i = 1; i < list.size(); ++i) n.insert(list[i]->keypoint);
+    }
+  return found;
+}
+
+Neighbours Search(const Tree& reference, const Tree& queries, int k) {
+  std::vector<Tree::ResultSet> results;
+  EXPECT_TRUE(Tree::SearchRuns(reference, queries, k, results));
+  return Collect(results);
+}
+
+Neighbours Search(std::vector<KeypointN>& reference, std::vector<KeypointN>& queries, int k) {
+  const Indexed r(reference), q(queries);
+  return Search(r.tree(), q.tree(), k);
+}
+
+// 3D points with the Euclidean distance.
+struct Point3 {
+  double x, y, z;
+};
+
+}  // namespace
+
+template <>
+struct CoverTreeMetric<const Point3*> {
+  static double Distance(const Point3* const& a, const Point3* const& b, double) {
+    return std::sqrt((a->x - b->x) * (a->x - b->x) + (a->y - b->y) * (a->y - b->y) + (a->z - b->z) * (a->z - b->z));
+  }
+};
+
+namespace {
+
+// 1D points under the plain difference or its square.
+struct Point1 {
+  double x;
+};
+struct EuclideanMetric {
+  static double Distance(const Point1* const& a, const Point1* const& b, double) { return std::fabs(a->x - b->x); }
+};
+struct SquaredMetric {
+  static double Distance(const Point1* const& a, const Point1* const& b, double) {
+    return (a->x - b->x) * (a->x - b->x);
+  }
+};
+
+template <class Metric>
+std::set<double> NearestIn1D(std::vector<Point1>& reference, Point1& query) {
+  covertree_container<const Point1*, Metric> r, q;
+  for (Point1& p : reference) r.AddPoint(&p);
+  q.AddPoint(&query);
+  r.CreateTree();
+  q.CreateTree();
+  CoverTreeResultSet<const Point1*> results;
+  covertree_container<const Point1*, Metric>::BatchSearch(r.GetRoot(), q.GetRoot(), CoverTreeQuery{}, results);
+  std::set<double> found;
+  for (std::size_t i = 1; i < results.at(0).size(); ++i) found.insert(results[0][i]->x);
+  return found;
+}
+
+}  // namespace
+
+TEST(VxCoverTree, NearestNeighboursAsAllPairsGiveThem) {
+  struct Case {
+    const char* what;
+    std::vector<KeypointN> (*make)(int, unsigned);
+    int n, queries;
+  };
+  const Case cases[] = {
+      {"random 1", RandomDescriptors, 1, 3},     {"random 2", RandomDescriptors, 2, 5},
+      {"random 49", RandomDescriptors, 49, 49},  {"random 120", RandomDescriptors, 120, 60},
+      {"random 201", RandomDescriptors, 201, 80}, {"random 5000", RandomDescriptors, 5000, 60},
+      {"clustered 400", Clustered, 400, 150},    {"duplicates 300", Duplicates, 300, 40},
+  };
+  for (int threads : {1, 4}) {
+    TreeThreads setting(threads);
+    for (const Case& c : cases) {
+      if (c.n > 1000 && threads > 1) continue;  // uniform 128-D points: every build compares all pairs
+      std::vector<KeypointN> reference = c.make(c.n, 3);
+      std::vector<KeypointN> queries = c.make(c.queries, 4);
+      // Some queries equal reference points.
+      for (std::size_t i = 0; i < queries.size() && i < reference.size(); i += 3) queries[i].m_Descriptor = reference[i].m_Descriptor;
+      const Indexed r(reference), q(queries);
+      for (int k = 1; k <= 3; ++k) {
+        const std::string what = std::string(c.what) + " k " + std::to_string(k) + " threads " + std::to_string(threads);
+        EXPECT_EQ(Search(r.tree(), q.tree(), k), BruteForce(reference, queries, k)) << what;
+      }
+      // The tree searched with its own points.
+      if (c.n <= 400) {
+        EXPECT_EQ(Search(r.tree(), r.tree(), 2), BruteForce(reference, reference, 2)) << c.what;
+      }
+    }
+  }
+}
+
+TEST(VxCoverTree, RadiusAndNearestNonZeroOnPoints) {
+  VxSrand(17);
+  std::vector<Point3> points(600);
+  for (Point3& p : points) p = {Random(1000) / 10.0, Random(1000) / 10.0, Random(20) / 10.0};
+  for (std::size_t i = 0; i < 60; ++i) points[i + 100] = points[i];  // duplicates
+  covertree_container<const Point3*> tree;
+  for (const Point3& p : points) tree.AddPoint(&p);
+  ASSERT_TRUE(tree.CreateTree());
+  const auto distance = CoverTreeMetric<const Point3*>::Distance;
+  for (double radius : {0.0, 1.5, 7.0}) {
+    CoverTreeQuery query;
+    query.mode = CoverTreeMode::Radius;
+    query.epsilon = radius;
+    CoverTreeResultSet<const Point3*> results;
+    covertree_container<const Point3*>::BatchSearch(tree.GetRoot(), tree.GetRoot(), query, results);
+    ASSERT_EQ(results.size(), points.size());
+    for (const auto& list : results) {
+      std::set<const Point3*> expected, found(list.begin() + 1, list.end());
+      for (const Point3& p : points)
+        if (distance(list[0], &p, 0) <= radius) expected.insert(&p);
+      EXPECT_EQ(found, expected) << radius;
+    }
+  }
+  CoverTreeQuery nonZero;
+  nonZero.mode = CoverTreeMode::NearestNonZero;
+  CoverTreeResultSet<const Point3*> results;
+  covertree_container<const Point3*>::BatchSearch(tree.GetRoot(), tree.GetRoot(), nonZero, results);
+  ASSERT_EQ(results.size(), points.size());
+  for (const auto& list : results) {
+    double nearest = 1e300;
+    for (const Point3& p : points) {
+      const double d = distance(list[0], &p, 0);
+      if (d != 0.0) nearest = std::min(nearest, d);
+    }
+    std::set<const Point3*> expected, found(list.begin() + 1, list.end());
+    for (const Point3& p : points)
+      if (distance(list[0], &p, 0) <= nearest) expected.insert(&p);
+    EXPECT_EQ(found, expected);
+  }
+}
+
+TEST(VxCoverTree, SquaredDistancesBreakThePruning) {
+  // Query 27 against 0, 38 and 17: 17 is nearest (10 against 11), but a
+  // tree on squared distances prunes it; the Euclidean tree finds it.
+  std::vector<Point1> reference = {{0.0}, {38.0}, {17.0}};
+  Point1 query{27.0};
+  EXPECT_EQ(NearestIn1D<EuclideanMetric>(reference, query), std::set<double>{17.0});
+  EXPECT_NE(NearestIn1D<SquaredMetric>(reference, query), std::set<double>{17.0});
+}
+
+TEST(VxCoverTree, Structure) {
+  std::vector<KeypointN> one = RandomDescriptors(1, 5);
+  const Indexed single(one);
+  EXPECT_FALSE(single.tree().GetRoot().HasChildren());
+  EXPECT_EQ(single.tree().GetRoot().point->keypoint, &one[0]);
+
+  // Identical descriptors: one node of scale 100 with a leaf for each.
+  std::vector<KeypointN> same = Duplicates(7, 5);
+  for (KeypointN& k : same) k.m_Descriptor = same[0].m_Descriptor;
+  const Indexed duplicates(same);
+  const Tree::Node& root = duplicates.tree().GetRoot();
+  EXPECT_EQ(root.scale, VX_COVER_TREE_LEAF_SCALE);
+  EXPECT_EQ(root.maxDist, 0.0);
+  ASSERT_EQ(root.childCount, 7u);
+  for (std::uint32_t i = 0; i < root.childCount; ++i) EXPECT_FALSE(root.Child(i).HasChildren());
+
+  Tree empty;
+  EXPECT_FALSE(empty.CreateTree());
+  std::vector<KeypointN> none;
+  EXPECT_FALSE(VxKeyPointTreeInterface().CreateTree(none));
+
+  // Runs of the build workers.
+  struct Split {
+    std::size_t n;
+    int threads;
+    std::vector<std::size_t> runs;
+  };
+  const Split splits[] = {{120, 2, {60, 60}}, {120, 4, {60, 60}},        {49, 8, {49}},
+                          {201, 4, {51, 51, 51, 48}}, {4950, 100, std::vector<std::size_t>(99, 50)}};
+  for (const Split& s : splits) EXPECT_EQ(Tree::RunSizes(s.n, s.threads), s.runs) << s.n << " " << s.threads;
+  std::vector<KeypointN> many = RandomDescriptors(201, 6);
+  TreeThreads threads(4);
+  const Indexed parts(many);
+  ASSERT_EQ(parts.tree().GetPartRoots().size(), 4u);
+  EXPECT_EQ(parts.tree().GetParts()[3].size(), 48u);
+  EXPECT_EQ(parts.tree().GetParts()[3][0]->keypoint, &many[153]);
+}
+
+TEST(VxCoverTree, Scales) {
+  EXPECT_EQ(crDistOfScale(0), 1.0);
+  EXPECT_EQ(crDistOfScale(-1), 1.0 / 1.2999999523162842);
+  EXPECT_EQ(VX_COVER_TREE_BASE, 1.2999999523162842);
+  double squared = 1.0, base = VX_COVER_TREE_BASE;
+  for (unsigned n = 150; n != 0; n >>= 1, base *= base)
+    if (n & 1) squared *= base;
+  EXPECT_EQ(crDistOfScale(150), squared);
+  EXPECT_NEAR(crDistOfScale(149) / std::pow(VX_COVER_TREE_BASE, 149), 1.0, 1e-13);
+  EXPECT_EQ(crScaleOfDist(0.0), -2147483647);
+  EXPECT_EQ(crScaleOfDist(1.0), 0);
+  EXPECT_EQ(crScaleOfDist(1.2), 1);
+  EXPECT_EQ(crScaleOfDist(0.5), -2);
+  EXPECT_EQ(crScaleOfDist(1.7), 3);
+}
+
+TEST(VxCoverTree, SameResultSetsForEveryWorkerCount) {
+  std::vector<KeypointN> reference = Clustered(700, 8), queries = Clustered(300, 9);
+  Neighbours first;
+  for (int threads : {1, 2, 8}) {
+    TreeThreads setting(threads);
+    const Neighbours found = Search(reference, queries, 2);
+    if (threads == 1)
+      first = found;
+    else
+      EXPECT_EQ(found, first) << threads;
+  }
+  EXPECT_EQ(first.size(), queries.size());
+}
+
+namespace {
+
+std::atomic<int> gStartsLeft{0};
+
+std::thread FailingStarter(std::function<void()> work) {
+  if (gStartsLeft.fetch_sub(1) <= 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  return std::thread(std::move(work));
+}
+
+}  // namespace
+
+TEST(VxCoverTree, AWorkerThatCannotStartLeavesNothingBehind) {
+  std::vector<KeypointN> points = RandomDescriptors(400, 10);
+  TreeThreads threads(4);
+  VxKeyPointTreeInterface tree;
+  gStartsLeft = 2;  // the third start fails
+  VxSetCoverTreeWorkerStarter(FailingStarter);
+  EXPECT_THROW(tree.CreateTree(points), std::system_error);
+  VxSetCoverTreeWorkerStarter(nullptr);
+  EXPECT_FALSE(tree.GetTree().HasTree());
+  EXPECT_TRUE(tree.GetTree().GetPartRoots().empty());
+  EXPECT_EQ(tree.Size(), 0u);
+
+  // The same for a search.
+  const Indexed reference(points), queries(points);
+  std::vector<Tree::ResultSet> results;
+  gStartsLeft = 1;
+  VxSetCoverTreeWorkerStarter(FailingStarter);
+  EXPECT_THROW(Tree::SearchRuns(reference.tree(), queries.tree(), 2, results), std::system_error);
+  VxSetCoverTreeWorkerStarter(nullptr);
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(Tree::SearchRuns(reference.tree(), queries.tree(), 2, results));
+  EXPECT_EQ(results.size(), 4u);
+}
+
+TEST(VxCoverTree, CopiesStartEmptyAndTheWalkVisitsEveryList) {
+  std::vector<KeypointN> a = RandomDescriptors(30, 11), b = RandomDescriptors(40, 12);
+  VxKeyPointTreeInterface ia, ib;
+  ASSERT_TRUE(ia.CreateTree(a));
+  ASSERT_TRUE(ib.CreateTree(b));
+  Tree& ta = ia.GetTree();
+  Tree& tb = ib.GetTree();
+  const Tree copy(ta);
+  EXPECT_FALSE(copy.HasTree());
+  EXPECT_EQ(copy.Size(), 0u);
+  const VxKeyPointTreeInterface interfaceCopy(ia);
+  EXPECT_EQ(interfaceCopy.Size(), 0u);
+
+  EXPECT_TRUE(ta.SearchTree(tb, 1));
+  EXPECT_FALSE(ta.WasSearched());  // the smaller one supplies the queries
+  std::size_t lists = 0;
+  for (bool more = ta.FirstResult(); more; more = ta.NextResult()) {
+    ASSERT_NE(ta.GetResult(), nullptr);
+    EXPECT_GE(ta.GetResult()->size(), 2u);
+    ++lists;
+  }
+  EXPECT_EQ(lists, a.size());
+  EXPECT_TRUE(tb.SearchTree(ta, 1));
+  EXPECT_TRUE(tb.WasSearched());
+}

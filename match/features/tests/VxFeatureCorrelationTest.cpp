@@ -1,0 +1,218 @@
+// Feature correlation: the ratio test on hand-made descriptors, the
+// combined trees of keypoint sets, and matching two renders of one plane.
+#include "match/features/VxFeatureCorrelation.h"
+
+#include "VxRenderedScene.h"
+#include "match/features/VxImgFeatures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace vxtest;
+
+namespace {
+
+struct TreeThreads {
+  explicit TreeThreads(int count) : previous(GetCrTreeNbrTreads()) { SetCrTreeNbrThreads(count); }
+  ~TreeThreads() { SetCrTreeNbrThreads(previous); }
+  int previous;
+};
+
+// A descriptor of zeros but the given (element, value) pairs.
+KeypointN Desc(std::initializer_list<std::pair<int, int>> elements) {
+  KeypointN k;
+  k.m_Descriptor.assign(128, 0);
+  for (const auto& [i, v] : elements) k.m_Descriptor[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(v);
+  k.m_Id = 55;
+  return k;
+}
+
+struct Record {
+  int a, b;
+  double best, second;
+  bool operator==(const Record&) const = default;
+};
+
+std::vector<Record> Records(const VxFeatureCorrelation& c, std::vector<KeypointN>& a, std::vector<KeypointN>& b) {
+  std::vector<Record> out;
+  for (const KpMatchListEntry& m : c.GetMatchList())
+    out.push_back({static_cast<int>(m.m_pKp1 - a.data()), static_cast<int>(m.m_pKp2 - b.data()), m.m_dDist1, m.m_dDist2});
+  return out;
+}
+
+}  // namespace
+
+TEST(VxFeatureCorrelation, RatioTestOnTheTwoNearest) {
+  const KeypointN far = Desc({{1, 200}});
+  struct Case {
+    const char* what;
+    std::vector<KeypointN> a, b;
+    std::vector<Record> expected;
+  };
+  const Case cases[] = {
+      {"clear match, the first tree the smaller", {Desc({{0, 100}}), far},
+       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 200}})}, {{0, 0, 1, 100}}},
+      {"the second tree the smaller: the first is searched",
+       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 200}})}, {Desc({{0, 100}}), far}, {{0, 0, 1, 100}}},
+      {"equal sizes", {Desc({{0, 100}}), far}, {Desc({{0, 110}}), Desc({{0, 101}})}, {{0, 1, 1, 100}}},
+      {"nearest and second at one distance", {Desc({{0, 100}}), far},
+       {Desc({{0, 101}}), Desc({{0, 99}}), Desc({{0, 200}})}, {}},
+      {"second and third at one distance: skipped", {Desc({{0, 100}}), far},
+       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 90}}), Desc({{0, 250}})}, {}},
+      {"0.39 of the second", {Desc({{0, 100}, {1, 100}, {2, 100}, {3, 100}}), far},
+       {Desc({{0, 105}, {1, 103}, {2, 102}, {3, 101}}), Desc({{0, 110}, {1, 100}, {2, 100}, {3, 100}}), Desc({{0, 250}})},
+       {{0, 0, 39, 100}}},
+      {"0.40 of the second", {Desc({{0, 100}, {1, 100}, {2, 100}, {3, 100}}), far},
+       {Desc({{0, 106}, {1, 102}, {2, 100}, {3, 100}}), Desc({{0, 110}, {1, 100}, {2, 100}, {3, 100}}), Desc({{0, 250}})},
+       {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<KeypointN> a = c.a, b = c.b;
+    VxKeyPointTreeInterface ta, tb;
+    ASSERT_TRUE(ta.CreateTree(a));
+    ASSERT_TRUE(tb.CreateTree(b));
+    for (KeypointN& k : a) k.m_Id = 9;
+    VxFeatureCorrelation correlation(0.4, false);
+    correlation.Match(ta, tb);
+    EXPECT_EQ(Records(correlation, a, b), c.expected) << c.what;
+    for (const std::vector<KeypointN>* set : {&a, &b})
+      for (const KeypointN& k : *set) EXPECT_EQ(k.m_Id, 0) << c.what;
+    // Twice appends twice.
+    correlation.Match(ta, tb);
+    EXPECT_EQ(correlation.GetMatchList().size(), 2 * c.expected.size()) << c.what;
+  }
+}
+
+TEST(VxFeatureCorrelation, PromotionAndKeypointsWithoutDescriptors) {
+  std::vector<KeypointN> fullA(2), fullB(2);
+  std::vector<KeypointN> a = {Desc({{0, 100}}), Desc({{1, 200}})};
+  std::vector<KeypointN> b = {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 200}})};
+  a[0].m_PowerPoint = &fullA[1];  // b[0] has no partner
+  VxKeyPointTreeInterface ta, tb;
+  ASSERT_TRUE(ta.CreateTree(a));
+  ASSERT_TRUE(tb.CreateTree(b));
+  VxFeatureCorrelation promoted(0.4, true);
+  promoted.Match(ta, tb);
+  ASSERT_EQ(promoted.GetMatchList().size(), 1u);
+  EXPECT_EQ(promoted.GetMatchList()[0].m_pKp1, &fullA[1]);
+  EXPECT_EQ(promoted.GetMatchList()[0].m_pKp2, &b[0]);
+  EXPECT_EQ(promoted.GetMatchList()[0].m_nNumber, 0);
+  EXPECT_FALSE(promoted.GetMatchList()[0].m_bUsed);
+  b[0].m_PowerPoint = &fullB[0];
+  promoted.Match(ta, tb);
+  EXPECT_EQ(promoted.GetMatchList()[1].m_pKp2, &fullB[0]);
+
+  // Read without descriptors: every distance is 0, nothing passes, nothing
+  // is read beyond the empty descriptors.
+  std::vector<KeypointN> bare(3), bareToo(2);
+  VxKeyPointTreeInterface tbare, tbareToo;
+  ASSERT_TRUE(tbare.CreateTree(bare));
+  ASSERT_TRUE(tbareToo.CreateTree(bareToo));
+  VxFeatureCorrelation none(0.45, false);
+  none.Match(tbare, tbareToo);
+  none.Match(ta, tbareToo);
+  EXPECT_TRUE(none.GetMatchList().empty());
+  EXPECT_EQ(VxFeatureCorrelation::SquaredDistance(&a[0], &bare[0]), 0.0);
+
+  // A tree of one keypoint matches nothing.
+  std::vector<KeypointN> one = {Desc({{0, 100}})};
+  VxKeyPointTreeInterface tone;
+  ASSERT_TRUE(tone.CreateTree(one));
+  none.Match(tone, tb);
+  EXPECT_TRUE(none.GetMatchList().empty());
+  VxFeatureCorrelation::SelftestFeatureDescriptor();
+}
+
+TEST(VxFeatureCorrelation, CombinedTreeOfAKeypointSet) {
+  VxImgFeatures features;
+  features.m_Levels[0] = {Desc({{0, 1}}), Desc({{0, 2}}), Desc({{0, 3}})};
+  features.m_Levels[1] = {Desc({{0, 4}}), Desc({{0, 5}})};
+  EXPECT_FALSE(features.CreateCombinedTree());  // no links, no level 2
+  EXPECT_FALSE(features.IsValidTree());
+  features.m_Levels[2] = {Desc({{0, 6}}), Desc({{0, 7}})};
+  features.m_Levels[0][1].m_PowerPoint = &features.m_Levels[2][0];
+  features.m_Levels[1][0].m_PowerPoint = &features.m_Levels[2][1];
+  ASSERT_TRUE(features.CreateCombinedTree());
+  EXPECT_TRUE(features.IsValidTree());
+  const std::vector<KeypointN*> expected = {&features.m_Levels[0][1], &features.m_Levels[1][0],
+                                            &features.m_Levels[2][0], &features.m_Levels[2][1]};
+  EXPECT_EQ(features.GetTree().GetKeypoints(), expected);
+  for (const KeypointN* k : expected) EXPECT_EQ(k->m_Id, 55);  // ids stay
+
+  ASSERT_TRUE(features.CreateSingleTree(eKpLevel1));
+  EXPECT_EQ(features.GetTree().Size(), 2u);
+  EXPECT_EQ(features.m_Levels[1][0].m_Id, 0);
+  const VxImgFeatures copy(features);
+  EXPECT_EQ(copy.m_Tree.Size(), 0u);
+  features.ReleaseTree();
+  EXPECT_FALSE(features.IsValidTree());
+  EXPECT_FALSE(features.CreateSingleTree(7));
+}
+
+namespace {
+
+// Two renders of one textured plane; B sees it through a homography. The
+// width lets level 0 be detected at a quarter and level 1 at half the size.
+struct RenderedPair {
+  static constexpr int kW = 1820, kH = 500;
+  Homography toB;
+  VxImgFeatures a, b;
+  RenderedPair() {
+    const Scene scene(kW + 600, kH + 600, 77);
+    toB.h[0] = 0.92;
+    toB.h[1] = -0.18;
+    toB.h[2] = 70.0;
+    toB.h[3] = 0.16;
+    toB.h[4] = 0.95;
+    toB.h[5] = -20.0;
+    toB.h[6] = 1.2e-5;
+    toB.h[7] = -0.8e-5;
+    ImageMap<VxBgra> imageA, imageB;
+    RenderScene(scene, Homography(), 200, 200, imageA, kW, kH);
+    RenderScene(scene, toB, 200, 200, imageB, kW, kH);
+    EXPECT_TRUE(a.Create(VxBgraView(imageA), false, false));
+    EXPECT_TRUE(b.Create(VxBgraView(imageB), false, false));
+  }
+  // Share of matches whose A keypoint maps within 3 px of its B keypoint.
+  double Correct(const VxFeatureCorrelation& c) const {
+    int good = 0;
+    for (const KpMatchListEntry& m : c.GetMatchList()) {
+      double u, v;
+      toB.Apply(m.m_pKp1->m_X - 0.5, kH - m.m_pKp1->m_Y - 0.5, u, v);
+      good += std::hypot(u - (m.m_pKp2->m_X - 0.5), v - (kH - m.m_pKp2->m_Y - 0.5)) <= 3.0;
+    }
+    return good / std::max<double>(1.0, static_cast<double>(c.GetMatchList().size()));
+  }
+};
+
+}  // namespace
+
+TEST(VxFeatureCorrelation, TwoRendersOfOnePlane) {
+  TreeThreads threads(4);
+  RenderedPair pair;
+  ASSERT_TRUE(pair.a.CreateCombinedTree());
+  ASSERT_TRUE(pair.b.CreateCombinedTree());
+  VxFeatureCorrelation power(0.4, true);
+  power.Match(pair.a.GetTree(), pair.b.GetTree());
+  ASSERT_GT(power.GetMatchList().size(), 100u);
+  for (const KpMatchListEntry& m : power.GetMatchList()) {
+    // Promoted: both ends at full resolution.
+    EXPECT_TRUE(m.m_pKp1 >= pair.a.m_Levels[2].data() && m.m_pKp1 < pair.a.m_Levels[2].data() + pair.a.m_Levels[2].size());
+    EXPECT_TRUE(m.m_pKp2 >= pair.b.m_Levels[2].data() && m.m_pKp2 < pair.b.m_Levels[2].data() + pair.b.m_Levels[2].size());
+  }
+  // Measured: 1915 matches, 99.4 % right.
+  EXPECT_GE(pair.Correct(power), 0.98) << power.GetMatchList().size() << " matches";
+
+  ASSERT_TRUE(pair.a.CreateSingleTree(eKpLevel0));
+  ASSERT_TRUE(pair.b.CreateSingleTree(eKpLevel0));
+  VxFeatureCorrelation small(0.45, false);
+  small.Match(pair.a.GetTree(), pair.b.GetTree());
+  ASSERT_GT(small.GetMatchList().size(), 100u);
+  // Measured: 608 matches, 98.7 % right.
+  EXPECT_GE(pair.Correct(small), 0.97) << small.GetMatchList().size() << " matches";
+}
