@@ -30,13 +30,17 @@ using Neighbours = std::map<const void*, std::set<const void*>>;
 
 int Random(int n) { return VxRand() % n; }
 
-// Keypoint sets with seeded descriptors.
+// Keypoint sets with seeded descriptors, most elements small as in
+// detected ones.
 std::vector<KeypointN> RandomDescriptors(int n, unsigned seed) {
   VxSrand(seed);
   std::vector<KeypointN> set(static_cast<std::size_t>(n));
   for (KeypointN& k : set) {
     k.m_Descriptor.resize(128);
-    for (std::int16_t& e : k.m_Descriptor) e = static_cast<std::int16_t>(Random(256));
+    for (std::int16_t& e : k.m_Descriptor) {
+      const int r = Random(256);
+      e = static_cast<std::int16_t>(r * r * r / 65536);
+    }
   }
   return set;
 }
@@ -170,7 +174,7 @@ TEST(VxCoverTree, NearestNeighboursAsAllPairsGiveThem) {
   for (int threads : {1, 4}) {
     TreeThreads setting(threads);
     for (const Case& c : cases) {
-      if (c.n > 1000 && threads > 1) continue;  // uniform 128-D points: every build compares all pairs
+      if (c.n > 1000 && threads > 1) continue;  // the smaller sets cover the workers
       std::vector<KeypointN> reference = c.make(c.n, 3);
       std::vector<KeypointN> queries = c.make(c.queries, 4);
       // Some queries equal reference points.
