@@ -189,6 +189,9 @@ public:
   // or "BGRO") into dest, 4 bytes per pixel, rows top to bottom without
   // gaps, without opening a pixel operation. False, reported, on failure.
   bool ExportPixels(std::uint8_t* dest, const char* map) const;
+  // The same for the part of width × height pixels whose top-left corner is
+  // (x, y); false when it does not lie inside the image.
+  bool ExportPixels(std::uint8_t* dest, const char* map, int x, int y, int width, int height) const;
 
   // Formats the library can read and write (two process-wide lists, built
   // on first use): BMP, JPEG, TIFF and PCD first in that order, then the

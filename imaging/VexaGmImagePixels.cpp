@@ -50,11 +50,17 @@ void VexaGmImage::EndReading(bool wasOpen) {
 }
 
 bool VexaGmImage::ExportPixels(std::uint8_t* dest, const char* map) const {
-  if (!dest || !map || !isValid() || columns() == 0 || rows() == 0) return false;
+  return ExportPixels(dest, map, 0, 0, Width(), Height());
+}
+
+bool VexaGmImage::ExportPixels(std::uint8_t* dest, const char* map, int x, int y, int width, int height) const {
+  if (!dest || !map || !isValid() || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+      std::int64_t(x) + width > Width() || std::int64_t(y) + height > Height())
+    return false;
   MagickLib::ExceptionInfo exception;
   MagickLib::GetExceptionInfo(&exception);
-  const MagickPassFail done = MagickLib::DispatchImage(
-      constImage(), 0, 0, columns(), rows(), map, MagickLib::CharPixel, dest, &exception);
+  const MagickPassFail done = MagickLib::DispatchImage(constImage(), x, y, unsigned(width), unsigned(height), map,
+                                                       MagickLib::CharPixel, dest, &exception);
   const bool ok = done == MagickPass && exception.severity < MagickLib::ErrorException;
   if (!ok && exception.reason)
     const_cast<VexaGmImage*>(this)->ReportError("%s", exception.reason);

@@ -1,0 +1,11 @@
+#include "gui/images/VxAcadKeepFocus.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> gKeepFocus{true};
+}
+
+bool EnableAcadKeepFocus(bool keep) { return gKeepFocus.exchange(keep); }
+
+bool IsAcadKeepFocus() { return gKeepFocus.load(); }
