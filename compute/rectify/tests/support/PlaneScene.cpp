@@ -21,7 +21,7 @@ void Cross(const double a[3], const double b[3], double c[3])
 orient_test::KitScene MakeScene(const PlaneSceneOptions& o)
 {
     orient_test::KitScene scene;
-    scene.camera = orient_test::DistortedKitCamera();
+    scene.camera = o.camera;
     auto at = [&o](double a, double b, double X[3]) {
         for (int i = 0; i < 3; ++i)
             X[i] = o.origin[i] + a * o.u[i] + b * o.v[i];

@@ -33,6 +33,8 @@ struct PlaneSceneOptions
         double a, b, distance;
     };
     std::vector<Station> stations = {{-4.0, 4.0, 25.0}};
+    // The camera of every photo.
+    orient_test::KitCamera camera = orient_test::DistortedKitCamera();
 };
 
 // Options of a façade leaning back by `tilt` and turned by `turn` about the
