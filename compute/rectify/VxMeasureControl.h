@@ -128,6 +128,8 @@ public:
     unsigned int GetMeasIdLimit() const { return m_nMeasIdLimit; }
     // 0: points of any photo are accepted.
     unsigned int GetFixedPhotoId() const { return m_nFixedPhotoId; }
+    // Restricts the task to one photo once it has chosen it (0: any photo).
+    void SetFixedPhotoId(unsigned int photoId) { m_nFixedPhotoId = photoId; }
     double GetReseauMaxDist() const { return m_dReseauMaxDist; }
     bool IsReseauAsk() const { return m_bReseauAsk; }
     // The ask flag alone (an automatic measurement refuses far crosses
