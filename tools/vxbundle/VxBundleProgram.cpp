@@ -89,12 +89,14 @@ bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
 std::atomic<bool> gInterrupted{false};
 extern "C" void OnInterrupt(int) { gInterrupted.store(true); }
 
-// Removes leading blanks.
+// Without the blanks and line ends around it.
 std::string Trimmed(const char* text)
 {
-    while (*text == ' ')
-        ++text;
-    return text;
+    std::string s(text);
+    const std::size_t first = s.find_first_not_of(" \r\n");
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(" \r\n") - first + 1);
 }
 
 // What the result dialog would show of the accepted result.
@@ -113,7 +115,7 @@ void Report(std::ostream& out, const Figures& f, int projectPhotos, const String
     out << "project     " << VxGetFilename(project) << '\n';
     out << "photos      " << f.photos << " of " << projectPhotos << '\n';
     out << "iterations  " << f.iterations << '\n';
-    out << "sigma0      " << VxFormatText("%.4f", f.sigma0) << " mm\n";
+    out << "sigma0      " << VxFormatText("%.5f", f.sigma0) << " mm\n";
     out << "unknowns    " << f.unknowns << '\n';
     out << "points      " << f.points.size() << " (" << f.control << " control, " << f.points.size() - f.control
         << " new), standard deviations in mm:\n";
@@ -156,8 +158,12 @@ int VxBundleProgramMain(int argc, const char* const* argv, std::ostream& out, st
     sigemptyset(&interrupt.sa_mask);
     ::sigaction(SIGINT, &interrupt, &previous);
     bundle.SetCancelPredicate([] { return gInterrupted.load(); });
+    // The loader's notice comes after the engine has moved on: a fast run may
+    // have removed "KAVRIN.MSG" before it is read, and then there is nothing
+    // to show.
     bundle.SetProgressCallback([&err](const KavrinMsgTag& m) {
-        err << "iteration " << Trimmed(m.Iteration) << "  sigma0 " << Trimmed(m.Sigma0) << '\n';
+        if (!Trimmed(m.Iteration).empty())
+            err << "iteration " << Trimmed(m.Iteration) << "  sigma0 " << Trimmed(m.Sigma0) << '\n';
     });
     bundle.SetStatusCallback([&err](const VxBundleStatusInfo& s) {
         if (s.m_eStatus == BundleStatusSetupError || s.m_eStatus == BundleStatusEngineError)

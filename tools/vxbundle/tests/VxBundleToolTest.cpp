@@ -157,10 +157,12 @@ TEST(BundleWithKloader, ConvergentRing)
         SceneProject p(s, truth);
         VXBundleAdjustBatch bundle(p.project.get(), Kloader());
         bundle.SetRepeats(repeats);
-        int progress = 0;
+        // A notice can come after the engine removed "KAVRIN.MSG" at its end
+        // (the record is then empty), not every time.
+        int progress = 0, withFigures = 0;
         bundle.SetProgressCallback([&](const KavrinMsgTag& m) {
             ++progress;
-            EXPECT_NE(std::string(m.Iteration).find_first_not_of(' '), std::string::npos);
+            withFigures += std::string(m.Iteration).find_first_not_of(' ') != std::string::npos ? 1 : 0;
         });
         double sigma0 = 0;
         bundle.SetResultCallback([&](VXBundleAdjust& b) { sigma0 = b.GetResult().m_dSigma0; });
@@ -168,6 +170,7 @@ TEST(BundleWithKloader, ConvergentRing)
         EXPECT_EQ(bundle.GetResultsOffered(), 1 + repeats);
         EXPECT_EQ(bundle.GetLastRunnerStatus(), 0);
         EXPECT_GT(progress, 0);
+        EXPECT_GT(withFigures, 0);
         EXPECT_NEAR(sigma0, 0.002, 0.0002);
         ExpectProjectMatchesTruth(p);
         EXPECT_EQ(ReadAll(p.folder.Path("scene.log")).find("BUNDLE ADJUST") != std::string::npos, true);
@@ -304,7 +307,7 @@ ProgramRun RunProgram(std::vector<std::string> args)
     return r;
 }
 
-// A copy of the noisy sample: the figures on stdout, the progress on
+// A copy of the noisy sample: the figures on stdout, no complaint on
 // stderr, the project's files unchanged; --write saves the adjusted project
 // with a backup and the protocol.
 TEST(VxBundleProgram, AdjustsTheNoisySample)
@@ -319,7 +322,7 @@ TEST(VxBundleProgram, AdjustsTheNoisySample)
     ASSERT_EQ(r.status, VX_BUNDLE_OK) << r.err;
     EXPECT_EQ(r.out.rfind("project     small-block-noisy.pro\nphotos      4 of 4\niterations  ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("points      12 (4 control, 8 new), standard deviations in mm:\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("iteration "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("vxbundle:"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(project), before);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder.dir))
