@@ -379,10 +379,15 @@ class Searcher {
     m_SpareZeroSets.push_back(std::move(set));
   }
 
-  static void PushAt(CoverSets& sets, const Node* node, double dist) {
-    const std::size_t level = static_cast<std::size_t>(node->scale);
-    if (level >= sets.size()) sets.resize(level + 1);
-    sets[level].push_back(MakeEntry(dist, node));
+  // Files a searched node with children under its scale. A tree of more
+  // than 100 levels has inner nodes at scale 100 and beyond, so a group of
+  // points at distance 0 (scale 100) can lie below a node of a larger
+  // scale: it goes to the next set instead of one already passed.
+  static void PushAt(CoverSets& sets, const Node* node, double dist, int current, int& maxScale) {
+    const int level = std::max<int>(node->scale, current + 1);
+    maxScale = std::max(maxScale, level);
+    if (static_cast<std::size_t>(level) >= sets.size()) sets.resize(static_cast<std::size_t>(level) + 1);
+    sets[static_cast<std::size_t>(level)].push_back(MakeEntry(dist, node));
   }
 
   void Step(const Node* query, CoverSets& coverSets, ZeroSet& zeroSet, int current, int maxScale, Bounds& bounds) {
@@ -439,6 +444,7 @@ class Searcher {
 
   void CopyCoverSets(const Node* child, Bounds& bounds, const CoverSets& coverSets, CoverSets& out, int current,
                      int maxScale) {
+    if (out.size() <= static_cast<std::size_t>(maxScale)) out.resize(static_cast<std::size_t>(maxScale) + 1);
     for (int s = current; s <= maxScale; ++s) {
       const std::vector<Entry>& level = coverSets[static_cast<std::size_t>(s)];
       for (std::size_t i = 0; i < level.size(); ++i) {
@@ -470,8 +476,7 @@ class Searcher {
       const Node* first = &par->Child(0);
       if (Within(parent.dist, upper + first->maxDist)) {
         if (first->HasChildren()) {
-          maxScale = std::max<int>(maxScale, first->scale);
-          PushAt(coverSets, first, parent.dist);
+          PushAt(coverSets, first, parent.dist, current, maxScale);
         } else if (Within(parent.dist, upper)) {
           zeroSet.push_back(MakeEntry(parent.dist, first));
         }
@@ -485,8 +490,7 @@ class Searcher {
         if (!Within(d, upperChild)) continue;
         if (d < bounds[0]) Update(bounds, d);
         if (child->HasChildren()) {
-          maxScale = std::max<int>(maxScale, child->scale);
-          PushAt(coverSets, child, d);
+          PushAt(coverSets, child, d, current, maxScale);
         } else if (Within(d, upperChild - child->maxDist)) {
           zeroSet.push_back(MakeEntry(d, child));
         }

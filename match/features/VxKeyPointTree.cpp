@@ -1,5 +1,7 @@
 #include "match/features/VxKeyPointTree.h"
 
+#include "core/base/VxLogger.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -110,6 +112,7 @@ bool VxKeyPointTreeInterface::Build(std::initializer_list<Source> sources) {
       }
   } catch (const std::bad_alloc&) {
     Release();
+    VxApplicationLogger::Log(2, "Keypoint tree of %zu keypoints: not enough memory", count);
     return false;
   }
   try {

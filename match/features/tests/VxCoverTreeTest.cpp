@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <system_error>
@@ -192,44 +193,78 @@ TEST(VxCoverTree, NearestNeighboursAsAllPairsGiveThem) {
   }
 }
 
-TEST(VxCoverTree, RadiusAndNearestNonZeroOnPoints) {
-  VxSrand(17);
-  std::vector<Point3> points(600);
-  for (Point3& p : points) p = {Random(1000) / 10.0, Random(1000) / 10.0, Random(20) / 10.0};
-  for (std::size_t i = 0; i < 60; ++i) points[i + 100] = points[i];  // duplicates
+namespace {
+
+// Every point of the set within the bound of each query's list, the bound
+// taken from the distances to all points.
+void ExpectSearchOfItself(const std::vector<Point3>& points, const CoverTreeQuery& query, const std::string& what) {
   covertree_container<const Point3*> tree;
   for (const Point3& p : points) tree.AddPoint(&p);
-  ASSERT_TRUE(tree.CreateTree());
-  const auto distance = CoverTreeMetric<const Point3*>::Distance;
-  for (double radius : {0.0, 1.5, 7.0}) {
-    CoverTreeQuery query;
-    query.mode = CoverTreeMode::Radius;
-    query.epsilon = radius;
-    CoverTreeResultSet<const Point3*> results;
-    covertree_container<const Point3*>::BatchSearch(tree.GetRoot(), tree.GetRoot(), query, results);
-    ASSERT_EQ(results.size(), points.size());
-    for (const auto& list : results) {
-      std::set<const Point3*> expected, found(list.begin() + 1, list.end());
-      for (const Point3& p : points)
-        if (distance(list[0], &p, 0) <= radius) expected.insert(&p);
-      EXPECT_EQ(found, expected) << radius;
-    }
-  }
-  CoverTreeQuery nonZero;
-  nonZero.mode = CoverTreeMode::NearestNonZero;
+  ASSERT_TRUE(tree.CreateTree()) << what;
   CoverTreeResultSet<const Point3*> results;
-  covertree_container<const Point3*>::BatchSearch(tree.GetRoot(), tree.GetRoot(), nonZero, results);
-  ASSERT_EQ(results.size(), points.size());
+  covertree_container<const Point3*>::BatchSearch(tree.GetRoot(), tree.GetRoot(), query, results);
+  ASSERT_EQ(results.size(), points.size()) << what;
+  const auto distance = CoverTreeMetric<const Point3*>::Distance;
   for (const auto& list : results) {
-    double nearest = 1e300;
-    for (const Point3& p : points) {
-      const double d = distance(list[0], &p, 0);
-      if (d != 0.0) nearest = std::min(nearest, d);
+    std::vector<double> d;
+    for (const Point3& p : points) d.push_back(distance(list[0], &p, 0));
+    double bound = query.epsilon;
+    if (query.mode == CoverTreeMode::Nearest) {
+      std::vector<double> sorted = d;
+      std::sort(sorted.begin(), sorted.end());
+      bound = sorted[static_cast<std::size_t>(query.k) - 1];
+    } else if (query.mode == CoverTreeMode::NearestNonZero) {
+      bound = 1e300;
+      for (double x : d)
+        if (x != 0.0) bound = std::min(bound, x);
     }
     std::set<const Point3*> expected, found(list.begin() + 1, list.end());
-    for (const Point3& p : points)
-      if (distance(list[0], &p, 0) <= nearest) expected.insert(&p);
-    EXPECT_EQ(found, expected);
+    for (std::size_t i = 0; i < points.size(); ++i)
+      if (d[i] <= bound) expected.insert(&points[i]);
+    EXPECT_EQ(found, expected) << what;
+  }
+}
+
+}  // namespace
+
+TEST(VxCoverTree, RadiusAndNearestNonZeroOnPoints) {
+  VxSrand(17);
+  std::vector<Point3> plain(600);
+  for (Point3& p : plain) p = {Random(1000) / 10.0, Random(1000) / 10.0, Random(20) / 10.0};
+  for (std::size_t i = 0; i < 60; ++i) plain[i + 100] = plain[i];  // duplicates
+  // Distances from 1e-6 to 1e6: a tree of more than 100 levels, with groups
+  // of coinciding points below nodes of scales beyond 100.
+  std::vector<Point3> wide;
+  for (int i = 0; i < 200; ++i) {
+    const Point3 p = {VxRand() * 30.0, VxRand() * 30.0, VxRand() * 30.0};
+    wide.push_back(p);
+    if (i % 3 == 0) {
+      wide.push_back({p.x + 1e-6 * (VxRand() % 7), p.y, p.z});
+      wide.push_back(p);
+      wide.push_back(p);
+    }
+  }
+  struct Case {
+    const char* what;
+    const std::vector<Point3>& points;
+    std::vector<double> radii;
+  };
+  const Case cases[] = {{"plain", plain, {0.0, 1.5, 7.0}}, {"wide", wide, {0.0, 3e-6, 2e5}}};
+  for (const Case& c : cases) {
+    for (double radius : c.radii) {
+      CoverTreeQuery query;
+      query.mode = CoverTreeMode::Radius;
+      query.epsilon = radius;
+      ExpectSearchOfItself(c.points, query, std::string(c.what) + " radius " + std::to_string(radius));
+    }
+    CoverTreeQuery nonZero;
+    nonZero.mode = CoverTreeMode::NearestNonZero;
+    ExpectSearchOfItself(c.points, nonZero, std::string(c.what) + " nearest non-zero");
+    for (int k = 1; k <= 3; ++k) {
+      CoverTreeQuery nearest;
+      nearest.k = k;
+      ExpectSearchOfItself(c.points, nearest, std::string(c.what) + " k " + std::to_string(k));
+    }
   }
 }
 
@@ -343,6 +378,51 @@ TEST(VxCoverTree, AWorkerThatCannotStartLeavesNothingBehind) {
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(Tree::SearchRuns(reference.tree(), queries.tree(), 2, results));
   EXPECT_EQ(results.size(), 4u);
+}
+
+namespace {
+
+// The distance of 3D points that runs out of memory after a number of calls.
+std::atomic<long> gDistancesLeft{0};
+struct ExhaustingMetric {
+  static double Distance(const Point3* const& a, const Point3* const& b, double bound) {
+    if (gDistancesLeft.fetch_sub(1) <= 0) throw std::bad_alloc();
+    return CoverTreeMetric<const Point3*>::Distance(a, b, bound);
+  }
+};
+
+}  // namespace
+
+TEST(VxCoverTree, RunningOutOfMemoryLeavesNoHalfTreeAndNoResults) {
+  using Exhausting = covertree_container<const Point3*, ExhaustingMetric>;
+  VxSrand(23);
+  std::vector<Point3> points(300);
+  for (Point3& p : points) p = {Random(1000) / 10.0, Random(1000) / 10.0, Random(1000) / 10.0};
+  for (int threads : {1, 4}) {
+    TreeThreads setting(threads);
+    const std::string what = "threads " + std::to_string(threads);
+    Exhausting reference, queries;
+    for (const Point3& p : points) {
+      reference.AddPoint(&p);
+      queries.AddPoint(&p);
+    }
+    gDistancesLeft = 400;  // fails within the build
+    EXPECT_FALSE(reference.CreateTree()) << what;
+    EXPECT_FALSE(reference.HasTree()) << what;
+    EXPECT_TRUE(reference.GetPartRoots().empty()) << what;
+    EXPECT_EQ(reference.Size(), points.size()) << what;  // the points stay for a new try
+
+    gDistancesLeft = 1L << 40;
+    ASSERT_TRUE(reference.CreateTree()) << what;
+    ASSERT_TRUE(queries.CreateTree()) << what;
+    std::vector<Exhausting::ResultSet> results(1);  // a set of an earlier search stays
+    gDistancesLeft = 1000;  // fails within the search
+    EXPECT_FALSE(Exhausting::SearchRuns(reference, queries, 2, results)) << what;
+    EXPECT_EQ(results.size(), 1u) << what;
+    gDistancesLeft = 1L << 40;
+    EXPECT_TRUE(Exhausting::SearchRuns(reference, queries, 2, results)) << what;
+    EXPECT_EQ(results.size(), threads == 1 ? 2u : 5u) << what;
+  }
 }
 
 TEST(VxCoverTree, CopiesStartEmptyAndTheWalkVisitsEveryList) {
