@@ -336,3 +336,50 @@ TEST(VxDigitalVxspMatrices, ChainAndResamplingAgree)
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog hook records what the computation set up around it.
+class DialogRenderer : public PixelMosaicRenderer
+{
+public:
+    using PixelMosaicRenderer::PixelMosaicRenderer;
+    bool answer = false;
+    int controlsInDialog = -1;
+    bool digitizerInDialog = true;
+    int photos = 0;
+
+    bool DlgSelectPhotoAndPlane() override
+    {
+        controlsInDialog = GetMeasure()->VxMeasureControlStack::Count();
+        digitizerInDialog = GetMeasure()->IsDigitizerEnabled();
+        return answer;
+    }
+    VxOrthoPhoto* CalcVxspPhoto(bool openWindow) override
+    {
+        ++photos;
+        return PixelMosaicRenderer::CalcVxspPhoto(openWindow);
+    }
+};
+
+TEST(VxDigitalVxspDialog, DoDigitalRunsTheDialogOnItsOwnControl)
+{
+    for (bool answer : {false, true}) {
+        SyntheticPlanes s;
+        s.AddPlane(s.AddPhoto(1, 101, 51), 0);
+        DialogRenderer digital(&s.measure);
+        digital.answer = answer;
+        digital.BuildPlaneMosaik();
+        s.measure.EnableDigitizer();
+        const int controls = s.measure.VxMeasureControlStack::Count();
+        EXPECT_TRUE(digital.DoDigital());
+        EXPECT_EQ(digital.controlsInDialog, controls + 1);
+        EXPECT_FALSE(digital.digitizerInDialog);
+        EXPECT_EQ(s.measure.VxMeasureControlStack::Count(), controls);
+        EXPECT_EQ(digital.photos, answer ? 1 : 0);
+    }
+    DialogRenderer alone(nullptr);
+    EXPECT_FALSE(alone.DoDigital());
+}
+
+}  // namespace
