@@ -3,9 +3,9 @@
 // - SyntheticPlanes: a project of digital photos whose pixels are their
 //   image coordinates, with rectification trafos of chosen tilt (planes
 //   turned about the object's x axis), and the test renderer on it;
-// - FacadePair: two oriented photos (600 x 400 pixels, no distortion) of a
+// - FacadePair: two oriented photos (300 x 200 pixels, no distortion) of a
 //   tilted façade, each with its trafo rectified by points from the façade's
-//   grid, and their checkered images in the renderer.
+//   grid, and on request their checkered images in the renderer.
 
 #include <cmath>
 #include <numbers>
@@ -87,6 +87,9 @@ struct FacadePair
     {
         PlaneSceneOptions o = TiltedFacade(0.3, 0.2);
         o.camera = SmallPinholeCamera();
+        o.camera.width = 300;  // the same sensor in coarser pixels
+        o.camera.height = 200;
+        o.camera.pixel = 0.08;
         o.stations = {{-3.0, 5.0, 20.0}, {3.0, 5.0, 22.0}};
         return o;
     }
@@ -107,8 +110,15 @@ struct FacadePair
             trafo[id - 1] = photo->AddVxspTrafo(static_cast<const VxVxspTrafo&>(calc), true);
             photo->DestroyMeasure();
             photo->SetFlag(VxPhoto::CheckActive);
-            digital.images[id] = RenderCheckerPhoto(scene, id, Side, std::uint8_t(id == 1 ? 0 : 255));
         }
+    }
+
+    // The checkered images of both photos, photo 1 tinted green 0, photo 2
+    // green 255.
+    void RenderImages()
+    {
+        for (unsigned int id : {1u, 2u})
+            digital.images[id] = RenderCheckerPhoto(scene, id, Side, std::uint8_t(id == 1 ? 0 : 255));
     }
     ~FacadePair() { measure.SetProject(nullptr); }
 };

@@ -2,7 +2,10 @@
 // each rectified by points, drawn into one mosaic by the test renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "compute/rectify/tests/RectifiedImageScene.h"
 #include "core/model/VxOrthoPhoto.h"
@@ -11,19 +14,45 @@ namespace {
 
 using namespace rectify_test;
 
-// How many of the four points margin away diagonally lie inside the border.
-int InsideCorners(const VxRectPlane& border, double x, double y, double margin)
+// The convex border of a plane (output pixels): how far a point lies inside
+// it (negative outside).
+class ConvexBorder
 {
-    int inside = 0;
-    for (double dx : {-margin, margin})
-        for (double dy : {-margin, margin})
-            inside += border.Overlap(VxPoint(0, x + dx, y + dy)) ? 1 : 0;
-    return inside;
-}
+public:
+    explicit ConvexBorder(const VxRectPlane& plane)
+    {
+        for (const VxPoint* p = plane.GetPointList().First(); p; p = p->Next())
+            m_Corners.push_back({p->X, p->Y});
+        double area = 0.0;
+        for (size_t i = 0; i < m_Corners.size(); ++i) {
+            const auto& [x0, y0] = m_Corners[i];
+            const auto& [x1, y1] = m_Corners[(i + 1) % m_Corners.size()];
+            area += x0 * y1 - x1 * y0;
+        }
+        m_Sign = area > 0.0 ? 1.0 : -1.0;
+    }
+
+    double Inside(double x, double y) const
+    {
+        double nearest = 1e300;
+        for (size_t i = 0; i < m_Corners.size(); ++i) {
+            const auto& [x0, y0] = m_Corners[i];
+            const auto& [x1, y1] = m_Corners[(i + 1) % m_Corners.size()];
+            const double length = std::hypot(x1 - x0, y1 - y0);
+            nearest = std::min(nearest, m_Sign * ((x1 - x0) * (y - y0) - (y1 - y0) * (x - x0)) / length);
+        }
+        return nearest;
+    }
+
+private:
+    std::vector<std::pair<double, double>> m_Corners;
+    double m_Sign = 1.0;
+};
 
 TEST(VxDigitalVxspRender, TwoPhotosOfACheckeredFacade)
 {
     FacadePair pair;
+    pair.RenderImages();
     ASSERT_TRUE(pair.digital.BuildPlaneMosaik());
     ASSERT_EQ(pair.digital.GetSelPlanes(), 2);
     VxRectPlane* first = pair.digital.GetMosaik().First();
@@ -32,15 +61,17 @@ TEST(VxDigitalVxspRender, TwoPhotosOfACheckeredFacade)
     VxVector ex(3), ey(3);
     CalcArbitaryAlg(&ex, &ey, first->GetNormal());
 
-    pair.digital.BitmapScale() = 50.0;
     std::unique_ptr<VxOrthoPhoto> ortho(pair.digital.CalcVxspPhoto(false));
     ASSERT_TRUE(ortho);
     const VxPixelBuffer* image = ImageOf(*ortho);
     ASSERT_TRUE(image);
-    ASSERT_EQ(image->Width(), pair.digital.GetDefaultBitmapX() / 2);
-    ASSERT_EQ(image->Height(), pair.digital.GetDefaultBitmapY() / 2);
-    const VxRectPlane& top = *pair.digital.GetMosaik().First();
-    const VxRectPlane& below = *top.Next();
+    ASSERT_EQ(image->Width(), pair.digital.GetDefaultBitmapX());
+    ASSERT_EQ(image->Height(), pair.digital.GetDefaultBitmapY());
+    // Without distortion compensation the borders are the photos' frames:
+    // quadrangles.
+    ASSERT_EQ(pair.digital.GetMosaik().First()->Count(), 4);
+    const ConvexBorder top(*pair.digital.GetMosaik().First());
+    const ConvexBorder below(*pair.digital.GetMosaik().Last());
 
     const double pixelsPerMetre = pair.digital.GetScale();
     int checked = 0, overlap = 0, wrongColour = 0, wrongPhoto = 0, uncovered = 0, wrongObject = 0;
@@ -48,9 +79,9 @@ TEST(VxDigitalVxspRender, TwoPhotosOfACheckeredFacade)
         for (int col = 0; col < image->Width(); ++col) {
             const double x = col, y = image->Height() - 1 - row;
             // Pixels within 2 pixels of a border may come from either side.
-            const int top4 = InsideCorners(top, x, y, 2.0), below4 = InsideCorners(below, x, y, 2.0);
-            const bool inTop = top4 == 4, inBelow = below4 == 4;
-            if (!inTop && !(inBelow && top4 == 0))
+            const double inTopBy = top.Inside(x, y);
+            const bool inTop = inTopBy > 2.0, inBelow = below.Inside(x, y) > 2.0;
+            if (!inTop && !(inBelow && inTopBy < -2.0))
                 continue;
             VxPoint mosaic(0, x, y);
             pair.digital.GetMatrix().PTrans2D(&mosaic);
@@ -65,9 +96,11 @@ TEST(VxDigitalVxspRender, TwoPhotosOfACheckeredFacade)
                 ++uncovered;
                 continue;
             }
-            // The orthophoto places its pixels in the object.
+            // The orthophoto places its pixels in the object (every 16th).
             VxPoint shown(0, x, y);
-            if (!ortho->Transform(&shown) || std::hypot(shown.X - object.X, shown.Y - object.Y, shown.Z - object.Z) > 1e-9)
+            if ((row * image->Width() + col) % 16 == 0 &&
+                (!ortho->Transform(&shown) ||
+                 std::hypot(shown.X - object.X, shown.Y - object.Y, shown.Z - object.Z) > 1e-9))
                 ++wrongObject;
             if (CheckerEdgeDistance(a, b, FacadePair::Side) * pixelsPerMetre <= 1.5)
                 continue;

@@ -307,7 +307,7 @@ TEST(VxDigitalVxspMatrices, ChainAndResamplingAgree)
     toOutput.Invert();
 
     std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> ux(0.0, 599.0), uy(0.0, 399.0);
+    std::uniform_real_distribution<double> ux(0.0, 299.0), uy(0.0, 199.0);
     double worstPixel = 0.0, worstObject = 0.0;
     for (VxRectPlane* plane = first; plane; plane = plane->Next()) {
         const VxPhoto* photo = plane->GetPhoto();

@@ -49,10 +49,11 @@ VxPixelBuffer RenderCheckerPhoto(PlaneScene& scene, unsigned int photoId, double
     const int width = int(frame.Width()) + 1, height = int(frame.Height()) + 1;
     VxPixelBuffer image(width, height);
     const VxPlane plane = scene.Plane();
+    const VxBikoTransform toImage(photo, PixelToCorrBiko, false);
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x) {
             VxPoint p(0, x, height - 1 - row);
-            photo->ConvertBiko(&p, PixelToCorrBiko);
+            toImage.Transform(&p);
             VxPoint hit;
             if (!photo->CalcSip(&hit, plane, &p))
                 continue;
