@@ -27,7 +27,8 @@ class VxVirtualDigitizer;
 enum eDigitizercommand : int {
     DigiCmdRotatePhoto = 1,     // rotate the photo's display by the value
     DigiCmdAutoCross = 2,       // automatic cross measurement: value 0 start, 1 stop, 2 all crosses now
-    DigiCmdMagnifier = 3        // magnifier and cursor feedback of the kind (below)
+    DigiCmdMagnifier = 3,       // magnifier and cursor feedback of the kind (below)
+    DigiCmdMeasureTargets = 5   // measure the signalised targets around the point (value 1)
 };
 
 // Kinds of DigiCmdMagnifier.
