@@ -125,10 +125,15 @@ void VXBundleAdjust::IntersectPoint(VxPointList& group, bool candidate, bool che
             const bool off = (given->IsXControlPoint() && d[0] >= limit) || (given->IsYControlPoint() && d[1] >= limit)
                              || (given->IsZControlPoint() && d[2] >= limit);
             if (off) {
+                // The differences are what the review shows; the intersection
+                // goes with them in case the user keeps the point.
                 VxPoint deviation(result);
                 deviation.X = d[0];
                 deviation.Y = d[1];
                 deviation.Z = d[2];
+                deviation.Redu1 = result.X;
+                deviation.Redu2 = result.Y;
+                deviation.Redu3 = result.Z;
                 deviation.Mark = kControlDeviation;
                 m_RejectedPoints.Add(deviation);
                 group.MoveTo(&m_RemovedImos);
@@ -174,6 +179,14 @@ bool VXBundleAdjust::TestNotValidVWS()
         VxPoint* next = p->Next();
         if (p->IsFlagSet(kKeepPoint)) {
             m_RejectedPoints.Subtract(p);
+            if (p->Mark == kControlDeviation) {
+                // A kept point off its control point starts from its
+                // intersection, not from the differences.
+                p->X = p->Redu1;
+                p->Y = p->Redu2;
+                p->Z = p->Redu3;
+                p->Redu1 = p->Redu2 = p->Redu3 = 0;
+            }
             m_ValidPoints.Add(p);
             MoveAllImos(&m_RemovedImos, &m_BundleImos, p->GetId());
         }

@@ -294,8 +294,8 @@ TEST(BundlePrepare, ProgressEvents)
 
 // Control points 1 and 2 exchange their ids in the project: with the
 // control sufficient for the datum, both intersections are rejected with
-// status 5 and their differences; with the check off (too little control)
-// they are valid.
+// status 5 and their differences (one kept in the review starts from its
+// intersection); with the check off (too little control) they are valid.
 TEST(BundlePrepare, ControlCheck)
 {
     for (bool enough : {true, false}) {
@@ -331,6 +331,16 @@ TEST(BundlePrepare, ControlCheck)
                 removed += m->GetId() == 1 || m->GetId() == 2 ? 1 : 0;
             EXPECT_EQ(removed, bundle.GetRemovedImoList().Count());
             EXPECT_GT(removed, 0);
+            // Kept in the review, point 1 starts from its intersection.
+            bundle.GetRejectedPointList().Find(1)->SetFlag(VXBundleAdjust::kKeepPoint);
+            ASSERT_TRUE(bundle.TestNotValidVWS());
+            const VxPoint* kept = bundle.GetValidPointList().Find(1);
+            ASSERT_NE(kept, nullptr);
+            const KitPoint* t = block.kit.Truth().FindPoint(1);
+            EXPECT_NEAR(kept->X, t->X[0], 0.01);
+            EXPECT_NEAR(kept->Y, t->X[1], 0.01);
+            EXPECT_NEAR(kept->Z, t->X[2], 0.01);
+            EXPECT_EQ(kept->Redu1, 0.0);
         } else {
             EXPECT_TRUE(deviating.empty());
             EXPECT_NE(bundle.GetValidPointList().Find(1), nullptr);
