@@ -27,18 +27,20 @@ struct TrueOrthoScene
     VxVxspTrueOrtho ortho{&measure};
 
     explicit TrueOrthoScene(const std::vector<PlaneSceneOptions::Station>& stations = {{-12.0, 5.0, 15.0},
-                                                                                         {0.0, 5.0, 20.0}})
-        : scene(Options(stations))
+                                                                                         {0.0, 5.0, 20.0}},
+                            const orient_test::KitCamera& camera = SmallPinholeCamera())
+        : scene(Options(stations, camera))
     {
         measure.SetProject(&scene.Project());
         ortho.SetPhotoFlagGuiCheckAktive();
     }
     ~TrueOrthoScene() { measure.SetProject(nullptr); }
 
-    static PlaneSceneOptions Options(const std::vector<PlaneSceneOptions::Station>& stations)
+    static PlaneSceneOptions Options(const std::vector<PlaneSceneOptions::Station>& stations,
+                                     const orient_test::KitCamera& camera)
     {
         PlaneSceneOptions o = TiltedFacade(0.3, 0.2);
-        o.camera = SmallPinholeCamera();
+        o.camera = camera;
         o.stations = stations;
         return o;
     }
@@ -57,9 +59,10 @@ struct TrueOrthoScene
         const VxPlane plane = scene.Plane();
         return VxVector(plane.A(), plane.B(), plane.C());
     }
-    bool Create(const VxPointList& face, double grow = 0.0, bool byDistance = false, const char* comment = nullptr)
+    bool Create(const VxPointList& face, double grow = 0.0, bool byDistance = false, const char* comment = nullptr,
+                bool distortion = false)
     {
-        return ortho.CreateVxspPlane(face, Normal(), comment, grow, false, byDistance);
+        return ortho.CreateVxspPlane(face, Normal(), comment, grow, distortion, byDistance);
     }
     int TrueOrthoPlanes(unsigned int photoId)
     {
@@ -144,25 +147,38 @@ TEST(VxVxspTrueOrtho, CountersPerFaceKind)
 
 TEST(VxVxspTrueOrtho, TheTrafoMapsTheCornersImagesOntoTheCorners)
 {
-    for (const auto& corners : {kTriangle, kQuadrangle}) {
-        TrueOrthoScene s;
-        const VxPointList face = s.Face(corners);
-        ASSERT_TRUE(s.Create(face, 0.0, false, "roof"));
-        VxPhoto* photo = s.scene.Photo(2);
-        const VxVxspTrafo* trafo = photo->LastVxspTrafo();
-        EXPECT_STREQ(trafo->GetName().chars(), "roof TrueOrtho 0");
-        EXPECT_TRUE(trafo->IsActive());
-        // The region: the corners and the edge midpoints, numbered from 1.
-        EXPECT_EQ(trafo->GetRegion().Count(), 2 * face.Count());
-        EXPECT_EQ(trafo->GetRegion().First()->GetId(), 1u);
-        for (const VxPoint* corner = face.First(); corner; corner = corner->Next()) {
-            VxPoint image(*corner), object;
-            photo->ConvertBiko(&image, ObjectToBiko);
-            trafo->Transform(&image, &object);
-            EXPECT_LT(std::hypot(object.X - corner->X, object.Y - corner->Y, object.Z - corner->Z), 1e-9)
-                << face.Count() << " corners, corner " << corner->GetId();
+    // A pinhole camera, and a distorted one with compensation (its inverse
+    // correction leaves about 1e-8 mm in an image point).
+    orient_test::KitCamera distorted = SmallPinholeCamera();
+    distorted.a1 = -1.2e-4;
+    distorted.a2 = 2.0e-7;
+    struct Case
+    {
+        orient_test::KitCamera camera;
+        bool distortion;
+        double tolerance;  // metres
+    };
+    for (const Case& c : {Case{SmallPinholeCamera(), false, 1e-9}, Case{distorted, true, 1e-8}})
+        for (const auto& corners : {kTriangle, kQuadrangle}) {
+            TrueOrthoScene s({{-12.0, 5.0, 15.0}, {0.0, 5.0, 20.0}}, c.camera);
+            const VxPointList face = s.Face(corners);
+            ASSERT_TRUE(s.Create(face, 0.0, false, "roof", c.distortion));
+            VxPhoto* photo = s.scene.Photo(2);
+            const VxVxspTrafo* trafo = photo->LastVxspTrafo();
+            EXPECT_STREQ(trafo->GetName().chars(), "roof TrueOrtho 0");
+            EXPECT_TRUE(trafo->IsActive());
+            EXPECT_EQ(trafo->CompensateDistortion(), c.distortion);
+            // The region: the corners and the edge midpoints, numbered from 1.
+            EXPECT_EQ(trafo->GetRegion().Count(), 2 * face.Count());
+            EXPECT_EQ(trafo->GetRegion().First()->GetId(), 1u);
+            for (const VxPoint* corner = face.First(); corner; corner = corner->Next()) {
+                VxPoint image(*corner), object;
+                photo->ConvertBiko(&image, ObjectToBiko);
+                trafo->Transform(&image, &object);
+                EXPECT_LT(std::hypot(object.X - corner->X, object.Y - corner->Y, object.Z - corner->Z), c.tolerance)
+                    << face.Count() << " corners, corner " << corner->GetId();
+            }
         }
-    }
 }
 
 TEST(VxVxspTrueOrtho, GrowMovesTheCornersOutward)
