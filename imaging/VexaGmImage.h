@@ -86,6 +86,10 @@ public:
   // budget is reported once and leaves the image invalid (false).
   bool ReadImageFile(const std::string& path);
   bool ReadImageFile(const std::string& path, int page);
+  // The same with a size hint: a JPEG is decoded at the smallest scale
+  // (1/2, 1/4, 1/8) whose sides are still at least sizeHint pixels; other
+  // formats ignore it.
+  bool ReadImageFile(const std::string& path, int page, int sizeHint);
   // Reads and scales the image to fit a size × size box; false when
   // reading failed.
   bool LoadThumbnail(const std::string& path, int size);
@@ -234,7 +238,7 @@ private:
   // Resets the caches and the view, starts the library, switches the alpha
   // channel off and sets direct colour.
   void Init();
-  bool ReadPage(const std::string& path, int page);
+  bool ReadPage(const std::string& path, int page, int sizeHint);
   // Closes a pixel view without writing it back.
   void DropPixelView();
   // Closes a view opened only for reading; one the caller had open is

@@ -101,11 +101,15 @@ VexaGmImageType VexaGmImage::GetImageInfo(const std::string& path, std::vector<V
   return type;
 }
 
-bool VexaGmImage::ReadImageFile(const std::string& path) { return ReadPage(path, 0); }
+bool VexaGmImage::ReadImageFile(const std::string& path) { return ReadPage(path, 0, 0); }
 
-bool VexaGmImage::ReadImageFile(const std::string& path, int page) { return ReadPage(path, std::max(page, 0)); }
+bool VexaGmImage::ReadImageFile(const std::string& path, int page) { return ReadPage(path, std::max(page, 0), 0); }
 
-bool VexaGmImage::ReadPage(const std::string& path, int page) {
+bool VexaGmImage::ReadImageFile(const std::string& path, int page, int sizeHint) {
+  return ReadPage(path, std::max(page, 0), std::max(sizeHint, 0));
+}
+
+bool VexaGmImage::ReadPage(const std::string& path, int page, int sizeHint) {
   InitMagick();
   DropPixelView();
   DeleteOffscreenDC();
@@ -148,6 +152,8 @@ bool VexaGmImage::ReadPage(const std::string& path, int page) {
   try {
     subImage(static_cast<unsigned>(page));
     subRange(1);
+    // JPEG decodes at the smallest DCT scale that keeps this size.
+    if (sizeHint > 0) size(Magick::Geometry(unsigned(sizeHint), unsigned(sizeHint)));
     read(file);
   } catch (const Magick::Warning& w) {
     warning = w.what();
