@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "compute/orient/VxKalibCameraQualityInfo.h"
 #include "compute/orient/tests/BundleTestSupport.h"
+#include "core/base/VxParallelFor.h"
 #include "core/geometry/VxRotAOR.h"
 
 namespace orient_test {
@@ -331,6 +333,48 @@ TEST(BundleUpdate, ProjectTakesTheResult)
 
     EXPECT_EQ(project.GetProjectSettings().m_nBundleIterat, 9);
     EXPECT_TRUE(project.IsDirty());
+}
+
+// The three parts of the update give the same project on one thread and on
+// three.
+TEST(BundleUpdate, SameProjectOnOneThreadAndOnThree)
+{
+    auto updated = [](int threads) {
+        Accepted a;
+        VxPoint deleted(2, 0, 0);
+        deleted.SetPhotoId(1);
+        a.bundle.GetDeletedImoList().Add(deleted);
+        VxSetParallelCount(threads);
+        a.bundle.UpdateProject();
+        VxSetParallelCount(0);
+        VxProject& project = a.kit.Project();
+        std::string text;
+        char line[256];
+        for (const VxPoint* p = project.GetCooList()->First(); p; p = p->Next()) {
+            std::snprintf(line, sizeof line, "P %u %.17g %.17g %.17g %.17g %d %d\n", p->GetId(), p->X, p->Y, p->Z,
+                          p->Dz, static_cast<int>(p->GetControlFlags()), static_cast<int>(p->NImo));
+            text += line;
+        }
+        for (const VxPoint* m = project.GetImoList()->First(); m; m = m->Next()) {
+            std::snprintf(line, sizeof line, "M %u %u %.17g %.17g\n", m->GetId(), m->GetPhotoId(), m->Dx, m->Dy);
+            text += line;
+        }
+        for (const VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next()) {
+            std::snprintf(line, sizeof line, "F %u %d %.17g", photo->GetId(), photo->CountImo(),
+                          photo->GetPosAOR()[1]);
+            text += line;
+            for (int i = 1; i <= 3; ++i)
+                for (int j = 1; j <= 3; ++j) {
+                    std::snprintf(line, sizeof line, " %.17g", photo->GetRotAOR()[i][j]);
+                    text += line;
+                }
+            text += "\n";
+        }
+        return text;
+    };
+    const std::string one = updated(1);
+    EXPECT_EQ(updated(3), one);
+    EXPECT_NE(one.find("F 1 4 "), std::string::npos) << one;  // photo 1 lost the deleted measurement
 }
 
 // Without TestPInfos the datum flags of the local system's points are
