@@ -7,15 +7,15 @@
 
 #include <cerrno>
 
-int VxFileBuff::Open(const char* path) {
+int VxFileBuff::Open(const char* path, bool map) {
   Close();
   m_FileName = path ? path : "";
   m_nFile = path ? ::open(path, O_RDONLY | O_CLOEXEC) : -1;
   if (m_nFile >= 0) ::posix_fadvise(m_nFile, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return MapFile();
+  return MapFile(map);
 }
 
-int VxFileBuff::MapFile() {
+int VxFileBuff::MapFile(bool map) {
   struct stat st {};
   if (m_nFile < 0 || ::fstat(m_nFile, &st) != 0 || !S_ISREG(st.st_mode)) {
     return m_nStatus = StatusCannotOpen;
@@ -24,7 +24,7 @@ int VxFileBuff::MapFile() {
   m_nPos = 0;
   if (m_nSize == 0) return m_nStatus = StatusEmpty;
   m_nStatus = StatusOk;
-  if (m_nSize <= static_cast<uint64_t>(SIZE_MAX)) {
+  if (map && m_nSize <= static_cast<uint64_t>(SIZE_MAX)) {
     void* view = ::mmap(nullptr, static_cast<size_t>(m_nSize), PROT_READ, MAP_PRIVATE, m_nFile, 0);
     if (view != MAP_FAILED) {
       ::madvise(view, static_cast<size_t>(m_nSize), MADV_SEQUENTIAL);

@@ -18,11 +18,12 @@ class VxFileBuff {
   ~VxFileBuff() { Close(); }
 
   // Opens the file for reading with a sequential-access hint, then MapFile.
-  // Returns the status.
-  int Open(const char* path);
+  // Returns the status. Without map the file is read with plain reads
+  // (tests run the fallback with it).
+  int Open(const char* path, bool map = true);
   // Maps the opened file (status 1 without an open file, 2 for an empty
-  // one). Falls back to plain reads when no map can be made.
-  int MapFile();
+  // one). Falls back to plain reads when no map can be made or map is false.
+  int MapFile(bool map = true);
   // Releases map and file.
   void Close();
 

@@ -123,6 +123,11 @@ CoverTreeNode<P> Leaf(const P& point) {
   return leaf;
 }
 
+// Thrown by the construction when an inner node would lie 100 or more
+// levels below the top of its tree: its scale would collide with the leaf
+// marker and lie beyond the search's cover sets.
+struct TooDeep {};
+
 // The node's scale counted from the top of its tree.
 inline std::int16_t NodeScale(int top, int max) {
   return static_cast<std::int16_t>(std::clamp<long long>(static_cast<long long>(top) - max, 0, INT16_MAX));
@@ -236,6 +241,7 @@ class Builder {
       set = std::move(far);
       return child;
     }
+    if (static_cast<long long>(topScale) - maxScale >= VX_COVER_TREE_LEAF_SCALE) throw TooDeep();
     Node node;
     node.point = p;
     std::vector<Node> children;
@@ -615,7 +621,8 @@ class covertree_container {
 
   // Builds the tree over the points added (and, with 2 or more workers,
   // the trees of the runs). False without points, and false with nothing
-  // built when memory runs out. A worker that cannot be started: the
+  // built when memory runs out or the tree would need more than 100 levels
+  // (distances spanning a ratio above 1.3^100, about 2.5e11). A worker that cannot be started: the
   // others are joined, nothing stays built, and the std::system_error
   // reaches the caller.
   bool CreateTree() {
@@ -666,6 +673,11 @@ class covertree_container {
     } catch (const std::bad_alloc&) {
       ReleaseTrees();
       VxApplicationLogger::Log(2, "Cover tree of %zu points: not enough memory", m_Points.size());
+      return false;
+    } catch (const vxcovertree::TooDeep&) {
+      ReleaseTrees();
+      VxApplicationLogger::Log(2, "Cover tree of %zu points: more than %d levels needed", m_Points.size(),
+                               static_cast<int>(VX_COVER_TREE_LEAF_SCALE));
       return false;
     }
   }
@@ -742,19 +754,16 @@ class covertree_container {
     searcher.Run(referenceTree, queryTree);
   }
   // The sizes of the runs of n points for the given worker count: that many
-  // runs of ceil(n / count) points, fewer when a run would hold fewer than
-  // 50 (or would be empty); the last run takes the rest.
+  // runs, fewer when a run would hold fewer than 50 points (n / 50 runs, at
+  // least one). The points are dealt evenly: the first n % runs runs hold
+  // one point more than the others, so every run of several holds 50 or
+  // more, for any worker count.
   static std::vector<std::size_t> RunSizes(std::size_t n, int count) {
     if (n == 0) return {};
     std::size_t parts = static_cast<std::size_t>(std::max(count, 1));
-    std::size_t per = (n + parts - 1) / parts;
-    if (per < 50) {
-      parts = std::max<std::size_t>(n / 50, 1);
-      per = (n + parts - 1) / parts;
-    }
-    while (parts > 1 && per * (parts - 1) >= n) --parts;
-    std::vector<std::size_t> runs(parts, per);
-    runs.back() = n - per * (parts - 1);
+    if (n / parts < 50) parts = std::max<std::size_t>(n / 50, 1);
+    std::vector<std::size_t> runs(parts, n / parts);
+    for (std::size_t i = 0; i < n % parts; ++i) ++runs[i];
     return runs;
   }
   // The queries of query's runs (or of its tree) against reference's tree,

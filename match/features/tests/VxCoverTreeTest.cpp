@@ -305,14 +305,14 @@ TEST(VxCoverTree, Structure) {
     std::vector<std::size_t> runs;
   };
   const Split splits[] = {{120, 2, {60, 60}}, {120, 4, {60, 60}},        {49, 8, {49}},
-                          {201, 4, {51, 51, 51, 48}}, {4950, 100, std::vector<std::size_t>(99, 50)}};
+                          {201, 4, {51, 50, 50, 50}}, {4950, 100, std::vector<std::size_t>(99, 50)}};
   for (const Split& s : splits) EXPECT_EQ(Tree::RunSizes(s.n, s.threads), s.runs) << s.n << " " << s.threads;
   std::vector<KeypointN> many = RandomDescriptors(201, 6);
   TreeThreads threads(4);
   const Indexed parts(many);
   ASSERT_EQ(parts.tree().GetPartRoots().size(), 4u);
-  EXPECT_EQ(parts.tree().GetParts()[3].size(), 48u);
-  EXPECT_EQ(parts.tree().GetParts()[3][0]->keypoint, &many[153]);
+  EXPECT_EQ(parts.tree().GetParts()[3].size(), 50u);
+  EXPECT_EQ(parts.tree().GetParts()[3][0]->keypoint, &many[151]);
 }
 
 TEST(VxCoverTree, Scales) {
