@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <ostream>
 
@@ -29,10 +31,18 @@ void ReadNames(const std::string& path, std::set<std::string>& names) {
   }
 }
 
+// The folder of a data-base file, made when missing (the first pair of a
+// new folder may be a non-match, before any cache file made it).
+void MakeParentFolder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+}
+
 // One write of the name and its line feed at the file's end: lines of
 // several writers never interleave. A failure loses the line.
 void AppendLine(const std::string& path, const std::string& name) {
   if (path.empty()) return;
+  MakeParentFolder(path);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return;
   const std::string line = name + "\n";
@@ -45,6 +55,7 @@ void AppendLine(const std::string& path, const std::string& name) {
 
 void WriteNames(const std::string& path, const std::set<std::string>& names) {
   if (path.empty()) return;
+  MakeParentFolder(path);
   VxSaveFileAtomic(
       path,
       [&names](std::ostream& os) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 #include <stdexcept>
 
@@ -102,6 +103,7 @@ int FeatureWorld::IndexOf(unsigned int photoId, unsigned int pointId, int level)
 
 void FeatureWorld::Rename(unsigned int photoId, const std::string& folder, const std::string& name) {
   VxPhoto* photo = Photo(photoId);
+  std::filesystem::create_directories(folder);
   photo->SetName(VxMakeFilename(folder.c_str(), name.c_str()));
   if (!WriteKeypoints(photoId)) throw std::runtime_error("keypoint file not written: " + VxKeypointFilePath(photo));
 }
