@@ -13,10 +13,8 @@
 // The distance is the planar distance itself, not its square: the tree's
 // pruning relies on the triangle inequality, which squared distances break
 // (points at 0, 1 and 2: 4 - 1 > 1), and the square root leaves the k
-// nearest the same. A fixed radius is a planar distance. CreateTree is
-// false for a set that would need more than 100 levels (the ratio of the
-// largest to the smallest distance above about 2.5e11); callers then search
-// by brute force. SearchTree with k below 1 does nothing.
+// nearest the same. A fixed radius is a planar distance. SearchTree with k
+// below 1 does nothing.
 
 #include "core/model/VxPoint.h"
 #include "match/features/VxCoverTree.h"

@@ -123,11 +123,6 @@ CoverTreeNode<P> Leaf(const P& point) {
   return leaf;
 }
 
-// Thrown by the construction when an inner node would lie 100 or more
-// levels below the top of its tree: its scale would collide with the leaf
-// marker and lie beyond the search's cover sets.
-struct TooDeep {};
-
 // The node's scale counted from the top of its tree.
 inline std::int16_t NodeScale(int top, int max) {
   return static_cast<std::int16_t>(std::clamp<long long>(static_cast<long long>(top) - max, 0, INT16_MAX));
@@ -241,7 +236,6 @@ class Builder {
       set = std::move(far);
       return child;
     }
-    if (static_cast<long long>(topScale) - maxScale >= VX_COVER_TREE_LEAF_SCALE) throw TooDeep();
     Node node;
     node.point = p;
     std::vector<Node> children;
@@ -621,8 +615,7 @@ class covertree_container {
 
   // Builds the tree over the points added (and, with 2 or more workers,
   // the trees of the runs). False without points, and false with nothing
-  // built when memory runs out or the tree would need more than 100 levels
-  // (distances spanning a ratio above 1.3^100, about 2.5e11). A worker that cannot be started: the
+  // built when memory runs out. A worker that cannot be started: the
   // others are joined, nothing stays built, and the std::system_error
   // reaches the caller.
   bool CreateTree() {
@@ -673,11 +666,6 @@ class covertree_container {
     } catch (const std::bad_alloc&) {
       ReleaseTrees();
       VxApplicationLogger::Log(2, "Cover tree of %zu points: not enough memory", m_Points.size());
-      return false;
-    } catch (const vxcovertree::TooDeep&) {
-      ReleaseTrees();
-      VxApplicationLogger::Log(2, "Cover tree of %zu points: more than %d levels needed", m_Points.size(),
-                               static_cast<int>(VX_COVER_TREE_LEAF_SCALE));
       return false;
     }
   }

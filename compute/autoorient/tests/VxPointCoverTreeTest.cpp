@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -197,25 +198,23 @@ TEST(VxPointCoverTree, WorkerRuns) {
 }
 
 TEST(VxPointCoverTree, LimitsAndEmptyCases) {
-  // Distances spanning more than 1.3^100: no tree, a log line.
-  struct Depth {
-    double small;
-    bool built;
-  };
-  for (const Depth& d : {Depth{1e-8, true}, Depth{1e-11, false}})
-    for (int threads : {1, 2}) {
-      const TreeThreads workers(threads);
-      Points points;
-      points.push_back(std::make_unique<VxPoint>(1, 0.0, 0.0));
-      points.push_back(std::make_unique<VxPoint>(2, d.small, 0.0));
-      for (int i = 0; i < 120; ++i) points.push_back(std::make_unique<VxPoint>(3 + i, 1.0 + i, 5.0));
-      VxPointCoverTree tree;
-      Fill(tree, points);
-      projecttest::CaptureLog log;
-      EXPECT_EQ(tree.CreateTree(), d.built) << d.small;
-      EXPECT_EQ(tree.HasTree(), d.built);
-      EXPECT_EQ(log.Has("2:Cover tree of 122 points: more than 100 levels needed"), !d.built) << log.all;
+  // Distances spanning far more than 1.3^100 (a tree of some 150 levels)
+  // are searched like any others.
+  for (int threads : {1, 2}) {
+    const TreeThreads workers(threads);
+    Points points;
+    double x = 0.0;
+    for (int i = 0; i < 120; ++i) {
+      points.push_back(std::make_unique<VxPoint>(static_cast<unsigned>(i + 1), x, 0.5 * x));
+      x += std::pow(10.0, -15.0 + 0.15 * (i % 120));
     }
+    points.push_back(std::make_unique<VxPoint>(500, 0.0, 0.0));  // a duplicate of the first
+    VxPointCoverTree tree;
+    Fill(tree, points);
+    ASSERT_TRUE(tree.CreateTree());
+    ASSERT_TRUE(tree.SearchTree(tree, 2));
+    EXPECT_EQ(Results(tree, points), BruteForce(points, points, 2)) << threads;
+  }
 
   // Nothing to build; k below 1 asks for nothing.
   VxPointCoverTree empty;
