@@ -66,6 +66,29 @@ struct SyntheticPlanes
     }
 };
 
+// The common plane system of a built mosaic in the object: the first
+// plane's origin and the in-plane axes of its normal.
+class MosaicFrame
+{
+public:
+    explicit MosaicFrame(VxRectPlane& first) : m_Origin(0, 0.0, 0.0, 0.0)
+    {
+        first.GetVxspTrafo()->GetTransMat().PTrans3D(&m_Origin);
+        CalcArbitaryAlg(&m_Ex, &m_Ey, first.GetNormal());
+    }
+
+    // The object point of mosaic coordinates (x, y).
+    VxPoint Object(double x, double y) const
+    {
+        return VxPoint(0, m_Origin.X + x * m_Ex[1] + y * m_Ey[1], m_Origin.Y + x * m_Ex[2] + y * m_Ey[2],
+                       m_Origin.Z + x * m_Ex[3] + y * m_Ey[3]);
+    }
+
+private:
+    VxPoint m_Origin;
+    VxVector m_Ex{3}, m_Ey{3};
+};
+
 inline orient_test::KitCamera SmallPinholeCamera()
 {
     orient_test::KitCamera camera;

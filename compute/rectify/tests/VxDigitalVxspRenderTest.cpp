@@ -55,11 +55,7 @@ TEST(VxDigitalVxspRender, TwoPhotosOfACheckeredFacade)
     pair.RenderImages();
     ASSERT_TRUE(pair.digital.BuildPlaneMosaik());
     ASSERT_EQ(pair.digital.GetSelPlanes(), 2);
-    VxRectPlane* first = pair.digital.GetMosaik().First();
-    VxPoint origin(0, 0.0, 0.0, 0.0);
-    first->GetVxspTrafo()->GetTransMat().PTrans3D(&origin);
-    VxVector ex(3), ey(3);
-    CalcArbitaryAlg(&ex, &ey, first->GetNormal());
+    const MosaicFrame frame(*pair.digital.GetMosaik().First());
 
     std::unique_ptr<VxOrthoPhoto> ortho(pair.digital.CalcVxspPhoto(false));
     ASSERT_TRUE(ortho);
@@ -85,9 +81,7 @@ TEST(VxDigitalVxspRender, TwoPhotosOfACheckeredFacade)
                 continue;
             VxPoint mosaic(0, x, y);
             pair.digital.GetMatrix().PTrans2D(&mosaic);
-            const VxPoint object(0, origin.X + mosaic.X * ex[1] + mosaic.Y * ey[1],
-                                 origin.Y + mosaic.X * ex[2] + mosaic.Y * ey[2],
-                                 origin.Z + mosaic.X * ex[3] + mosaic.Y * ey[3]);
+            const VxPoint object = frame.Object(mosaic.X, mosaic.Y);
             double a, b;
             FacadeCoordinates(pair.scene, object, a, b);
             VxPixel got;

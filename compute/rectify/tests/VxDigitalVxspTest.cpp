@@ -297,10 +297,7 @@ TEST(VxDigitalVxspMatrices, ChainAndResamplingAgree)
 
     // The mosaic frame in the object before the matrices change the borders.
     VxRectPlane* first = pair.digital.GetMosaik().First();
-    VxPoint origin(0, 0.0, 0.0, 0.0);
-    first->GetVxspTrafo()->GetTransMat().PTrans3D(&origin);
-    VxVector ex(3), ey(3);
-    CalcArbitaryAlg(&ex, &ey, first->GetNormal());
+    const MosaicFrame frame(*first);
 
     pair.digital.CalcVxspMatrixes(VxSize{1200, 900}, false);
     VxMatrix toOutput(pair.digital.GetMatrix());
@@ -321,9 +318,9 @@ TEST(VxDigitalVxspMatrices, ChainAndResamplingAgree)
             plane->GetVxspMat().PTrans2D(&mosaic);
             plane->GetConnectMat().PTrans2D(&mosaic);
             // The mosaic point lies where the trafo puts the image point.
-            worstObject = std::max(worstObject, std::hypot(origin.X + mosaic.X * ex[1] + mosaic.Y * ey[1] - object.X,
-                                                           origin.Y + mosaic.X * ex[2] + mosaic.Y * ey[2] - object.Y,
-                                                           origin.Z + mosaic.X * ex[3] + mosaic.Y * ey[3] - object.Z));
+            const VxPoint placed = frame.Object(mosaic.X, mosaic.Y);
+            worstObject =
+                std::max(worstObject, std::hypot(placed.X - object.X, placed.Y - object.Y, placed.Z - object.Z));
             VxPoint output(mosaic);
             toOutput.PTrans2D(&output);
             VxPoint back(output);
