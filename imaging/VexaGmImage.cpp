@@ -61,6 +61,8 @@ std::uint64_t VexaGmImage::GetMemoryBudget() {
   return available != 0 ? static_cast<std::uint64_t>(0.6 * double(available)) : UINT64_MAX;
 }
 
+VexaGmLibraryStart::VexaGmLibraryStart() { VexaGmImage::InitMagick(); }
+
 VexaGmImage::VexaGmImage() { Init(); }
 
 VexaGmImage::VexaGmImage(const std::string& path) : Magick::Image(path) {
@@ -86,7 +88,7 @@ VexaGmImage::VexaGmImage(const GearRect& rect, const Magick::Color& colour) {
 VexaGmImage::VexaGmImage(const GearRect& rect) : VexaGmImage(rect, Magick::Color(MaxRGB, MaxRGB, MaxRGB)) {}
 
 VexaGmImage::VexaGmImage(const VexaGmImage& other)
-    : Magick::Image(other), VxPixelImage(other), m_ErrorReport(other.m_ErrorReport) {
+    : VexaGmLibraryStart(), Magick::Image(other), VxPixelImage(other), m_ErrorReport(other.m_ErrorReport) {
   for (int i = 0; i < 3; ++i) m_TagSets[i] = other.m_TagSets[i];
 }
 

@@ -44,7 +44,13 @@ public:
   virtual ~VxImageDisplayCache();
 };
 
-class VexaGmImage : public Magick::Image, public VxPixelImage {
+// Starts the image library before the library's image is constructed (the
+// library aborts when an image is made before its start-up).
+struct VexaGmLibraryStart {
+  VexaGmLibraryStart();
+};
+
+class VexaGmImage : private VexaGmLibraryStart, public Magick::Image, public VxPixelImage {
 public:
   // Starts the image library once per process (later calls do nothing):
   // resource limits, the progress dispatcher, one level of the library's

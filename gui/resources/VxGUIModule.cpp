@@ -5,8 +5,12 @@ namespace {
 std::vector<VxResourceString> GuiStrings() {
   using S = VxTextStyle;
   return {
+      // The photo attributes of the image library (their texts come from here).
+      {753, "Kann das Bild %1 nicht laden.", S::Numbered},
+      {758, "Lade Bilddatei %1", S::Numbered},
       // The save dialog of images, on an existing file.
       {793, "Es existiert schon eine Datei mit diesem Namen!\nSoll Sie überschrieben werden?", S::Plain},
+      {915, "Speichere Bilddatei %1", S::Numbered},
   };
 }
 

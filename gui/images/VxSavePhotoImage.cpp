@@ -1,0 +1,13 @@
+#include "gui/images/VxSavePhotoImage.h"
+
+#include "core/model/VxPhoto.h"
+#include "gui/images/CImageFileDialog.h"
+#include "imaging/attributes/VxAttributeImage.h"
+
+bool VxSavePhotoImage(VxAttributeImage* image, QWidget* parent) {
+  const auto* photo = image != nullptr ? dynamic_cast<const VxPhoto*>(image->GetParent()) : nullptr;
+  if (photo == nullptr || image->GetImage() == nullptr) return false;
+  CImageFileDialog dialog(0, "", QString::fromUtf8(VxPhotoFilePath(*photo).c_str()), parent);
+  if (dialog.DoModal() != QDialog::Accepted) return false;
+  return image->SaveImageAs(dialog.GetSaveFileName().toStdString());
+}

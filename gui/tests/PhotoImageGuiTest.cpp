@@ -1,0 +1,102 @@
+// The GUI side of the photo attributes: the page dialog, the wait cursor,
+// the texts, and saving a photo's image through the save dialog.
+
+#include "core/model/VxPhoto.h"
+#include "gui/images/CDlgSelectPage.h"
+#include "gui/images/CImageFileDialog.h"
+#include "gui/images/VxGuiImagePorts.h"
+#include "gui/images/VxSavePhotoImage.h"
+#include "imaging/attributes/VxAttributeImage.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<VexaGmImageInfo> kPages = {{100, 75, 0}, {400, 300, 0}, {200, 150, 0}};
+
+TEST(SelectPage, ListsThePagesAndReturnsTheChosenNumber) {
+  struct Case {
+    int digitalPage, preselected;
+  };
+  for (const Case c : {Case{0, 0}, Case{2, 1}, Case{3, 2}, Case{9, 0}}) {
+    VxPhoto photo(1, "/photos/multi.tif");
+    photo.SetDigPictPage(c.digitalPage);
+    CDlgSelectPage dialog(nullptr, photo, kPages);
+    EXPECT_EQ(dialog.windowTitle(), "Seitenauswahl");
+    ASSERT_EQ(dialog.PageList()->count(), 3);
+    EXPECT_EQ(dialog.PageList()->itemText(1), "2 (400 x 300)");
+    EXPECT_EQ(dialog.PageList()->currentIndex(), c.preselected);
+    EXPECT_EQ(dialog.findChild<QLabel*>("file")->text(), "/photos/multi.tif");
+    EXPECT_EQ(dialog.GetPage(), 0);
+    dialog.PageList()->setCurrentIndex(2);
+    dialog.accept();
+    EXPECT_EQ(dialog.GetPage(), 3);
+  }
+}
+
+TEST(SelectPage, TheChooserAsksModallyAndCancelGivesNothing) {
+  VxPhoto photo(1, "multi.tif");
+  VxDialogPageChooser chooser;
+  for (const bool ok : {true, false}) {
+    VxAnswerNextModal([ok](QWidget* dialog) {
+      dialog->findChild<QComboBox*>()->setCurrentIndex(1);
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_EQ(chooser.ChoosePage(photo, kPages), ok ? 2 : 0);
+  }
+}
+
+TEST(GuiImagePorts, WaitCursorAndTexts) {
+  VxInstallGuiImagePorts();
+  {
+    VxBusyScope busy;
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(VxImagingText(753, "a.jpg"), "Kann das Bild a.jpg nicht laden.");
+  EXPECT_EQ(VxImagingText(915, "b.tif"), "Speichere Bilddatei b.tif");
+  EXPECT_NE(VxGetPageChooser(), nullptr);
+  VxSetPageChooser(nullptr);
+  VxSetBusyIndicator(nullptr);
+  VxSetImagingTextSource(nullptr);
+}
+
+TEST(SavePhotoImage, TheChosenFileBecomesThePhotosFile) {
+  QTemporaryDir folder(QDir::tempPath() + "/save-XXXXXX");
+  ASSERT_TRUE(folder.isValid());
+  VxPhoto photo(1, folder.filePath("old.png").toUtf8().constData());
+  auto* attribute = new VxAttributeImage();
+  attribute->SetImage(new VexaGmImage(GearRect(30, 20)));
+  photo.AddAttribute(attribute);
+
+  VxAnswerNextModal([&](QWidget* dialog) {
+    auto* files = qobject_cast<CImageFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    files->setDirectory(folder.path());
+    files->selectFile("new.png");
+    files->accept();
+  });
+  ASSERT_TRUE(VxSavePhotoImage(attribute));
+  EXPECT_EQ(QString::fromUtf8(static_cast<const char*>(photo.GetName())), folder.filePath("new.png"));
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath("new.png")));
+
+  VxAnswerNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+  EXPECT_FALSE(VxSavePhotoImage(attribute));
+  EXPECT_FALSE(VxSavePhotoImage(nullptr));
+}
+
+}  // namespace
