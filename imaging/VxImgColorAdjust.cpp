@@ -1,27 +1,8 @@
+// The colour adjustment's forms over the image class.
+
 #include "imaging/VxImgColorAdjust.h"
 
-#include "core/base/VxCLocale.h"
-#include "core/base/VxDebugOutput.h"
 #include "imaging/VexaGmImage.h"
-
-#include <cmath>
-
-VxImgColorAdjust& VxImgColorAdjust::operator+=(const VxImgColorAdjust& other) {
-  m_RedGamma += other.m_RedGamma;
-  m_GreenGamma += other.m_GreenGamma;
-  m_BlueGamma += other.m_BlueGamma;
-  m_RedOffset += other.m_RedOffset;
-  m_GreenOffset += other.m_GreenOffset;
-  m_BlueOffset += other.m_BlueOffset;
-  return *this;
-}
-
-bool VxImgColorAdjust::IsIdentity(double gammaTolerance, double offsetTolerance) const {
-  auto near1 = [&](double g) { return std::abs(g - 1.0) <= gammaTolerance; };
-  auto small = [&](int o) { return std::abs(double(o)) <= offsetTolerance; };
-  return near1(m_RedGamma) && near1(m_GreenGamma) && near1(m_BlueGamma) && small(m_RedOffset) &&
-         small(m_GreenOffset) && small(m_BlueOffset);
-}
 
 bool VxImgColorAdjust::Adjust(VexaGmImage& image) const {
   image.ContrastGamma(m_RedGamma, m_GreenGamma, m_BlueGamma);
@@ -30,13 +11,3 @@ bool VxImgColorAdjust::Adjust(VexaGmImage& image) const {
 }
 
 bool VxImgColorAdjust::Adjust(VexaGmImage* image) const { return image && Adjust(*image); }
-
-void VxImgColorAdjust::DbgPrintf(const char* prefix) const {
-  VxCLocale numbers(LC_NUMERIC);
-  if (prefix)
-    dbgprintf("%s Gamma %7.4f %7.4f %7.4f   RGB %03d %03d %03d", prefix, m_RedGamma, m_GreenGamma, m_BlueGamma,
-              m_RedOffset, m_GreenOffset, m_BlueOffset);
-  else
-    dbgprintf("Gamma %7.4f %7.4f %7.4f   RGB %03d %03d %03d", m_RedGamma, m_GreenGamma, m_BlueGamma, m_RedOffset,
-              m_GreenOffset, m_BlueOffset);
-}

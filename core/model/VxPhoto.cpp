@@ -76,6 +76,7 @@ VxPhoto& VxPhoto::operator=(const VxPhoto& other)
     ImoStatBad = other.ImoStatBad;
     ImoStatMax = other.ImoStatMax;
     ImoStatSum = other.ImoStatSum;
+    m_NeighbourCount = other.m_NeighbourCount;
     m_nAktBikoId = 0;
     return *this;
 }

@@ -385,6 +385,11 @@ public:
     // The bundle driver replaces the sum by the mean residual length.
     void SetImoStatSum(double sum) { ImoStatSum = sum; }
 
+    // Dense matching: for another photo's id, the number of object points
+    // both photos observe (VexaDenseProject). Copied with the photo, not
+    // written to project files.
+    std::map<unsigned int, int> m_NeighbourCount;
+
 protected:
     // R * (x, y, -|c|) into v[0..2].
     void RayDirection(double x, double y, double v[3]) const;

@@ -130,7 +130,7 @@ TEST(VxImgColorAdjust, IdentityAddingAndDebugText) {
   sum += adjust;
   EXPECT_DOUBLE_EQ(sum.m_RedGamma, 2.0);  // gammas add
   EXPECT_EQ(sum.m_BlueOffset, 3);
-  EXPECT_FALSE(sum.Adjust(nullptr));
+  EXPECT_FALSE(sum.Adjust(static_cast<VexaGmImage*>(nullptr)));
 
   std::vector<std::string> lines;
   VxSetDebugSink([&](const char* text) { lines.emplace_back(text); });

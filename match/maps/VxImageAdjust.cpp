@@ -19,6 +19,46 @@ void VxConvertToGrey(ImageMap<VxBgra>& image) {
 
 namespace {
 
+// The gamma table of one channel (identity for an unusable gamma).
+std::array<std::uint8_t, 256> GammaTable(double gamma) {
+  std::array<std::uint8_t, 256> table{};
+  const bool usable = gamma > 0.0 && std::isfinite(gamma);
+  for (int v = 0; v < 256; ++v)
+    table[v] = usable ? static_cast<std::uint8_t>(std::clamp(std::lround(255.0 * std::pow(v / 255.0, 1.0 / gamma)), 0L, 255L))
+                      : static_cast<std::uint8_t>(v);
+  return table;
+}
+
+std::uint8_t AddClamped(std::uint8_t v, int delta) {
+  return static_cast<std::uint8_t>(std::clamp(static_cast<long long>(v) + delta, 0LL, 255LL));
+}
+
+}  // namespace
+
+void VxContrastGamma(ImageMap<VxBgra>& image, double red, double green, double blue) {
+  const std::array<std::uint8_t, 256> r = GammaTable(red), g = GammaTable(green), b = GammaTable(blue);
+  const std::size_t n = image.CellCount();
+  VxBgra* cells = image.GetData();
+  for (std::size_t i = 0; i < n; ++i) {
+    cells[i].r = r[cells[i].r];
+    cells[i].g = g[cells[i].g];
+    cells[i].b = b[cells[i].b];
+  }
+}
+
+void VxModifyPixelValue(ImageMap<VxBgra>& image, int red, int green, int blue, int opacity) {
+  const std::size_t n = image.CellCount();
+  VxBgra* cells = image.GetData();
+  for (std::size_t i = 0; i < n; ++i) {
+    cells[i].r = AddClamped(cells[i].r, red);
+    cells[i].g = AddClamped(cells[i].g, green);
+    cells[i].b = AddClamped(cells[i].b, blue);
+    cells[i].a = AddClamped(cells[i].a, opacity);
+  }
+}
+
+namespace {
+
 // The stretch table of one channel from its level counts.
 std::array<std::uint8_t, 256> StretchTable(const std::array<std::size_t, 256>& count, std::size_t n) {
   std::array<std::uint8_t, 256> table{};

@@ -41,6 +41,7 @@ VxPhoto MakeFullPhoto()
     p.AddAttribute(new VxAttribute(String("a")));
     p.AktBikoId() = 5;
     p.GetCommonImo()[3] = 4;
+    p.m_NeighbourCount[6] = 5;
     return p;
 }
 
@@ -102,6 +103,7 @@ TEST(VxPhoto, CopyAndAssignmentLeaveListsBehind)
         EXPECT_EQ(p.CountMeasure(), 0);
         EXPECT_EQ(p.FirstAttribute(), nullptr);
         EXPECT_TRUE(p.GetCommonImo().empty());
+        EXPECT_EQ(p.m_NeighbourCount, (std::map<unsigned int, int>{{6, 5}}));
         EXPECT_EQ(p.AktBikoId(), 0u);
         EXPECT_EQ(p.GetRegionsOfInterest()->Count(), c.roi);
         EXPECT_EQ(p.GetTempList()->Count(), c.temp);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 VxBgra Rgb(int r, int g, int b) {
@@ -91,4 +93,28 @@ TEST(VxYUpPixels, RowsCountFromTheLowerEdge) {
   EXPECT_FALSE(VxIsInsideYUp(map, 0, 5));
   EXPECT_FALSE(VxIsInsideYUp(map, 3, 2));
   EXPECT_FALSE(VxIsInsideYUp(map, -1, 2));
+}
+
+TEST(VxImageAdjust, GammaPerChannelAndClampedValues) {
+  ImageMap<VxBgra> image(3, 1, false);
+  image.At(0, 0) = VxBgra{0, 128, 255, 1};
+  image.At(1, 0) = VxBgra{64, 64, 64, 2};
+  image.At(2, 0) = VxBgra{200, 10, 100, 3};
+  // v' = round(255 (v / 255)^(1 / gamma)): red brightened, blue darkened,
+  // green left (1.0); an unusable gamma leaves its channel.
+  ImageMap<VxBgra> gamma(image);
+  VxContrastGamma(gamma, 2.0, 1.0, 0.5);
+  struct Case {
+    int i;
+    VxBgra expected;
+  } cases[] = {{0, {0, 128, 255, 1}}, {1, {16, 64, 128, 2}}, {2, {157, 10, 160, 3}}};
+  for (const Case& c : cases) EXPECT_EQ(gamma[std::size_t(c.i)], c.expected) << c.i;
+  ImageMap<VxBgra> same(image);
+  VxContrastGamma(same, 0.0, -2.0, std::nan(""));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(same[i], image[i]);
+  // Deltas on red, green, blue and opacity, clamped to 0..255.
+  VxModifyPixelValue(image, 100, -20, 60, 253);
+  EXPECT_EQ(image[0], (VxBgra{60, 108, 255, 254}));
+  EXPECT_EQ(image[1], (VxBgra{124, 44, 164, 255}));
+  EXPECT_EQ(image[2], (VxBgra{255, 0, 200, 255}));
 }

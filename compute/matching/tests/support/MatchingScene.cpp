@@ -301,3 +301,72 @@ VxPhoto* TestPhotoServices::CreatePinholeImage(const VxPhoto* photo, double /*sc
 }
 
 }  // namespace matching_test
+
+namespace matching_test {
+
+VxPhoto* TestPhotoServices::CopyAndScalePhoto(const VxPhoto* photo, double scale, bool /*keepRotation*/)
+{
+    if (!photo)
+        return nullptr;
+    bool loaded = false;
+    const ImageMap<VxBgra>* image = FindOrLoadImage(photo, loaded);
+    if (!image)
+        return nullptr;
+    auto* copy = new VxPhoto(*photo);
+    copy->RescaleTo(scale);
+    const VxRegion& region = copy->GetDigiRegion();
+    const int width = static_cast<int>(region.Right() - region.Left()) + 1;
+    const int height = static_cast<int>(region.Top() - region.Bottom()) + 1;
+    ImageMap<VxBgra> scaled(width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int sx = std::min(static_cast<int>(x / scale), image->GetWidth() - 1);
+            const int sy = std::min(static_cast<int>(y / scale), image->GetHeight() - 1);
+            scaled.At(x, y) = image->At(sx, sy);
+        }
+    copy->AddAttribute(new TestImageAttribute(scaled));
+    if (loaded)
+        ReleaseImage(photo);
+    ++copies;
+    return copy;
+}
+
+void TestPhotoServices::SetThumbnail(const VxPhoto* photo, const ImageMap<VxBgra>& image, double scale)
+{
+    m_Thumbnails.erase(photo);
+    m_Thumbnails.try_emplace(photo, std::make_pair(ImageMap<VxBgra>(image), scale));
+}
+
+ImageMap<VxBgra>* TestPhotoServices::FindOrLoadBigThumbnail(const VxPhoto* photo)
+{
+    if (!photo)
+        return nullptr;
+    if (auto* found = dynamic_cast<TestThumbnailAttribute*>(photo->FindAttribute(TestThumbnailAttribute::kName)))
+        return &found->m_Image;
+    const auto source = m_Thumbnails.find(photo);
+    if (source == m_Thumbnails.end())
+        return nullptr;
+    auto* attribute = new TestThumbnailAttribute(source->second.first, source->second.second);
+    const_cast<VxPhoto*>(photo)->AddAttribute(attribute);
+    ++thumbnailLoads;
+    return &attribute->m_Image;
+}
+
+double TestPhotoServices::GetBigThumbnailScale(const VxPhoto* photo)
+{
+    const auto source = m_Thumbnails.find(photo);
+    return source == m_Thumbnails.end() ? 1.0 : source->second.second;
+}
+
+void TestPhotoServices::DeleteBigThumbnails(VxPhotoList* photos)
+{
+    if (!photos)
+        return;
+    for (VxPhoto* photo = photos->First(); photo; photo = photo->Next())
+        if (photo->FindAttribute(TestThumbnailAttribute::kName)) {
+            photo->DelAttribute(String(TestThumbnailAttribute::kName));
+            ++thumbnailDeletes;
+        }
+}
+
+}  // namespace matching_test

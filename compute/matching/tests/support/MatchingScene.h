@@ -118,12 +118,28 @@ public:
     ImageMap<VxBgra> m_Image;
 };
 
+// The test kind of the big-thumbnail attribute.
+class TestThumbnailAttribute : public VxAttribute
+{
+public:
+    static constexpr const char* kName = "bigThumbnail";
+    TestThumbnailAttribute(const ImageMap<VxBgra>& image, double scale)
+        : VxAttribute(kName), m_Image(image), m_Scale(scale)
+    {
+    }
+    ImageMap<VxBgra> m_Image;
+    double m_Scale;
+};
+
 // Photo services over images set by the test. A photo's image is "loaded"
 // from the image set for it (SetImage) into its "image" attribute and
-// released by deleting that attribute. A pinhole photo is a copy of the
-// photo (these cameras have no distortion) named with the photo's id,
-// with copies of its image measurements and its own image attribute.
-// Registered while the object lives (the previous services come back).
+// released by deleting that attribute; big thumbnails likewise (SetThumbnail,
+// attribute "bigThumbnail"). A pinhole photo is a copy of the photo (these
+// cameras have no distortion) named with the photo's id, with copies of its
+// image measurements and its own image attribute. A scaled copy is the
+// photo rescaled (VxPhoto::RescaleTo) with the image resampled to the
+// scaled size (nearest pixel); its rotation is ignored (test photos have
+// none). Registered while the object lives (the previous services come back).
 class TestPhotoServices : public VxMatchPhotoServices
 {
 public:
@@ -135,7 +151,11 @@ public:
     // The image that loading the photo gives.
     void SetImage(const VxPhoto* photo, const ImageMap<VxBgra>& image);
     // From now on the photo has no image to load.
-    void Forget(const VxPhoto* photo) { m_Sources.erase(photo); }
+    void Forget(const VxPhoto* photo)
+    {
+        m_Sources.erase(photo);
+        m_Thumbnails.erase(photo);
+    }
     // Puts the photo's image attribute on it at once (as if shown).
     void Attach(VxPhoto* photo);
 
@@ -143,18 +163,26 @@ public:
     void ReleaseImage(const VxPhoto* photo) override;
     bool IsShownInView(const VxPhoto*) override { return false; }
     VxPhoto* CreatePinholeImage(const VxPhoto* photo, double scale) override;
-    VxPhoto* CopyAndScalePhoto(const VxPhoto*, double, bool) override { return nullptr; }
-    ImageMap<VxBgra>* FindOrLoadBigThumbnail(const VxPhoto*) override { return nullptr; }
-    double GetBigThumbnailScale(const VxPhoto*) override { return 1.0; }
-    void DeleteBigThumbnails(VxPhotoList*) override {}
+    VxPhoto* CopyAndScalePhoto(const VxPhoto* photo, double scale, bool keepRotation) override;
+    ImageMap<VxBgra>* FindOrLoadBigThumbnail(const VxPhoto* photo) override;
+    double GetBigThumbnailScale(const VxPhoto* photo) override;
+    void DeleteBigThumbnails(VxPhotoList* photos) override;
+
+    // The big thumbnail that loading gives, and its scale (thumbnail side
+    // over photo side).
+    void SetThumbnail(const VxPhoto* photo, const ImageMap<VxBgra>& image, double scale);
 
     int loads = 0;     // images loaded for a call
     int releases = 0;  // images released
     int pinholes = 0;  // pinhole photos made
+    int copies = 0;    // scaled copies made
+    int thumbnailLoads = 0;
+    int thumbnailDeletes = 0;
 
 private:
     static TestImageAttribute* Find(const VxPhoto* photo);
     std::map<const VxPhoto*, ImageMap<VxBgra>> m_Sources;
+    std::map<const VxPhoto*, std::pair<ImageMap<VxBgra>, double>> m_Thumbnails;
     VxMatchPhotoServices* m_pPrevious = nullptr;
 };
 
