@@ -2,28 +2,27 @@
 
 #include "core/model/VxPhoto.h"
 
-namespace {
+VxAttributeImageAdjust::VxAttributeImageAdjust() : VxAttribute(kName) {}
 
-// Attributes are run-time state of a photo, not part of its stored data.
-VxPhoto* Mutable(const VxPhoto* photo) { return const_cast<VxPhoto*>(photo); }
-
-}  // namespace
+VxAttributeImageAdjust::~VxAttributeImageAdjust() = default;
 
 VxAttributeImageAdjust* VxAttributeImageAdjust::Find(const VxPhoto* photo) {
   return photo ? dynamic_cast<VxAttributeImageAdjust*>(photo->FindAttribute(kName)) : nullptr;
 }
 
-VxAttributeImageAdjust* VxAttributeImageAdjust::FindOrAdd(const VxPhoto* photo) {
+VxAttributeImageAdjust* VxAttributeImageAdjust::FindOrAdd(VxPhoto* photo) {
   if (!photo) return nullptr;
   if (VxAttributeImageAdjust* found = Find(photo)) return found;
-  Mutable(photo)->DelAttribute(String(kName));  // another kind under the name
   auto* attribute = new VxAttributeImageAdjust;
-  Mutable(photo)->AddAttribute(attribute);
+  photo->AddAttribute(attribute);
   return attribute;
 }
 
-void VxAttributeImageAdjust::Delete(const VxPhoto* photo) {
-  if (photo) Mutable(photo)->DelAttribute(String(kName));
+void VxAttributeImageAdjust::Delete(VxPhoto* photo) {
+  if (VxAttributeImageAdjust* found = Find(photo)) {
+    photo->SubtractAttribute(found);
+    delete found;
+  }
 }
 
 void VxAttributeImageAdjust::Delete(VxPhotoList* photos) {

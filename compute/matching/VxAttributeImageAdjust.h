@@ -1,7 +1,8 @@
 #pragma once
 // The photo attribute "imgAdj": the colour adjustment that gives the photo
 // the look of the reference photo of its project (VxMatchImages.h). The
-// orthophoto and texture computations apply it when they sample the photo.
+// image library applies it to the photo's image when it decodes it; the
+// orthophoto and texture computations when they sample the photo.
 
 #include "compute/matching/VxImgColorAdjust.h"
 #include "core/base/VxAttribute.h"
@@ -13,21 +14,25 @@ class VxAttributeImageAdjust : public VxAttribute {
  public:
   static constexpr const char* kName = "imgAdj";
 
-  VxAttributeImageAdjust() : VxAttribute(kName) {}
-  explicit VxAttributeImageAdjust(const VxImgColorAdjust& adjust) : VxAttribute(kName), m_Adjust(adjust) {}
-  VxAttributeImageAdjust(const VxAttributeImageAdjust& other) = default;
+  VxAttributeImageAdjust();
+  ~VxAttributeImageAdjust() override;
   VxAttributeImageAdjust& operator=(const VxAttributeImageAdjust&) = delete;
 
-  // The photo's attribute of this name and kind, or null (also for null).
+  // The photo's first attribute of this name (ASCII case ignored) if it is
+  // of this kind, else null (also for null).
   static VxAttributeImageAdjust* Find(const VxPhoto* photo);
   // Find, else a new one with the identity adjustment added to the photo.
   // Null for a null photo.
-  static VxAttributeImageAdjust* FindOrAdd(const VxPhoto* photo);
-  // Removes and deletes the photo's attribute (any of the name); nothing
-  // for null.
-  static void Delete(const VxPhoto* photo);
+  static VxAttributeImageAdjust* FindOrAdd(VxPhoto* photo);
+  // Removes and deletes the photo's attribute of this kind found by Find;
+  // nothing for null.
+  static void Delete(VxPhoto* photo);
   // The same for every photo of the list.
   static void Delete(VxPhotoList* photos);
 
+  VxImgColorAdjust& GetAdjust() { return m_Adjust; }
+  const VxImgColorAdjust& GetAdjust() const { return m_Adjust; }
+
+ private:
   VxImgColorAdjust m_Adjust;
 };

@@ -173,7 +173,7 @@ void VxMatchImages::CreateAdjustAttributes() {
 
   VxPhoto* reference = FindBestConnectedPhoto(false);
   if (!reference) return;
-  VxAttributeImageAdjust::FindOrAdd(reference)->m_Adjust = VxImgColorAdjust();
+  VxAttributeImageAdjust::FindOrAdd(reference)->GetAdjust() = VxImgColorAdjust();
   CreateAdjustAttribute(reference, threshold);
   m_MatchedPhotoIds[reference->GetId()].clear();
   for (std::size_t repetition = 0; repetition <= entries; ++repetition) {
@@ -232,12 +232,12 @@ VxAttributeImageAdjust* VxMatchImages::CreateAdjustAttribute(const std::pair<con
                                                        : VxMatchImageApperance::eAdjustFirst))
     return nullptr;
   VxAttributeImageAdjust* adjust = VxAttributeImageAdjust::FindOrAdd(target);
-  adjust->m_Adjust = match.m_ColorAdjust;
+  adjust->GetAdjust() = match.m_ColorAdjust;
   // The target's thumbnail takes the adjustment: later comparisons with it
   // see it in the reference's look.
   ImageMap<VxBgra>* thumbnail = VxMatchPhotoServices::Get().FindOrLoadBigThumbnail(target);
   if (!thumbnail) return nullptr;
-  adjust->m_Adjust.Adjust(*thumbnail);
+  adjust->GetAdjust().Adjust(*thumbnail);
   return adjust;
 }
 

@@ -94,7 +94,7 @@ TEST(VxAttributeImageAdjust, FindAddAndDelete)
     VxAttributeImageAdjust* adjust = VxAttributeImageAdjust::FindOrAdd(a.get());
     ASSERT_NE(adjust, nullptr);
     EXPECT_STREQ(adjust->GetName().chars(), "imgAdj");
-    EXPECT_TRUE(adjust->m_Adjust.IsIdentity(0, 0));
+    EXPECT_TRUE(adjust->GetAdjust().IsIdentity(0, 0));
     EXPECT_EQ(VxAttributeImageAdjust::FindOrAdd(a.get()), adjust);
     VxPhotoList photos;
     photos.Add(a.release());
@@ -280,7 +280,7 @@ TEST(VxMatchImages, ChainOfPhotosFromTheReference)
     for (unsigned id = 1; id <= 4; ++id)
         adjust[id - 1] = VxAttributeImageAdjust::Find(scene.Photo(id));
     ASSERT_NE(adjust[0], nullptr);
-    EXPECT_TRUE(adjust[0]->m_Adjust.IsIdentity(0, 0));
+    EXPECT_TRUE(adjust[0]->GetAdjust().IsIdentity(0, 0));
     ASSERT_NE(adjust[1], nullptr);
     ASSERT_NE(adjust[2], nullptr);
     EXPECT_EQ(adjust[3], nullptr);  // no common pixels, and the old one is gone
@@ -288,7 +288,7 @@ TEST(VxMatchImages, ChainOfPhotosFromTheReference)
     // reference's look.
     for (int k : {1, 2}) {
         ImageMap<VxBgra> look(k == 1 ? b : c);
-        adjust[k]->m_Adjust.Adjust(look);
+        adjust[k]->GetAdjust().Adjust(look);
         for (double d : MeanDifference(look, base))
             EXPECT_LE(std::fabs(d), 1.5) << k;
     }
@@ -359,7 +359,7 @@ TEST(VxMatchImages, RunCases)
         scene.Link(match, 1, 2, 30);
         scene.Link(match, 3, 4, 20);
         match.CalcImageTransforms();
-        EXPECT_TRUE(VxAttributeImageAdjust::Find(scene.Photo(1))->m_Adjust.IsIdentity(0, 0));
+        EXPECT_TRUE(VxAttributeImageAdjust::Find(scene.Photo(1))->GetAdjust().IsIdentity(0, 0));
         EXPECT_NE(VxAttributeImageAdjust::Find(scene.Photo(2)), nullptr);
         EXPECT_EQ(VxAttributeImageAdjust::Find(scene.Photo(3)), nullptr);
         EXPECT_EQ(VxAttributeImageAdjust::Find(scene.Photo(4)), nullptr);
