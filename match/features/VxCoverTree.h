@@ -89,12 +89,14 @@ namespace vxcovertree {
 
 constexpr double kSlack = 1e-12;
 
-// a <= b, allowing for the rounding of b (a sum of distances).
-inline bool Within(double a, double b) { return a <= b + kSlack * (std::fabs(a) + std::fabs(b)); }
+// a <= b, allowing for the rounding of b (a sum of distances). The slack
+// scales with b alone: a distance that left early may be +infinity, which
+// must stay beyond every finite bound.
+inline bool Within(double a, double b) { return a <= b + 2.0 * kSlack * std::fabs(b); }
 // The triangle test: a point at distance parentQuery from the query, whose
 // child lies at childParent from it, can hold points within upper.
 inline bool Shell(double parentQuery, double childParent, double upper) {
-  return parentQuery - childParent <= upper + kSlack * (parentQuery + childParent + std::fabs(upper));
+  return parentQuery - childParent <= upper + 2.0 * kSlack * (childParent + std::fabs(upper));
 }
 // A bound that covers the rounding of the sum it was made from.
 inline double Loose(double bound) { return bound + kSlack * std::fabs(bound); }

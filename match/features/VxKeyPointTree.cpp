@@ -36,31 +36,30 @@ double VxKeypointDistance(const KeypointN* a, const KeypointN* b, double bound) 
   return std::sqrt(static_cast<double>(sum));
 }
 
-double VxTreeKeypointDistance(const VxTreeKeypoint* a, const VxTreeKeypoint* b, double bound) {
+double VxTreeKeypointDistance(const VxTreeKeypoint* a, const VxTreeKeypoint* b, double /*bound*/) {
+  // Always the whole sum: 128 bytes are eight SSE steps, and a test of the
+  // bound between them costs more in mispredicted branches than the steps
+  // it saves (a 2-nearest search of 20,000 detected descriptors took a
+  // third to a half longer with a test after every 32 or 64 elements).
   if (!a->hasDescriptor || !b->hasDescriptor) return 0.0;
-  const double limit = bound * bound * kExitMargin;
   std::int32_t sum = 0;  // at most 128 x 255^2
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  for (int i = 0; i < 128; i += 32) {
-    __m128i acc = zero;
-    for (int j = i; j < i + 32; j += 16) {
-      const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(a->descriptor + j));
-      const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(b->descriptor + j));
-      const __m128i d = _mm_sub_epi8(_mm_max_epu8(x, y), _mm_min_epu8(x, y));  // |x - y|
-      const __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
-      acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_madd_epi16(lo, lo), _mm_madd_epi16(hi, hi)));
-    }
-    acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
-    acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
-    sum += _mm_cvtsi128_si32(acc);
-    if (static_cast<double>(sum) > limit) return kInfinity;
+  __m128i acc = zero;
+  for (int i = 0; i < 128; i += 16) {
+    const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(a->descriptor + i));
+    const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(b->descriptor + i));
+    const __m128i d = _mm_sub_epi8(_mm_max_epu8(x, y), _mm_min_epu8(x, y));  // |x - y|
+    const __m128i lo = _mm_unpacklo_epi8(d, zero), hi = _mm_unpackhi_epi8(d, zero);
+    acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_madd_epi16(lo, lo), _mm_madd_epi16(hi, hi)));
   }
+  acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
+  acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+  sum = _mm_cvtsi128_si32(acc);
 #else
   for (int i = 0; i < 128; ++i) {
     const int e = a->descriptor[i] - b->descriptor[i];
     sum += e * e;
-    if ((i & 31) == 31 && static_cast<double>(sum) > limit) return kInfinity;
   }
 #endif
   return std::sqrt(static_cast<double>(sum));

@@ -31,7 +31,8 @@ struct alignas(16) VxTreeKeypoint {
   bool hasDescriptor = false;
 };
 
-// VxKeypointDistance on the compact records.
+// VxKeypointDistance on the compact records; it always computes the whole
+// distance (the bound is not used).
 double VxTreeKeypointDistance(const VxTreeKeypoint* a, const VxTreeKeypoint* b, double bound);
 
 template <>

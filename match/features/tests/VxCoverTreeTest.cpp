@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <new>
 #include <set>
@@ -423,6 +424,47 @@ TEST(VxCoverTree, RunningOutOfMemoryLeavesNoHalfTreeAndNoResults) {
     EXPECT_TRUE(Exhausting::SearchRuns(reference, queries, 2, results)) << what;
     EXPECT_EQ(results.size(), threads == 1 ? 2u : 5u) << what;
   }
+}
+
+namespace {
+
+// 3D distances counted, exact or +infinity once beyond the bound.
+std::atomic<long> gDistanceCalls{0};
+struct CountedMetric {
+  static double Distance(const Point3* const& a, const Point3* const& b, double bound) {
+    ++gDistanceCalls;
+    return CoverTreeMetric<const Point3*>::Distance(a, b, bound);
+  }
+};
+struct LeavingEarlyMetric {
+  static double Distance(const Point3* const& a, const Point3* const& b, double bound) {
+    const double d = CountedMetric::Distance(a, b, bound);
+    return d > bound ? std::numeric_limits<double>::infinity() : d;
+  }
+};
+
+template <class Metric>
+long DistancesOfASearch(const std::vector<Point3>& points, std::vector<CoverTreeResultSet<const Point3*>>& results) {
+  covertree_container<const Point3*, Metric> tree;
+  for (const Point3& p : points) tree.AddPoint(&p);
+  EXPECT_TRUE(tree.CreateTree());
+  gDistanceCalls = 0;
+  using Tree3 = covertree_container<const Point3*, Metric>;
+  EXPECT_TRUE(Tree3::SearchRuns(tree, tree, 2, results));
+  return gDistanceCalls;
+}
+
+}  // namespace
+
+TEST(VxCoverTree, ADistanceThatLeavesEarlyPrunesAsTheExactOne) {
+  VxSrand(29);
+  std::vector<Point3> points(2000);
+  for (Point3& p : points) p = {Random(1000) / 10.0, Random(1000) / 10.0, Random(1000) / 10.0};
+  std::vector<CoverTreeResultSet<const Point3*>> exact, early;
+  const long exactCalls = DistancesOfASearch<CountedMetric>(points, exact);
+  const long earlyCalls = DistancesOfASearch<LeavingEarlyMetric>(points, early);
+  EXPECT_EQ(early, exact);
+  EXPECT_LE(earlyCalls, exactCalls);
 }
 
 TEST(VxCoverTree, CopiesStartEmptyAndTheWalkVisitsEveryList) {
