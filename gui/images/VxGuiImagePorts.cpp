@@ -2,6 +2,7 @@
 
 #include "gui/images/CDlgSelectPage.h"
 #include "gui/resources/VxGUIModule.h"
+#include "imaging/attributes/VxPhotoImageServices.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,4 +23,5 @@ void VxInstallGuiImagePorts() {
       QApplication::restoreOverrideCursor();
   });
   VxSetImagingTextSource([](unsigned id) { return VxGUIModule().String(id).toStdString(); });
+  VxRegisterPhotoImageServices();
 }

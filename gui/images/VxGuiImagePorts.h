@@ -1,7 +1,8 @@
 #pragma once
 // Fills the interfaces of the image library's photo attributes with the
 // GUI: the page dialog, the wait cursor, the GUI thread (the calling one)
-// and the texts of this library's language pack. Called once at start-up,
+// and the texts of this library's language pack; registers the photo
+// services of image matching. Called once at start-up,
 // on the GUI thread, after the QApplication exists.
 
 #include "imaging/attributes/VxPhotoImagePorts.h"

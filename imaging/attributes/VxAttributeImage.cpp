@@ -69,7 +69,19 @@ int QuarterTurnsBack(int turns) { return (4 - (turns & 3)) & 3; }
 
 std::string VxPhotoFilePath(const VxPhoto& photo) { return static_cast<const char*>(photo.GetName()); }
 
+std::unique_ptr<ImageMap<VxBgra>> VxMakeBgraMap(const VexaGmImage& image) {
+  if (!image.isValid() || image.Width() <= 0 || image.Height() <= 0) return nullptr;
+  try {
+    auto map = std::make_unique<ImageMap<VxBgra>>(image.Width(), image.Height());
+    if (!image.ExportPixels(reinterpret_cast<std::uint8_t*>(map->GetData()), "BGRO")) return nullptr;
+    return map;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 std::unique_ptr<VexaGmImage> DecodePhotoImage(VxPhoto& photo, bool ask, int sizeHint, bool turn) {
+  ask = ask && VxIsGuiThread();  // the page dialog only on the GUI thread
   const std::string path = VxPhotoFilePath(photo);
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return nullptr;
@@ -111,12 +123,20 @@ VxAttributeImage* VxAttributeImage::FindOrAdd(VxPhoto* photo) {
 
 bool VxAttributeImage::IsValid() const { return m_pImage && m_Valid != 0 && m_pImage->isValid(); }
 
+ImageMap<VxBgra>* VxAttributeImage::GetBgraMap() {
+  if (!IsValid()) return nullptr;
+  if (!m_pBgra) m_pBgra = VxMakeBgraMap(*m_pImage);
+  return m_pBgra.get();
+}
+
 void VxAttributeImage::Clear() {
+  m_pBgra.reset();
   m_pImage.reset();
   m_Valid = 0;
 }
 
 void VxAttributeImage::SetImage(VexaGmImage* image) {
+  m_pBgra.reset();
   m_pImage.reset(image);
   m_Valid = 1;
 }
@@ -134,7 +154,9 @@ int VxAttributeImage::GetOrientation() const {
 }
 
 void VxAttributeImage::RotateMultiple90(int n) {
-  if (IsValid()) m_pImage->RotateMultiple90(n);
+  if (!IsValid()) return;
+  m_pBgra.reset();
+  m_pImage->RotateMultiple90(n);
 }
 
 int VxAttributeImage::OnAdd() {

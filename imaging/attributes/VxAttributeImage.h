@@ -15,6 +15,8 @@
 
 #include "core/base/VxAttribute.h"
 #include "imaging/VexaGmImage.h"
+#include "match/maps/ValArray2D.h"
+#include "match/maps/VxBgra.h"
 
 #include <memory>
 #include <string>
@@ -41,6 +43,11 @@ class VxAttributeImage : public VxAttribute {
   // Takes the image (valid from now on).
   void SetImage(VexaGmImage* image);
   VexaGmImage* GetImage() const { return m_pImage.get(); }
+  // The image as a BGRA map (opacity in the fourth byte, row 0 at the top),
+  // made on first use and kept until the attribute's image is replaced or
+  // turned; null when not valid or out of memory. Changes made to the image
+  // through GetImage afterwards do not reach a map made before.
+  ImageMap<VxBgra>* GetBgraMap();
   // Columns and rows; (0, 0) when not valid.
   VxImageSize GetSize() const;
   int GetBpp() const { return 8; }
@@ -71,6 +78,7 @@ class VxAttributeImage : public VxAttribute {
 
  private:
   std::unique_ptr<VexaGmImage> m_pImage;
+  std::unique_ptr<ImageMap<VxBgra>> m_pBgra;
   int m_Valid = 0;
 };
 
@@ -82,6 +90,8 @@ class VxAttributeImage : public VxAttribute {
 // at a reduced scale. Null when the file is missing or cannot be decoded.
 // turn: apply the photo's quarter turns and (when ask) its colour adjustment.
 std::unique_ptr<VexaGmImage> DecodePhotoImage(VxPhoto& photo, bool ask, int sizeHint = 0, bool turn = true);
+// The image as a new BGRA map; null for an invalid image or without memory.
+std::unique_ptr<ImageMap<VxBgra>> VxMakeBgraMap(const VexaGmImage& image);
 
 // The photo's file name as a path.
 std::string VxPhotoFilePath(const VxPhoto& photo);

@@ -15,6 +15,7 @@
 #include "imaging/attributes/VxAttributeThumbnail.h"
 #include "imaging/attributes/VxImageSettings.h"
 #include "imaging/attributes/VxPhotoImagePorts.h"
+#include "imaging/attributes/VxPhotoImageServices.h"
 
 #include <gtest/gtest.h>
 
@@ -462,6 +463,56 @@ TEST_F(ImageAttribute, WorkersHandThumbnailsOverWhileThePhotosChange) {
   VxAttributeHandOver::Post(&project, 1, std::make_unique<VxAttributeThumbnail>());
   EXPECT_EQ(VxAttributeHandOver::Pending(), 0);
   VxAttributeHandOver::SetTarget(nullptr);
+}
+
+TEST_F(ImageAttribute, MatchingServicesOnAndOffTheGuiThread) {
+  VxPhotoImageServices services;
+  VxPhoto photo(1, File("plain.jpg").c_str());
+  photo.SetDigiRegion(VxRegion(0, 0, 64, 48));
+  bool loaded = false;
+  ImageMap<VxBgra>* map = services.FindOrLoadImage(&photo, loaded);
+  ASSERT_NE(map, nullptr);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(map->GetWidth(), 64);
+  VexaGmImage direct;
+  ASSERT_TRUE(direct.ReadImageFile(File("plain.jpg")));
+  ASSERT_TRUE(direct.BeginPixelOperation());
+  VxPixel p;
+  direct.GetPixelLKS(40, 30, p);
+  EXPECT_EQ(map->At(40, 30).r, p.red);
+  EXPECT_EQ(map->At(40, 30).b, p.blue);
+  EXPECT_EQ(services.FindOrLoadImage(&photo, loaded), map);
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(services.IsShownInView(&photo));
+
+  // Another thread decodes its own image and leaves the photo alone.
+  std::thread worker([&] {
+    bool own = false;
+    ImageMap<VxBgra>* image = services.FindOrLoadImage(&photo, own);
+    EXPECT_TRUE(own);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image, map);
+    EXPECT_EQ(image->At(40, 30).r, p.red);
+    EXPECT_EQ(services.FindOrLoadBigThumbnail(&photo), nullptr);
+    services.ReleaseImage(&photo);
+  });
+  worker.join();
+  EXPECT_EQ(VxAttributeImage::Find(&photo)->GetBgraMap(), map);
+  services.ReleaseImage(&photo);
+  EXPECT_EQ(VxAttributeImage::Find(&photo), nullptr);
+
+  // The big thumbnail and its scale; a scaled copy.
+  ImageMap<VxBgra>* thumb = services.FindOrLoadBigThumbnail(&photo);
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->GetWidth(), 384);
+  EXPECT_DOUBLE_EQ(services.GetBigThumbnailScale(&photo), 384.0 / 64);
+  std::unique_ptr<VxPhoto> copy(services.CopyAndScalePhoto(&photo, 0.5, false));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(VxAttributeImage::Find(copy.get())->GetSize().cx, 32);
+  EXPECT_EQ(services.CreatePinholeImage(&photo, 1.0), nullptr);  // no plane digitizer here
+  VxPhoto missing(2, File("none.jpg").c_str());
+  EXPECT_EQ(services.FindOrLoadImage(&missing, loaded), nullptr);
+  EXPECT_FALSE(loaded);
 }
 
 }  // namespace
