@@ -21,6 +21,7 @@
 #include "compute/project/tests/ProjectTestSupport.h"
 #include "core/base/TextConversion.h"
 #include "core/base/VxDebugOutput.h"
+#include "core/base/VxRand.h"
 #include "match/maps/VxImageAdjust.h"
 
 using namespace matching_test;
@@ -475,4 +476,70 @@ TEST(VxMatchImages, OrthophotoFolder)
     EXPECT_EQ(GetVxspFolder(project), expected);
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path("Vxsp")));
     EXPECT_EQ(GetVxspFolder(project), expected);  // an existing folder is fine
+}
+
+TEST(VxMatchImages, DebuggingEntries)
+{
+    ThumbnailProject scene(2);
+    VxMatchImages match(&scene.project, false);
+    VxSrand(1);
+    VxIdPair ids(2, 1);
+    ASSERT_TRUE(match.DbgAddRandomCommonPixel(ids, 5));
+    EXPECT_EQ(ids.GetFirst(), 1u);
+    const std::vector<VxIntPt2dPair>& pairs = match.GetTable().at(VxIdPair(1, 2)).m_Pairs;
+    ASSERT_EQ(pairs.size(), 5u);
+    for (const VxIntPt2dPair& p : pairs) {
+        EXPECT_EQ(p.first, p.second);
+        EXPECT_TRUE(p.first.x >= 0 && p.first.x <= 80 && p.first.y >= 0 && p.first.y <= 60);
+    }
+    VxIdPair again(1, 2), nobody(7, 9);
+    EXPECT_FALSE(match.DbgAddRandomCommonPixel(again, 5));  // already in the table
+    EXPECT_FALSE(match.DbgAddRandomCommonPixel(nobody, 5));  // the first id names no photo
+    EXPECT_EQ(match.GetTable().size(), 1u);
+
+    // Pseudo measurements replace the measurements: 1000 x the other id + k.
+    scene.Photo(1)->AddImoFast(VxPoint(77, 0.0, 0.0, 0.0), NoBikoConversion);
+    match.DbgCreatePseudoImo();
+    const VxPoint* first = scene.Photo(1)->FirstImo();
+    const VxPoint* second = scene.Photo(2)->FirstImo();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetId(), 2001u);
+    EXPECT_EQ(second->GetId(), 1001u);
+    EXPECT_TRUE(first->IsFlagSet(0x200));
+    // Back in pixels they are the pair's positions.
+    VxPoint p(*first);
+    scene.Photo(1)->ConvertBiko(&p, BikoToPixel);
+    EXPECT_NEAR(p.X, pairs[0].first.x, 1e-9);
+    EXPECT_NEAR(p.Y, pairs[0].first.y, 1e-9);
+    int n = 0;
+    for (const VxPoint* q = second; q; q = q->Next())
+        ++n;
+    EXPECT_EQ(n, 5);
+}
+
+TEST(VxMatchImageApperance, DebuggingEntries)
+{
+    ImageMap<VxBgra> a = Base(), b = Gamma(Base(), 1.0, 1.0, 0.7);
+    VxSrand(2);
+    VxMatchImageApperance match(&a, &b);
+    match.DbgSelftest(400);  // random pairs, the fit, the second adjusted
+    EXPECT_EQ(match.GetPairs().size(), 400u);
+    EXPECT_LE(std::fabs(MeanDifference(b, a)[2]), 1.5);
+    match.DbgMarkSamplePixels();
+    const VxIntPt2dPair& p = match.GetPairs().front();
+    if (p.second.y >= 1) {
+        EXPECT_EQ(b.At(p.second.x, 30 - p.second.y), (VxBgra{0, 0, 255, 255}));
+    }
+
+    // From photos without images: the size of the first photo's region.
+    ThumbnailProject scene(1);
+    VxMatchImageApperance photos(scene.Photo(1), scene.Photo(1));
+    photos.DbgGenerateRandomCommonPixels(10);
+    ASSERT_EQ(photos.GetPairs().size(), 10u);
+    for (const VxIntPt2dPair& q : photos.GetPairs())
+        EXPECT_TRUE(q.first.x <= 80 && q.first.y <= 60);
+    VxMatchImageApperance none(static_cast<VxPhoto*>(nullptr), nullptr);
+    none.DbgGenerateRandomCommonPixels(10);
+    EXPECT_TRUE(none.GetPairs().empty());
 }
