@@ -1,0 +1,244 @@
+// Randomised Hough transform for ellipses.
+#include "match/targets/ellipse/VxHoughEllipseDetector.h"
+
+#include "core/base/VxPathHelpers.h"
+#include "core/base/VxRand.h"
+#include "core/geometry/VxGenerateRandomIndex.h"
+#include "match/features/VxDetectFeaturePoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Chain limits: more than 12 pixels and extents above 8 in x and y.
+constexpr int kMinChainPixels = 12;
+constexpr int kMinChainExtent = 8;
+constexpr int kMaxPasses = 6;
+constexpr double kSampleTolerance = 2.0;
+constexpr double kInlierTolerance = 1.55;
+constexpr double kMinMinorAxis = 5.5;
+constexpr double kMinPerimeterCover = 0.61;
+constexpr int kRefineRounds = 2;
+
+// Boxes in the detector's convention have their centre on the half-pixel
+// grid (pixel x covers x ... x + 1): a pixel is tested at its centre.
+bool IsPixelOnEllipse(const VxEllipseBox& e, const VxPoint2f& pixel, double tolerance) {
+  return e.IsPointOnEllipse(pixel.x + 0.5f, pixel.y + 0.5f, tolerance);
+}
+
+int DetectionThreads() { return std::max(1, VxDetectFeaturePoints::GetNbrCPU()); }
+
+}  // namespace
+
+VxHoughEllipseDetector::VxHoughEllipseDetector(const ImageMap<unsigned char>& edges) { m_edgeImage.CopyFrom(edges); }
+
+VxHoughEllipseDetector::VxHoughEllipseDetector(ImageMap<VxBgra>* image) { DetectEllipses(image); }
+
+VxHoughEllipseDetector::~VxHoughEllipseDetector() = default;
+
+void VxHoughEllipseDetector::NotifyProgress(int) {}
+
+void VxHoughEllipseDetector::DetectEllipses(ImageMap<VxBgra>* image) {
+  VxSrand(m_seed);
+  m_image = image;
+  m_ellipses.clear();
+  NotifyProgress(20);
+  CreateEdgeImage();
+  if (!m_dbgEdgeImageFilename.empty()) DbgSaveEdgeImage(m_dbgEdgeImageFilename);
+  NotifyProgress(30);
+  RandomHoughTransform();
+  NotifyProgress(40);
+}
+
+bool VxHoughEllipseDetector::CreateEdgeImage() {
+  const int threads = DetectionThreads();
+  m_edgeImage.m_markRegions = true;
+  if (m_image && !m_image->IsEmpty()) {
+    m_edgeImage.CreateFromImage(*m_image, m_greyRegions, threads);
+  } else {
+    m_edgeImage.Create(0, 0, false);
+    m_edgeImage.m_edgeCount = 0;
+  }
+  m_edgeImage.KeepInsideRegions(m_edgeRegions, threads);
+  m_edgeImage.ExtractChains(kMinChainPixels, kMinChainExtent, kMinChainExtent);
+  return true;
+}
+
+std::size_t VxHoughEllipseDetector::ChainPixelCount() const {
+  std::size_t n = 0;
+  for (const VxEdgeChain& chain : m_edgeImage.m_chains) n += chain.size();
+  return n;
+}
+
+void VxHoughEllipseDetector::RandomHoughTransform() {
+  m_ellipses.clear();
+  const double start = static_cast<double>(ChainPixelCount());
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    RandomHoughTransformStep();
+    if (static_cast<double>(ChainPixelCount()) < 0.1 * start) break;
+  }
+}
+
+int VxHoughEllipseDetector::SampleCount(std::size_t n) {
+  return static_cast<int>(std::ceil(3.5 * static_cast<double>(n)));
+}
+
+int VxHoughEllipseDetector::PixelDistanceSq(VxPixelIndex a, VxPixelIndex b, int width) {
+  const VxPixelIndex dx = a % width - b % width, dy = a / width - b / width;
+  return static_cast<int>(dx * dx + dy * dy);
+}
+
+VxPoint2f VxHoughEllipseDetector::PointOf(VxPixelIndex index) const {
+  const int w = m_edgeImage.GetWidth();
+  return {static_cast<float>(index % w), static_cast<float>(index / w)};
+}
+
+void VxHoughEllipseDetector::RandomHoughTransformStep() {
+  const int w = m_edgeImage.GetWidth();
+  std::vector<VxPoint2f> sample(6);
+  // Chains can shrink while the loop runs (an accepted ellipse takes its
+  // pixels off every chain), so each is looked at by index.
+  for (std::size_t c = 0; c < m_edgeImage.m_chains.size(); ++c) {
+    const std::size_t n = m_edgeImage.m_chains[c].size();
+    if (n <= static_cast<std::size_t>(kMinChainPixels)) continue;
+    VoteMap votes;
+    VoterMap voters;
+    const std::vector<VxPixelIndex> v(m_edgeImage.m_chains[c].begin(), m_edgeImage.m_chains[c].end());
+    const int samples = SampleCount(n);
+    for (int s = 0; s < samples; ++s) {
+      VxGenerateRandomIndex generator;
+      generator.DrawSubset(6, static_cast<unsigned int>(n));
+      int k = 0;
+      for (unsigned int position : generator.m_Current) sample[static_cast<std::size_t>(k++)] = PointOf(v[position]);
+      const VxBox2D box = VxFitEllipse(sample);
+      if (!IsEllipseInsideImage(box)) continue;
+      const VxEllipseBox ellipse(box, false);
+      if (!std::all_of(sample.begin(), sample.end(),
+                       [&](const VxPoint2f& p) { return IsPixelOnEllipse(ellipse, p, kSampleTolerance); }))
+        continue;
+      const VxPixelIndex key =
+          static_cast<VxPixelIndex>(std::trunc(box.cy)) * w + static_cast<VxPixelIndex>(std::trunc(box.cx));
+      ++votes[key];
+      std::set<VxPixelIndex>& who = voters[key];
+      for (unsigned int position : generator.m_Current) who.insert(v[position]);
+    }
+    const auto winner = IsEllipseDetected(votes);
+    if (winner != votes.end()) FineScanEllipse(voters[winner->first]);
+  }
+}
+
+VxHoughEllipseDetector::VoteMap::const_iterator VxHoughEllipseDetector::IsEllipseDetected(const VoteMap& votes) const {
+  if (votes.empty()) return votes.end();
+  if (votes.size() == 1) return votes.begin()->second >= 3 ? votes.begin() : votes.end();
+  // The ranking: counts, largest first, each count with the centre of the
+  // smallest index that has it.
+  std::map<int, VoteMap::const_iterator, std::greater<int>> ranking;
+  for (auto it = votes.begin(); it != votes.end(); ++it) ranking.emplace(it->second, it);
+  const auto best = ranking.begin()->second;
+  const int w = std::max(1, m_edgeImage.GetWidth());
+  int sum = 0, farther = 0;
+  bool fartherSeen = false;
+  for (const auto& [count, it] : ranking) {
+    if (PixelDistanceSq(best->first, it->first, w) <= 2) {
+      sum += count;
+    } else if (!fartherSeen) {
+      farther = count;
+      fartherSeen = true;
+    }
+  }
+  return sum >= 3 && sum > 1.5 * farther ? best : votes.end();
+}
+
+bool VxHoughEllipseDetector::FineScanEllipse(const std::set<VxPixelIndex>& voters) {
+  std::vector<VxPoint2f> points;
+  points.reserve(voters.size());
+  for (VxPixelIndex i : voters) points.push_back(PointOf(i));
+  const VxEllipseBox e(VxFitEllipse(points), false);
+  if (std::min(e.Box().width, e.Box().height) <= kMinMinorAxis) return false;
+  std::vector<VxPoint2f> inliers;
+  std::set<VxPixelIndex> inlierIndices;
+  CollectInliers(e, inliers, inlierIndices);
+  if (static_cast<double>(inliers.size()) < kMinPerimeterCover * e.Perimeter()) return true;
+  // The voters are a few dozen pixels: their fit can lie so far off that the
+  // narrow band misses part of the edge on one side. The refit to the
+  // inliers is taken as the band of a second collection, whose refit is
+  // stored (without further checks).
+  VxBox2D refit = VxFitEllipse(inliers);
+  for (int round = 0; round < kRefineRounds; ++round) {
+    std::vector<VxPoint2f> more;
+    CollectInliers(VxEllipseBox(refit, false), more, inlierIndices);
+    if (more.size() < 6) break;
+    refit = VxFitEllipse(more);
+  }
+  m_ellipses.push_back(refit);
+  for (VxEdgeChain& chain : m_edgeImage.m_chains)
+    for (VxPixelIndex i : inlierIndices) chain.erase(i);
+  return true;
+}
+
+void VxHoughEllipseDetector::CollectInliers(const VxEllipseBox& e, std::vector<VxPoint2f>& points,
+                                            std::set<VxPixelIndex>& indices) const {
+  for (const VxEdgeChain& chain : m_edgeImage.m_chains) {
+    for (VxPixelIndex i : chain) {
+      const VxPoint2f p = PointOf(i);
+      if (!IsPixelOnEllipse(e, p, kInlierTolerance)) continue;
+      points.push_back(p);
+      indices.insert(i);
+    }
+  }
+}
+
+bool VxHoughEllipseDetector::IsEllipseInsideImage(const VxBox2D& box) const {
+  const double w = m_edgeImage.GetWidth(), h = m_edgeImage.GetHeight();
+  const double limit = std::max(0.25 * w, 0.25 * h);
+  const double cx = std::trunc(box.cx), cy = std::trunc(box.cy);
+  return cx >= 0.0 && cx <= w && cy >= 0.0 && cy <= h && box.width >= 5.0 && box.width <= limit &&
+         box.height >= 5.0 && box.height <= limit;
+}
+
+void VxHoughEllipseDetector::SuperImposeDetecedEllipses() {
+  if (!m_image || m_image->IsEmpty()) return;
+  const VxBgra red{0, 0, 255, 255}, blue{255, 0, 0, 255}, green{0, 255, 0, 255};
+  const int w = m_image->GetWidth(), h = m_image->GetHeight();
+  auto paint = [&](double x, double y, const VxBgra& colour) {
+    if (!std::isfinite(x) || !std::isfinite(y) || x < 0.0 || y < 0.0 || x >= w || y >= h) return;
+    m_image->At(static_cast<int>(x), static_cast<int>(y)) = colour;
+  };
+  for (const VxBox2D& box : m_ellipses) {
+    const VxEllipseBox e(box, false);
+    std::vector<VxPoint2d> outline;
+    e.SampleOutline(0.0, 360.0, outline, 9);
+    for (const VxPoint2d& p : outline)
+      if (p.x > 0.0 && p.y > 0.0) paint(p.x, p.y, red);
+    const double cx = box.cx, cy = box.cy;
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {0, 0}, {1, 0}, {0, -1}, {0, 1}}) paint(cx + dx, cy + dy, red);
+    paint(e.Vertex(0).x, e.Vertex(0).y, blue);
+    paint(e.Vertex(2).x, e.Vertex(2).y, blue);
+    paint(e.Vertex(1).x, e.Vertex(1).y, green);
+    paint(e.Vertex(3).x, e.Vertex(3).y, green);
+    paint(e.Focus(0).x, e.Focus(0).y, red);
+    paint(e.Focus(1).x, e.Focus(1).y, red);
+  }
+}
+
+void VxHoughEllipseDetector::SetDbgEdgeImageFilename(const std::string& name) {
+  if (name.empty()) {
+    m_dbgEdgeImageFilename.clear();
+    return;
+  }
+  String path(name.c_str());
+  VxChangeFileExtension(path, "pgm");
+  m_dbgEdgeImageFilename = path.chars();
+}
+
+bool VxHoughEllipseDetector::DbgSaveEdgeImage(const std::string& name) const {
+  return m_edgeImage.SaveAsPGM(name, true);
+}
+
+bool VxHoughEllipseDetector::DbgSaveEdgeImage2(const std::string& name) const {
+  ImageMap<unsigned char> chains;
+  m_edgeImage.RenderChains(chains);
+  chains.SetMaxValue(255);
+  return chains.SaveAsPGM(name, true);
+}
