@@ -153,7 +153,9 @@ TEST(EllipseBox, AxisEndsAndFociLieOnTheEllipseInBothConventions) {
             if (p.x >= e.XMin() && p.x <= e.XMax() && p.y >= e.YMin() && p.y <= e.YMax())
               EXPECT_TRUE(e.IsPointOnEllipse(static_cast<float>(p.x), static_cast<float>(p.y), 0.01));
           }
-          if (aspect >= 0.5) EXPECT_FALSE(e.IsPointOnEllipse(b.cx, b.cy, 2.0));
+          if (aspect >= 0.5) {
+            EXPECT_FALSE(e.IsPointOnEllipse(b.cx, b.cy, 2.0));
+          }
         }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// The plane rectification computation with a face: its display hook draws
+// the generated measures and the suggested points on the photo through the
+// measuring GUI's symbol operations, which the GUI supplies as a sink.
+
+#include "compute/rectify/VxCalcVxspTrafo.h"
+#include "core/model/VxPointList.h"
+
+class VxPhoto;
+
+// What the display hook needs of the measuring GUI.
+class VxMeasureSymbolSink {
+ public:
+  virtual ~VxMeasureSymbolSink();
+  // Removes the measure or suggestion symbols of the id from the photo (id 0:
+  // all of them).
+  virtual void DeleteMeasureDrawItemSymbol(unsigned int id, VxPhoto* photo, bool redraw) = 0;
+  virtual void DeleteSuggestDrawItemSymbol(unsigned int id, VxPhoto* photo, bool redraw) = 0;
+  // Adds a symbol for every point (pixel coordinates for measure symbols).
+  virtual void AddToMeasureDrawItemSymbol(VxPointList* points, VxPhoto* photo) = 0;
+  virtual void AddToSuggestSymbol(VxPointList* points, VxPhoto* photo) = 0;
+  // Repaints the image view that shows the photo.
+  virtual void RedrawPhotoImageView(VxPhoto* photo) = 0;
+};
+
+class VxCalcVxspTrafoGUI : public VxCalcVxspTrafo {
+ public:
+  VxCalcVxspTrafoGUI() = default;
+  VxCalcVxspTrafoGUI(const VxCalcVxspTrafoGUI&) = default;
+  VxCalcVxspTrafoGUI& operator=(const VxCalcVxspTrafoGUI&) = default;
+  ~VxCalcVxspTrafoGUI() override;
+
+  // The measuring GUI (not owned); null until set.
+  void SetMeasureGUI(VxMeasureSymbolSink* gui) { m_pMeasureGUI = gui; }
+  VxMeasureSymbolSink* GetMeasureGUI() const { return m_pMeasureGUI; }
+  // The points the computation suggests measuring next (image coordinates).
+  VxPointList& GetSuggestedPoints() { return m_SuggestedPoints; }
+
+  // Without a photo or a measuring GUI false. Otherwise: all measure and
+  // suggestion symbols of the photo removed, the generated measures (in
+  // pixels) added as measure symbols and the suggested points as suggestion
+  // symbols, the photo's view redrawn; true.
+  bool DisplayGeneratedMeasures() override;
+
+ private:
+  VxMeasureSymbolSink* m_pMeasureGUI = nullptr;
+  VxPointList m_SuggestedPoints;
+};
