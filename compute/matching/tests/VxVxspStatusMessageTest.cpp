@@ -40,7 +40,9 @@ TEST(VxspStatusMessage, TextOfEveryStatus) {
     EXPECT_EQ(GetVxspStatusResourceId(c.status), c.resourceId);
     EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
     EXPECT_EQ(text.empty(), c.resourceId == 0);
-    if (c.resourceId) EXPECT_EQ(GetVxspStatusResourceText(c.resourceId), text);
+    if (c.resourceId) {
+      EXPECT_EQ(GetVxspStatusResourceText(c.resourceId), text);
+    }
   }
   // Texts that end without a full stop.
   for (int status : {1, 6, 13}) EXPECT_NE(GetVxspStatusMessage(static_cast<eCalcVxspStatus>(status)).back(), '.');

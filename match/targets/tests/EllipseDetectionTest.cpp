@@ -150,8 +150,9 @@ TEST(EllipseBox, AxisEndsAndFociLieOnTheEllipseInBothConventions) {
                              std::hypot(p.x - e.Focus(1).x, p.y - e.Focus(1).y);
             EXPECT_NEAR(d, 30.0, 1e-4);
             // The test is bounded by the truncated bounding square.
-            if (p.x >= e.XMin() && p.x <= e.XMax() && p.y >= e.YMin() && p.y <= e.YMax())
+            if (p.x >= e.XMin() && p.x <= e.XMax() && p.y >= e.YMin() && p.y <= e.YMax()) {
               EXPECT_TRUE(e.IsPointOnEllipse(static_cast<float>(p.x), static_cast<float>(p.y), 0.01));
+            }
           }
           if (aspect >= 0.5) {
             EXPECT_FALSE(e.IsPointOnEllipse(b.cx, b.cy, 2.0));
