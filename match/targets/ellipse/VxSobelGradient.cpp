@@ -68,7 +68,7 @@ void SuppressNonMaxima(const ImageMap<int>& magnitude, const ImageMap<int>& sect
           case VX_SECTOR_RISING: a = up[x + 1]; b = down[x - 1]; break;
           default: a = mid[x - 1]; b = mid[x + 1]; break;
         }
-        o[x] = m > 0 && m > a && m > b ? static_cast<unsigned char>(std::min(m, 255)) : 0;
+        o[x] = m > 0 && m >= a && m >= b ? static_cast<unsigned char>(std::min(m, 255)) : 0;
       }
     }
   });

@@ -28,8 +28,9 @@ int VxGradientSectorOf(int gx, int gy);
 void CalcSobelGradient(const ImageMap<unsigned char>& smoothed, ImageMap<int>& magnitude, ImageMap<int>& sector,
                        int threads = 1);
 
-// The output is min(magnitude, 255) where the magnitude is larger than both
-// neighbours across its sector, 0 elsewhere (also on the outermost rows and
+// The output is min(magnitude, 255) where the magnitude is at least as large
+// as both neighbours across its sector (an edge that lies exactly between
+// two pixels gives them equal magnitudes: both stay), 0 elsewhere (also on the outermost rows and
 // columns, and wherever the magnitude is 0). The output map takes the
 // magnitude map's size (it may be the map the magnitudes were made from).
 // Rows run in parallel with the given thread count.

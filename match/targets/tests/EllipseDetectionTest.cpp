@@ -85,7 +85,7 @@ TEST(SobelGradient, SuppressionKeepsRidgesAcrossTheirSector) {
   EXPECT_EQ(out.At(2, 2), 255);  // 300 clipped
   EXPECT_EQ(out.At(3, 2), 0);
   EXPECT_EQ(out.At(4, 2), 7);    // 7 above 3 and 6
-  EXPECT_EQ(out.At(5, 2), 0);    // plateau
+  EXPECT_EQ(out.At(5, 2), 7);    // equal neighbours: an edge between two pixels keeps both
   EXPECT_EQ(out.At(3, 0), 0);
   EXPECT_EQ(out.At(3, 4), 0);
   mag.At(1, 3) = 0;

@@ -1,0 +1,25 @@
+#pragma once
+// The coded-target analysis of a rectified photo: the wider of its "image"
+// and "thumbnail" images (the thumbnail when both are equally wide or the
+// image is missing) is turned grey in place and analysed; the verdict goes
+// into the photo's comment. A photo without either image is not analysed
+// (code 0, comment unchanged).
+
+class VxPhoto;
+
+class VxAnalyzeAutoTargetPhoto {
+ public:
+  explicit VxAnalyzeAutoTargetPhoto(VxPhoto* photo);
+  VxAnalyzeAutoTargetPhoto(const VxAnalyzeAutoTargetPhoto&) = delete;
+  VxAnalyzeAutoTargetPhoto& operator=(const VxAnalyzeAutoTargetPhoto&) = delete;
+  virtual ~VxAnalyzeAutoTargetPhoto();
+
+  // The target number read, 0 when none.
+  int GetCode() const { return m_Code; }
+  // Whether an image was analysed.
+  bool WasAnalysed() const { return m_Analysed; }
+
+ private:
+  int m_Code = 0;
+  bool m_Analysed = false;
+};
