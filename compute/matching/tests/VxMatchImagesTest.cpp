@@ -407,6 +407,8 @@ TEST(VxMatchImages, ThumbnailsMissingOrTooSmall)
     lonely.AddCommonPointPairs(match.GetTable().at(VxIdPair(1, 3)).m_Pairs);
     EXPECT_FALSE(lonely.CalcGammaAndRGBTransformation(VxMatchImageApperance::eAdjustSecond));
 
+    // An entry naming a photo the project does not have is passed over.
+    scene.Link(match, 2, 99, 300);
     match.CalcImageTransforms();
     EXPECT_NE(VxAttributeImageAdjust::Find(scene.Photo(2)), nullptr);
     EXPECT_EQ(VxAttributeImageAdjust::Find(scene.Photo(3)), nullptr);
