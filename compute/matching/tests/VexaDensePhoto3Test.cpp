@@ -68,8 +68,9 @@ struct DenseScene
             group.m_Photos[k] = photos[static_cast<size_t>(k)].get();
     }
 
-    // Whether both partners see the plane point of reference map pixel (x, y).
-    bool SeenByPartners(const VxAttributeDepthMap& map, int x, int y) const
+    // Where the ray of reference map pixel (x, y) meets the plane: the point
+    // and its distance from the projection centre; false when it does not.
+    bool OnPlane(const VxAttributeDepthMap& map, int x, int y, double X[3], double& distance) const
     {
         double u = x, v = y;
         map.GetPixelToImage().Transform(&u, &v, nullptr);
@@ -78,23 +79,25 @@ struct DenseScene
         ImageRay(*photos[0], u, v, o, d);
         if (!plane->Hit(o, d, t, colour))
             return false;
-        const double X[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
-        double pu, pv;
-        return ProjectToImage(*photos[1], X, MatchCamera(), pu, pv) && ProjectToImage(*photos[2], X, MatchCamera(), pu, pv);
+        for (int i = 0; i < 3; ++i)
+            X[i] = o[i] + t * d[i];
+        distance = t * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        return true;
     }
 
-    // The distance from the photo's projection centre along the ray of map
-    // pixel (x, y) to the plane.
+    // Whether both partners see the plane point of reference map pixel (x, y).
+    bool SeenByPartners(const VxAttributeDepthMap& map, int x, int y) const
+    {
+        double X[3], distance, u, v;
+        return OnPlane(map, x, y, X, distance) && ProjectToImage(*photos[1], X, MatchCamera(), u, v) &&
+               ProjectToImage(*photos[2], X, MatchCamera(), u, v);
+    }
+
+    // The distance along the ray of map pixel (x, y) to the plane (0: none).
     double TrueDepth(const VxAttributeDepthMap& map, int x, int y) const
     {
-        double u = x, v = y;
-        map.GetPixelToImage().Transform(&u, &v, nullptr);
-        double o[3], d[3], t;
-        VxBgra colour;
-        ImageRay(*photos[0], u, v, o, d);
-        if (!plane->Hit(o, d, t, colour))
-            return 0.0;
-        return t * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        double X[3], distance = 0.0;
+        return OnPlane(map, x, y, X, distance) ? distance : 0.0;
     }
 
     TestPhotoServices services;
