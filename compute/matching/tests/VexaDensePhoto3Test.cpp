@@ -350,8 +350,9 @@ TEST(VexaDensePhoto3, DebugImagesOnlyWithTheSwitchInTheDiagnosticsFolder)
         dense.AddCooToDepthMap(scene.index);
         dense.CalcDepthmap();
         dense.DbgSaveEpiPolarAsPGM();
-        if (!debug)
+        if (!debug) {
             EXPECT_TRUE(files().empty());
+        }
     }
     ::unsetenv("VEXA_DIAG_DIR");
     const std::set<std::string> expected = {
