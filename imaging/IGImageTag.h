@@ -7,6 +7,7 @@
 #include "core/base/TVxArray.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class IGImageTag {
@@ -20,6 +21,10 @@ public:
   // The block, null when there is none.
   const std::uint8_t* GetData() const { return m_Data.empty() ? nullptr : m_Data.data(); }
   unsigned long GetLength() const { return static_cast<unsigned long>(m_Data.size()); }
+  // The tag's name ("(id) ??" when unknown) and its value as text (see
+  // imaging/tags/VxImageTagText.h); by value, so any thread may ask.
+  std::string GetTagName() const;
+  std::string GetValueText() const;
 
   friend bool operator<(const IGImageTag& a, const IGImageTag& b) { return a.m_Id < b.m_Id; }
   friend bool operator<=(const IGImageTag& a, const IGImageTag& b) { return a.m_Id <= b.m_Id; }

@@ -1,5 +1,6 @@
 // Reading, probing and writing image files.
 #include "imaging/VexaGmImage.h"
+#include "imaging/geotiff/VxGeoTiffFile.h"
 
 #include "core/base/VxAtomicSave.h"
 #include "core/base/VxCLocale.h"
@@ -186,6 +187,11 @@ bool VexaGmImage::ReadPage(const std::string& path, int page, int sizeHint) {
     ReportError("%s", e.what());
     isValid(false);
     return false;
+  }
+  // The geo-reference of a TIFF travels with the image in its first tag set.
+  if (GetGmImageTypeFromMagick(magick()) == GmTypeTIFF) {
+    m_TagSets[0].Clear();
+    ReadGeoTiffTags(file, m_TagSets[0]);
   }
   return true;
 }
