@@ -7,6 +7,7 @@
 #include "compute/project/VxProject.h"
 #include "core/base/VxLogger.h"
 #include "core/base/VxMsgTarget.h"
+#include "core/base/VxProgressBarRouter.h"
 #include "imaging/attributes/VxAttributeExif.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeHandOver.h"
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -513,6 +515,37 @@ TEST_F(ImageAttribute, MatchingServicesOnAndOffTheGuiThread) {
   VxPhoto missing(2, File("none.jpg").c_str());
   EXPECT_EQ(services.FindOrLoadImage(&missing, loaded), nullptr);
   EXPECT_FALSE(loaded);
+}
+
+class MessageLog : public VxMsgTarget {
+ public:
+  bool Post(unsigned message, VxWParam, VxLParam) override {
+    std::lock_guard lock(m_Mutex);
+    messages.push_back(message);
+    return true;
+  }
+  std::vector<unsigned> messages;
+
+ private:
+  std::mutex m_Mutex;
+};
+
+TEST_F(ImageAttribute, DecodingShowsProgressOnlyOnTheGuiThread) {
+  MessageLog log;
+  VxProgressBarRouter::SetMsgHWND(&log);
+  VxPhoto photo(1, File("three.tif").c_str());
+  photo.SetDigPictPage(2);
+  ASSERT_NE(VxAttributeImage::FindOrAdd(&photo), nullptr);
+  ASSERT_FALSE(log.messages.empty());
+  EXPECT_EQ(log.messages.front(), VxProgressBarRouter::GetMsgShowProgressBar());
+  EXPECT_EQ(log.messages.back(), VxProgressBarRouter::GetMsgHideProgresBar());
+  EXPECT_EQ(VxProgressBarRouter::GetProgressBarText(), "Lade Bilddatei " + File("three.tif"));
+
+  log.messages.clear();
+  std::thread worker([&] { EXPECT_NE(DecodePhotoImage(photo, false), nullptr); });
+  worker.join();
+  EXPECT_TRUE(log.messages.empty());
+  VxProgressBarRouter::SetMsgHWND(nullptr);
 }
 
 }  // namespace
