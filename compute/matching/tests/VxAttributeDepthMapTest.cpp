@@ -509,3 +509,20 @@ TEST(VxAttributeDepthMap, SelftestStepsNeedTheirArguments)
     EXPECT_EQ(container.GetList().Count(), 2);
     EXPECT_EQ(container.Size(), 2 * map->GetDepth().CellCount());
 }
+
+TEST(VxAttributeDepthMap, FlagsAsAGreyImage)
+{
+    MatchCamera tiny;
+    tiny.width = 4;
+    tiny.height = 3;
+    auto photo = WallPhoto(tiny);
+    VxAttributeDepthMap* map = ClearedMap(photo.get(), false);  // 3 x 2 cells
+    map->GetFlags().At(0, 0) = 0x20;
+    map->GetFlags().At(2, 1) = 0x84;
+    projecttest::TempFolder folder;
+    const std::string path = folder.Path("flags.pgm");
+    ASSERT_TRUE(map->DbgSaveFlagsAsPGM(0x24, path.c_str()));
+    EXPECT_EQ(meshtest::Slurp(path), "P2\n# VEXAMETRIC Image, TopDown 1\n3 2\n127\n127 0 0 \n0 0 127 \n");
+    EXPECT_FALSE(map->DbgSaveFlagsAsPGM(0x24, nullptr));
+    EXPECT_FALSE(map->DbgSaveFlagsAsPGM(0x24, folder.dir.c_str()));
+}
