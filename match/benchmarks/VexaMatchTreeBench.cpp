@@ -8,9 +8,11 @@
 // searches the two nearest neighbours of every keypoint of one set in the
 // other (median of three runs). The brute-force search computes the sum of
 // squared differences of every pair (one thread and all cores). It prints
-// the times and checks that every search gives the same neighbour sets
-// (all keypoints within the second smallest distance). Exit status: 0, 1
-// when the sets differ, 2 for a wrong argument.
+// the times (wall clock, and the process's processor time of the searches,
+// which shows whether the workers found free cores) with the load average,
+// and checks that every search gives the same neighbour sets (all
+// keypoints within the second smallest distance). Exit status: 0, 1 when
+// the sets differ, 2 for a wrong argument.
 
 #include "core/base/VxParallelFor.h"
 #include "match/features/VxImgFeatures.h"
@@ -20,6 +22,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +42,19 @@ using Clock = std::chrono::steady_clock;
 using Neighbours = std::vector<std::vector<const KeypointN*>>;  // by query index, sorted
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Processor time of the process (all threads), in seconds.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+void PrintLoad(const char* when) {
+  double load[3] = {0.0, 0.0, 0.0};
+  if (getloadavg(load, 3) == 3) std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
+}
 
 std::vector<KeypointN> Detect(const vxtest::Scene& scene, const vxtest::Homography& h, int w, int hgt) {
   ImageMap<VxBgra> image;
@@ -93,7 +110,7 @@ Neighbours BruteForce(const std::vector<KeypointN>& queries, const std::vector<K
 }
 
 struct TreeRun {
-  double build = 0.0, search = 0.0;
+  double build = 0.0, search = 0.0, searchCpu = 0.0;
   Neighbours found;
 };
 
@@ -108,8 +125,10 @@ TreeRun TreeSearch(std::vector<KeypointN>& a, std::vector<KeypointN>& b, int thr
   tb.CreateTree(b);
   run.build = Seconds(t);
   t = Clock::now();
+  const double cpu = CpuSeconds();
   ta.GetTree().SearchTree(tb.GetTree(), 2);
   run.search = Seconds(t);
+  run.searchCpu = CpuSeconds() - cpu;
   run.found.resize(a.size());
   for (const auto& set : ta.GetTree().GetResults())
     for (const auto& list : set) {
@@ -151,6 +170,7 @@ int main(int argc, char** argv) {
   b.resize(count);
   std::printf("%zu against %zu keypoints\n\n", a.size(), b.size());
 
+  PrintLoad("before the searches");
   Clock::time_point t = Clock::now();
   const Neighbours expected = BruteForce(a, b, 1);
   const double bruteOne = Seconds(t);
@@ -159,23 +179,29 @@ int main(int argc, char** argv) {
   const double bruteAll = Seconds(t);
   bool same = expectedAll == expected;
 
-  std::printf("| search | build s | search s | total s |\n| --- | --- | --- | --- |\n");
-  std::printf("| brute force, 1 thread | - | %.3f | %.3f |\n", bruteOne, bruteOne);
-  std::printf("| brute force, %u threads | - | %.3f | %.3f |\n", std::thread::hardware_concurrency(), bruteAll, bruteAll);
+  std::printf("| search | build s | search s | search CPU s | total s |\n| --- | --- | --- | --- | --- |\n");
+  std::printf("| brute force, 1 thread | - | %.3f | - | %.3f |\n", bruteOne, bruteOne);
+  std::printf("| brute force, %u threads | - | %.3f | - | %.3f |\n", std::thread::hardware_concurrency(), bruteAll,
+              bruteAll);
   std::map<int, double> searchTimes;
   for (int threads : {1, 2, 4, 8}) {
-    double build[3], search[3];
+    double build[3], search[3], cpu[3];
     for (int r = 0; r < 3; ++r) {
       TreeRun run = TreeSearch(a, b, threads);
       build[r] = run.build;
       search[r] = run.search;
+      cpu[r] = run.searchCpu;
       if (run.found != expected) same = false;
     }
     const double bm = Median3(build[0], build[1], build[2]), sm = Median3(search[0], search[1], search[2]);
+    const double cm = Median3(cpu[0], cpu[1], cpu[2]);
     searchTimes[threads] = sm;
-    std::printf("| cover tree, %d worker%s | %.3f | %.3f | %.3f |\n", threads, threads > 1 ? "s" : "", bm, sm, bm + sm);
+    std::printf("| cover tree, %d worker%s | %.3f | %.3f | %.3f | %.3f |\n", threads, threads > 1 ? "s" : "", bm, sm, cm,
+                bm + sm);
   }
-  std::printf("\nsearch speed-up with 4 workers: %.2f (target at least 2.5)\n", searchTimes[1] / searchTimes[4]);
+  PrintLoad("after the searches");
+  std::printf("\nsearch speed-up with 4 workers: %.2f (target at least 2.5); brute force on all cores: %.2f\n",
+              searchTimes[1] / searchTimes[4], bruteOne / bruteAll);
   std::printf("same 2-nearest sets as the brute-force search: %s\n", same ? "yes" : "NO");
   return same ? 0 : 1;
 }
