@@ -77,6 +77,7 @@ VxPhoto& VxPhoto::operator=(const VxPhoto& other)
     ImoStatMax = other.ImoStatMax;
     ImoStatSum = other.ImoStatSum;
     m_NeighbourCount = other.m_NeighbourCount;
+    m_RelorNeighbours = other.m_RelorNeighbours;
     m_nAktBikoId = 0;
     return *this;
 }

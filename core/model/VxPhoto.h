@@ -22,6 +22,7 @@
 // R * (x, y, -|c|). Angles follow VxRotAOR.h.
 
 #include <climits>
+#include <functional>
 #include <map>
 
 #include "core/base/String.h"
@@ -264,6 +265,12 @@ public:
     const String& GetTpsSetupId() const { return TpsSetupId; }
     void SetTpsSetupId(const String& s) { TpsSetupId = s; }
     std::map<unsigned int, int>& GetCommonImo() { return CommonImo; }
+
+    // The photos the automatic model orientation may pair with this one:
+    // common image measurements (largest first; equal counts in insertion
+    // order) to the neighbour's id. Copied with the photo, never stored in
+    // files.
+    std::multimap<int, int, std::greater<int>> m_RelorNeighbours;
     bool Overlap(const VxPoint* p) const { return DigiRegion.Overlap(p); }
     bool Overlap(const VxRegion* r) const { return DigiRegion.Overlap(r); }
 

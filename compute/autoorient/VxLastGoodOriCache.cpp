@@ -1,0 +1,123 @@
+#include "compute/autoorient/VxLastGoodOriCache.h"
+
+#include "compute/project/VxProject.h"
+#include "core/base/VxProfiler.h"
+
+namespace {
+
+// to becomes a copy of from.
+void CopyPhotos(VxPhotoList& to, const VxPhotoList& from) {
+  to.Destroy();
+  from.CopyTo(&to);
+}
+
+}  // namespace
+
+int VxCountOrientedPhotos(VxProject* project) {
+  int n = 0;
+  if (project)
+    for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next())
+      if (photo->HasAOR()) ++n;
+  return n;
+}
+
+VxLastGoodOriCache::VxLastGoodOriCache() : m_LastPhotoMap(&m_LastPhotos), m_BestPhotoMap(&m_BestPhotos) {}
+
+VxLastGoodOriCache::VxLastGoodOriCache(const VxLastGoodOriCache& other)
+    : m_LastPhotoMap(&m_LastPhotos), m_BestPhotoMap(&m_BestPhotos) {
+  CopyFrom(other);
+}
+
+VxLastGoodOriCache& VxLastGoodOriCache::operator=(const VxLastGoodOriCache& other) {
+  if (this != &other) CopyFrom(other);
+  return *this;
+}
+
+VxLastGoodOriCache::~VxLastGoodOriCache() = default;
+
+void VxLastGoodOriCache::CopyFrom(const VxLastGoodOriCache& other) {
+  CopyPhotos(m_LastPhotos, other.m_LastPhotos);
+  m_LastPoints = other.m_LastPoints;
+  m_LastValue = other.m_LastValue;
+  m_LastNbrOriented = other.m_LastNbrOriented;
+  CopyPhotos(m_BestPhotos, other.m_BestPhotos);
+  m_BestPoints = other.m_BestPoints;
+  m_BestValue = other.m_BestValue;
+  m_BestNbrOriented = other.m_BestNbrOriented;
+  m_WatchedImos = other.m_WatchedImos;
+  m_SavedImoId = other.m_SavedImoId;
+  m_SavedImoPhotoId = other.m_SavedImoPhotoId;
+  m_NbrSaves = other.m_NbrSaves;
+  m_LastPhotoMap.Attach(&m_LastPhotos);
+  m_BestPhotoMap.Attach(&m_BestPhotos);
+}
+
+int VxLastGoodOriCache::CopyOrientations(VxProject* project, VxIdMap<VxPhoto>& map) {
+  int oriented = 0;
+  if (!project) return 0;
+  for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) {
+    VxPhoto* copy = map.Find(photo->GetId());
+    if (!copy) continue;
+    copy->DestroyImo();
+    for (VxPoint* imo = photo->FirstImo(); imo; imo = imo->Next()) copy->GetImoList()->Add(new VxPoint(*imo));
+    copy->SetAOR(*photo);
+    if (photo->HasAOR()) ++oriented;
+  }
+  return oriented;
+}
+
+bool VxLastGoodOriCache::SaveOrientation(VxProject* project, double /*sigma0*/) {
+  const VxProfiler profiler("VxLastGoodOriCache::SaveOrientation");
+  if (!project) return true;
+  m_LastNbrOriented = 0;
+  if (m_LastPhotos.IsEmpty()) {
+    CopyPhotos(m_LastPhotos, *project->GetPhotoList());
+    CopyPhotos(m_BestPhotos, *project->GetPhotoList());
+    m_LastPhotoMap.Rebuild();
+    m_BestPhotoMap.Rebuild();
+  } else {
+    m_LastNbrOriented = CopyOrientations(project, m_LastPhotoMap);
+    if (m_LastNbrOriented > m_BestNbrOriented) m_BestNbrOriented = CopyOrientations(project, m_BestPhotoMap);
+  }
+  m_LastPoints = *project->GetCooList();
+  const VxPoint* last = m_WatchedImos ? m_WatchedImos->Last() : nullptr;
+  m_SavedImoId = last ? last->GetId() : 0;
+  m_SavedImoPhotoId = last ? last->GetPhotoId() : 0;
+  if (m_LastNbrOriented > 4) ++m_NbrSaves;
+  return true;
+}
+
+bool VxLastGoodOriCache::RestoreOrientation(VxProject* project) {
+  const VxProfiler profiler("VxLastGoodOriCache::RestoreOrientation");
+  if (!project || m_NbrSaves < 1) return false;
+  for (VxPhoto* copy = m_LastPhotos.First(); copy; copy = copy->Next())
+    if (VxPhoto* photo = project->FindPhoto(copy->GetId())) photo->SetAOR(*copy);
+  // Measurements added to the watched list since the save leave the
+  // working project: back to the end of the list at the save.
+  if (m_WatchedImos)
+    while (VxPoint* last = m_WatchedImos->Last()) {
+      if (last->GetId() == m_SavedImoId && last->GetPhotoId() == m_SavedImoPhotoId) break;
+      m_WatchedImos->Subtract(last);
+      if (VxPhoto* copy = m_LastPhotoMap.Find(last->GetPhotoId()))
+        copy->GetImoList()->Add(last);
+      else
+        delete last;
+    }
+  *project->GetCooList() = m_LastPoints;
+  --m_NbrSaves;
+  return true;
+}
+
+bool VxLastGoodOriCache::IsImproved(VxProject* project, double sigma0) const {
+  if (sigma0 == 0.0 || !project) return false;
+  const int oriented = VxCountOrientedPhotos(project);
+  if (oriented != m_LastNbrOriented) return oriented > m_LastNbrOriented;
+  return project->GetCooList()->Count() > 1.05 * m_LastPoints.Count();
+}
+
+bool VxLastGoodOriCache::RestoreBestIfFewer(VxProject* project) {
+  if (!project || m_BestNbrOriented <= VxCountOrientedPhotos(project)) return false;
+  for (VxPhoto* copy = m_BestPhotos.First(); copy; copy = copy->Next())
+    if (VxPhoto* photo = project->FindPhoto(copy->GetId())) photo->SetAOR(*copy);
+  return true;
+}

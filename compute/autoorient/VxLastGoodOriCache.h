@@ -1,0 +1,76 @@
+#pragma once
+// The last good state of a block that the automatic model orientation
+// grows pair by pair, and the best one: copies of the photos (with their
+// orientations and image measurements) and of the object points, so that a
+// step that made the block worse can be rolled back.
+//
+//   cache.SetImoList(&rejected);                 // the list rolled back too
+//   if (cache.IsImproved(project, sigma0)) cache.SaveOrientation(project, sigma0);
+//   else cache.RestoreOrientation(project);
+//
+// A rollback restores the orientations and the object points of the last
+// save and takes the measurements added to the watched list since that
+// save out of the working project (into the photo copies). Only saves with
+// more than 4 oriented photos can be rolled back.
+
+#include "compute/autoorient/VxIdMap.h"
+#include "core/model/VxPhoto.h"
+#include "core/model/VxPointList.h"
+
+class VxProject;
+
+class VxLastGoodOriCache {
+ public:
+  VxLastGoodOriCache();
+  // Copies every list; the maps of the copy index its own lists.
+  VxLastGoodOriCache(const VxLastGoodOriCache& other);
+  VxLastGoodOriCache& operator=(const VxLastGoodOriCache& other);
+  virtual ~VxLastGoodOriCache();
+
+  void SetImoList(VxPointList* watched) { m_WatchedImos = watched; }
+
+  // Records the project's state (sigma0 is not used). The first save copies
+  // the photos; later saves copy their orientations and measurements.
+  // Always true.
+  bool SaveOrientation(VxProject* project, double sigma0);
+  // The last saved state back into the project; false when no save can be
+  // rolled back.
+  bool RestoreOrientation(VxProject* project);
+  // More oriented photos than at the last save, or as many and more than
+  // 1.05 times the object points of the last save. False for sigma0 0.
+  bool IsImproved(VxProject* project, double sigma0) const;
+  // The orientations of the best state back into the project when it had
+  // more oriented photos than the project has now.
+  bool RestoreBestIfFewer(VxProject* project);
+  // For each project photo the map knows: its copy takes the photo's image
+  // measurements and exterior orientation. Returns the number of project
+  // photos with an orientation.
+  int CopyOrientations(VxProject* project, VxIdMap<VxPhoto>& map);
+
+  int GetLastNbrOriented() const { return m_LastNbrOriented; }
+  int GetBestNbrOriented() const { return m_BestNbrOriented; }
+  int GetNbrSaves() const { return m_NbrSaves; }
+  const VxPointList& GetLastPoints() const { return m_LastPoints; }
+  const VxPhotoList& GetLastPhotos() const { return m_LastPhotos; }
+
+ private:
+  void CopyFrom(const VxLastGoodOriCache& other);
+
+  VxPhotoList m_LastPhotos;
+  VxIdMap<VxPhoto> m_LastPhotoMap;
+  VxPointList m_LastPoints;
+  double m_LastValue = 0.0;
+  int m_LastNbrOriented = 0;
+  VxPhotoList m_BestPhotos;
+  VxIdMap<VxPhoto> m_BestPhotoMap;
+  VxPointList m_BestPoints;
+  double m_BestValue = 0.0;
+  int m_BestNbrOriented = 0;
+  VxPointList* m_WatchedImos = nullptr;
+  unsigned int m_SavedImoId = 0;
+  unsigned int m_SavedImoPhotoId = 0;
+  int m_NbrSaves = 0;
+};
+
+// The number of the project's photos with an exterior orientation.
+int VxCountOrientedPhotos(VxProject* project);
