@@ -1,0 +1,3 @@
+#include "gui/framework/VxFrameworkDocument.h"
+
+VxFrameworkDocument::~VxFrameworkDocument() = default;

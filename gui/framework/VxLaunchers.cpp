@@ -1,0 +1,45 @@
+// The slots themselves (see VxLaunchers.h).
+
+#include "gui/framework/VxLaunchers.h"
+
+namespace VxLaunch {
+
+VxLauncher<bool(VxMeasureGUI*, unsigned int photoId)> RunReseauMeasure("RunReseauMeasure");
+VxLauncher<int(VxPhoto*)> DoDlgRotateDigitalImage("DoDlgRotateDigitalImage");
+VxLauncher<bool(VxMeasureGUI*)> RunDigitalVxsp("RunDigitalVxsp");
+VxLauncher<bool(VxMeasureGUI*)> ShowMeasureLog("ShowMeasureLog");
+VxLauncher<bool(VxMeasureGUI*)> OpenPointMeasure("OpenPointMeasure");
+VxLauncher<int(VxProject*)> DlgDoDisplayCameraDistortion("DlgDoDisplayCameraDistortion", 2);
+VxLauncher<VxTabletManagerBase*(VxMeasureGUI*)> CreateTabletDigitizerManager("CreateTabletDigitizerManager");
+VxLauncher<VxDigitizer*(VxMeasureGUI*)> CreateDigitalDigitizer("CreateDigitalDigitizer");
+VxLauncher<void()> CloseTargetScanner("CloseTargetScanner");
+VxLauncher<bool(VxMeasureGUI*, std::function<void()> onEnd)> OpenDefineSipDialog("OpenDefineSipDialog");
+VxLauncher<bool(VxMeasureGUI*)> OpenDefineVxspByPoints("OpenDefineVxspByPoints");
+VxLauncher<bool(VxMeasureGUI*)> OpenDefineVxspByCircle("OpenDefineVxspByCircle");
+VxLauncher<bool(VxMeasureGUI*)> OpenDefineVxspByDist("OpenDefineVxspByDist");
+VxLauncher<bool(VxMeasureGUI*)> OpenDefineVxspByParallel("OpenDefineVxspByParallel");
+VxLauncher<bool(VxMeasureGUI*)> OpenCutVxspDialog("OpenCutVxspDialog");
+VxLauncher<bool(VxProject*)> RunExportCoo("RunExportCoo");
+VxLauncher<bool(VxProject*)> RunExportWizard("RunExportWizard");
+VxLauncher<void(VxProject*, const VxPointList&)> ShowSuperimposedPoints("ShowSuperimposedPoints");
+VxLauncher<void(VxProject*)> HideSuperimposedPoints("HideSuperimposedPoints");
+VxLauncher<VxPointLabelSequence*()> CreatePointLabelSequence("CreatePointLabelSequence");
+VxLauncher<bool(VxMeasureGUI*)> OpenRegionsOfInterest("OpenRegionsOfInterest");
+VxLauncher<bool(VxPhoto*)> ShowFeatureOverlay("ShowFeatureOverlay");
+VxLauncher<bool(VxPhoto*)> HideFeatureOverlay("HideFeatureOverlay");
+VxLauncher<bool(VxPhoto*, bool renew)> ShowEllipseOverlay("ShowEllipseOverlay");
+VxLauncher<bool(VxPhoto*)> HideEllipseOverlay("HideEllipseOverlay");
+VxLauncher<bool(VxPhoto*)> ShowDenseOverlay("ShowDenseOverlay");
+VxLauncher<bool(VxPhoto*)> HideDenseOverlay("HideDenseOverlay");
+VxLauncher<void(VxPhoto*, bool show)> ShowPhotoIdLabel("ShowPhotoIdLabel");
+VxLauncher<void()> RepaintMagnifier("RepaintMagnifier");
+VxLauncher<void(COLORREF normal, COLORREF trueColour)> SetOpenGlBackgrounds("SetOpenGlBackgrounds");
+VxLauncher<bool(VxProject*)> RunSettingsSheet("RunSettingsSheet");
+VxLauncher<void(VxProject*)> RunPageSetup("RunPageSetup");
+VxLauncher<void(const QString& applicationName)> RunDlgAboutVexa("RunDlgAboutVexa");
+VxLauncher<VxFrameworkDocument*()> CreateNewVexaDocument("CreateNewVexaDocument");
+VxLauncher<VxFrameworkDocument*(const QString& path)> OpenVexaDocument("OpenVexaDocument");
+VxLauncher<bool(VxFrameworkDocument* into)> InsertVexaDocument("InsertVexaDocument");
+VxLauncher<VxFrameworkDocument*()> ActiveDocument("ActiveDocument");
+
+}  // namespace VxLaunch

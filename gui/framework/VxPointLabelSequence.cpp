@@ -1,0 +1,3 @@
+#include "gui/framework/VxPointLabelSequence.h"
+
+VxPointLabelSequence::~VxPointLabelSequence() = default;

@@ -1,0 +1,56 @@
+// Slots: neutral answers with one log line while empty, exact arguments when
+// filled, unique names.
+
+#include "FrameworkTestSupport.h"
+
+#include "gui/framework/VxLaunchers.h"
+
+#include <set>
+
+using namespace framework_test;
+
+TEST(Launcher, EmptySlotAnswersNeutrallyAndLogsOnce) {
+  LogCapture log;
+  VxLauncher<int(int)> zero("TestZero");
+  VxLauncher<int(VxProject*)> two("TestTwo", 2);
+  VxLauncher<void()> nothing("TestNothing");
+  EXPECT_FALSE(zero.IsSet());
+  EXPECT_EQ(zero(5), 0);
+  EXPECT_EQ(zero(6), 0);
+  EXPECT_EQ(two(nullptr), 2);
+  nothing();
+  EXPECT_EQ(log.Count("TestZero: in dieser Version nicht verfügbar", 2), 1);
+  EXPECT_EQ(log.Count("TestTwo: in dieser Version nicht verfügbar", 2), 1);
+  EXPECT_EQ(log.Count("TestNothing:", 2), 1);
+  EXPECT_EQ(VxLaunch::DlgDoDisplayCameraDistortion.Neutral(), 2);
+}
+
+TEST(Launcher, FilledSlotGetsTheArguments) {
+  LogCapture log;
+  VxLauncher<bool(VxProject*, unsigned int, const QString&)> slot("TestFilled");
+  VxProject project;
+  VxProject* gotProject = nullptr;
+  unsigned int gotId = 0;
+  QString gotText;
+  slot.Set([&](VxProject* p, unsigned int id, const QString& text) {
+    gotProject = p;
+    gotId = id;
+    gotText = text;
+    return true;
+  });
+  EXPECT_TRUE(slot.IsSet());
+  EXPECT_TRUE(slot(&project, 4711u, QStringLiteral("Bild")));
+  EXPECT_EQ(gotProject, &project);
+  EXPECT_EQ(gotId, 4711u);
+  EXPECT_EQ(gotText, "Bild");
+  slot.Reset();
+  EXPECT_FALSE(slot(&project, 1u, QString()));
+  EXPECT_EQ(log.Count("TestFilled"), 1);
+}
+
+TEST(Launcher, NamesAreUnique) {
+  const std::vector<std::string> names = VxLauncherBase::AllNames();
+  EXPECT_GE(names.size(), 30u);
+  const std::set<std::string> unique(names.begin(), names.end());
+  EXPECT_EQ(unique.size(), names.size());
+}

@@ -1,0 +1,3 @@
+#include "gui/measure/VxTabletManagerBase.h"
+
+VxTabletManagerBase::~VxTabletManagerBase() = default;
