@@ -14,6 +14,7 @@
 //   std::unique_ptr<VxPhoto> photo = MakePhoto(1, from, to);
 //   services.SetImage(photo.get(), Render(*photo, TexturedPlane(...)));
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -172,9 +173,10 @@ public:
     // over photo side).
     void SetThumbnail(const VxPhoto* photo, const ImageMap<VxBgra>& image, double scale);
 
-    int loads = 0;     // images loaded for a call
-    int releases = 0;  // images released
-    int pinholes = 0;  // pinhole photos made
+    // Counters; detections of different photos may load on several threads.
+    std::atomic<int> loads = 0;     // images loaded for a call
+    std::atomic<int> releases = 0;  // images released
+    std::atomic<int> pinholes = 0;  // pinhole photos made
     int copies = 0;    // scaled copies made
     int thumbnailLoads = 0;
     int thumbnailDeletes = 0;
