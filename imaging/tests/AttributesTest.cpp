@@ -515,6 +515,14 @@ TEST_F(ImageAttribute, MatchingServicesOnAndOffTheGuiThread) {
   VxPhoto missing(2, File("none.jpg").c_str());
   EXPECT_EQ(services.FindOrLoadImage(&missing, loaded), nullptr);
   EXPECT_FALSE(loaded);
+
+  VxPhotoList list;
+  auto* listed = new VxPhoto(3, File("plain.jpg").c_str());
+  list.Add(listed);
+  ASSERT_NE(services.FindOrLoadBigThumbnail(listed), nullptr);
+  services.DeleteBigThumbnails(&list);
+  EXPECT_EQ(VxAttributeBigThumbnail::Find(listed), nullptr);
+  EXPECT_DOUBLE_EQ(services.GetBigThumbnailScale(listed), 1.0);
 }
 
 class MessageLog : public VxMsgTarget {
