@@ -1,0 +1,40 @@
+#include "compute/autoorient/VxAutoOrientContext.h"
+
+#include "core/base/VxLogger.h"
+#include "match/maps/VxAutoMeasureComm.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+VxAutoOrientContext::VxAutoOrientContext(VxKavrinEngineRunner runner, VxAutoMeasureComm* comm)
+    : m_Runner(std::move(runner)), m_pComm(comm) {
+  std::error_code error;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  std::string pattern = ((error ? std::filesystem::path("/tmp") : temp) / "vexa-engine-XXXXXX").string();
+  if (::mkdtemp(pattern.data()))
+    m_EngineDirectory = pattern;
+  else
+    VxApplicationLogger::Log(1, "Automatic orientation: no folder for the engine files in %s", pattern.c_str());
+}
+
+VxAutoOrientContext::~VxAutoOrientContext() {
+  if (m_EngineDirectory.empty()) return;
+  std::error_code error;
+  std::filesystem::remove_all(m_EngineDirectory, error);
+}
+
+bool VxAutoOrientContext::IsCancelled() const { return m_pComm && m_pComm->m_Cancel.load() != 0; }
+
+int VxAutoOrientContext::RunEngine(const VxKavrinLineHandler& onLine) {
+  if (!m_Runner || m_EngineDirectory.empty()) return kKavrinRunnerNotStarted;
+  VxAutoMeasureComm* comm = m_pComm;
+  const VxKavrinCancelPredicate cancel = [comm] { return comm && comm->m_Cancel.load() != 0; };
+  const auto start = std::chrono::steady_clock::now();
+  const int status = m_Runner(m_EngineDirectory, onLine, cancel, m_dWallTimeLimit);
+  m_dEngineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ++m_nEngineRuns;
+  return status;
+}
