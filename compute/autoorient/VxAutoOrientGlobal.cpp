@@ -1,0 +1,181 @@
+#include "compute/autoorient/VxAutoOrientGlobal.h"
+
+#include "compute/autoorient/VxAutoGlobalRemoval.h"
+#include "compute/autoorient/VxAutoOrientContext.h"
+#include "compute/autoorient/VxAutoOrientHelpers.h"
+#include "compute/autoorient/VxIdMap.h"
+#include "core/base/VxLogger.h"
+#include "core/base/VxProfiler.h"
+
+#include <cmath>
+#include <vector>
+
+VxAutoOrientGlobal::VxAutoOrientGlobal(VxProject* project, double sigma, VxPointList* rejectedImos,
+                                       VxAutoOrientContext* context)
+    : VxOrientProjectUpdate(project), VXBundleAdjust(project), m_Sigma(sigma), m_pRejectedImos(rejectedImos), m_pContext(context) {
+  SetLogOption(false);
+  SetProgressOption(false);
+  SetNotifyOption(false);
+  if (m_pContext && m_pContext->HasEngineDirectory()) SetEngineDirectory(m_pContext->GetEngineDirectory());
+}
+
+VxAutoOrientGlobal::~VxAutoOrientGlobal() = default;
+
+bool VxAutoOrientGlobal::GuiShowStatus(const VxBundleStatusInfo&) { return true; }
+
+void VxAutoOrientGlobal::WaitCursor(bool) {}
+
+bool VxAutoOrientGlobal::RunKavrin() {
+  if (!m_pContext) return false;
+  return KavrinRunnerRanToEnd(m_pContext->RunEngine(VxKavrinLineHandler()));
+}
+
+bool VxAutoOrientGlobal::SelectAllValidPhotos() {
+  DoSelectAllPhotos();
+  SetFlagDlgLokalSystem(m_FlagLokalSystem);
+  SetCameraKalibId(static_cast<int>(m_CameraKalibId));
+  return true;
+}
+
+void VxAutoOrientGlobal::CheckCalibratedCamera() {
+  SetCameraUpdateOption(true);
+  const VxCamera& camera = m_Kalib.GetAdjustedCamera();
+  if (std::fabs(camera.xh) > camera.r0 / 2 || std::fabs(camera.yh) > camera.r0 / 2) SetCameraUpdateOption(false);
+}
+
+bool VxAutoOrientGlobal::CheckNotValidVwsPoints() { return true; }
+
+void VxAutoOrientGlobal::CreateSubProject() {
+  const VxProfiler profiler("VxAutoOrientGlobal::CreateSubProject for Photo %d", static_cast<int>(m_SubProjectPhotoId));
+  m_SubProjectPhotoIds.Clear();
+}
+
+void VxAutoOrientGlobal::SetScaleDistanceFromLokalSystem() {
+  VxBundleAOB* first = GetAobList()->First();
+  if (!first) return;
+  const VxLokalSystem::Distance& scale = GetProject()->GetLokalSystem().m_Distance[0];
+  first->Point1 = scale.m_nPointA;
+  first->Point2 = scale.m_nPointB;
+  first->Value = scale.m_dLength;
+  first->Kind = 123;
+  if (scale.m_nPointA != 0 && scale.m_nPointB != 0) first->SetActive(true);
+}
+
+bool VxAutoOrientGlobal::DoAutoGlobalOrientation() {
+  if (!m_pContext || !m_pContext->HasEngineDirectory()) return false;
+  if (!CopyProjectDataToLocalProject()) return false;
+  CollectPPoints(GetProject()->GetCooList());
+  SelectAllValidPhotos();
+  if (RemoveDeselPhotos() < 2) return false;
+  CalcVWS();
+  if (m_SubProjectPhotoId != 0 && GetOrientPhotos()->Count() > m_SubProjectMinPhotos) {
+    CreateSubProject();
+  } else {
+    CheckNotValidVwsPoints();
+    CollectControlPoints();
+    if (CanDoLokalSystem()) {
+      if (GetFlagDlgLokalSystem() != 0) {
+        m_OrientProject.GetLokalSystem() = GetProject()->GetLokalSystem();
+        CalcLokalSystem();
+      } else {
+        RemovePassInfos(GetCooList());
+        AddLokalPPoints();
+      }
+    }
+    if (ValidateActiveAOB() == 0 && !TestPInfos()) SetScaleDistanceFromLokalSystem();
+  }
+
+  while (!m_pContext->IsCancelled()) {
+    if (m_NbrPasses >= kMaxPasses) {
+      // Each pass removes more; a run this long takes what it has.
+      VxApplicationLogger::Log(2, "Automatic global orientation: %d passes, the last result is taken", m_NbrPasses);
+      if (!m_Result.IsValid()) break;
+      UpdateProject();
+      DeleteKavrinFiles();
+      return true;
+    }
+    m_bNewResult = false;
+    DeleteKavrinFiles();
+    const bool ran = WriteKsetupFiles() && RunKavrin();
+    if (!ran && !m_Result.IsValid()) break;
+    m_bNewResult = ran && ReadKavrinResultFile();
+    if (!m_bNewResult && !m_Result.IsValid()) break;
+    const eDlgAction action = RemoveBadImosFromBundleResult();
+    if (action == DlgActionAccept) {
+      UpdateProject();
+      DeleteKavrinFiles();
+      return true;
+    }
+    if (action == DlgActionRepeat) PrepareRedoGlobal();
+  }
+  DeleteKavrinFiles();
+  return false;
+}
+
+VXBundleAdjust::eDlgAction VxAutoOrientGlobal::RemoveBadImosFromBundleResult() {
+  ++m_NbrPasses;
+  if (!m_bNewResult && m_Result.IsValid()) return DlgActionAccept;
+  const double limit = (1.2 * m_Sigma) * (1.2 * m_Sigma);
+  std::vector<VxPoint*> observations;
+  std::vector<double> squared;
+  for (VxPoint* p = m_Result.m_ImageObservations.First(); p; p = p->Next()) {
+    observations.push_back(p);
+    squared.push_back(p->Dx * p->Dx + p->Dy * p->Dy);
+  }
+  int collected = 0;
+  for (double d : squared) collected += d >= limit;
+  if (collected == 0) {
+    if (GetCameraKalibId() != 0 && m_Kalib.IsValid()) CheckCalibratedCamera();
+    return DlgActionAccept;
+  }
+  const std::vector<std::size_t> picks = VxAutoGlobalPickRemovals(squared, limit, m_NbrPasses, m_bDoubleRemoval);
+  const VxLokalSystem& system = GetProject()->GetLokalSystem();
+  for (std::size_t i : picks) {
+    VxPoint* observation = observations[i];
+    m_Result.m_ImageObservations.Subtract(observation);
+    // The observation leaves the next pass's input.
+    if (VxPoint* input = m_BundleImos.Find(observation->GetId(), observation->GetPhotoId())) {
+      m_BundleImos.Subtract(input);
+      m_RemovedImos.Add(input);
+    }
+    if (system.IsUsedInDef(observation->GetId())) m_LostDefIds.Add(observation->GetId());
+    delete observation;
+  }
+  return picks.empty() ? DlgActionAccept : DlgActionRepeat;
+}
+
+bool VxAutoOrientGlobal::PrepareRedoGlobal() {
+  VxIdMap<VxPoint> resultPhotos(&m_Result.m_Photos);
+  for (VxPhoto* photo = GetOrientPhotos()->First(); photo; photo = photo->Next()) {
+    const VxPoint* e = resultPhotos.Find(photo->GetId());
+    if (!e) continue;
+    photo->SetPosAOR(e->X, e->Y, e->Z);
+    photo->SetRotAOR(e->Dx, e->Dy, e->Dz);
+    photo->SetRotAOR(photo->GetRotAOR().Transpose());
+  }
+  VxIdMap<VxPoint> working(GetCooList());
+  for (VxPointList* list : {&m_Result.m_NewPoints, &m_Result.m_ControlPoints})
+    for (const VxPoint* p = list->First(); p; p = p->Next())
+      if (VxPoint* target = working.Find(p->GetId())) {
+        target->X = p->X;
+        target->Y = p->Y;
+        target->Z = p->Z;
+      }
+  if (!m_LostDefIds.IsEmpty()) {
+    bool lost = false;
+    for (int i = 0; i < m_LostDefIds.Size(); ++i) lost |= GetProject()->GetCooList()->Find(m_LostDefIds[i]) == nullptr;
+    m_LostDefIds.Clear();
+    if (lost) {
+      // The local system loses a definition point: defined anew.
+      RemoveLokalPPoints(GetCooList());
+      RemoveLokalPPoints(GetProject()->GetCooList());
+      DefineLokalSystemFromPoints(GetProject()->GetLokalSystem(), *GetProject()->GetCooList(), 0);
+      m_OrientProject.GetLokalSystem() = GetProject()->GetLokalSystem();
+      SetScaleDistanceFromLokalSystem();
+      CalcLokalSystem();
+      RescaleProjectToAob();
+    }
+  }
+  RemoveSingleImo();
+  return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The bundle adjustment of the automatic orientation, without any dialog:
+// the bundle driver's passes through the run context's engine runner, and
+// after each result the image observations with the largest residuals
+// taken out (VxAutoGlobalRemoval.h), until none exceeds 1.2 x sigma.
+//
+//   VxAutoOrientGlobal global(&workingProject, 1.2 * sigma, &rejected, &context);
+//   global.m_FlagLokalSystem = 1;
+//   if (global.DoAutoGlobalOrientation()) ...the project holds the result...
+//
+// The engine's files live in the context's private engine directory only;
+// without a context (or its directory) nothing runs. A run stops after
+// kMaxPasses passes and then accepts the last valid result.
+
+#include "compute/orient/VXBundleAdjust.h"
+#include "core/base/TVxArray.h"
+#include "core/base/VxIdTable.h"
+
+class VxAutoOrientContext;
+
+class VxAutoOrientGlobal : public VXBundleAdjust {
+ public:
+  static constexpr int kMaxPasses = 100;
+
+  VxAutoOrientGlobal(VxProject* project, double sigma, VxPointList* rejectedImos,
+                     VxAutoOrientContext* context = nullptr);
+  ~VxAutoOrientGlobal() override;
+
+  // The whole run; true when a result was accepted and moved into the
+  // project.
+  bool DoAutoGlobalOrientation();
+  // Analyses the last result: accept (1), or observations removed (2).
+  eDlgAction RemoveBadImosFromBundleResult();
+  // The result's orientations and points into the working copy, a new
+  // local system when a point of its definition was lost, single rays out.
+  bool PrepareRedoGlobal() override;
+  // All photos, the local-system flag and the camera to calibrate. True.
+  bool SelectAllValidPhotos();
+  // Takes over the calibrated camera unless its principal point lies more
+  // than half its reference radius off.
+  void CheckCalibratedCamera();
+  // The points without a valid intersection stay as they are. True.
+  bool CheckNotValidVwsPoints();
+  // A sub-project run keeps nothing of its own.
+  void CreateSubProject();
+
+  bool GuiShowStatus(const VxBundleStatusInfo& info) override;
+  // The engine through the context's runner: true when the loader ran to
+  // its end, whatever the engine's code.
+  bool RunKavrin() override;
+  void WaitCursor(bool on) override;
+
+  int GetNbrPasses() const { return m_NbrPasses; }
+  const VxIdTable& GetLostDefIds() const { return m_LostDefIds; }
+
+  double m_Sigma;
+  VxPointList* m_pRejectedImos;
+  VxIdTable m_LostDefIds;
+  int m_NbrPasses = 0;
+  bool m_bDoubleRemoval = false;
+  int m_FlagLokalSystem = 0;
+  unsigned int m_CameraKalibId = 0;
+  unsigned int m_SubProjectPhotoId = 0;
+  int m_SubProjectMinPhotos = 6;
+  TVxArray<unsigned int> m_SubProjectPhotoIds;
+
+ private:
+  // The first working distance becomes the scale distance of the local
+  // system of the driver's project.
+  void SetScaleDistanceFromLokalSystem();
+
+  VxAutoOrientContext* m_pContext;
+  bool m_bNewResult = false;
+};
