@@ -3,6 +3,7 @@
 
 #include "FrameworkTestSupport.h"
 
+#include "core/base/VxDetectVexaFiles.h"
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxSettingsKey.h"
@@ -84,6 +85,24 @@ TEST_F(Settings, InstallFolderTable) {
     EXPECT_STREQ(read.m_DefaultCameraFile.chars(), c.cameraFile ? c.cameraFile : defaults.m_DefaultCameraFile.chars());
     EXPECT_EQ(read.m_nAutoMeasureReseau, c.autoReseau);
   }
+}
+
+// The files shipped beside the program are what a new project reads when
+// the program's folder is the install folder.
+TEST_F(Settings, ShippedDefaultFiles) {
+  Store("VexaPath", VEXA_DEFAULT_FILES_DIR, kVexaInstallKey);
+  CVexaSettings settings;
+  settings.ReadFromRegistry();
+  settings.SetSettings();
+  const VxGeneralVexaSettings live = sVxGeneralVexaSettings.Get();
+  EXPECT_STREQ(live.m_DefaultReseauFile.chars(), VEXA_DEFAULT_FILES_DIR "Digicam.dres");
+  EXPECT_STREQ(live.m_DefaultCameraFile.chars(), VEXA_DEFAULT_FILES_DIR "vx10Lumo.cam");
+  EXPECT_EQ(VxDetectVexaFiles(live.m_DefaultReseauFile.chars()).IsValidVexaFile(), VexaFileDres);
+  LogCapture log;
+  VxProject project;
+  EXPECT_EQ(project.GetReseaufileList()->Count(), 1);
+  EXPECT_EQ(project.GetCameraList()->Count(), 0);
+  EXPECT_EQ(log.CountLevel(1), 0);
 }
 
 TEST_F(Settings, EmptyRegistryGivesTheDefaults) {
