@@ -435,4 +435,27 @@ TEST(EllipseDetector, SameEllipsesOnEightThreadsAtOnce) {
   for (const auto& r : results) EXPECT_EQ(r, reference.GetEllipses());
 }
 
+TEST(EllipseDetector, SuperImposedEllipsesArePaintedInsideTheImage) {
+  ImageMap<VxBgra> image = vxtest::LightImage(120, 100);
+  vxtest::DrawEllipse(image, {60.2, 50.3, 16.0, 26.0, 20.0});  // axes up to a quarter of the image
+  VxHoughEllipseDetector d(&image);
+  ASSERT_EQ(d.GetEllipses().size(), 1u);
+  // A second ellipse reaching beyond the image: only its pixels inside are painted.
+  d.m_ellipses.push_back(VxBox2D{115.0f, 95.0f, 20.0f, 30.0f, 0.0f});
+  d.SuperImposeDetecedEllipses();
+  const VxBgra red{0, 0, 255, 255}, blue{255, 0, 0, 255}, green{0, 255, 0, 255};
+  const VxBox2D& b = d.GetEllipses()[0];
+  EXPECT_EQ(image.At(static_cast<int>(b.cx), static_cast<int>(b.cy)), red);
+  const VxEllipseBox e(b, false);
+  EXPECT_EQ(image.At(static_cast<int>(e.Vertex(0).x), static_cast<int>(e.Vertex(0).y)), blue);
+  EXPECT_EQ(image.At(static_cast<int>(e.Vertex(1).x), static_cast<int>(e.Vertex(1).y)), green);
+  std::vector<VxPoint2d> outline;
+  e.SampleOutline(0.0, 360.0, outline, 9);
+  for (const VxPoint2d& p : outline) {
+    const VxBgra c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_TRUE(c == red || c == blue || c == green);  // axis ends lie on the outline
+  }
+  EXPECT_EQ(image.At(114, 95), red);  // the second one's centre cross
+}
+
 }  // namespace
