@@ -21,6 +21,15 @@ T* FindOrAddLoaded(VxPhoto* photo) {
 }
 
 template <class T>
+std::unique_ptr<T> BuildLoaded(VxPhoto* photo) {
+  if (photo == nullptr) return nullptr;
+  if (!VxAttributeThumbnail::HasValidThumbnailFiles(photo, true)) VxAttributeThumbnail::CreateThumbnailFiles(photo);
+  auto thumb = std::make_unique<T>();
+  if (!thumb->LoadThumbnail(photo)) return nullptr;
+  return thumb;
+}
+
+template <class T>
 void LoadAll(VxPhotoList* photos) {
   if (photos == nullptr) return;
   for (VxPhoto* p = photos->First(); p != nullptr; p = p->Next())
@@ -48,6 +57,10 @@ void VxAttributeThumbnail::Delete(VxPhoto* photo) { VxAttributeKind<VxAttributeT
 void VxAttributeThumbnail::Delete(VxPhotoList* photos) { VxAttributeKind<VxAttributeThumbnail>::Delete(photos, kName); }
 
 void VxAttributeThumbnail::Load(VxPhotoList* photos) { LoadAll<VxAttributeThumbnail>(photos); }
+
+std::unique_ptr<VxAttributeThumbnail> VxAttributeThumbnail::Build(VxPhoto* photo) {
+  return BuildLoaded<VxAttributeThumbnail>(photo);
+}
 
 double VxAttributeThumbnail::GetScale() const {
   const auto* photo = dynamic_cast<const VxPhoto*>(GetParent());
@@ -103,3 +116,7 @@ void VxAttributeBigThumbnail::Delete(VxPhotoList* photos) {
 }
 
 void VxAttributeBigThumbnail::Load(VxPhotoList* photos) { LoadAll<VxAttributeBigThumbnail>(photos); }
+
+std::unique_ptr<VxAttributeBigThumbnail> VxAttributeBigThumbnail::Build(VxPhoto* photo) {
+  return BuildLoaded<VxAttributeBigThumbnail>(photo);
+}

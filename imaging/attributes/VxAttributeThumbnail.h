@@ -16,6 +16,7 @@
 
 #include "imaging/attributes/VxAttributeImage.h"
 
+#include <memory>
 #include <string>
 
 class VxAttributeThumbnail : public VxAttributeImage {
@@ -43,6 +44,10 @@ class VxAttributeThumbnail : public VxAttributeImage {
   void CreateAndLoad() override;
   // Reads the cached file of photo (of the parent photo when null).
   virtual bool LoadThumbnail(VxPhoto* photo);
+  // For the thumbnail loader on its worker thread: builds the photo's cache
+  // pair when it is not valid and returns a loaded, unattached attribute
+  // (for VxAttributeHandOver::Post); null when it cannot be loaded.
+  static std::unique_ptr<VxAttributeThumbnail> Build(VxPhoto* photo);
 
   // The cache (file names, validity, writing).
   static std::string GetTempFolderThumbPath();
@@ -80,4 +85,5 @@ class VxAttributeBigThumbnail : public VxAttributeThumbnail {
   static void Delete(VxPhoto* photo);
   static void Delete(VxPhotoList* photos);
   static void Load(VxPhotoList* photos);
+  static std::unique_ptr<VxAttributeBigThumbnail> Build(VxPhoto* photo);
 };

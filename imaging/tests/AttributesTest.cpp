@@ -244,7 +244,7 @@ TEST_F(ImageAttribute, PageChoiceDecodesAndStoresThePageTheDialogShows) {
       {"three.tif", 0, 0, 3, 1, 0, 200, 3},  // the last page
       {"three.tif", 0, 0, 0, 0, 1, 0, 0},    // cancelled
       {"plain.jpg", 1, 0, 5, 1, 0, 64, 5},   // one page: page 0, the stored page stays
-      {"photo.pcd", 0, 3, 0, 1, 0, -1, 3},   // the setting's Photo CD resolution
+      {"photo.pcd", 0, 1, 0, 1, 0, -1, 1},   // the setting's Photo CD resolution
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " page " + std::to_string(c.digitalPage));
@@ -265,7 +265,7 @@ TEST_F(ImageAttribute, PageChoiceDecodesAndStoresThePageTheDialogShows) {
     }
     if (c.width < 0) {
       VexaGmImage direct;
-      ASSERT_TRUE(direct.ReadImageFile(File(c.file), 3));
+      ASSERT_TRUE(direct.ReadImageFile(File(c.file), 1));
       EXPECT_EQ(image->GetSize().cx, direct.Width());
     }
   }
@@ -431,13 +431,26 @@ TEST_F(ImageAttribute, WorkersHandThumbnailsOverWhileThePhotosChange) {
   CountingTarget target;
   VxAttributeHandOver::SetTarget(&target);
   VxAttributeHandOver::OpenProject(&project);
-  VxAttributeThumbnail::CreateThumbnailFiles(project.GetPhotoList()->First());
+  // The worker reads only what the GUI thread leaves alone: its own copy of
+  // each photo record (the loader's photos stay alive while it runs).
+  std::vector<std::unique_ptr<VxPhoto>> records;
+  for (VxPhoto* p = project.GetPhotoList()->First(); p != nullptr; p = p->Next())
+    records.push_back(std::make_unique<VxPhoto>(*p));
 
   std::thread worker([&] {
-    for (unsigned id = 1; id <= 50; ++id) {
-      auto thumb = std::make_unique<VxAttributeThumbnail>();
-      thumb->SetImage(new VexaGmImage(GearRect(4, 4)));
-      VxAttributeHandOver::Post(&project, id, std::move(thumb));
+    for (const auto& record : records) {
+      // The first photos get thumbnails built from the cache; the rest a small
+      // image, which keeps the test short.
+      std::unique_ptr<VxAttributeThumbnail> thumb;
+      if (record->GetId() <= 4) {
+        thumb = VxAttributeThumbnail::Build(record.get());
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_EQ(thumb->GetSize().cx, 256);
+      } else {
+        thumb = std::make_unique<VxAttributeThumbnail>();
+        thumb->SetImage(new VexaGmImage(GearRect(4, 4)));
+      }
+      VxAttributeHandOver::Post(&project, record->GetId(), std::move(thumb));
     }
   });
   int attached = 0;
