@@ -142,6 +142,20 @@ int VxOrientAutoKorrelPairBase::CountFile(bool countUsed) {
   return ClampToInt(countUsed ? totalUsed : total);
 }
 
+template <class Entry, class Features>
+bool VxOrientAutoKorrelPairBase::LoadInto(Features* features1, Features* features2,
+                                          std::vector<Entry> (&lists)[kLevels]) {
+  std::vector<Entry> read[kLevels];
+  int used[kLevels] = {0, 0, 0};
+  const std::string path = GetKorrelFilename();
+  if (!ReadMatches(path, m_bSwapped, features1, features2, read, used, m_nVersion)) return false;
+  for (int l = 0; l < kLevels; ++l) {
+    lists[l].swap(read[l]);
+    m_nNbrUsedKp[l] = used[l];
+  }
+  return true;
+}
+
 int VxOrientAutoKorrelPairBase::GetNbrKp() { return CountFile(false); }
 
 int VxOrientAutoKorrelPairBase::GetNbrUsedKp() { return CountFile(true); }
@@ -157,17 +171,7 @@ bool VxOrientAutoKorrelPair::LoadFeatures(int level) {
 
 bool VxOrientAutoKorrelPair::Load(int level) {
   if (!m_pPhoto1 || !m_pPhoto2) return false;
-  VxImgFeatures* features1 = FeaturesWithDescriptors(m_pPhoto1, level);
-  VxImgFeatures* features2 = FeaturesWithDescriptors(m_pPhoto2, level);
-  List lists[kLevels];
-  int used[kLevels] = {0, 0, 0};
-  const std::string path = GetKorrelFilename();
-  if (!ReadMatches(path, m_bSwapped, features1, features2, lists, used, m_nVersion)) return false;
-  for (int l = 0; l < kLevels; ++l) {
-    m_Ft[l].swap(lists[l]);
-    m_nNbrUsedKp[l] = used[l];
-  }
-  return true;
+  return LoadInto(FeaturesWithDescriptors(m_pPhoto1, level), FeaturesWithDescriptors(m_pPhoto2, level), m_Ft);
 }
 
 bool VxOrientAutoKorrelPair::CheckValid() {
@@ -275,15 +279,5 @@ VxOrientAutoKorrelPair_NoDesc::~VxOrientAutoKorrelPair_NoDesc() = default;
 
 bool VxOrientAutoKorrelPair_NoDesc::Load(int level) {
   if (!m_pPhoto1 || !m_pPhoto2) return false;
-  VxImgFeatures_NoDesc* features1 = FeaturesWithoutDescriptors(m_pPhoto1, level);
-  VxImgFeatures_NoDesc* features2 = FeaturesWithoutDescriptors(m_pPhoto2, level);
-  List lists[kLevels];
-  int used[kLevels] = {0, 0, 0};
-  const std::string path = GetKorrelFilename();
-  if (!ReadMatches(path, m_bSwapped, features1, features2, lists, used, m_nVersion)) return false;
-  for (int l = 0; l < kLevels; ++l) {
-    m_Ft[l].swap(lists[l]);
-    m_nNbrUsedKp[l] = used[l];
-  }
-  return true;
+  return LoadInto(FeaturesWithoutDescriptors(m_pPhoto1, level), FeaturesWithoutDescriptors(m_pPhoto2, level), m_Ft);
 }

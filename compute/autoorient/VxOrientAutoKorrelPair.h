@@ -86,6 +86,11 @@ class VxOrientAutoKorrelPairBase {
   // Counts the cache file's matches (and with countUsed its used ones)
   // into the object; the total, 0 on any failure.
   int CountFile(bool countUsed);
+  // Replaces lists and the used counts by the cache file's matches, with
+  // the keypoints of the two feature sets (null: none); lists unchanged on
+  // failure.
+  template <class Entry, class Features>
+  bool LoadInto(Features* features1, Features* features2, std::vector<Entry> (&lists)[kLevels]);
 
   bool m_bSwapped = false;
   VxPhoto* m_pPhoto1 = nullptr;
