@@ -1,0 +1,3 @@
+#include "gui/images/overlays/VxOverlayPainter.h"
+
+VxOverlayPainter::~VxOverlayPainter() = default;
