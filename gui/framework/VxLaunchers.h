@@ -65,6 +65,23 @@ extern VxLauncher<void(VxProject*)> HideSuperimposedPoints;
 // A new, empty point-label sequence; the caller owns it.
 extern VxLauncher<VxPointLabelSequence*()> CreatePointLabelSequence;
 
+// ---- orientation GUI and wizards (second GUI library, VxRegisterGui2)
+// Each runs its dialog or wizard on the measuring object's project.
+extern VxLauncher<bool(VxMeasureGUI*, bool withImageMeasurements)> RunDlgAutoOrient;
+extern VxLauncher<bool()> RunDlgAutoOrientDebug;
+extern VxLauncher<bool(VxMeasureGUI*)> RunDlgAutoOrientTarget;
+extern VxLauncher<bool(VxMeasureGUI*, const QString& coordinateFile, bool calibrateCamera)>
+    RunDlgAutoOrientTargetCmdLine;
+extern VxLauncher<bool(VxMeasureGUI*)> RunDlgFixImoUsingVWS;
+extern VxLauncher<bool(VxMeasureGUI*)> RunDlgErgMessModeless;
+extern VxLauncher<bool(VxMeasureGUI*)> RunDlgEditCameraModal;
+// The global orientation of a project (the bundle GUI).
+extern VxLauncher<bool(VxProject*)> RunGlobalOrientation;
+// The interactive orientation measurement.
+extern VxLauncher<bool(VxMeasureGUI*)> RunOrientMeasure;
+// A new coordinate system for the oriented photos.
+extern VxLauncher<bool(VxMeasureGUI*)> RunOrientNewCoordSys;
+
 // ---- photo overlays and the regions-of-interest dialog
 // The one modeless regions-of-interest dialog, created on first use.
 extern VxLauncher<bool(VxMeasureGUI*)> OpenRegionsOfInterest;
