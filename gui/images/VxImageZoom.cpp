@@ -1,0 +1,61 @@
+#include "gui/images/VxImageZoom.h"
+
+#include <algorithm>
+#include <cmath>
+
+int VxImageZoom::ZoomLevelFromScreenScale(double percent) {
+  if (percent < 2) return -6;
+  if (percent < 5) return -5;
+  if (percent < 10) return -4;
+  if (percent < 25) return -3;
+  if (percent < 50) return -2;
+  if (percent < 100) return -1;
+  if (percent > 200) return 2;
+  if (percent > 100) return 1;
+  return 0;  // exactly 100, or a value that compares neither way
+}
+
+int VxImageZoom::ZoomPercentFromLevel(int level) {
+  static constexpr int kPercent[] = {1, 2, 5, 10, 25, 50, 100, 200, 400};
+  if (level < kMinLevel || level > kMaxLevel) return 0;
+  return kPercent[level - kMinLevel];
+}
+
+int VxImageZoom::ToDevice(int v, int level) { return level > 0 ? v * (1 << level) : v >> -level; }
+
+int VxImageZoom::ToImage(int v, int level) { return level > 0 ? v >> level : v * (1 << -level); }
+
+QSize VxImageZoom::ZoomedSize(QSize image, int level) {
+  return {ToDevice(image.width(), level), ToDevice(image.height(), level)};
+}
+
+QPoint VxImageZoom::ClientToImage(QPoint client, QPoint scroll, int level) {
+  return {ToImage(client.x() + scroll.x(), level), ToImage(client.y() + scroll.y(), level)};
+}
+
+QPoint VxImageZoom::ImageToClient(QPoint p, QPoint scroll, int level) {
+  return {ToDevice(p.x(), level) - scroll.x(), ToDevice(p.y(), level) - scroll.y()};
+}
+
+int VxImageZoom::ThumbTrackPosition(int pos, int level) {
+  if (level <= 0) return pos;
+  const int unit = 1 << level;
+  return pos - ((pos % unit) + unit) % unit;
+}
+
+std::optional<QPoint> VxImageZoom::ZoomCentreScroll(QPoint centre, int displayWidth, int imageWidth, QSize window) {
+  if (centre.x() == 0 || centre.y() == 0 || imageWidth <= 0) return std::nullopt;
+  const double ratio = double(displayWidth) / imageWidth;
+  return QPoint(int(std::trunc(centre.x() * ratio)) - window.width() / 2,
+                int(std::trunc(centre.y() * ratio)) - window.height() / 2);
+}
+
+VxViewScrollSizes VxViewScrollSizes::Of(std::optional<QSize> image, QSize client, int level) {
+  VxViewScrollSizes sizes;
+  sizes.total = image ? VxImageZoom::ZoomedSize(*image, level) : QSize(16, 16);
+  const int unit = level > 0 ? 1 << level : 1;
+  sizes.line = QSize(unit, unit);
+  const auto down = [unit](int v) { return std::max(unit, v - v % unit); };
+  sizes.page = QSize(down(client.width()), down(client.height()));
+  return sizes;
+}
