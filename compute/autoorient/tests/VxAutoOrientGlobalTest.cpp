@@ -88,3 +88,43 @@ TEST(VxAutoOrientGlobal, FailingEnginesAndCancel) {
   EXPECT_FALSE(alone.DoAutoGlobalOrientation());
   EXPECT_TRUE(orient_test::FileNames(block.folder.dir).empty());
 }
+
+TEST(VxAutoOrientGlobal, NextPassOfAPerfectBlockStartsWhereItWas) {
+  // Exact measurements: the first result is accepted, and carrying it into
+  // the working copy moves nothing by more than the engine's convergence
+  // (1 mm on a wall of 20 m).
+  orient_test::PrepBlock block;
+  for (VxPhoto* photo = block.Project().FirstPhoto(); photo; photo = photo->Next())
+    for (VxPoint* imo = photo->FirstImo(); imo; imo = imo->Next()) {
+      double x, y;
+      const orient_test::KitPoint* point = block.kit.Truth().FindPoint(imo->GetId());
+      ASSERT_TRUE(block.kit.Measure(*block.kit.Truth().FindPhoto(photo->GetId()), point->X, x, y));
+      imo->X = x;
+      imo->Y = y;
+    }
+  block.Project().CopyPhotoImoToImo(true);
+  VxAutoMeasureComm comm;
+  VxAutoOrientContext context(orient_test::InProcessEngine(), &comm);
+  VxPointList rejected;
+  VxAutoOrientGlobal global(&block.Project(), 0.005, &rejected, &context);
+  ASSERT_TRUE(global.DoAutoGlobalOrientation());
+  EXPECT_EQ(global.GetNbrPasses(), 1);
+  EXPECT_TRUE(global.GetRemovedImoList().IsEmpty());
+  std::vector<double> before;
+  for (VxPhoto* p = global.GetOrientPhotos()->First(); p; p = p->Next()) {
+    double x, y, z;
+    p->GetPosAOR(&x, &y, &z);
+    before.insert(before.end(), {x, y, z});
+  }
+  for (VxPoint* p = global.GetCooList()->First(); p; p = p->Next()) before.insert(before.end(), {p->X, p->Y, p->Z});
+  ASSERT_TRUE(global.PrepareRedoGlobal());
+  std::vector<double> after;
+  for (VxPhoto* p = global.GetOrientPhotos()->First(); p; p = p->Next()) {
+    double x, y, z;
+    p->GetPosAOR(&x, &y, &z);
+    after.insert(after.end(), {x, y, z});
+  }
+  for (VxPoint* p = global.GetCooList()->First(); p; p = p->Next()) after.insert(after.end(), {p->X, p->Y, p->Z});
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-3) << i;
+}
