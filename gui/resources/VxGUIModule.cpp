@@ -1,10 +1,12 @@
 #include "gui/resources/VxGUIModule.h"
 
+#include "gui/images/VxImageListStrings.h"
+
 namespace {
 
 std::vector<VxResourceString> GuiStrings() {
   using S = VxTextStyle;
-  return {
+  std::vector<VxResourceString> strings{
       // The photo attributes of the image library (their texts come from here).
       {753, "Kann das Bild %1 nicht laden.", S::Numbered},
       {758, "Lade Bilddatei %1", S::Numbered},
@@ -12,6 +14,9 @@ std::vector<VxResourceString> GuiStrings() {
       {793, "Es existiert schon eine Datei mit diesem Namen!\nSoll Sie überschrieben werden?", S::Plain},
       {915, "Speichere Bilddatei %1", S::Numbered},
   };
+  // The photo lists, choosers and property lists.
+  for (VxResourceString& string : VxImageListStrings()) strings.push_back(std::move(string));
+  return strings;
 }
 
 }  // namespace
