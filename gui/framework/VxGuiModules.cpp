@@ -1,8 +1,16 @@
 // The registration calls of the main GUI library's modules. Each module that
-// fills slots of VxLaunchers.h adds one line here.
+// fills slots of VxLaunchers.h adds its lines here.
 
 #include "gui/framework/VxGuiModules.h"
 
-void VxRegisterGuiModules() {
-  // No module of this library fills a slot yet.
-}
+#include "gui/framework/VxLaunchers.h"
+#include "gui/images/overlays/VxAttributeDrawItem.h"
+
+namespace {
+
+// The photo overlays (gui/images/overlays).
+void RegisterPhotoOverlays() { VxLaunch::ShowPhotoIdLabel.Set(&ShowPhotoIdLabel); }
+
+}  // namespace
+
+void VxRegisterGuiModules() { RegisterPhotoOverlays(); }

@@ -114,6 +114,13 @@ TEST_F(StartEnd, EndWithoutStartAndEmptyFactories) {
   CVexaAppBaseStatic::EndVexametric();
 }
 
+// The start fills the slots of the library's own modules.
+TEST_F(StartEnd, StartFillsTheLibrarysSlots) {
+  EXPECT_FALSE(VxLaunch::ShowPhotoIdLabel.IsSet());
+  CVexaAppBaseStatic::StartVexametric();
+  EXPECT_TRUE(VxLaunch::ShowPhotoIdLabel.IsSet());
+}
+
 // The start reads the registry into the live settings.
 TEST_F(StartEnd, StartAppliesTheStoredSettings) {
   CRegistry(HKEY_CURRENT_USER).SaveKey(kVexaSettingsKey, "AutoMeasureDelayTime", "500");
