@@ -1,5 +1,6 @@
 #include "imaging/overlays/VxAttributeHoughElements.h"
 
+#include "compute/matching/VxDetectSignalizedTargets.h"
 #include "core/model/VxPhoto.h"
 #include "imaging/attributes/VxAttributeKind.h"
 #include "imaging/overlays/VxPhotoRedrawPort.h"
@@ -32,6 +33,37 @@ void VxAttributeHoughElements::Delete(VxPhoto* photo) { HoughKind::Delete(photo,
 
 VxAttributeHoughElements* VxAttributeHoughElements::FindOrCreate(VxPhoto* photo) {
   return HoughKind::FindOrAdd(photo, kName);
+}
+
+VxAttributeHoughElements* VxAttributeHoughElements::Load(VxPhoto* photo) {
+  if (photo == nullptr) return nullptr;
+  Delete(photo);
+  auto* added = new VxAttributeHoughElements();
+  photo->AddAttribute(added);
+  added->LoadFromFile();
+  return added;
+}
+
+VxAttributeHoughElements* VxAttributeHoughElements::FindOrLoad(VxPhoto* photo) {
+  VxAttributeHoughElements* found = Find(photo);
+  if (found == nullptr) found = Load(photo);
+  VxRequestPhotoRedraw(photo);
+  return found;
+}
+
+bool VxAttributeHoughElements::LoadFromFile() {
+  m_Identified.Destroy();
+  m_Unidentified.Destroy();
+  VxPhoto* photo = GetPhoto();
+  if (photo == nullptr) return false;
+  VxDetectSignalizedTargets targets;
+  targets.m_photo = photo;
+  if (!targets.RestoreTargets()) return false;
+  targets.m_codedTargets.MoveTo(&m_Identified);
+  targets.m_uncodedTargets.MoveTo(&m_Unidentified);
+  photo->ConvertList(&m_Identified, BikoToPixel);
+  photo->ConvertList(&m_Unidentified, BikoToPixel);
+  return true;
 }
 
 int VxAttributeHoughElements::OnAdd() { return 1; }

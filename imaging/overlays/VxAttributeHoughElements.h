@@ -26,6 +26,17 @@ class VxAttributeHoughElements : public VxAttribute {
   static void Delete(VxPhoto* photo);
   // Find, else a new, empty attribute.
   static VxAttributeHoughElements* FindOrCreate(VxPhoto* photo);
+  // Replaces the photo's attribute by a new one filled from the photo's
+  // target file (LoadFromFile); the attribute stays when the file is
+  // missing (empty).
+  static VxAttributeHoughElements* Load(VxPhoto* photo);
+  // Find, else Load; repaints the photo's windows in both cases.
+  static VxAttributeHoughElements* FindOrLoad(VxPhoto* photo);
+
+  // Takes the coded targets as identified and the others as unidentified
+  // from the parent photo's target file, converted into pixels. False (the
+  // lists empty) when there is no readable target file.
+  bool LoadFromFile();
 
   // Returns 1 without doing anything.
   int OnAdd() override;
