@@ -2,6 +2,7 @@
 #include "compute/matching/VxTargetRectifier.h"
 
 #include "compute/matching/VxBgraImageAttribute.h"
+#include "compute/matching/VxPlaneSourceMapping.h"
 #include "core/geometry/VxScanLine.h"
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxVxspPlaneInfo.h"
@@ -18,7 +19,7 @@ class VxTargetPlaneFiller : public VxScanLine {
   VxTargetPlaneFiller(VxTargetRectifier& owner, VxRectPlane& plane, ImageMap<VxBgra>& target)
       : VxScanLine(&plane, target.GetHeight(), owner.GetMosaik().GetMin().Y, owner.GetMosaik().GetMax().Y),
         m_Owner(owner),
-        m_Matrix(plane.GetMosaicMat().Data()),
+        m_Mapping(plane),
         m_Target(target),
         m_Source(*owner.m_pPhotoImage),
         m_View(*owner.m_pPhotoImage),
@@ -33,13 +34,10 @@ class VxTargetPlaneFiller : public VxScanLine {
     const int row = m_Target.GetHeight() - 1 - static_cast<int>(y);
     if (row < 0 || row >= m_Target.GetHeight()) return true;
     VxBgra* out = m_Target.Row(row);
-    const double* m = m_Matrix;
     for (int i = static_cast<int>(m_dSpanLeft) - 1; i <= static_cast<int>(m_dSpanRight) + 1; ++i) {
       if (i < 0 || i >= m_Target.GetWidth()) continue;
-      const double w = m[6] * i + m[7] * y + m[8];
-      const double u = (m[0] * i + m[1] * y + m[2]) / w;
-      const double v = (m[3] * i + m[4] * y + m[5]) / w;
-      if (!std::isfinite(u) || !std::isfinite(v)) continue;
+      double u = 0.0, v = 0.0;
+      if (!m_Mapping.ToSource(i, y, u, v)) continue;
       VxBgra p = out[i];
       if (m_bAntialias) {
         if (VxSampleBilinearRKS(m_View, u, v, p)) out[i] = p;
@@ -53,7 +51,7 @@ class VxTargetPlaneFiller : public VxScanLine {
 
  private:
   VxTargetRectifier& m_Owner;
-  const double* m_Matrix;
+  const VxPlaneSourceMapping m_Mapping;
   ImageMap<VxBgra>& m_Target;
   const ImageMap<VxBgra>& m_Source;
   const VxBgraView m_View;

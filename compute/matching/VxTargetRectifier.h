@@ -2,8 +2,11 @@
 // The plane rectifier of target detection: the pixel hooks of
 // VxDigitalVxsp without a GUI. Each plane is drawn from the last to the
 // first with the scan-line fill over its border; every output pixel is the
-// bilinear mix of the photo pixels around the position the plane's
-// resampling matrix gives (with anti-aliasing; the nearest pixel without).
+// bilinear mix of the photo pixels around its position in the photo (with
+// anti-aliasing; the nearest pixel without). The position comes from the
+// plane's resampling matrix, and for a camera whose distortion the plane
+// removes or a polynomial réseau transformation from the exact mapping of
+// VxPlaneSourceMapping.
 // Output pixel (x, y) (y up) is row rows - 1 - y of the image; photo
 // positions follow the photo's digitised region (y up).
 //
