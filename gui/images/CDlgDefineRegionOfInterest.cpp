@@ -2,6 +2,10 @@
 
 #include "core/model/VxPhoto.h"
 #include "gui/images/CPhotoComboBox.h"
+#include "gui/images/overlays/VxAttributeImageRubberband.h"
+#include "imaging/overlays/VxAttributeHoughElements.h"
+#include "imaging/overlays/VxAttributeRegionsOfInterest.h"
+#include "imaging/overlays/VxPhotoRedrawPort.h"
 #include "mfcutil/coordlist/CCoordListCtrlBase.h"
 
 #include <QCloseEvent>
@@ -23,7 +27,7 @@ namespace {
 CDlgDefineRegionOfInterest* gInstance = nullptr;
 
 VxRegionDialogServices& Services() {
-  static VxRegionDialogServices services;
+  static VxRegionDialogServices services = VxDefaultRegionDialogServices();
   return services;
 }
 
@@ -76,6 +80,39 @@ double LeadingNumber(const QString& text) {
 }  // namespace
 
 void VxSetRegionDialogServices(VxRegionDialogServices services) { Services() = std::move(services); }
+
+VxRegionDialogServices VxDefaultRegionDialogServices() {
+  VxRegionDialogServices s;
+  s.showRegions = [](VxPhoto* photo) {
+    FindOrCreateAttributeRegionsOfInterest(photo);
+    VxRequestPhotoRedraw(photo);
+  };
+  s.hideRegions = [](VxPhoto* photo) {
+    DeleteAttributeRegionsOfInterest(photo);
+    VxRequestPhotoRedraw(photo);
+  };
+  s.removeRubberBand = [](VxPhoto* photo) {
+    if (VxAttributeImageRubberband* band = VxAttributeImageRubberband::Find(photo)) band->SetRemove();
+  };
+  s.startRubberBand = [](VxPhoto* photo, double x, double y) {
+    // A new band beside the one marked for removal, which the view deletes.
+    if (photo == nullptr) return;
+    auto* band = new VxAttributeImageRubberband();
+    band->SetModeFence(true);
+    photo->AddAttribute(band);
+    band->SetStart(VxPoint(0, x, y, 0));
+  };
+  s.ellipsesOf = [](VxPhoto* photo) -> const VxPointList* {
+    const VxAttributeHoughElements* hough = VxAttributeHoughElements::Find(photo);
+    if (hough == nullptr) return nullptr;
+    static VxPointList both;  // the GUI thread's, refilled on every call
+    both.Destroy();
+    hough->GetIdentified().CopyTo(&both);
+    hough->GetUnidentified().CopyTo(&both);
+    return &both;
+  };
+  return s;
+}
 
 CDlgDefineRegionOfInterest* CDlgDefineRegionOfInterest::Current() { return gInstance; }
 

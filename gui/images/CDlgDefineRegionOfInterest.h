@@ -6,8 +6,10 @@
 //
 // What it needs of the measuring GUI (the measure control that receives the
 // corners, the photos' region attribute and rubber band, the detected
-// ellipses) comes through VxRegionDialogServices, which the measurement GUI
-// fills; the defaults do nothing.
+// ellipses) comes through VxRegionDialogServices. The defaults show the
+// photos' regions with their "REGOFINT" attribute, drive their rubber bands
+// and read their Hough elements; measuring itself is started by the
+// measurement GUI, which sets the measuring part.
 
 #include "core/base/VxStandardNotifier.h"
 #include "gui/images/VxRegionOfInterestRules.h"
@@ -43,6 +45,8 @@ struct VxRegionDialogServices {
   std::function<const VxPointList*(VxPhoto*)> ellipsesOf;
 };
 void VxSetRegionDialogServices(VxRegionDialogServices services);
+// The overlay services over the photos' attributes (no measuring).
+VxRegionDialogServices VxDefaultRegionDialogServices();
 
 class CDlgDefineRegionOfInterest : public QDialog, public CWinPosSize {
   Q_OBJECT

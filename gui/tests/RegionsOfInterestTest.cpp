@@ -8,6 +8,9 @@
 #include "gui/images/CDlgDefineRegionOfInterest.h"
 #include "gui/images/CPhotoComboBox.h"
 #include "gui/images/VxRegionOfInterestRules.h"
+#include "gui/images/overlays/VxAttributeImageRubberband.h"
+#include "imaging/overlays/VxAttributeHoughElements.h"
+#include "imaging/overlays/VxAttributeRegionsOfInterest.h"
 #include "mfcutil/coordlist/CCoordListCtrlBase.h"
 
 #include <QApplication>
@@ -102,7 +105,7 @@ struct FakeMeasuring {
     s.ellipsesOf = [this](VxPhoto*) { return &ellipses; };
     VxSetRegionDialogServices(std::move(s));
   }
-  ~FakeMeasuring() { VxSetRegionDialogServices({}); }
+  ~FakeMeasuring() { VxSetRegionDialogServices(VxDefaultRegionDialogServices()); }
 };
 
 class RegionDialog : public ::testing::Test {
@@ -178,6 +181,38 @@ TEST_F(RegionDialog, GeneratesFromEllipsesAndKeepsRegionsAfterClosing) {
   EXPECT_TRUE(m_Fake.shown.empty());
   EXPECT_EQ(m_Fake.stopped, 1);
   EXPECT_EQ(photo->GetRegionsOfInterest()->Count(), 1);
+}
+
+TEST(RegionDialogOverlays, RegionsShownWhileOpenRubberBandAndEllipses) {
+  VxPhotoList photos;
+  for (unsigned id = 1; id <= 2; ++id) {
+    auto* photo = new VxPhoto(id);
+    photo->GetReseauMainTrafo().SetIdent();
+    photos.Add(photo);
+  }
+  VxPhoto* photo = photos.First();
+  auto* hough = VxAttributeHoughElements::FindOrCreate(photo);
+  VxPoint ellipse(4, 0, 0, 0);
+  ellipse.Dx = ellipse.Dy = 5;
+  photo->ConvertBiko(&ellipse, BikoToPixel);
+  hough->GetUnidentified().Add(ellipse);
+  photo->AddImo(VxPoint(4, 0, 0, 0), NoBikoConversion);
+
+  CDlgDefineRegionOfInterest* dialog = CDlgDefineRegionOfInterest::GetInstance(&photos);
+  for (VxPhoto* p = photos.First(); p; p = p->Next()) EXPECT_NE(FindAttributeRegionsOfInterest(p), nullptr);
+  dialog->GetGenerateButton()->click();
+  EXPECT_EQ(photo->GetRegionsOfInterest()->Count(), 1);
+
+  photo->GetRegionsOfInterest()->Add(Region(7, 8, 0, 0));  // a first corner
+  dialog->OnMeasurement(photo);
+  const VxAttributeImageRubberband* band = VxAttributeImageRubberband::Find(photo);
+  ASSERT_NE(band, nullptr);
+  EXPECT_FALSE(band->CanRemove());
+
+  CloseDefineRegionOfInterestDialog();
+  QApplication::processEvents();
+  for (VxPhoto* p = photos.First(); p; p = p->Next()) EXPECT_EQ(FindAttributeRegionsOfInterest(p), nullptr);
+  EXPECT_EQ(photo->GetRegionsOfInterest()->Count(), 2);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "mfcutil/coordlist/VxCoordListColumns.h"
 
+#include "core/base/VxFormatText.h"
 #include "core/model/VxPointList.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,23 +55,6 @@ const VxCoordColumn kColumns[] = {
     {VxCoordColCancel, "Cancel", 1, kHeaderIsSample, false},
     {VxCoordColMedian, "Median", 1, kHeaderIsSample, false},
 };
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-  char buffer[128];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n < 0) return {};
-  if (n < static_cast<int>(sizeof buffer)) return std::string(buffer, n);
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  va_start(args, format);
-  std::vsnprintf(text.data(), text.size(), format, args);
-  va_end(args);
-  text.resize(n);
-  return text;
-}
 
 template <class T>
 int Sign(T a, T b) {
@@ -194,27 +177,27 @@ bool VxCoordCellText(const VxPoint& p, int code, const VxCoordCellContext& conte
     if (OnlyForControlPoints(code) && p.GetControlFlags() == 0) return true;
     double value = NumericValue(p, code);
     if (context.display != nullptr) value = context.display(context.displayContext, value);
-    text = Printf("%.*f", context.decimals, value);
+    text = VxFormatText("%.*f", context.decimals, value);
     return true;
   }
   switch (code) {
-    case VxRWId: text = Printf("%u", p.GetId()); break;
+    case VxRWId: text = VxFormatText("%u", p.GetId()); break;
     case VxRWName:
     case VxRWPP: text = p.GetName().chars(); break;
-    case VxRWAlphaId: text = p.GetName().empty() ? Printf("%u", p.GetId()) : std::string(p.GetName().chars()); break;
+    case VxRWAlphaId: text = p.GetName().empty() ? VxFormatText("%u", p.GetId()) : std::string(p.GetName().chars()); break;
     case VxRWControlText: text = p.GetControlFlagsAsXYZ(); break;
-    case VxRWPhotoId: text = Printf("%u", p.PhotoId); break;
-    case VxRWCameraId: text = Printf("%u", p.CameraId); break;
-    case VxRWColor: text = Printf("%d", p.Color); break;
+    case VxRWPhotoId: text = VxFormatText("%u", p.PhotoId); break;
+    case VxRWCameraId: text = VxFormatText("%u", p.CameraId); break;
+    case VxRWColor: text = VxFormatText("%d", p.Color); break;
     case VxRWUnused21:
     case VxRWUnused22:
-    case VxRWUnused23: text = Printf("%d", Channel(p.Color, code)); break;
-    case VxRWNImo: if (p.NImo != 0) text = Printf("%d", p.NImo); break;
+    case VxRWUnused23: text = VxFormatText("%d", Channel(p.Color, code)); break;
+    case VxRWNImo: if (p.NImo != 0) text = VxFormatText("%d", p.NImo); break;
     case VxRWDirX:
     case VxRWDirY:
-    case VxRWDirZ: text = Printf("%.3f", static_cast<double>(Residual(p, code))); break;
+    case VxRWDirZ: text = VxFormatText("%.3f", static_cast<double>(Residual(p, code))); break;
     case VxCoordColStatusText: text = GetVwsStatusTextBase(p.Mark); break;
-    case VxCoordColStatus: text = Printf("%d", p.Mark); break;
+    case VxCoordColStatus: text = VxFormatText("%d", p.Mark); break;
     default: text = "@C"; break;  // the check-box columns
   }
   return true;
