@@ -1,0 +1,46 @@
+// The image view's wheel and keys as magnifier keys, and the dropping of
+// auto-repeated keys while one is handled.
+
+#include "gui/images/VxImageViewInput.h"
+#include "gui/images/VxMagnifierGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using In = VxImageViewInput;
+using Keys = std::vector<int>;
+
+TEST(ImageViewInput, WheelSendsMagnifierKeys) {
+  EXPECT_EQ(In::WheelKeys(-120, false, false), Keys{VxVk::kAdd});
+  EXPECT_EQ(In::WheelKeys(120, false, false), Keys{VxVk::kSubtract});
+  EXPECT_EQ(In::WheelKeys(-15, false, false), Keys{VxVk::kAdd});  // a fine-grained wheel still turns
+  EXPECT_EQ(In::WheelKeys(-120, true, false), Keys(5, VxVk::kPrior));
+  EXPECT_EQ(In::WheelKeys(120, false, true), Keys(5, VxVk::kNext));
+  EXPECT_EQ(In::WheelKeys(120, true, true), Keys(5, VxVk::kNext));
+  EXPECT_TRUE(In::WheelKeys(0, false, false).empty());
+}
+
+TEST(ImageViewInput, KeyRouting) {
+  EXPECT_EQ(In::Key(VxVk::kSpace, false), In::KeyAction::MiddlePress);
+  EXPECT_EQ(In::Key(VxVk::kSpace, true), In::KeyAction::MiddlePress);
+  EXPECT_EQ(In::Key('C', true), In::KeyAction::Copy);
+  EXPECT_EQ(In::Key('C', false), In::KeyAction::Magnifier);
+  EXPECT_EQ(In::Key(116, false), In::KeyAction::Magnifier);  // F5
+  EXPECT_EQ(In::Key(VxVk::kDelete, true), In::KeyAction::Magnifier);
+}
+
+TEST(ImageViewInput, AutoRepeatIsDroppedWhileAKeyIsHandled) {
+  VxKeyRepeatFilter filter;
+  EXPECT_TRUE(filter.Begin(false));
+  EXPECT_FALSE(filter.Begin(true));  // repeat during handling: dropped
+  EXPECT_TRUE(filter.IsBusy());
+  filter.Done();
+  EXPECT_TRUE(filter.Begin(true));   // repeat after handling: taken
+  EXPECT_FALSE(filter.Begin(true));
+  EXPECT_TRUE(filter.Begin(false));  // a new press is never dropped
+  filter.Done();
+  EXPECT_FALSE(filter.IsBusy());
+}
+
+}  // namespace
