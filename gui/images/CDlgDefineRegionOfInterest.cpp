@@ -62,10 +62,14 @@ struct Arrow {
 
 // First corner on the left cross, second corner on the right one.
 constexpr Arrow kArrows[] = {
-    {VxRegionNudge::FirstYUp, 2168, 0, 0, 1},      {VxRegionNudge::FirstYDown, 1544, 180, 2, 1},
-    {VxRegionNudge::FirstXLeft, 1597, 270, 1, 0},  {VxRegionNudge::FirstXRight, 1595, 90, 1, 2},
-    {VxRegionNudge::SecondXLeft, 1599, 270, 1, 3}, {VxRegionNudge::SecondXRight, 1598, 90, 1, 5},
-    {VxRegionNudge::SecondYUp, 1553, 0, 0, 4},     {VxRegionNudge::SecondYDown, 1546, 180, 2, 4},
+    {VxRegionNudge::FirstYUp, 2168, 0, 0, 1},
+    {VxRegionNudge::FirstYDown, 1544, 180, 2, 1},
+    {VxRegionNudge::FirstXLeft, 1597, 270, 1, 0},
+    {VxRegionNudge::FirstXRight, 1595, 90, 1, 2},
+    {VxRegionNudge::SecondXLeft, 1599, 270, 1, 3},
+    {VxRegionNudge::SecondXRight, 1598, 90, 1, 5},
+    {VxRegionNudge::SecondYUp, 1553, 0, 0, 4},
+    {VxRegionNudge::SecondYDown, 1546, 180, 2, 4},
 };
 
 // The number at the start of the step text ("1.5 Pixel", "1,5"); 0 without.
@@ -173,19 +177,23 @@ void CDlgDefineRegionOfInterest::BuildControls() {
     const VxRegionNudge nudge = a.nudge;
     connect(button, &QPushButton::clicked, this, [this, nudge] { Nudge(nudge); });
   }
+  // The list takes the width; arrows and step beside it, the two buttons below.
   auto* side = new QVBoxLayout;
   side->addLayout(arrows);
   side->addWidget(m_pStep);
-  side->addWidget(m_pGenerate);
   side->addStretch();
-  side->addWidget(ok);
   auto* body = new QHBoxLayout;
   body->addWidget(m_pList, 1);
   body->addLayout(side);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(m_pGenerate);
+  buttons->addStretch();
+  buttons->addWidget(ok);
   auto* top = new QVBoxLayout(this);
   top->addWidget(m_pChooser);
   top->addLayout(body);
-  resize(560, 390);
+  top->addLayout(buttons);
+  resize(640, 390);
 
   connect(m_pChooser, &QComboBox::currentIndexChanged, this, [this] {
     if (VxPhoto* photo = m_pChooser->GetSelPhoto()) SelectPhoto(photo);

@@ -12,6 +12,8 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 struct UnitCommand {
@@ -85,8 +87,15 @@ void CCoordListCtrlBase::SelectCoord(VxPoint* point) {
   if (row >= 0) SelectLine(row, true);
 }
 
+int CCoordListCtrlBase::GetCharUnit() const {
+  // Numbers are digits: where a digit is wider than the font's average
+  // character, the digit is the unit, so that the decimals fit the column.
+  const QFontMetrics metrics = fontMetrics();
+  return std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+}
+
 int CCoordListCtrlBase::GetColumnDecimals(int column) const {
-  return VxCoordDecimals(header()->sectionSize(column), fontMetrics().averageCharWidth());
+  return VxCoordDecimals(header()->sectionSize(column), GetCharUnit());
 }
 
 std::string CCoordListCtrlBase::GetUserDataTextVwsStatus(int status) { return GetVwsStatusTextBase(status); }

@@ -40,7 +40,11 @@ class CCoordListCtrlBase : public CListCtrlEx, public VxObserver {
   VxPoint* GetSelCoord() const;
   void SelectCoord(VxPoint* point);
 
-  // Decimals of a numeric column at its current width.
+  // The character unit of column widths: the list font's average character
+  // width, or its digit width when that is larger.
+  int GetCharUnit() const;
+  // Decimals of a numeric column at its current width: its width in
+  // character units (6 … 19) minus 3.
   int GetColumnDecimals(int column) const;
   // Runs a unit command for the current column.
   void OnUnitCommand(unsigned command);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -260,8 +261,10 @@ TEST_F(CoordListWidget, ShowsThePointsInTheChosenColumns) {
 }
 
 TEST_F(CoordListWidget, DecimalsComeFromTheFontAtTwoWidths) {
-  const int charWidth = QFontMetrics(m_pList->font()).averageCharWidth();
+  const QFontMetrics metrics(m_pList->font());
+  const int charWidth = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
   ASSERT_GT(charWidth, 0);
+  EXPECT_EQ(m_pList->GetCharUnit(), charWidth);
   m_pList->header()->resizeSection(1, 10 * charWidth);
   EXPECT_EQ(m_pList->GetColumnDecimals(1), 7);
   EXPECT_EQ(m_pList->Text(0, 1), "1.5000000");
