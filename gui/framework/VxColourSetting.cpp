@@ -4,15 +4,11 @@
 
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxSettingsKey.h"
+#include "gui/images/overlays/VxDrawStyles.h"
 
 VxColourSetting sVxColourSetting;
 
 namespace {
-
-VxDistributedDrawColours& DrawColours() {
-  static VxDistributedDrawColours colours;
-  return colours;
-}
 
 // The values in the order the registry is read and written.
 struct ColourValue {
@@ -72,15 +68,7 @@ void VxColourSetting::SaveToRegistry() const {
 }
 
 void VxColourSetting::Distribute() const {
-  VxDistributedDrawColours& colours = DrawColours();
-  colours.imoSymbol = ImoPoint;
-  colours.imoText = ImoPointText;
-  colours.measSymbol = MeasPoint;
-  colours.measText = MeasPointText;
-  colours.vxspSymbol = VxspPoint;
-  colours.vxspText = VxspPointText;
-  colours.vxspBoundary = VxspRegion;
+  VxDrawStyles::SetMeasurementColours(ImoPoint, ImoPointText, MeasPoint, MeasPointText);
+  VxDrawStyles::SetPlaneColours(VxspPoint, VxspPointText, VxspRegion);
   if (VxLaunch::SetOpenGlBackgrounds.IsSet()) VxLaunch::SetOpenGlBackgrounds(OpenGlBackNormal, OpenGlBackTrueColour);
 }
-
-VxDistributedDrawColours VxGetDistributedDrawColours() { return DrawColours(); }

@@ -42,18 +42,4 @@ class VxColourSetting {
   COLORREF OpenGlBackTrueColour;
 };
 
-// The draw-style colours that Distribute fills: the image-measurement and
-// the measurement symbols, the rectified-plane point symbol and the plane
-// boundary. The photo overlays read them when they build their styles.
-struct VxDistributedDrawColours {
-  COLORREF imoSymbol = RGB(0, 255, 0);
-  COLORREF imoText = RGB(255, 0, 0);
-  COLORREF measSymbol = RGB(32, 32, 255);
-  COLORREF measText = RGB(255, 0, 0);
-  COLORREF vxspSymbol = RGB(64, 255, 64);
-  COLORREF vxspText = RGB(255, 0, 0);
-  COLORREF vxspBoundary = RGB(240, 32, 32);
-};
-VxDistributedDrawColours VxGetDistributedDrawColours();
-
 extern VxColourSetting sVxColourSetting;

@@ -105,6 +105,7 @@ class FrameworkTest : public ::testing::Test {
     sVxGeneralVexaSettings.Set(VxGeneralVexaSettings());
     sVxColourSetting = VxColourSetting();
     VxLauncherBase::ResetAll();
+    sVxColourSetting.Distribute();  // the draw styles' default colours
     VxSetModifierKeySource(nullptr);
     VxPrompts::SetMode(VxPrompts::Mode::Scripted);
     VxPrompts::ClearScript();

@@ -7,6 +7,9 @@
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxSettingsKey.h"
+#include "gui/images/overlays/VxDrawItem.h"
+#include "gui/images/overlays/VxOverlayTransform.h"
+#include "gui/testsupport/VxRecordingPainter.h"
 #include "imaging/attributes/VxImageSettings.h"
 
 #include <clocale>
@@ -327,13 +330,54 @@ TEST_F(Colours, StoredTextAndDistribution) {
   EXPECT_EQ(colours.MeasPointText, 4210752u);
   EXPECT_EQ(normal, 8421504u);
   EXPECT_EQ(trueColour, 0u);
-  const VxDistributedDrawColours drawn = VxGetDistributedDrawColours();
-  EXPECT_EQ(drawn.imoSymbol, 0u);
-  EXPECT_EQ(drawn.measText, 4210752u);
-  EXPECT_EQ(drawn.vxspBoundary, colours.VxspRegion);
+  EXPECT_EQ(VxDrawStyles::ImageMeasurement()->colour, 0u);
+  EXPECT_EQ(VxDrawStyles::MeasuredPoint()->textColour, 4210752u);
 
   colours.OpenGlBackNormal = RGB(1, 2, 3);
   colours.SaveToRegistry();
   EXPECT_EQ(normal, RGB(1, 2, 3));
   EXPECT_EQ(Stored("OpenGlBackNormal"), std::to_string(RGB(1, 2, 3)));
+}
+
+// The photo overlays paint with the distributed colours: symbols made before
+// the change at their next paint, plane outlines once they are built again.
+TEST_F(Colours, ChangedColoursReachWhatTheOverlaysPaint) {
+  VxDrawItemSymbol imo(1, 10, 10, VxDrawStyles::ImageMeasurement());
+  VxDrawItemSymbol meas(2, 20, 20, VxDrawStyles::MeasuredPoint());
+  VxDrawItemSymbol pass(3, 30, 30, VxDrawStyles::PlanePassPoint());
+  const VxDrawItemLine oldOutline(4, VxPoint(0, 0, 0), VxPoint(0, 50, 0), VxDrawStyles::PlaneOutline());
+
+  VxColourSetting colours;
+  colours.ImoPoint = RGB(1, 1, 1);
+  colours.ImoPointText = RGB(2, 2, 2);
+  colours.MeasPoint = RGB(3, 3, 3);
+  colours.MeasPointText = RGB(4, 4, 4);
+  colours.VxspPoint = RGB(5, 5, 5);
+  colours.VxspPointText = RGB(6, 6, 6);
+  colours.VxspRegion = RGB(7, 7, 7);
+  colours.SaveToRegistry();
+
+  VxRecordingPainter painter;
+  const VxMatrix m = VxOverlayMatrix(0, 100);
+  for (VxDrawItem* item : {static_cast<VxDrawItem*>(&imo), static_cast<VxDrawItem*>(&meas),
+                           static_cast<VxDrawItem*>(&pass)})
+    item->Draw(painter, m);
+  VxDrawItemLine(5, VxPoint(0, 0, 0), VxPoint(0, 50, 0), VxDrawStyles::PlaneOutline()).Draw(painter, m);
+
+  std::vector<COLORREF> symbols, labels;
+  for (const VxRecordedFigure& f : painter.figures) {
+    if (f.kind == VxRecordedFigure::Text) labels.push_back(f.colour);
+    else symbols.push_back(f.colour);
+  }
+  EXPECT_EQ(symbols, (std::vector<COLORREF>{RGB(1, 1, 1), RGB(3, 3, 3), RGB(5, 5, 5), RGB(7, 7, 7)}));
+  EXPECT_EQ(labels, (std::vector<COLORREF>{RGB(2, 2, 2), RGB(4, 4, 4), RGB(6, 6, 6)}));
+  EXPECT_EQ(oldOutline.style.colour, RGB(240, 32, 32));
+  // The styles the settings leave alone keep their colours.
+  EXPECT_EQ(VxDrawStyles::ImageMeasurementFlagged()->colour, RGB(255, 255, 0));
+  EXPECT_EQ(VxDrawStyles::PlaneOutlineStart()->colour, RGB(240, 32, 32));
+
+  // Distributing the default colours gives the styles their first colours.
+  VxColourSetting().Distribute();
+  EXPECT_EQ(VxDrawStyles::ImageMeasurement()->colour, RGB(0, 255, 0));
+  EXPECT_EQ(VxDrawStyles::PlaneOutline().colour, RGB(240, 32, 32));
 }

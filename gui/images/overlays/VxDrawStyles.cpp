@@ -12,13 +12,15 @@ int DefaultSize(unsigned int type) {
   }
 }
 
-const VxDrawSymbolStyle kImageMeasurement(5, -1, RGB(0, 255, 0), RGB(255, 0, 0));
+// Changed by the colour settings (below).
+VxDrawSymbolStyle sImageMeasurement(5, -1, RGB(0, 255, 0), RGB(255, 0, 0));
 const VxDrawSymbolStyle kImageMeasurementFlagged(5, -1, RGB(255, 255, 0), RGB(255, 255, 0));
-const VxDrawSymbolStyle kMeasuredPoint(5, -1, RGB(32, 32, 255), RGB(255, 0, 0));
+VxDrawSymbolStyle sMeasuredPoint(5, -1, RGB(32, 32, 255), RGB(255, 0, 0));
 const VxDrawSymbolStyle kSuggestion(3, -1, RGB(255, 48, 48), RGB(255, 0, 0));
 const VxDrawSymbolStyle kPrincipalPoint(6, -1, RGB(255, 0, 255), RGB(255, 0, 255));
-const VxDrawSymbolStyle kPlanePassPoint(6, -1, RGB(64, 255, 64), RGB(0, 255, 0));
+VxDrawSymbolStyle sPlanePassPoint(6, -1, RGB(64, 255, 64), RGB(0, 255, 0));
 const VxDrawSymbolStyle kPlaneOutlineStart(1, 4, RGB(240, 32, 32), RGB(0, 255, 0));
+COLORREF sPlaneOutlineColour = RGB(240, 32, 32);
 
 }  // namespace
 
@@ -27,23 +29,36 @@ VxDrawSymbolStyle::VxDrawSymbolStyle(unsigned int t, int s, COLORREF c, COLORREF
 
 namespace VxDrawStyles {
 
-const VxDrawSymbolStyle* ImageMeasurement() { return &kImageMeasurement; }
+const VxDrawSymbolStyle* ImageMeasurement() { return &sImageMeasurement; }
 const VxDrawSymbolStyle* ImageMeasurementFlagged() { return &kImageMeasurementFlagged; }
-const VxDrawSymbolStyle* MeasuredPoint() { return &kMeasuredPoint; }
+const VxDrawSymbolStyle* MeasuredPoint() { return &sMeasuredPoint; }
 const VxDrawSymbolStyle* Suggestion() { return &kSuggestion; }
 const VxDrawSymbolStyle* PrincipalPoint() { return &kPrincipalPoint; }
 const VxDrawSymbolStyle* PhotoId() {
   static const VxDrawSymbolStyle style(8, -1, RGB(221, 221, 0), RGB(221, 221, 0));
   return &style;
 }
-const VxDrawSymbolStyle* PlanePassPoint() { return &kPlanePassPoint; }
+const VxDrawSymbolStyle* PlanePassPoint() { return &sPlanePassPoint; }
 const VxDrawSymbolStyle* PlaneOutlineStart() { return &kPlaneOutlineStart; }
 
 VxDrawLineStyle EpipolarLine() { return {1, 1, RGB(0, 255, 255), RGB(255, 0, 0)}; }
 VxDrawLineStyle ImageAxes() { return {1, 1, RGB(255, 255, 16), RGB(255, 0, 0)}; }
 VxDrawLineStyle DistortionZero() { return {1, 1, RGB(255, 255, 48), RGB(255, 0, 0)}; }
-VxDrawLineStyle PlaneOutline() { return {1, 0, RGB(240, 32, 32), RGB(255, 0, 0)}; }
+VxDrawLineStyle PlaneOutline() { return {1, 0, sPlaneOutlineColour, RGB(255, 0, 0)}; }
 VxDrawLineStyle PlaneDefinitionLine() { return {2, 0, RGB(64, 255, 64), RGB(64, 255, 64)}; }
 VxDrawLineStyle PlaneConstraintLine() { return {1, 0, RGB(64, 255, 64), RGB(64, 255, 64)}; }
+
+void SetMeasurementColours(COLORREF imo, COLORREF imoText, COLORREF meas, COLORREF measText) {
+  sImageMeasurement.colour = imo;
+  sImageMeasurement.textColour = imoText;
+  sMeasuredPoint.colour = meas;
+  sMeasuredPoint.textColour = measText;
+}
+
+void SetPlaneColours(COLORREF point, COLORREF pointText, COLORREF outline) {
+  sPlanePassPoint.colour = point;
+  sPlanePassPoint.textColour = pointText;
+  sPlaneOutlineColour = outline;
+}
 
 }  // namespace VxDrawStyles

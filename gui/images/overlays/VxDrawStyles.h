@@ -1,7 +1,9 @@
 #pragma once
 // The styles of the draw items: symbol styles (shape, size, colours), shared
 // by pointer and living in static tables for the whole process, and line
-// styles, copied into each line.
+// styles, copied into each line. The display colour settings replace some
+// colours (Set…Colours): a symbol shows its new colour at the next paint, a
+// line once its item is built again. GUI thread only.
 
 #include "mfcutil/gdi/VxColorRef.h"
 
@@ -49,4 +51,9 @@ VxDrawLineStyle DistortionZero();
 VxDrawLineStyle PlaneOutline();
 VxDrawLineStyle PlaneDefinitionLine();
 VxDrawLineStyle PlaneConstraintLine();
+
+// Symbol and text colours of the image-measurement and measured-point symbols.
+void SetMeasurementColours(COLORREF imo, COLORREF imoText, COLORREF meas, COLORREF measText);
+// Symbol and text colour of the plane pass points, colour of the plane outline.
+void SetPlaneColours(COLORREF point, COLORREF pointText, COLORREF outline);
 }  // namespace VxDrawStyles
