@@ -320,7 +320,11 @@ void VxCamera::GetLastInverse(double* inX, double* inY, double* outX, double* ou
 // The table gives a start within a few micrometres; Newton steps on Adjust
 // finish it to 1e-7 mm, with the Jacobian taken from the table cell the
 // answer came from. When the steps do not get there in eight rounds the
-// table answer stands.
+// table answer stands. The answer is checked at the end: Adjust must give
+// the corrected point back within a micrometre, and on a folded table the
+// answer must lie in its monotonic square, where it is the one measured
+// point of the corrected point (beyond it the model turns back and a point
+// of the fold would pass the first check).
 bool VxCamera::InvAdjustByTable(int model, double* x, double* y) const
 {
     VxInvAdjustKey key = VxInvAdjustKey::Of(*this);
@@ -363,10 +367,25 @@ bool VxCamera::InvAdjustByTable(int model, double* x, double* y) const
     }
     if (!std::isfinite(mx) || !std::isfinite(my))
         return false;
+    if (!IsInverseOf(model, *table, mx, my, tx, ty))
+        return false;
     SetLastInverse(tx, ty, mx, my);
     *x = mx;
     *y = my;
     return true;
+}
+
+bool VxCamera::IsInverseOf(int model, const VxInvAdjustTable& table, double mx, double my, double tx,
+                           double ty) const
+{
+    constexpr double kTolerance = 1e-3;  // mm
+    if (table.IsFolded()) {
+        const double limit = table.GetMonotonicExtent();
+        if (!(std::fabs(mx) <= limit && std::fabs(my) <= limit))
+            return false;
+    }
+    double ax = mx, ay = my;
+    return AdjustAs(model, &ax, &ay) && Calc_r(ax - tx, ay - ty) <= kTolerance;
 }
 
 // Inversion of the own radial model: X = x' + e(X) X by fixed-point steps,

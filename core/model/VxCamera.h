@@ -18,7 +18,8 @@
 // once per distinct set of distortion values in a parallel loop and shared by
 // every camera with those values (see VxInvAdjustTable.h). The table answer
 // is refined by a few Newton steps on Adjust, so InvAdjust(Adjust(p)) gives p
-// back to far below a micrometre.
+// back to far below a micrometre. Where the distortion folds back (no single
+// measured point), InvAdjust fails rather than answer a point of the fold.
 //
 // Threads: Adjust and InvAdjust may run on many threads at once, on shared
 // cameras as well as on copies. The tables are guarded process-wide; the
@@ -34,6 +35,7 @@
 class VxPoint;
 class VxPointList;
 class VxReaderObject;
+class VxInvAdjustTable;
 
 // The distortion models.
 enum eVxCameraMode : int {
@@ -170,6 +172,9 @@ private:
     // Inversion of the given model by its correction table with Newton
     // refinement.
     bool InvAdjustByTable(int model, double* x, double* y) const;
+    // Whether the measured point (mx, my) is the table's answer for the
+    // corrected point (tx, ty) under the model.
+    bool IsInverseOf(int model, const VxInvAdjustTable& table, double mx, double my, double tx, double ty) const;
     // Inversion of the own radial model by iteration (unknown mode codes).
     bool InvAdjustRadial(double* x, double* y) const;
     void SetLastInverse(double inX, double inY, double outX, double outY) const;

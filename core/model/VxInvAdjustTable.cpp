@@ -42,9 +42,9 @@ bool Same(double a, double b)
 
 constexpr int kLast = VxInvAdjustTable::GridSize - 1;  // 780
 
-int Clamp(int i)
+int Clamp(int i, int lo, int hi)
 {
-    return i < 1 ? 1 : (i > kLast ? kLast : i);
+    return i < lo ? lo : (i > hi ? hi : i);
 }
 
 }  // namespace
@@ -109,6 +109,28 @@ void VxInvAdjustTable::Fill(int threads)
     VxParallelFor(threads, GridSize, [this, &camera](std::ptrdiff_t first, std::ptrdiff_t end) {
         FillRows(camera, static_cast<int>(first), static_cast<int>(end));
     });
+    m_nMonotonic = FindMonotonicHalfWidth();
+}
+
+// Whether node (i, j) lies beyond its lower neighbours on both axes (a
+// node on the lower border has none on that axis).
+bool VxInvAdjustTable::RisesAt(int i, int j) const
+{
+    return (i == 0 || NodeX(i, j) > NodeX(i - 1, j)) && (j == 0 || NodeY(i, j) > NodeY(i, j - 1));
+}
+
+// Grows the square ring by ring from the centre until a ring holds a node
+// that does not rise (or a value that is not finite: NaN compares false).
+int VxInvAdjustTable::FindMonotonicHalfWidth() const
+{
+    for (int k = 1; k <= Centre; ++k) {
+        const int lo = Centre - k, hi = Centre + k;
+        for (int t = lo; t <= hi; ++t) {
+            if (!RisesAt(lo, t) || !RisesAt(hi, t) || !RisesAt(t, lo) || !RisesAt(t, hi))
+                return k - 1;
+        }
+    }
+    return Centre;
 }
 
 bool VxInvAdjustTable::Lookup(double x, double y, double* mx, double* my, int* ci, int* cj) const
@@ -117,13 +139,18 @@ bool VxInvAdjustTable::Lookup(double x, double y, double* mx, double* my, int* c
     if (!(std::fabs(x) < extent && std::fabs(y) < extent))
         return false;
 
-    // Bisection on both axes at once.
-    int iLo = 1, iHi = kLast, jLo = 1, jHi = kLast;
+    // Bisection on both axes at once, over the cells of the monotonic square
+    // (on a folded grid a search beyond it can bracket a point of the fold).
+    const int first = std::max(1, Centre - m_nMonotonic + 1), last = std::min(kLast, Centre + m_nMonotonic);
+    if (first > last)
+        return false;  // not even the centre cells rise
+    const auto clamp = [first, last](int n) { return Clamp(n, first, last); };
+    int iLo = first, iHi = last, jLo = first, jHi = last;
     int i = Centre, j = Centre;
     bool inX = false, inY = false;
     while (iLo <= iHi && jLo <= jHi && !(inX && inY)) {
-        i = Clamp((iLo + iHi) / 2);
-        j = Clamp((jLo + jHi) / 2);
+        i = clamp((iLo + iHi) / 2);
+        j = clamp((jLo + jHi) / 2);
         inX = inY = false;
         if (x < NodeX(i - 1, j))
             iHi = i - 1;
@@ -141,20 +168,20 @@ bool VxInvAdjustTable::Lookup(double x, double y, double* mx, double* my, int* c
 
     // Walk to the bracketing cell (a distorted grid can leave the bisection
     // one cell off).
-    i = Clamp(i);
-    j = Clamp(j);
+    i = clamp(i);
+    j = clamp(j);
     auto bracketed = [&] {
         return NodeX(i - 1, j) <= x && x <= NodeX(i, j) && NodeY(i, j - 1) <= y && y <= NodeY(i, j);
     };
     for (int step = 0; step < 60 && !bracketed(); ++step) {
         if (x < NodeX(i - 1, j))
-            i = Clamp(i - 1);
+            i = clamp(i - 1);
         else if (x > NodeX(i, j))
-            i = Clamp(i + 1);
+            i = clamp(i + 1);
         if (y < NodeY(i, j - 1))
-            j = Clamp(j - 1);
+            j = clamp(j - 1);
         else if (y > NodeY(i, j))
-            j = Clamp(j + 1);
+            j = clamp(j + 1);
     }
 
     // Linear interpolation inside the cell (a degenerate cell edge counts as

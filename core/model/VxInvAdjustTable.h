@@ -12,6 +12,12 @@
 // held by shared pointers, so a dropped table lives until the last
 // conversion reading it is done.
 //
+// A strong distortion can fold the grid back on itself (the own radial
+// model with a1 > 0 turns back at r = 1/sqrt(3 a1)); there a corrected point
+// has several measured ones. The fill therefore finds the largest square
+// about the centre over which the nodes still rise along both axes, and the
+// lookup searches only inside it.
+//
 // Threads: the list lock only finds or inserts an entry. The table is filled
 // outside it, once per key: threads asking for the same key wait for the
 // fill, other keys do not. The fill itself is a parallel loop over the rows.
@@ -62,13 +68,22 @@ public:
     void Fill(int threads = 0);
     bool IsFilled() const { return m_pGrid != nullptr; }
 
+    // Half the side of the central square, in nodes, over which x' rises with
+    // i and y' with j at every node (Centre when the whole grid does).
+    int GetMonotonicHalfWidth() const { return m_nMonotonic; }
+    bool IsFolded() const { return m_nMonotonic < Centre; }
+    // The same square in measured mm.
+    double GetMonotonicExtent() const { return m_nMonotonic * m_dStep; }
+
     // Node (i, j): x' and y'.
     double NodeX(int i, int j) const { return m_pGrid[(static_cast<size_t>(i) * GridSize + j) * 2]; }
     double NodeY(int i, int j) const { return m_pGrid[(static_cast<size_t>(i) * GridSize + j) * 2 + 1]; }
 
     // The table answer for the corrected point (x, y): false when |x| or |y|
     // is at least the extent. Otherwise the measured point, and in (i, j) the
-    // cell the answer was interpolated in (1 ... 780 each).
+    // cell the answer was interpolated in (1 ... 780 each, within the
+    // monotonic square; a point whose answer lies beyond it is extrapolated
+    // from the square's border cell).
     bool Lookup(double x, double y, double* mx, double* my, int* ci = nullptr, int* cj = nullptr) const;
 
     // The shared table of the key, filled (found or made; made tables enter
@@ -85,11 +100,14 @@ private:
     friend class VxInvAdjustTableList;
 
     void FillRows(const VxCamera& camera, int firstRow, int endRow);
+    int FindMonotonicHalfWidth() const;
+    bool RisesAt(int i, int j) const;
 
     VxInvAdjustKey m_Key;
     double m_dStep = 0;
     VxMatrix m_IndexMatrix;
     std::unique_ptr<double[]> m_pGrid;  // x, y per node, row by row
+    int m_nMonotonic = Centre;  // see GetMonotonicHalfWidth
     std::once_flag m_Filled;            // one fill per table
     std::atomic<uint64_t> m_nLastUse{0};  // stamp of the last Get
 };

@@ -113,6 +113,24 @@ TEST(VxInvAdjustTable, KeyAndIndexMatrix)
 // Eight threads convert at once: with their own copies of one camera, with
 // one shared camera, and with more distinct cameras than the process keeps
 // tables for, so that tables are dropped while other threads read them.
+TEST(VxInvAdjustTable, MonotonicSquare)
+{
+    // Gentle distortion: the whole grid rises.
+    VxInvAdjustKey gentle = VxInvAdjustKey::Of(Camera(1, -1.2e-4));
+    VxInvAdjustTable flat(gentle);
+    flat.Fill(2);
+    EXPECT_FALSE(flat.IsFolded());
+    EXPECT_EQ(flat.GetMonotonicHalfWidth(), VxInvAdjustTable::Centre);
+
+    // a1 > 0: x' = x (1 - a1 (x² + y²)) stops rising where 3x² + y² = 1/a1,
+    // first at the corners of the square x = y = 1/(2 sqrt(a1)) = 10 mm.
+    VxCamera strong(2, 30.0, 0.0, 0.0, 2.5e-3, 0.0, 0.0, "");
+    VxInvAdjustTable folded(VxInvAdjustKey::Of(strong));
+    folded.Fill(2);
+    EXPECT_TRUE(folded.IsFolded());
+    EXPECT_NEAR(folded.GetMonotonicExtent(), 10.0, folded.GetStep());
+}
+
 TEST(VxInvAdjustTable, ConversionsOnEightThreads)
 {
     VxCamera::DeleteInvAdjustTables();

@@ -279,6 +279,51 @@ TEST(VxCamera, InvAdjustAtTheEdgeOfTheTableSquare)
     EXPECT_FALSE(cam.InvAdjust(&x, &y));
 }
 
+// With a1 > 0 the own radial model turns back at r = 1/sqrt(3 a1), 11.5 mm
+// here, inside the default table square of +-30 mm: a corrected point then
+// has a second measured point beyond the fold, or only such points. The
+// inverse answers the measured point before the fold or fails.
+TEST(VxCamera, InvAdjustWhereTheDistortionFoldsBack)
+{
+    VxCamera::DeleteInvAdjustTables();
+    const VxCamera folded(9, 30.0, 0.0, 0.0, 2.5e-3, 0.0, 0.0, "");
+    ASSERT_EQ(folded.GetInvAdjustExtent(), 30.0);
+    const double foldRadius = 1.0 / std::sqrt(3.0 * 2.5e-3);
+
+    // Round trips of measured points before the fold, the once far-off
+    // answer (-0.89, -0.61) among the corrected ones.
+    struct Case {
+        double x, y;  // measured
+    };
+    const Case before[] = {{0.0, 0.0}, {-0.8918, -0.6118}, {5.0, -3.0}, {-9.0, 2.0}, {7.0, 7.0}, {0.5, 9.5}};
+    for (const Case& c : before) {
+        double x = c.x, y = c.y;
+        folded.Adjust(&x, &y);
+        ASSERT_TRUE(folded.InvAdjust(&x, &y)) << c.x << ", " << c.y;
+        EXPECT_NEAR(x, c.x, 1e-6) << c.x << ", " << c.y;
+        EXPECT_NEAR(y, c.y, 1e-6) << c.x << ", " << c.y;
+    }
+    double x = -0.89, y = -0.61;
+    ASSERT_TRUE(folded.InvAdjust(&x, &y));
+    EXPECT_LT(std::hypot(x, y), foldRadius);
+    double ax = x, ay = y;
+    folded.Adjust(&ax, &ay);
+    EXPECT_NEAR(ax, -0.89, 1e-6);
+    EXPECT_NEAR(ay, -0.61, 1e-6);
+
+    // Corrected points beyond the largest radius the model reaches before
+    // the fold (2/3 of the fold radius, 7.7 mm) have measured points only
+    // beyond it: no answer, the point unchanged.
+    const Case beyond[] = {{9.0, 0.0}, {6.0, 6.0}, {0.0, -12.0}, {-20.0, 15.0}};
+    for (const Case& c : beyond) {
+        x = c.x;
+        y = c.y;
+        EXPECT_FALSE(folded.InvAdjust(&x, &y)) << c.x << ", " << c.y << " -> " << x << ", " << y;
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
 TEST(VxCamera, InvAdjustExtentRules)
 {
     VxCamera::DeleteInvAdjustTables();
