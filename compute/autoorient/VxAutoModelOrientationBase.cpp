@@ -1,5 +1,6 @@
 #include "compute/autoorient/VxAutoModelOrientationBase.h"
 
+#include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxAutoOrientGlobal.h"
 #include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/project/VxProject.h"
@@ -55,6 +56,12 @@ double VxAutoModelOrientationBase::MeanPhotoSigma() {
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next(), ++n) sum += photo->GetPixelSize();
   return n ? sum / n * m_MaxPixelError : PhotoSigma(nullptr, m_MaxPixelError);
 }
+
+void VxAutoModelOrientationBase::Post(unsigned int message, unsigned int wParam, unsigned int lParam) {
+  if (m_pContext) m_pContext->Post(message, wParam, lParam);
+}
+
+bool VxAutoModelOrientationBase::IsCancelled() const { return m_pContext && m_pContext->IsCancelled(); }
 
 bool VxAutoModelOrientationBase::RunGlobalOrientation(double sigma, bool doubleRemoval, unsigned int photoId) {
   VxProject* project = GetProject();

@@ -57,6 +57,9 @@ class VxAutoModelOrientationBase : public VxModelOrientation {
  protected:
   // The sigma of RunGlobalOrientation when none is given.
   double MeanPhotoSigma();
+  // Progress to the dialog and its stop request, through the run context.
+  void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
+  bool IsCancelled() const;
 
  private:
   VxAutoOrientContext* m_pContext = nullptr;

@@ -28,6 +28,10 @@ VxAutoOrientContext::~VxAutoOrientContext() {
 
 bool VxAutoOrientContext::IsCancelled() const { return m_pComm && m_pComm->m_Cancel.load() != 0; }
 
+void VxAutoOrientContext::Post(unsigned int message, unsigned int wParam, unsigned int lParam) {
+  if (m_pComm) m_pComm->Send(message, wParam, lParam);
+}
+
 int VxAutoOrientContext::RunEngine(const VxKavrinLineHandler& onLine) {
   if (!m_Runner || m_EngineDirectory.empty()) return kKavrinRunnerNotStarted;
   VxAutoMeasureComm* comm = m_pComm;

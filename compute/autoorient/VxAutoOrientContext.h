@@ -34,6 +34,9 @@ class VxAutoOrientContext {
 
   // The cancel flag of the communication object is set.
   bool IsCancelled() const;
+  // Posts a progress message through the communication object (nothing
+  // without one).
+  void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
   // Runs the engine on the engine directory through the runner, with the
   // cancel flag and the wall-time limit; counts the run and its time. The
   // runner's status: 127 without a runner or an engine directory.
