@@ -5,6 +5,8 @@
 #include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/project/VxProject.h"
 
+#include <cmath>
+
 VxAutoModelOrientationBase::VxAutoModelOrientationBase(VxProject* project, VxAutoOrientContext* context)
     : VxOrientProjectUpdate(project), VxModelOrientation(project), m_pContext(context) {
   m_OriCache.SetImoList(&m_RelorRejectedImos);
@@ -84,6 +86,87 @@ bool VxAutoModelOrientationBase::RunGlobalOrientation(double sigma, bool doubleR
     point->SetFlag(kGlobalPointFlag);
   m_NbrOriented = static_cast<unsigned int>(VxCountOrientedPhotos(project));
   return ok;
+}
+
+namespace {
+
+const double kQuarterPi = 0.25 * 3.14159265358979323846;
+
+// Settings of the block transformation: residual limit (a share of the
+// control points' extent), blending weight, points needed, extra points
+// and subset size of the random search.
+constexpr double kBlockMaxResidual = 0.1;
+constexpr double kBlockWeight = 0.8;
+constexpr int kBlockMinPoints = 4;
+constexpr int kBlockExtraPoints = 3;
+constexpr int kBlockExtraSubset = 2;
+
+VxVector CentreOfGravity(const VxPointList& points) {
+  VxVector sum(0, 0, 0);
+  int n = 0;
+  for (const VxPoint* p = points.First(); p; p = p->Next(), ++n) sum = sum + VxVector(p->X, p->Y, p->Z);
+  return n ? sum * (1.0 / n) : sum;
+}
+
+VxVector ProjectionCentre(VxPhoto* photo) {
+  double x = 0, y = 0, z = 0;
+  photo->GetPosAOR(&x, &y, &z);
+  return VxVector(x, y, z);
+}
+
+}  // namespace
+
+bool VxAutoModelOrientationBase::DefineLokalSystemFromModel() {
+  return IsProjectValid() && DefineLokalSystemFromPoints(GetLokalSystem(), *GetModellList(), 10.0);
+}
+
+void VxAutoModelOrientationBase::PlaceModelPhoto(VxPhoto* photo, const VxMatrix& modelRotation, double bx, double by,
+                                                 double bz) {
+  ModelCalcAor(modelRotation, bx, by, bz);
+  UpdatePhoto(photo, VxUpdateTakeNew);
+  photo->SetHasAOR(true);
+  GetPhotoList()->NotifyChanged(photo, nullptr);
+}
+
+bool VxAutoModelOrientationBase::IsPlacedPairSound(VxPhoto* left, VxPhoto* right) {
+  if (left->CalcAngle(*right) > kQuarterPi || !left->IsLookingInSameDirection(*right)) return false;
+  VxPointList centre;
+  const VxVector g = CentreOfGravity(*GetModellList());
+  centre.Add(new VxPoint(0u, g[1], g[2], g[3]));
+  InPlaceTransform(&centre);
+  const VxVector c(centre.First()->X, centre.First()->Y, centre.First()->Z);
+  return VectorAngle(ProjectionCentre(left) - c, ProjectionCentre(right) - c) < kQuarterPi;
+}
+
+bool VxAutoModelOrientationBase::AddModelToBlock() {
+  VxPhoto* left = GetPhotoLeft();
+  VxPhoto* right = GetPhotoRight();
+  if (!IsProjectValid() || !left || !right) return false;
+  if (std::fabs(GetR1().CalcAngle(GetR2())) > kQuarterPi || !GetR1().IsLookingInSameDirection(GetR2())) return false;
+  if (GetCooList()->IsEmpty()) {
+    DefineLokalSystemFromModel();
+    return OrientByLokalSystem();
+  }
+
+  VxPointList all, rejected, further;
+  if (RobustCalcByControlPointsAndTransform(&all, &rejected, &further, *GetCooList(), *GetModellList(),
+                                            kBlockMaxResidual, false, kBlockWeight, kBlockMinPoints, false,
+                                            kBlockExtraPoints, kBlockExtraSubset) != 0)
+    return false;
+  // Measurements of model points off the block leave both photos.
+  for (const VxPoint* p = rejected.First(); p; p = p->Next())
+    for (VxPhoto* photo : {left, right})
+      if (VxPoint* imo = photo->GetImoList()->Find(p->GetId())) m_RejectedImos.Add(photo->GetImoList()->Subtract(imo));
+  GetCooList()->Destroy();
+  all.MoveTo(GetCooList());
+  further.MoveTo(GetCooList());
+
+  const VxAORData saved = *this;
+  PlaceModelPhoto(left, GetR1(), 0.0, 0.0, 0.0);
+  static_cast<VxAORData&>(*this) = saved;
+  const VxRelorStartvalue& base = GetStartValue();
+  PlaceModelPhoto(right, GetR2(), base.GetBx(), base.GetBy(), base.GetBz());
+  return IsPlacedPairSound(left, right);
 }
 
 void VxAutoModelOrientationBase::Reset() {

@@ -36,6 +36,15 @@ class VxAutoModelOrientationBase : public VxModelOrientation {
   // pixel error. doubleRemoval and photoId (0 = whole project) go to the
   // global orientation. Updates sigma0, quality and the counts.
   bool RunGlobalOrientation(double sigma, bool doubleRemoval, unsigned int photoId);
+  // Places the current relative orientation (its left and right photo)
+  // into the block: the first model defines the local system, later ones
+  // are carried onto the block's object points by a robust similarity
+  // transformation. False for a model turned or looking apart by more than
+  // 45 degrees, or seen from the model at 45 degrees or more.
+  bool AddModelToBlock();
+  // The project's local system from the model points (scale 10).
+  bool DefineLokalSystemFromModel();
+
   // Empties the photos' neighbour tables and the measurement stores and
   // sets the counts to 0 (between two passes of the automatic orientation).
   virtual void Reset();
@@ -57,6 +66,12 @@ class VxAutoModelOrientationBase : public VxModelOrientation {
  protected:
   // The sigma of RunGlobalOrientation when none is given.
   double MeanPhotoSigma();
+  // The photo's orientation from its model rotation and centre, written
+  // into it and marked.
+  void PlaceModelPhoto(VxPhoto* photo, const VxMatrix& modelRotation, double bx, double by, double bz);
+  // Whether the two placed photos form a usable pair of the block.
+  bool IsPlacedPairSound(VxPhoto* left, VxPhoto* right);
+
   // Progress to the dialog and its stop request, through the run context.
   void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
   bool IsCancelled() const;

@@ -3,6 +3,7 @@
 // search of the next pair in the photos' neighbour tables.
 
 #include "compute/autoorient/VxAutoModelOrientation.h"
+#include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/orient/tests/BundleTestSupport.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
@@ -170,4 +172,55 @@ TEST(VxAutoModelOrientation, RelativeOrientationsOfTheModelPairs) {
     EXPECT_TRUE(r->IsFlagSet(0x400));
     EXPECT_EQ(block.Project().FindPhoto(r->GetPhotoId())->GetImoList()->Find(r->GetId()), nullptr);
   }
+}
+
+TEST(VxAutoModelOrientation, ModelsPlacedIntoTheBlock) {
+  // The facade block without orientations or object points: the first
+  // model defines the local system, the next ones join the block.
+  orient_test::PrepBlock block;
+  VxProject& project = block.Project();
+  project.GetCooList()->Destroy();
+  for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next()) photo->SetHasAOR(false);
+  VxAutoModelOrientation orientation(&project);
+  auto add = [&](unsigned a, unsigned b) {
+    orientation.SetPhotoLeft(project.FindPhoto(a));
+    orientation.SetPhotoRight(project.FindPhoto(b));
+    if (orientation.RobustDoRelor(false, false, PairSigma(project.FindPhoto(a), project.FindPhoto(b), 1.0)) != 0)
+      return false;
+    MoveRejectedImos(project.FindPhoto(a)->GetImoList(), &orientation.m_RelorRejectedImos);
+    MoveRejectedImos(project.FindPhoto(b)->GetImoList(), &orientation.m_RelorRejectedImos);
+    return orientation.AddModelToBlock();
+  };
+  ASSERT_TRUE(add(1, 2));
+  const int firstModel = project.GetCooList()->Count();
+  EXPECT_GT(firstModel, 20);
+  EXPECT_TRUE(project.FindPhoto(1)->HasAOR() && project.FindPhoto(2)->HasAOR());
+  EXPECT_FALSE(project.FindPhoto(3)->HasAOR());
+  // The first model's points span the local system: its first point at the
+  // origin, the second on the X axis at the scale distance 10.
+  const VxPoint* origin = project.GetCooList()->First();
+  double nearOrigin = 1e9;
+  for (const VxPoint* p = origin; p; p = p->Next())
+    nearOrigin = std::min(nearOrigin, std::sqrt(p->X * p->X + p->Y * p->Y + p->Z * p->Z));
+  EXPECT_LT(nearOrigin, 1e-6);
+
+  // The next models join the block; the placed centres are the true ones
+  // up to a similarity: their distance ratios agree.
+  ASSERT_TRUE(add(2, 3));
+  ASSERT_TRUE(add(3, 4));
+  EXPECT_TRUE(project.FindPhoto(4)->HasAOR());
+  EXPECT_GT(project.GetCooList()->Count(), firstModel);
+  auto centre = [&](unsigned id) {
+    double x, y, z;
+    project.FindPhoto(id)->GetPosAOR(&x, &y, &z);
+    return VxVector(x, y, z);
+  };
+  auto truth = [&](unsigned id) {
+    const orient_test::KitPhoto* p = block.kit.Truth().FindPhoto(id);
+    return VxVector(p->X0[0], p->X0[1], p->X0[2]);
+  };
+  auto length = [](const VxVector& v) { return std::sqrt(v * v); };
+  const double placed = length(centre(4) - centre(1)) / length(centre(2) - centre(1));
+  const double real = length(truth(4) - truth(1)) / length(truth(2) - truth(1));
+  EXPECT_NEAR(placed, real, 0.02 * real);
 }
