@@ -297,13 +297,20 @@ void VxMeasure::ReceiveRegionOfInterest(VxMeasureControl& c)
     VxPoint corner(c.GetEvent().GetPoint());
     photo->ConvertBiko(&corner, PixelToBiko);
     VxPointList* region = photo->GetRegionsOfInterest();
-    // A last corner at (0, 0) is a placeholder waiting for its position.
+    // A region holds its first corner in X, Y and the second in Dx, Dy. A
+    // last region at (0, 0) is a placeholder waiting for its first corner;
+    // one without a second corner (Dx and Dy 0) is completed by this one.
     VxPoint* last = region->Last();
     if (last && last->X == 0.0 && last->Y == 0.0) {
         last->X = corner.X;
         last->Y = corner.Y;
         region->NotifyChanged(last, nullptr);
+    } else if (last && last->Dx == 0.0 && last->Dy == 0.0) {
+        last->Dx = corner.X;
+        last->Dy = corner.Y;
+        region->NotifyChanged(last, nullptr);
     } else {
+        corner.Dx = corner.Dy = 0.0;
         region->Add(new VxPoint(corner));
         region->Renumber(1, nullptr, 1);
     }

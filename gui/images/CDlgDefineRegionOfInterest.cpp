@@ -1,5 +1,7 @@
 #include "gui/images/CDlgDefineRegionOfInterest.h"
 
+#include "compute/rectify/VxMeasure.h"
+#include "compute/rectify/VxMeasureControlOwner.h"
 #include "core/model/VxPhoto.h"
 #include "gui/images/CPhotoComboBox.h"
 #include "gui/images/overlays/VxAttributeImageRubberband.h"
@@ -81,12 +83,54 @@ double LeadingNumber(const QString& text) {
   return std::sscanf(s.c_str(), "%lf", &value) == 1 ? value : 0.0;
 }
 
+// The dialog's measure control on the measuring context's stack: pushed
+// over the running task's control while the dialog is open, popped when it
+// closes (the task below then continues).
+class RegionMeasuring : public LinkHdl {
+ public:
+  static RegionMeasuring& Instance() {
+    static RegionMeasuring measuring;
+    return measuring;
+  }
+  void Start(std::function<void(VxPhoto*)> onMeasurement) {
+    VxMeasure* measure = VxMeasure::GetInstance();
+    if (measure == nullptr) return;
+    m_OnMeasurement = std::move(onMeasurement);
+    VxMeasureControl control;
+    control.SetModeRegionOfInterrest(Link(this, &RegionMeasuring::LnkHdlMeasure));
+    m_Owner.Push(measure, control);
+    measure->EnableDigitizer();
+  }
+  void Stop() {
+    m_OnMeasurement = nullptr;
+    if (VxMeasure::GetInstance() != nullptr)
+      m_Owner.Remove();
+    else
+      m_Owner.Release();  // the stack is gone with its context
+  }
+
+ private:
+  // Called with the measuring context after each corner.
+  int LnkHdlMeasure(void* context) {
+    auto* measure = static_cast<VxMeasure*>(context);
+    if (m_OnMeasurement && measure != nullptr) m_OnMeasurement(measure->GetControl().GetPhoto());
+    return 0;
+  }
+
+  VxMeasureControlOwner m_Owner;
+  std::function<void(VxPhoto*)> m_OnMeasurement;
+};
+
 }  // namespace
 
 void VxSetRegionDialogServices(VxRegionDialogServices services) { Services() = std::move(services); }
 
 VxRegionDialogServices VxDefaultRegionDialogServices() {
   VxRegionDialogServices s;
+  s.startMeasuring = [](std::function<void(VxPhoto*)> onMeasurement) {
+    RegionMeasuring::Instance().Start(std::move(onMeasurement));
+  };
+  s.stopMeasuring = [] { RegionMeasuring::Instance().Stop(); };
   s.showRegions = [](VxPhoto* photo) {
     FindOrCreateAttributeRegionsOfInterest(photo);
     VxRequestPhotoRedraw(photo);

@@ -7,9 +7,10 @@
 // What it needs of the measuring GUI (the measure control that receives the
 // corners, the photos' region attribute and rubber band, the detected
 // ellipses) comes through VxRegionDialogServices. The defaults show the
-// photos' regions with their "REGOFINT" attribute, drive their rubber bands
-// and read their Hough elements; measuring itself is started by the
-// measurement GUI, which sets the measuring part.
+// photos' regions with their "REGOFINT" attribute, drive their rubber bands,
+// read their Hough elements and measure through the measuring context
+// (VxMeasure::GetInstance): a control in region-of-interest mode pushed on
+// its stack with the digitizers enabled, popped on closing.
 
 #include "core/base/VxStandardNotifier.h"
 #include "gui/images/VxRegionOfInterestRules.h"
@@ -45,7 +46,7 @@ struct VxRegionDialogServices {
   std::function<const VxPointList*(VxPhoto*)> ellipsesOf;
 };
 void VxSetRegionDialogServices(VxRegionDialogServices services);
-// The overlay services over the photos' attributes (no measuring).
+// The services over the measuring context and the photos' attributes.
 VxRegionDialogServices VxDefaultRegionDialogServices();
 
 class CDlgDefineRegionOfInterest : public QDialog, public CWinPosSize {

@@ -2,8 +2,13 @@
 // reordering, nudging, regions around ellipses at 1.4 and 1.6 pixels) and
 // the dialog with fake measuring services (two corners make a region, the
 // rubber band follows an open region, nudging by the arrow buttons, the
-// regions shown while open and kept after closing).
+// regions shown while open and kept after closing), and measuring through
+// the measuring context's control stack.
 
+#include "compute/project/VxProject.h"
+#include "compute/rectify/VxDigitizer.h"
+#include "compute/rectify/VxMeasure.h"
+#include "core/geometry/VxRegion.h"
 #include "core/model/VxPhoto.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
 #include "gui/images/CPhotoComboBox.h"
@@ -181,6 +186,80 @@ TEST_F(RegionDialog, GeneratesFromEllipsesAndKeepsRegionsAfterClosing) {
   EXPECT_TRUE(m_Fake.shown.empty());
   EXPECT_EQ(m_Fake.stopped, 1);
   EXPECT_EQ(photo->GetRegionsOfInterest()->Count(), 1);
+}
+
+// A screen device that sends the pixel positions it is given.
+class ClickingDigitizer : public VxDigitizer {
+ public:
+  explicit ClickingDigitizer(VxVirtualDigitizer* owner) : VxDigitizer(owner, CapsScreen) {}
+  void Click(unsigned photoId, double x, double y) {
+    VxPoint pixel(0, x, y, 0);
+    pixel.SetPhotoId(photoId);
+    Send2D(pixel, 0);
+  }
+};
+
+// The default services over a real measuring context: a plain device sends
+// pixel positions as the image view's digitizer does.
+TEST(RegionDialogMeasuring, TwoCornersMeasuredMakeARegionWhileTheControlIsPushed) {
+  VxProject project;
+  for (unsigned id = 1; id <= 2; ++id) {
+    VxPhoto photo(id);
+    photo.GetReseauMainTrafo().SetIdent();
+    photo.SetActiveFlag(0);
+    photo.SetDigiRegion(VxRegion(0, 0, 100, 80));
+    project.AddPhoto(photo);
+  }
+  VxMeasure measure(&project);
+  measure.SetProject(&project);
+  auto* device = new ClickingDigitizer(&measure);  // owned by the context
+  measure.DisableDigitizer();
+  const eVxMeasureMode before = measure.GetMode();
+  auto send = [device](unsigned photoId, double x, double y) { device->Click(photoId, x, y); };
+
+  CDlgDefineRegionOfInterest* dialog = CDlgDefineRegionOfInterest::GetInstance(measure.GetPhotoList());
+  EXPECT_EQ(measure.GetMode(), MeasModeRegionOfInterest);
+  EXPECT_TRUE(measure.IsDigitizerEnabled());
+  VxPhoto* second = project.GetPhotoList()->Find(2);
+  for (VxPhoto* p = project.GetPhotoList()->First(); p; p = p->Next())
+    EXPECT_NE(FindAttributeRegionsOfInterest(p), nullptr);
+
+  // First corner: a new open region, the dialog follows the photo and a
+  // rubber band starts at the corner.
+  send(2, 10, 20);
+  const VxPointList* regions = second->GetRegionsOfInterest();
+  ASSERT_EQ(regions->Count(), 1);
+  VxPoint first(0, 10, 20, 0);
+  second->ConvertBiko(&first, PixelToBiko);
+  EXPECT_DOUBLE_EQ(regions->Last()->X, first.X);
+  EXPECT_DOUBLE_EQ(regions->Last()->Y, first.Y);
+  EXPECT_FALSE(VxIsRegionComplete(*regions->Last()));
+  EXPECT_EQ(dialog->GetCurrentPhoto(), second);
+  EXPECT_EQ(dialog->GetRegionList()->GetItemCount(), 1);
+  const VxAttributeImageRubberband* band = VxAttributeImageRubberband::Find(second);
+  ASSERT_NE(band, nullptr);
+  EXPECT_FALSE(band->CanRemove());
+
+  // Second corner completes it; a third starts the next region.
+  send(2, 40, 60);
+  ASSERT_EQ(regions->Count(), 1);
+  VxPoint other(0, 40, 60, 0);
+  second->ConvertBiko(&other, PixelToBiko);
+  EXPECT_DOUBLE_EQ(regions->Last()->Dx, other.X);
+  EXPECT_DOUBLE_EQ(regions->Last()->Dy, other.Y);
+  EXPECT_TRUE(VxIsRegionComplete(*regions->Last()));
+  send(2, 50, 50);
+  EXPECT_EQ(regions->Count(), 2);
+  EXPECT_EQ(dialog->GetRegionList()->GetItemCount(), 2);
+
+  // Closing pops the dialog's control: the task below measures again.
+  CloseDefineRegionOfInterestDialog();
+  QApplication::processEvents();
+  EXPECT_EQ(measure.GetMode(), before);
+  for (VxPhoto* p = project.GetPhotoList()->First(); p; p = p->Next())
+    EXPECT_EQ(FindAttributeRegionsOfInterest(p), nullptr);
+  send(2, 70, 70);
+  EXPECT_EQ(regions->Count(), 2);
 }
 
 TEST(RegionDialogOverlays, RegionsShownWhileOpenRubberBandAndEllipses) {

@@ -182,6 +182,36 @@ TEST(VxMeasureInput, EveryModeWithItsPhotoRulesIdsAndCounters)
     }
 }
 
+TEST_F(MeasureInputTest, RegionCornersFillAPlaceholderThenCompleteTheRegion)
+{
+    Start([this](VxMeasureControl& c) { c.SetModeRegionOfInterrest(Link(&task, &RecordingTask::LnkHdlMeasure)); });
+    VxPhoto* photo = Photo(1);
+    VxPointList* regions = photo->GetRegionsOfInterest();
+    regions->Destroy();
+    auto corner = [photo](double x, double y) {
+        VxPoint p(0, x, y, 0.0);
+        photo->ConvertBiko(&p, PixelToBiko);
+        return p;
+    };
+    // A placeholder at (0, 0) takes the first corner; the next completes it.
+    regions->Add(new VxPoint(1, 0.0, 0.0, 0.0));
+    screen->ClickPixel(1, 10.0, 20.0);
+    ASSERT_EQ(regions->Count(), 1);
+    EXPECT_DOUBLE_EQ(regions->Last()->X, corner(10, 20).X);
+    screen->ClickPixel(1, 30.0, 40.0);
+    ASSERT_EQ(regions->Count(), 1);
+    EXPECT_DOUBLE_EQ(regions->Last()->Dx, corner(30, 40).X);
+    EXPECT_DOUBLE_EQ(regions->Last()->Dy, corner(30, 40).Y);
+    // A complete region: the next corner opens region 2, the one after closes it.
+    screen->ClickPixel(1, 50.0, 60.0);
+    screen->ClickPixel(1, 70.0, 80.0);
+    ASSERT_EQ(regions->Count(), 2);
+    EXPECT_EQ(regions->Last()->GetId(), 2u);
+    EXPECT_DOUBLE_EQ(regions->Last()->X, corner(50, 60).X);
+    EXPECT_DOUBLE_EQ(regions->Last()->Dy, corner(70, 80).Y);
+    EXPECT_EQ(Links(), std::vector<std::string>(4, "T:measure"));
+}
+
 TEST_F(MeasureInputTest, TabletPointsSetThePhotosDigitizer)
 {
     Start([](VxMeasureControl& c) { c.SetPreReseauSizeMode(2); });
