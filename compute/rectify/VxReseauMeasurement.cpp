@@ -222,30 +222,29 @@ void VxReseauMeasurement::GuiSelectPhoto(int id)
 
 void VxReseauMeasurement::GuiNextPhoto()
 {
-    VxProject* project = GetProject();
-    VxPhotoList* photos = project ? project->GetPhotoList() : nullptr;
-    if (!photos || !photos->First()) {
-        m_pEditPhoto = nullptr;
-        MakeNewEditPhoto(1);  // selects the template's file
-        return;
-    }
-    const bool known = m_pEditPhoto && photos->Exist(m_pEditPhoto);
-    m_pEditPhoto = known && m_pEditPhoto->Next() ? m_pEditPhoto->Next() : photos->First();
-    CopyEditPhotoToTemplate();
-    SelectOrLoadReseaufile(&m_TemplatePhoto);
+    StepEditPhoto(true);
 }
 
 void VxReseauMeasurement::GuiPrevPhoto()
 {
+    StepEditPhoto(false);
+}
+
+// The neighbouring photo in the project's list, wrapping at its ends; an
+// edit photo the list no longer holds restarts at the first (or last) one.
+void VxReseauMeasurement::StepEditPhoto(bool forward)
+{
     VxProject* project = GetProject();
     VxPhotoList* photos = project ? project->GetPhotoList() : nullptr;
-    if (!photos || !photos->Last()) {
+    VxPhoto* end = photos ? (forward ? photos->First() : photos->Last()) : nullptr;
+    if (!end) {
         m_pEditPhoto = nullptr;
         MakeNewEditPhoto(1);  // selects the template's file
         return;
     }
     const bool known = m_pEditPhoto && photos->Exist(m_pEditPhoto);
-    m_pEditPhoto = known && m_pEditPhoto->Previous() ? m_pEditPhoto->Previous() : photos->Last();
+    VxPhoto* neighbour = known ? (forward ? m_pEditPhoto->Next() : m_pEditPhoto->Previous()) : nullptr;
+    m_pEditPhoto = neighbour ? neighbour : end;
     CopyEditPhotoToTemplate();
     SelectOrLoadReseaufile(&m_TemplatePhoto);
 }

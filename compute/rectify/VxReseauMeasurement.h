@@ -193,6 +193,7 @@ private:
     void SelectReseaufile(VxReseauFile* file, bool assign);
     // The template becomes a copy of the edit photo.
     void CopyEditPhotoToTemplate();
+    void StepEditPhoto(bool forward);
     // The estimate of step 2 (7.108).
     int EstimateInPreMeasurement(VxMeasureControl& control);
     void SendAutoCrossCommand(unsigned int photoId, int value);
