@@ -1,5 +1,6 @@
 #include "imaging/attributes/VxAttributeExif.h"
 
+#include "compute/project/VxPhotoExifAccess.h"
 #include "compute/project/VxProject.h"
 #include "imaging/attributes/VxAttributeKind.h"
 #include "imaging/attributes/VxImageSettings.h"
@@ -77,4 +78,30 @@ int VxAttributeExif::CreateCameraFromExifData(VxProject* project, bool all) {
     if (const VxCamera* camera = cameras->Find(found->second)) p->SetCamera(camera);
   }
   return 0;
+}
+
+namespace {
+
+class VxExifAttributeAccess : public VxPhotoExifAccess {
+ public:
+  VxPhotoExifForCamera ReadForCamera(const VxPhoto* photo) override {
+    VxPhotoExifForCamera exif;
+    exif.focalLength = VxAttributeExif::GetFocalLenght(photo);
+    if (const char* text = VxAttributeExif::GetExifAssignDataFromCurrentSettings(photo)) exif.assignText = text;
+    return exif;
+  }
+  void CopyExif(const VxPhoto& from, VxPhoto& to) override {
+    const VxAttributeExif* exif = VxAttributeExif::Find(&from);
+    if (exif == nullptr) return;
+    auto* copy = new VxAttributeExif();
+    copy->SetInfo(exif->GetInfo());
+    to.AddAttribute(copy);
+  }
+};
+
+}  // namespace
+
+void VxRegisterPhotoExifAccess() {
+  static VxExifAttributeAccess access;
+  VxPhotoExifAccess::Register(&access);
 }

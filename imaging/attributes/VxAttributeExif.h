@@ -42,3 +42,8 @@ class VxAttributeExif : public VxAttribute {
  private:
   ExifInfo m_Info;
 };
+
+// Registers the EXIF access of the computation library (VxPhotoExifAccess):
+// camera assignment reads focal length and assignment text through it, the
+// automatic orientation copies the attribute to its photo copies.
+void VxRegisterPhotoExifAccess();

@@ -1,5 +1,6 @@
 #include "imaging/attributes/VxPhotoImageServices.h"
 
+#include "imaging/attributes/VxAttributeExif.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/attributes/VxAttributeThumbnail.h"
@@ -83,4 +84,5 @@ void VxPhotoImageServices::DeleteBigThumbnails(VxPhotoList* photos) { VxAttribut
 void VxRegisterPhotoImageServices() {
   static VxPhotoImageServices services;
   VxMatchPhotoServices::Register(&services);
+  VxRegisterPhotoExifAccess();
 }
