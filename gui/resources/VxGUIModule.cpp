@@ -1,5 +1,6 @@
 #include "gui/resources/VxGUIModule.h"
 
+#include "gui/framework/printing/VxPrintStrings.h"
 #include "gui/images/VxImageListStrings.h"
 
 namespace {
@@ -16,6 +17,8 @@ std::vector<VxResourceString> GuiStrings() {
   };
   // The photo lists, choosers and property lists.
   for (VxResourceString& string : VxImageListStrings()) strings.push_back(std::move(string));
+  // Printing: the page setup, the masks and the printer.
+  for (VxResourceString& string : VxPrintStrings()) strings.push_back(std::move(string));
   return strings;
 }
 

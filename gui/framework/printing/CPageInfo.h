@@ -1,0 +1,57 @@
+#pragma once
+// The page of the last accepted page setup: paper size and margins, in
+// hundredths of a millimetre (HIMETRIC) when the flag says so, and the print
+// run's state (the stand-in of the class library's print info). Logical
+// units of printed pages are device pixels at a fixed 600 dpi with the origin
+// at the paper's top-left corner, so layouts do not depend on the printer.
+
+#include "imaging/GearRect.h"
+
+inline constexpr int kPrintLogicalDpi = 600;
+
+// HIMETRIC to logical units, rounded.
+int VxHimetricToLogical(int himetric);
+GearRect VxHimetricToLogical(const GearRect& himetric);
+
+// The state of one print run.
+struct VxPrintInfo {
+  int minPage = 1;
+  int maxPage = 1;      // the last page
+  int currentPage = 1;
+  GearRect drawRect;    // the printable area of the page, logical units
+  bool preview = false;
+  bool direct = false;  // printed without a print dialog
+};
+
+class CPageInfo {
+ public:
+  CPageInfo() = default;
+  CPageInfo(const CPageInfo&) = default;
+  CPageInfo& operator=(const CPageInfo&) = default;
+  virtual ~CPageInfo();
+
+  // Sets the print info's drawing rectangle to the paper minus the margins,
+  // converted to logical units when the values are HIMETRIC; returns it.
+  GearRect GetPrintArea(VxPrintInfo& info) const;
+  // The same in the page's own unit, origin at the paper's top-left corner.
+  GearRect GetPrintAreaInPageUnits() const;
+
+  int m_bHimetric = 0;
+  int m_nPaperWidth = 0;
+  int m_nPaperHeight = 0;
+  int m_nMarginLeft = 0;
+  int m_nMarginTop = 0;
+  int m_nMarginRight = 0;
+  int m_nMarginBottom = 0;
+};
+
+// The pictures per page of the overview modes.
+class CProjectOverviewPrintInfo {
+ public:
+  CProjectOverviewPrintInfo() = default;
+  CProjectOverviewPrintInfo(const CProjectOverviewPrintInfo&) = default;
+  CProjectOverviewPrintInfo& operator=(const CProjectOverviewPrintInfo&) = default;
+  virtual ~CProjectOverviewPrintInfo();
+
+  int m_nPicturesPerPage = 1;
+};
