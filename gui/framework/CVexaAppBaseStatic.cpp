@@ -44,6 +44,13 @@ void DebugTrace(const char* text) {
   if (IsVexaDebugLoggerInstalled()) VxApplicationLogger::LogText(4, text);
 }
 
+// The modeless dialogs that work on the photos of the measuring object's
+// project: they close before that project leaves it (their photo list would
+// dangle) and while the measuring object still holds their measure control.
+void CloseProjectDialogs() {
+  if (VxLaunch::CloseRegionsOfInterest.IsSet()) VxLaunch::CloseRegionsOfInterest();
+}
+
 }  // namespace
 
 CVexaAppBaseStatic::~CVexaAppBaseStatic() = default;
@@ -79,6 +86,7 @@ int CVexaAppBaseStatic::StartVexametric(std::unique_ptr<VxMeasureGUI> measure) {
 void CVexaAppBaseStatic::EndVexametric() {
   DebugTrace("CVexaAppBaseStatic::EndVexametric()");
   if (VxLaunch::CloseTargetScanner.IsSet()) VxLaunch::CloseTargetScanner();
+  CloseProjectDialogs();
   FacadeState& state = State();
   if (VxMeasureGUI* measure = state.measure) {
     measure->StopDigitizer(kSerialTabletCaps);
@@ -185,12 +193,15 @@ VxProject* CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(VxFrameworkDocument* d
 
 void CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(VxProject* project) {
   VxMeasureGUI* measure = State().measure;
-  if (measure && measure->GetProject() != project) measure->SetProject(project);
+  if (!measure || measure->GetProject() == project) return;
+  CloseProjectDialogs();
+  measure->SetProject(project);
 }
 
 void CVexaAppBaseStatic::NotifyCVexaDocRemoved(VxFrameworkDocument* doc) {
   FacadeState& state = State();
   if (!doc || doc != state.currentDoc) return;
+  CloseProjectDialogs();
   if (state.measure) state.measure->NotifyTerminate();
   state.currentDoc = nullptr;
   if (state.measure) state.measure->SetProject(nullptr);

@@ -12,6 +12,7 @@
 #include "gui/framework/VxPrompts.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxPhotoViewRedraw.h"
+#include "imaging/attributes/VxPhotoImagePorts.h"
 
 #include <QString>
 
@@ -251,6 +252,7 @@ void CVexaAppBaseStatic::ExecuteHideImoMeasures() {
 }
 
 void CVexaAppBaseStatic::ExecuteShowAutoMeasures() {
+  VxBusyScope busy;  // reading the keypoint files takes a while
   if (VxLaunch::ShowFeatureOverlay.IsSet())
     ForEachPhotoRedraw(MeasureProject(), [](VxPhoto* photo) { return VxLaunch::ShowFeatureOverlay(photo); });
 }
@@ -261,6 +263,7 @@ void CVexaAppBaseStatic::ExecuteHideAutoMeasures() {
 }
 
 void CVexaAppBaseStatic::ExecuteShowEllipse(bool renew) {
+  VxBusyScope busy;  // reading the target files takes a while
   if (VxLaunch::ShowEllipseOverlay.IsSet())
     ForEachPhotoRedraw(MeasureProject(),
                        [renew](VxPhoto* photo) { return VxLaunch::ShowEllipseOverlay(photo, renew); });

@@ -3,14 +3,90 @@
 
 #include "gui/framework/VxGuiModules.h"
 
+#include "compute/project/VxProject.h"
 #include "gui/framework/VxLaunchers.h"
+#include "gui/framework/VxPrompts.h"
+#include "gui/images/CDlgDefineRegionOfInterest.h"
+#include "gui/images/VxGuiImagePorts.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
+#include "gui/measure/VxMeasureGUI.h"
+#include "imaging/overlays/VxAttributeHoughElements.h"
+#include "match/dense/VxAttributeHdMeasure.h"
+#include "match/features/VxAttributeImgFeature.h"
+
+#include <QApplication>
 
 namespace {
 
-// The photo overlays (gui/images/overlays).
-void RegisterPhotoOverlays() { VxLaunch::ShowPhotoIdLabel.Set(&ShowPhotoIdLabel); }
+// The page dialog, except when nobody may be asked: then the first page, as
+// the image library takes it without a chooser.
+class PromptingPageChooser : public VxPageChooser {
+ public:
+  int ChoosePage(const VxPhoto& photo, const std::vector<VexaGmImageInfo>& pages) override {
+    if (VxPrompts::IsUnattended()) return 1;
+    return m_Dialog.ChoosePage(photo, pages);
+  }
+
+ private:
+  VxDialogPageChooser m_Dialog;
+};
+
+// The image library's GUI side (gui/images): page dialog, wait cursor, GUI
+// thread, texts and photo services. Only with a widget application: the
+// wait cursor and the dialog need one.
+void RegisterImagePorts() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  VxInstallGuiImagePorts();
+  static PromptingPageChooser chooser;
+  VxSetPageChooser(&chooser);
+}
+
+// The regions-of-interest dialog (gui/images) over the project's photos.
+void RegisterRegionsDialog() {
+  VxLaunch::OpenRegionsOfInterest.Set([](VxMeasureGUI* measure) {
+    VxProject* project = measure ? measure->GetProject() : nullptr;
+    if (!project) return false;
+    return CDlgDefineRegionOfInterest::GetInstance(project->GetPhotoList()) != nullptr;
+  });
+  VxLaunch::CloseRegionsOfInterest.Set(&CloseDefineRegionOfInterestDialog);
+}
+
+// Removes the photo's attribute of the kind; true when it had one.
+template <class Attribute>
+bool RemoveAttribute(VxPhoto* photo) {
+  if (!Attribute::Find(photo)) return false;
+  Attribute::Delete(photo);
+  return true;
+}
+
+// The photo overlays (gui/images/overlays) and the attributes they draw:
+// feature points of every level without descriptors, detected ellipses
+// (renewed: read again from the target file), dense measurements.
+void RegisterPhotoOverlays() {
+  VxLaunch::ShowPhotoIdLabel.Set(&ShowPhotoIdLabel);
+  VxLaunch::ShowFeatureOverlay.Set([](VxPhoto* photo) {
+    VxAttributeImgFeature::FindOrLoad(photo, VxImgFeatures::kAllLevels, false);
+    return true;
+  });
+  VxLaunch::HideFeatureOverlay.Set(&RemoveAttribute<VxAttributeImgFeature>);
+  VxLaunch::ShowEllipseOverlay.Set([](VxPhoto* photo, bool renew) {
+    if (!renew) {
+      VxAttributeHoughElements::FindOrLoad(photo);  // repaints the photo itself
+      return false;
+    }
+    VxAttributeHoughElements::Load(photo);
+    return true;
+  });
+  VxLaunch::HideEllipseOverlay.Set(&RemoveAttribute<VxAttributeHoughElements>);
+  VxLaunch::ShowDenseOverlay.Set(
+      [](VxPhoto* photo) { return VxAttributeHdMeasure::FindOrLoad(photo) != nullptr; });
+  VxLaunch::HideDenseOverlay.Set(&RemoveAttribute<VxAttributeHdMeasure>);
+}
 
 }  // namespace
 
-void VxRegisterGuiModules() { RegisterPhotoOverlays(); }
+void VxRegisterGuiModules() {
+  RegisterImagePorts();
+  RegisterRegionsDialog();
+  RegisterPhotoOverlays();
+}

@@ -28,6 +28,7 @@ VxLauncher<bool(VxMeasureGUI*, bool withImageMeasurements)> RunDlgAutoOrient("Ru
 VxLauncher<bool()> RunDlgAutoOrientDebug("RunDlgAutoOrientDebug");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgAutoOrientTarget("RunDlgAutoOrientTarget");
 VxLauncher<bool(VxMeasureGUI*, const QString& coordinateFile, bool calibrateCamera)> RunDlgAutoOrientTargetCmdLine("RunDlgAutoOrientTargetCmdLine");
+VxLauncher<bool(VxMeasureGUI*, const VxAutoOrientCmdLineParam&)> RunDlgAutoOrientCmdLine("RunDlgAutoOrientCmdLine");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgFixImoUsingVWS("RunDlgFixImoUsingVWS");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgErgMessModeless("RunDlgErgMessModeless");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgEditCameraModal("RunDlgEditCameraModal");
@@ -35,6 +36,7 @@ VxLauncher<bool(VxProject*)> RunGlobalOrientation("RunGlobalOrientation");
 VxLauncher<bool(VxMeasureGUI*)> RunOrientMeasure("RunOrientMeasure");
 VxLauncher<bool(VxMeasureGUI*)> RunOrientNewCoordSys("RunOrientNewCoordSys");
 VxLauncher<bool(VxMeasureGUI*)> OpenRegionsOfInterest("OpenRegionsOfInterest");
+VxLauncher<void()> CloseRegionsOfInterest("CloseRegionsOfInterest");
 VxLauncher<bool(VxPhoto*)> ShowFeatureOverlay("ShowFeatureOverlay");
 VxLauncher<bool(VxPhoto*)> HideFeatureOverlay("HideFeatureOverlay");
 VxLauncher<bool(VxPhoto*, bool renew)> ShowEllipseOverlay("ShowEllipseOverlay");

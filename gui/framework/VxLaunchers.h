@@ -20,6 +20,7 @@ class VxPointList;
 class VxPointLabelSequence;
 class VxProject;
 class VxTabletManagerBase;
+struct VxAutoOrientCmdLineParam;
 
 namespace VxLaunch {
 
@@ -72,6 +73,10 @@ extern VxLauncher<bool()> RunDlgAutoOrientDebug;
 extern VxLauncher<bool(VxMeasureGUI*)> RunDlgAutoOrientTarget;
 extern VxLauncher<bool(VxMeasureGUI*, const QString& coordinateFile, bool calibrateCamera)>
     RunDlgAutoOrientTargetCmdLine;
+// The unattended automatic orientation with the command line's parameters;
+// while nobody fills it, a batch run that asks for it gets false and the
+// "not available" line in its log.
+extern VxLauncher<bool(VxMeasureGUI*, const VxAutoOrientCmdLineParam&)> RunDlgAutoOrientCmdLine;
 extern VxLauncher<bool(VxMeasureGUI*)> RunDlgFixImoUsingVWS;
 extern VxLauncher<bool(VxMeasureGUI*)> RunDlgErgMessModeless;
 extern VxLauncher<bool(VxMeasureGUI*)> RunDlgEditCameraModal;
@@ -83,8 +88,11 @@ extern VxLauncher<bool(VxMeasureGUI*)> RunOrientMeasure;
 extern VxLauncher<bool(VxMeasureGUI*)> RunOrientNewCoordSys;
 
 // ---- photo overlays and the regions-of-interest dialog
-// The one modeless regions-of-interest dialog, created on first use.
+// The one modeless regions-of-interest dialog, created on first use over
+// the photos of the measuring object's project; closed (when open) before
+// that project leaves the measuring object.
 extern VxLauncher<bool(VxMeasureGUI*)> OpenRegionsOfInterest;
+extern VxLauncher<void()> CloseRegionsOfInterest;
 // Each overlay operation answers whether the photo's overlay changed.
 extern VxLauncher<bool(VxPhoto*)> ShowFeatureOverlay;
 extern VxLauncher<bool(VxPhoto*)> HideFeatureOverlay;

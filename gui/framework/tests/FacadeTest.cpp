@@ -7,10 +7,17 @@
 #include "core/model/VxPoint.h"
 #include "gui/framework/CVexaAppBase.h"
 #include "gui/framework/VxLaunchers.h"
+#include "gui/images/CDlgDefineRegionOfInterest.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/VxPhotoViewRedraw.h"
+#include "imaging/attributes/VxAttributeGUI.h"
+#include "imaging/overlays/VxAttributeHoughElements.h"
+#include "match/dense/VxAttributeHdMeasure.h"
+#include "match/features/VxAttributeImgFeature.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -75,6 +82,23 @@ void AllowHighLevelModes(VxMeasure* measure) {
   measure->EnableHLMeasureModes();
   measure->GetControl().SetMode(MeasModeSip);
 }
+
+// A photo window that counts its repaints.
+class CountingView : public VxPhotoViewLink, public VxRepaintableView {
+ public:
+  explicit CountingView(int* count) : m_pCount(count) {}
+  VxProject* GetProject() const override { return nullptr; }
+  void CloseView() override {}
+  bool RegenImageView() override { return false; }
+  void SetWindowPosition() override {}
+  bool SetAsMagnifierParent(VxPhoto*) override { return false; }
+  bool FlashWindow() override { return false; }
+  void PhotoWillBeDeleted(VxPhoto*) override {}
+  void InvalidateView() override { ++*m_pCount; }
+
+ private:
+  int* m_pCount;
+};
 
 void FillSlot(VxLauncher<bool(VxMeasureGUI*)>& slot) {
   slot.Set([](VxMeasureGUI*) { return true; });
@@ -371,3 +395,105 @@ TEST_F(Facade, DoLayerSwitchesTheProjectIn) {
   app.DoPointMeasure();
   EXPECT_EQ(opened, (std::vector<std::string>{"reseau 3", "regions", "cut", "points"}));
 }
+
+// The overlay commands load the photos' attributes (features only where a
+// keypoint file exists, ellipses renewed from the target file), remove them
+// again, and repaint each changed photo's window once.
+TEST_F(Facade, OverlayCommandsLoadAndRemoveThePhotosAttributes) {
+  StartWithProject();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  VxProject* project = m_Doc.GetProject();
+  int repaints[2] = {0, 0};
+  VxPhoto* photos[2];
+  for (int i = 0; i < 2; ++i) {
+    const QByteArray file = (dir.path() + QStringLiteral("/p%1.jpg").arg(i)).toUtf8();
+    photos[i] = project->AddPhoto(VxPhoto(static_cast<unsigned int>(i + 1), String(file.constData())));
+    photos[i]->AddAttribute(new VxAttributeGUI(std::make_unique<CountingView>(&repaints[i])));
+  }
+  VxImgFeatures keypoints;
+  keypoints.GetLevel(2).resize(3);
+  ASSERT_TRUE(keypoints.Write(VxKeypointFilePath(photos[0])));
+
+  using Has = std::function<bool(VxPhoto*)>;
+  const Has features = [](VxPhoto* p) { return VxAttributeImgFeature::Find(p) != nullptr; };
+  const Has ellipses = [](VxPhoto* p) { return VxAttributeHoughElements::Find(p) != nullptr; };
+  const Has dense = [](VxPhoto* p) { return VxAttributeHdMeasure::Find(p) != nullptr; };
+  auto marked = [](VxPhoto* p) {
+    const VxAttributeHoughElements* a = VxAttributeHoughElements::Find(p);
+    return a && a->GetIdentified().Count() == 1;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    Has has;
+    bool expected[2];
+    int repainted[2];
+  };
+  const Step steps[] = {
+      {"show features", [] { CVexaAppBaseStatic::ExecuteShowAutoMeasures(); }, features, {true, false}, {1, 1}},
+      {"hide features", [] { CVexaAppBaseStatic::ExecuteHideAutoMeasures(); }, features, {false, false}, {1, 0}},
+      {"show ellipses", [] { CVexaAppBaseStatic::ExecuteShowEllipse(false); }, ellipses, {true, true}, {1, 1}},
+      {"mark one",
+       [&] { VxAttributeHoughElements::Find(photos[0])->GetIdentified().Add(new VxPoint(9, 1.0, 2.0, 0.0)); },
+       marked, {true, false}, {0, 0}},
+      {"show ellipses again", [] { CVexaAppBaseStatic::ExecuteShowEllipse(false); }, marked, {true, false}, {1, 1}},
+      {"renew ellipses", [] { CVexaAppBaseStatic::ExecuteShowEllipse(true); }, marked, {false, false}, {1, 1}},
+      {"hide ellipses", [] { CVexaAppBaseStatic::ExecuteHideEllipse(); }, ellipses, {false, false}, {1, 1}},
+      {"hide ellipses again", [] { CVexaAppBaseStatic::ExecuteHideEllipse(); }, ellipses, {false, false}, {0, 0}},
+      {"show dense", [] { CVexaAppBaseStatic::ExecuteShowHdPt(); }, dense, {true, true}, {1, 1}},
+      {"hide dense", [] { CVexaAppBaseStatic::ExecuteHideHdPt(); }, dense, {false, false}, {1, 1}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    repaints[0] = repaints[1] = 0;
+    step.run();
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(step.has(photos[i]), step.expected[i]) << "photo " << i + 1;
+      EXPECT_EQ(repaints[i], step.repainted[i]) << "photo " << i + 1;
+    }
+  }
+  EXPECT_EQ(VxAttributeImgFeature::Find(photos[0]), nullptr);
+}
+
+// The regions-of-interest command opens the one dialog over the project's
+// photos; it closes before the project leaves the measuring object and
+// before the measuring object ends, taking its measure control with it.
+TEST_F(Facade, RegionsDialogFollowsTheProject) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeDocument&)> leave;
+  };
+  FakeDocument other;
+  const Case cases[] = {
+      {"document removed", [](FakeDocument& doc) { CVexaAppBaseStatic::NotifyCVexaDocRemoved(&doc); }},
+      {"other project switched in",
+       [&](FakeDocument&) { CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(&other); }},
+      {"end", [](FakeDocument&) { CVexaAppBaseStatic::EndVexametric(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingMeasure* measure = StartWithProject();
+    if (!m_Doc.GetProject()->FirstPhoto()) {
+      m_Doc.GetProject()->AddPhoto(VxPhoto(4));
+      m_Doc.GetProject()->AddPhoto(VxPhoto(8));
+    }
+    const int depth = measure->VxMeasureControlStack::Count();
+    ASSERT_TRUE(CVexaAppBaseStatic::CanExecuteRegionsOfInterrest());
+    CVexaAppBaseStatic::ExecuteRegionsOfInterrest();
+    CDlgDefineRegionOfInterest* dialog = CDlgDefineRegionOfInterest::Current();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetCurrentPhoto(), m_Doc.GetProject()->FirstPhoto());
+    EXPECT_EQ(measure->GetMode(), MeasModeRegionOfInterest);
+    CVexaAppBaseStatic::ExecuteRegionsOfInterrest();
+    EXPECT_EQ(CDlgDefineRegionOfInterest::Current(), dialog);
+
+    c.leave(m_Doc);
+    EXPECT_EQ(CDlgDefineRegionOfInterest::Current(), nullptr);
+    if (CVexaAppBaseStatic::GetMeasureObject()) {
+      EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
+      CVexaAppBaseStatic::EndVexametric();
+    }
+  }
+}
+
