@@ -3,8 +3,10 @@
 #include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/autoorient/VxImoEntdichten.h"
+#include "compute/orient/VxVorwartsschnitt.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxProfiler.h"
+#include "core/geometry/VxLokalSystem.h"
 
 #include <cstdint>
 
@@ -15,6 +17,50 @@ int AsInt(unsigned int id) { return static_cast<int>(id); }
 
 VxPoint* PreviousPoint(VxPoint* p) { return static_cast<VxPoint*>(p->Previous()); }
 
+// What placing a model into the block changes: the object points, the local
+// system (first model) and the two photos' orientations. A model refused by
+// the checks after its photos were placed leaves the block as it was.
+class PlacementUndo {
+ public:
+  PlacementUndo(VxProject* project, VxPhoto* left, VxPhoto* right)
+      : m_pProject(project), m_Points(*project->GetCooList()), m_System(project->GetLokalSystem()),
+        m_Photos{Saved(left), Saved(right)} {}
+
+  void Restore() {
+    m_pProject->GetCooList()->Destroy();
+    m_Points.MoveTo(m_pProject->GetCooList());
+    m_pProject->GetLokalSystem() = m_System;
+    for (const PhotoState& s : m_Photos) {
+      s.photo->SetRotAOR(s.rotation);
+      s.photo->SetPosAOR(s.position);
+      s.photo->SetHasAOR(s.oriented);
+    }
+  }
+
+ private:
+  struct PhotoState {
+    VxPhoto* photo;
+    VxMatrix rotation;
+    VxVector position;
+    bool oriented;
+  };
+  static PhotoState Saved(VxPhoto* photo) {
+    return {photo, photo->GetRotAOR(), photo->GetPosAOR(), photo->HasAOR()};
+  }
+
+  VxProject* m_pProject;
+  VxPointList m_Points;
+  VxLokalSystem m_System;
+  PhotoState m_Photos[2];
+};
+
+// Tolerances of the forward intersection of the retry (pixels, trials) and
+// of the removal of its worst points (box share, sigma factor, share).
+constexpr int kRetryTrials = 20;
+constexpr double kRetryBoxFactor = 0.1;
+constexpr double kRetrySigmaFactor = 5.0;
+constexpr double kRetryRemovedShare = 0.05;
+
 }  // namespace
 
 VxAutoModelOrientation::VxAutoModelOrientation(VxProject* project, VxAutoOrientContext* context)
@@ -22,17 +68,19 @@ VxAutoModelOrientation::VxAutoModelOrientation(VxProject* project, VxAutoOrientC
 
 VxAutoModelOrientation::VxAutoModelOrientation(const VxAutoModelOrientation& other)
     : VxAORData(other),
-      VxTrafo3dData(other),
       VxOrientProjectUpdate(other),
+      VxTrafo3dData(other),
       VxAutoModelOrientationBase(other),
       m_WeakImos(other.m_WeakImos),
-      m_ThinnedImos(other.m_ThinnedImos) {}
+      m_ThinnedImos(other.m_ThinnedImos),
+      m_bBestRestored(other.m_bBestRestored) {}
 
 VxAutoModelOrientation& VxAutoModelOrientation::operator=(const VxAutoModelOrientation& other) {
   if (this == &other) return *this;
   VxAutoModelOrientationBase::operator=(other);
   m_WeakImos = other.m_WeakImos;
   m_ThinnedImos = other.m_ThinnedImos;
+  m_bBestRestored = other.m_bBestRestored;
   return *this;
 }
 
@@ -211,4 +259,104 @@ void VxAutoModelOrientation::RemoveNeighbourPair(VxIdMap<VxPhoto>& photos, int i
   };
   eraseFirst(a, idB);
   eraseFirst(b, idA);
+}
+
+bool VxAutoModelOrientation::DoAutoOrientation(VxAutoRelorModel& model) {
+  const VxProfiler profiler("VxAutoModelOrientation::DoAutoOrientation");
+  m_bBestRestored = false;
+  VxProject* project = GetProject();
+  if (!project) return true;
+  CheckRelativeOrientations(model);
+  Remove2ImoMeasures(model);
+  m_NbrModelPhotos = static_cast<unsigned int>(model.m_ModelPhotos.Size());
+  VxIdMap<VxPhoto> photos(project->GetPhotoList());
+  project->GetCooList()->Destroy();
+  Post(kMsgAddPair, 0, 0);
+
+  // A pair that joined the block has both photos oriented; a pair that did
+  // not leaves the tables, so every step ends the search sooner.
+  auto tryPair = [&](int a, int b) {
+    const bool added = AddPhotoPair(a, b);
+    VxPhoto* pa = photos.Find(static_cast<unsigned int>(a));
+    VxPhoto* pb = photos.Find(static_cast<unsigned int>(b));
+    const bool joined = added && pa && pb && pa->HasAOR() && pb->HasAOR();
+    if (!joined) RemoveNeighbourPair(photos, a, b);
+    return added;
+  };
+  int a = 0, b = 0;
+  // The start model: the best pair that can be placed.
+  if (FindBestPair(photos, a, b) && !tryPair(a, b))
+    while (!IsCancelled() && FindBestPair(photos, a, b) && !tryPair(a, b)) {
+    }
+  // Growth from the oriented photos to their strongest unoriented neighbour.
+  while (!IsCancelled() && FindNextPair(photos, a, b)) tryPair(a, b);
+
+  for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) photo->m_RelorNeighbours.clear();
+  m_bBestRestored = m_OriCache.RestoreBestIfFewer(project);
+  return true;
+}
+
+bool VxAutoModelOrientation::AddPhotoPair(int idA, int idB) {
+  VxProject* project = GetProject();
+  if (!project || idA < 0 || idB < 0) return false;
+  VxPhoto* left = project->FindPhoto(static_cast<unsigned int>(idA));
+  VxPhoto* right = project->FindPhoto(static_cast<unsigned int>(idB));
+  if (!left || !right || left == right) return false;
+  if (left->HasAOR() && right->HasAOR()) return true;
+  VxPhoto* newPhoto = left->HasAOR() ? right : right->HasAOR() ? left : nullptr;
+
+  Post(kMsgAddPair, static_cast<unsigned int>(idA), static_cast<unsigned int>(idB));
+  SetPhotoLeft(left);
+  SetPhotoRight(right);
+  const double sigma = PairSigma(left, right, m_MaxPixelError);
+  if (RobustDoRelor(false, false, sigma) != 0) return false;
+  MoveRejectedImos(left->GetImoList(), &m_RelorRejectedImos);
+  MoveRejectedImos(right->GetImoList(), &m_RelorRejectedImos);
+  PlacementUndo undo(project, left, right);
+  if (!AddModelToBlock()) {
+    undo.Restore();
+    return false;
+  }
+
+  bool ok = RunGlobalOrientation(sigma, false, 0);
+  if (!ok) ok = RetryGlobalOrientation(newPhoto, sigma);
+  return KeepOrRollBack(ok);
+}
+
+bool VxAutoModelOrientation::RetryGlobalOrientation(VxPhoto* newPhoto, double sigma) {
+  VxProject* project = GetProject();
+  project->MoveToPhotoImo(&m_RelorRejectedImos);
+  if (newPhoto) newPhoto->SetHasAOR(false);
+  {
+    // The tolerance of the intersection in pixels: sigma is the pair's
+    // pixel size times the maximum pixel error.
+    VxVorwartsschnitt intersection(project);
+    VxPointList points;
+    intersection.RobustCalcVWS(true, m_MaxPixelError, m_RelorRejectedImos, &points, nullptr, kRetryTrials, false,
+                               true);
+    intersection.RemoveBadCooFromRobustRelorResult(m_RelorRejectedImos, kRetryBoxFactor, kRetrySigmaFactor,
+                                                   kRetryRemovedShare);
+  }
+  // The pair once more; whatever these give, the global orientation decides.
+  RobustDoRelor(false, false, sigma);
+  AddModelToBlock();
+  return RunGlobalOrientation(sigma, false, 0);
+}
+
+bool VxAutoModelOrientation::KeepOrRollBack(bool ok) {
+  VxProject* project = GetProject();
+  if (ok && m_OriCache.IsImproved(project, m_Sigma0)) {
+    m_OriCache.SaveOrientation(project, m_Sigma0);
+    return true;
+  }
+  if (!m_OriCache.RestoreOrientation(project)) DissolveBlock();
+  return false;
+}
+
+void VxAutoModelOrientation::DissolveBlock() {
+  VxProject* project = GetProject();
+  project->GetCooList()->Destroy();
+  for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) photo->SetHasAOR(false);
+  m_NbrObjPoints = 0;
+  m_NbrOriented = 0;
 }

@@ -6,8 +6,8 @@
 //
 //   VxAutoModelOrientation orientation(&workingProject, &context);
 //   VxAutoRelorModel model(pairs);
-//   orientation.CheckRelativeOrientations(model);
-//   orientation.Remove2ImoMeasures(model);
+//   orientation.DoAutoOrientation(model);
+//   if (orientation.WasBestRestored()) ...points and measurements are stale...
 //
 // Everything runs on the calling thread, one pair after the other: each
 // relative orientation rewrites both photos' measurement lists.
@@ -40,6 +40,25 @@ class VxAutoModelOrientation : public VxAutoModelOrientationBase {
   // m_ThinnedImos). Stores each measurement's image count.
   void Remove2ImoMeasures(VxAutoRelorModel& model);
 
+  // The whole model orientation: the relative orientations, the weak and
+  // dense measurements held back, then the block grown from the best pair,
+  // each pair placed and checked by a global orientation. The cancel flag
+  // ends the growth after the current pair. At the end the orientations of
+  // the best state come back when it had more oriented photos (see
+  // WasBestRestored). Always true.
+  bool DoAutoOrientation(VxAutoRelorModel& model);
+  // Only the orientations of the best state came back at the end of the
+  // last DoAutoOrientation: the object points and measurements belong to
+  // another state, so the caller runs a global orientation of the block.
+  bool WasBestRestored() const { return m_bBestRestored; }
+
+  // Adds the pair to the block: relative orientation, placement, global
+  // orientation (retried once with the rejected measurements given back),
+  // then the state saved when the block improved, else rolled back to the
+  // last save or, without one, dissolved. True when the pair stays in the
+  // block, also at once when both photos are oriented already.
+  bool AddPhotoPair(int idA, int idB);
+
   // The strongest entry of all neighbour tables (first on ties).
   bool FindBestPair(VxIdMap<VxPhoto>& photos, int& idA, int& idB);
   // The strongest entry from an oriented photo to an unoriented one; with
@@ -54,9 +73,21 @@ class VxAutoModelOrientation : public VxAutoModelOrientationBase {
   VxPointList m_ThinnedImos;
 
  private:
+  // The global orientation once more after a failed one: the rejected
+  // measurements back in the photos and intersected robustly, the pair
+  // oriented and placed again.
+  bool RetryGlobalOrientation(VxPhoto* newPhoto, double sigma);
+  // After the global orientation of a new pair: save the improved block,
+  // or roll back to the last save, or dissolve the block. True for a save.
+  bool KeepOrRollBack(bool ok);
+  // No object points, no photo oriented, counts 0.
+  void DissolveBlock();
+
   // Gives every measurement of the list back to its photo; measurements of
   // photos the map does not know are deleted.
   static void GiveBackToPhotos(VxPointList& list, VxIdMap<VxPhoto>& photos);
   // Restores two-ray pairs of m_WeakImos for one photo; at most allowed.
   void RestoreWeakPairs(VxPhoto* photo, int allowed, VxIdMap<VxPhoto>& photos);
+
+  bool m_bBestRestored = false;
 };
