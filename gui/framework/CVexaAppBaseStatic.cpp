@@ -7,6 +7,7 @@
 #include "core/base/VxDetectVexaFiles.h"
 #include "core/base/VxLogger.h"
 #include "gui/framework/CVexaSettings.h"
+#include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/VxFrameworkDocument.h"
 #include "gui/framework/VxGuiModules.h"
 #include "gui/framework/VxLaunchers.h"
@@ -87,6 +88,7 @@ void CVexaAppBaseStatic::EndVexametric() {
   DebugTrace("CVexaAppBaseStatic::EndVexametric()");
   if (VxLaunch::CloseTargetScanner.IsSet()) VxLaunch::CloseTargetScanner();
   CloseProjectDialogs();
+  VxAppCommandFacade::Withdraw();
   FacadeState& state = State();
   if (VxMeasureGUI* measure = state.measure) {
     measure->StopDigitizer(kSerialTabletCaps);

@@ -4,6 +4,7 @@
 #include "gui/framework/VxGuiModules.h"
 
 #include "compute/project/VxProject.h"
+#include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxPrompts.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
@@ -86,6 +87,7 @@ void RegisterPhotoOverlays() {
 }  // namespace
 
 void VxRegisterGuiModules() {
+  VxAppCommandFacade::Register();  // the image windows' commands
   RegisterImagePorts();
   RegisterRegionsDialog();
   RegisterPhotoOverlays();

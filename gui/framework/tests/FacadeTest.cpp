@@ -8,6 +8,7 @@
 #include "gui/framework/CVexaAppBase.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
+#include "gui/images/VxCommandFacade.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxPhotoViewRedraw.h"
 #include "imaging/attributes/VxAttributeGUI.h"
@@ -497,3 +498,93 @@ TEST_F(Facade, RegionsDialogFollowsTheProject) {
   }
 }
 
+
+// The image windows reach the facade through their command interface while
+// the measuring context runs; each routed command and test is the facade's
+// own.
+TEST_F(Facade, ImageWindowsRouteTheirCommandsHere) {
+  EXPECT_EQ(VxGetCommandFacade(), nullptr);
+  EXPECT_FALSE(VxIsGuiEnabled());
+  RecordingMeasure* measure = StartWithProject();
+  VxCommandFacade* facade = VxGetCommandFacade();
+  ASSERT_NE(facade, nullptr);
+  EXPECT_TRUE(VxIsGuiEnabled());
+  {
+    VexaAppLockGui lock;
+    EXPECT_FALSE(VxIsGuiEnabled());
+  }
+  m_Doc.GetProject()->AddPhoto(VxPhoto(5));
+
+  std::vector<std::string> calls;
+  auto record = [&](const char* name) { return [&calls, name](auto&&...) { return calls.emplace_back(name), true; }; };
+  VxLaunch::OpenCutVxspDialog.Set(record("cut"));
+  VxLaunch::RunDigitalVxsp.Set(record("digital"));
+  VxLaunch::OpenDefineVxspByPoints.Set(record("points"));
+  VxLaunch::OpenDefineVxspByCircle.Set(record("circle"));
+  VxLaunch::OpenDefineVxspByDist.Set(record("dist"));
+  VxLaunch::OpenDefineVxspByParallel.Set(record("parallel"));
+  VxLaunch::ShowMeasureLog.Set(record("log"));
+  VxLaunch::OpenDefineSipDialog.Set(record("sip"));
+  VxLaunch::RunSettingsSheet.Set(record("settings"));
+  VxLaunch::RunReseauMeasure.Set([&](VxMeasureGUI*, unsigned int id) {
+    return calls.emplace_back("reseau " + std::to_string(id)), true;
+  });
+  VxLaunch::RunDlgAboutVexa.Set([&](const QString&) { calls.emplace_back("about"); });
+  VxLaunch::ShowPhotoIdLabel.Set([&](VxPhoto*, bool show) { calls.emplace_back(show ? "id on" : "id off"); });
+  VxLaunch::OpenRegionsOfInterest.Set(record("regions"));
+  VxLaunch::InsertVexaDocument.Set(record("insert"));
+  VxSetModifierKeySource([] { return VxModifierKeys{}; });
+
+  using C = VxFacadeCommand;
+  struct Row {
+    C command;
+    std::string call;  // the slot's or the measuring object's last record
+  };
+  const Row rows[] = {
+      {C::ExecuteCutVxsp, "cut"},
+      {C::ExecuteDigitalVxsp, "digital"},
+      {C::ExecuteDefineVxspByPoints, "points"},
+      {C::ExecuteDefineVxspByCircle, "circle"},
+      {C::ExecuteDefineVxspByDist, "dist"},
+      {C::ExecuteDefineVxspByParallel, "parallel"},
+      {C::ExecuteHideVxspPlanes, "HideVxsp 0"},
+      {C::ExecuteShowVxspPlanes, "ShowVxsp 0"},
+      {C::ExecuteShowImoOrCooList, "AddImo 0 5 plain"},
+      {C::ExecuteHideImoOrCooList, "DeleteImo 0 0 redraw"},
+      {C::ExecuteShowMeasureLog, "log"},
+      {C::ExecuteDefineSip, "sip"},
+      {C::ExecuteVexaSettings, "settings"},
+      {C::ExecuteReseauMeasure, "reseau 0"},
+      {C::InsertVexaDocument, "insert"},
+      {C::ExecuteDlgAbout, "about"},
+      {C::ExecuteShowPhotoId, "id on"},
+      {C::ExecuteHidePhotoId, "id off"},
+      {C::ExecuteShowEpipolarLine, "Epipolar on"},
+      {C::ExecuteHideEpipolarLine, "Epipolar off"},
+      {C::ExecuteRegionsOfInterrest, "regions"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(VxFacadeName(row.command));
+    calls.clear();
+    measure->calls.clear();
+    measure->SetSpecialMode(MeasSpecialNone);
+    facade->Execute(row.command);
+    const std::vector<std::string>& got = calls.empty() ? measure->calls : calls;
+    EXPECT_EQ(got.empty() ? "" : got.back(), row.call);
+  }
+
+  // Mode commands and the tests answer as the facade does.
+  AllowHighLevelModes(measure);
+  facade->Execute(C::ExecuteMeasureMode2Pic);
+  EXPECT_EQ(measure->GetMode(), MeasMode2Pic);
+  facade->Execute(C::ExecuteProgrammButtons);
+  EXPECT_EQ(measure->GetMode(), MeasModeProgrammButton);
+  EXPECT_EQ(facade->CanExecute(VxFacadeTest::CanExecuteCutVxsp), CVexaAppBaseStatic::CanExecuteCutVxsp());
+  EXPECT_TRUE(facade->CanExecute(VxFacadeTest::CanExecuteReseauMeasure));
+  VxLaunch::RunReseauMeasure.Reset();
+  EXPECT_FALSE(facade->CanExecute(VxFacadeTest::CanExecuteReseauMeasure));
+  EXPECT_EQ(facade->GetCurrentVexaProject(), m_Doc.GetProject());
+
+  CVexaAppBaseStatic::EndVexametric();
+  EXPECT_EQ(VxGetCommandFacade(), nullptr);
+}
