@@ -359,4 +359,7 @@ void VxAutoModelOrientation::DissolveBlock() {
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) photo->SetHasAOR(false);
   m_NbrObjPoints = 0;
   m_NbrOriented = 0;
+  // A new block grows from the next pair; it is not measured against the
+  // block that was dissolved.
+  m_OriCache.ForgetLastState();
 }

@@ -14,8 +14,8 @@ VxAutoModelOrientationBase::VxAutoModelOrientationBase(VxProject* project, VxAut
 
 VxAutoModelOrientationBase::VxAutoModelOrientationBase(const VxAutoModelOrientationBase& other)
     : VxAORData(other),
-      VxTrafo3dData(other),
       VxOrientProjectUpdate(other),
+      VxTrafo3dData(other),
       VxModelOrientation(other),
       m_OriCache(other.m_OriCache),
       m_RelorRejectedImos(other.m_RelorRejectedImos),

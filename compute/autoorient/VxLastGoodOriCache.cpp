@@ -87,6 +87,14 @@ bool VxLastGoodOriCache::SaveOrientation(VxProject* project, double /*sigma0*/) 
   return true;
 }
 
+void VxLastGoodOriCache::ForgetLastState() {
+  m_LastNbrOriented = 0;
+  m_LastPoints.Destroy();
+  m_SavedImoId = 0;
+  m_SavedImoPhotoId = 0;
+  m_NbrSaves = 0;
+}
+
 bool VxLastGoodOriCache::RestoreOrientation(VxProject* project) {
   const VxProfiler profiler("VxLastGoodOriCache::RestoreOrientation");
   if (!project || m_NbrSaves < 1) return false;

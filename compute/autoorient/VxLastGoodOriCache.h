@@ -39,6 +39,9 @@ class VxLastGoodOriCache {
   // More oriented photos than at the last save, or as many and more than
   // 1.05 times the object points of the last save. False for sigma0 0.
   bool IsImproved(VxProject* project, double sigma0) const;
+  // After the block was dissolved: the next block starts from nothing, so
+  // its first pairs count as improved. The best state stays.
+  void ForgetLastState();
   // The orientations of the best state back into the project when it had
   // more oriented photos than the project has now.
   bool RestoreBestIfFewer(VxProject* project);

@@ -51,8 +51,5 @@ TEST(VxAutoOrientBlockGrowth, EveryLayoutGrowsIntoOneBlock) {
     EXPECT_LE(rmse, block.Extent() / 5000.0) << c.name;
     EXPECT_LE(orientation.m_Sigma0, 1.5 * kNoisePixels * kPixel) << c.name;
     EXPECT_EQ(block.WrongLeft(), 0) << c.name << " of " << block.Wrong().size();
-    std::printf("%s: rmse %.5f of extent %.2f, sigma0 %.6f, engine runs %d (%.2f s), %d wrong\n", c.name, rmse,
-                block.Extent(), orientation.m_Sigma0, context.GetEngineRuns(), context.GetEngineSeconds(),
-                static_cast<int>(block.Wrong().size()));
   }
 }

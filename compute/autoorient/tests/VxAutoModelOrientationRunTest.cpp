@@ -1,0 +1,232 @@
+// The automatic model orientation when steps fail: a turned photo refused,
+// a global orientation failed by the engine retried and then rolled back or
+// the young block dissolved, every pair failing, and a stop request.
+
+#include "compute/autoorient/VxAutoModelOrientation.h"
+#include "compute/autoorient/VxAutoOrientContext.h"
+#include "compute/autoorient/VxAutoRelorModel.h"
+#include "compute/autoorient/tests/support/TieBlocks.h"
+#include "compute/orient/tests/BundleTestSupport.h"
+#include "compute/project/VxProject.h"
+#include "core/base/VxMsgTarget.h"
+#include "match/maps/VxAutoMeasureComm.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace {
+
+using autoorient_test::TieBlock;
+using autoorient_test::TieScene;
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// The engine in this process; while `fails` answers true the loader dies
+// by a signal instead.
+struct SwitchableEngine {
+  std::function<bool()> fails = [] { return false; };
+  int runs = 0;
+  int failed = 0;
+  VxKavrinEngineRunner Runner() {
+    return [this](const std::string& dir, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate& cancel,
+                  double limit) {
+      ++runs;
+      if (fails()) {
+        ++failed;
+        return 128 + 11;
+      }
+      return orient_test::InProcessEngine()(dir, onLine, cancel, limit);
+    };
+  }
+};
+
+std::set<unsigned> Oriented(VxProject& project) {
+  std::set<unsigned> ids;
+  for (VxPhoto* p = project.FirstPhoto(); p; p = p->Next())
+    if (p->HasAOR()) ids.insert(p->GetId());
+  return ids;
+}
+
+// The strip's photo moved round the wall point it looks at, so that it
+// looks at the wall from the side, turned by `degrees` against the others.
+TieScene StripWithTurnedPhoto(int photos, unsigned turned, double degrees) {
+  TieScene t = autoorient_test::Strip(photos, 60 * photos, 8);
+  orient_test::KitPhoto& p = t.scene.photos[turned - 1];
+  const double to[3] = {p.X0[0], 0.0, 3.0};
+  const double a = degrees * kDegree, d = -p.X0[1];
+  const double from[3] = {to[0] + d * std::sin(a), -d * std::cos(a), p.X0[2]};
+  p = orient_test::LookAt(turned, from, to);
+  return t;
+}
+
+// Photos, orientation and points of the block, to compare two states.
+struct BlockState {
+  explicit BlockState(VxProject& project) {
+    for (VxPhoto* p = project.FirstPhoto(); p; p = p->Next()) {
+      double x, y, z;
+      p->GetPosAOR(&x, &y, &z);
+      values.insert(values.end(), {p->HasAOR() ? 1.0 : 0.0, x, y, z});
+    }
+    for (VxPoint* p = project.GetCooList()->First(); p; p = p->Next())
+      values.insert(values.end(), {static_cast<double>(p->GetId()), p->X, p->Y, p->Z});
+  }
+  std::vector<double> values;
+};
+
+}  // namespace
+
+TEST(VxAutoModelOrientationRun, PhotoTurnedBeyond45DegreesIsRefused) {
+  struct Case {
+    double degrees;
+    bool joins;
+  };
+  for (const Case c : {Case{30.0, true}, Case{40.0, true}, Case{50.0, false}, Case{60.0, false}}) {
+    TieBlock block(StripWithTurnedPhoto(5, 3, c.degrees));
+    VxAutoMeasureComm comm;
+    VxAutoOrientContext context(orient_test::InProcessEngine(), &comm);
+    VxAutoModelOrientation orientation(&block.Project(), &context);
+    VxAutoRelorModel model(block.Pairs(30));
+    orientation.DoAutoOrientation(model);
+    const std::set<unsigned> all{1, 2, 3, 4, 5}, withoutTurned{1, 2, 4, 5};
+    EXPECT_EQ(Oriented(block.Project()), c.joins ? all : withoutTurned) << c.degrees;
+    EXPECT_LE(block.CentreRmse(), block.Extent() / 2000.0) << c.degrees;
+  }
+}
+
+TEST(VxAutoModelOrientationRun, FailedGlobalOrientationIsRetriedThenRolledBack) {
+  TieBlock block(autoorient_test::Strip(7, 420, 6));
+  VxProject& project = block.Project();
+  VxAutoMeasureComm comm;
+  SwitchableEngine engine;
+  bool failing = false;
+  engine.fails = [&] { return failing; };
+  VxAutoOrientContext context(engine.Runner(), &comm);
+  VxAutoModelOrientation orientation(&project, &context);
+  VxAutoRelorModel model(block.Pairs(30));
+  orientation.CheckRelativeOrientations(model);
+  for (int id = 1; id <= 4; ++id) ASSERT_TRUE(orientation.AddPhotoPair(id, id + 1)) << id;
+  // Five photos oriented: the last save can be rolled back.
+  EXPECT_EQ(orientation.m_OriCache.GetNbrSaves(), 1);
+  const BlockState saved(project);
+  const int rejectedAtSave = orientation.m_RelorRejectedImos.Count();
+
+  failing = true;
+  const int runsBefore = engine.runs;
+  EXPECT_FALSE(orientation.AddPhotoPair(5, 6));
+  // The global orientation and its one retry, then the last save back.
+  EXPECT_EQ(engine.runs - runsBefore, 2);
+  EXPECT_EQ(BlockState(project).values, saved.values);
+  EXPECT_EQ((Oriented(project)), (std::set<unsigned>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(orientation.m_OriCache.GetNbrSaves(), 0);
+  EXPECT_LE(orientation.m_RelorRejectedImos.Count(), rejectedAtSave);
+
+  // With no save left, the next failure dissolves the block.
+  EXPECT_FALSE(orientation.AddPhotoPair(5, 6));
+  EXPECT_TRUE(Oriented(project).empty());
+  EXPECT_TRUE(project.GetCooList()->IsEmpty());
+  EXPECT_EQ(orientation.m_NbrOriented, 0u);
+  EXPECT_EQ(orientation.m_NbrObjPoints, 0u);
+  // The growth then starts again from the best pair of the tables.
+  VxIdMap<VxPhoto> photos(project.GetPhotoList());
+  int a = 0, b = 0, bestA = 0, bestB = 0;
+  ASSERT_TRUE(orientation.FindBestPair(photos, bestA, bestB));
+  ASSERT_TRUE(orientation.FindNextPair(photos, a, b));
+  EXPECT_EQ(std::make_pair(a, b), std::make_pair(bestA, bestB));
+}
+
+TEST(VxAutoModelOrientationRun, YoungBlockDissolvesAndGrowsAgainWithoutTheFailingPhoto) {
+  // Every global orientation with photo 3 fails: each try dissolves the
+  // block (fewer than five photos were ever saved) and the growth starts
+  // again from the best pair left, until photo 3 has no pair left.
+  TieBlock block(autoorient_test::Strip(6, 360, 7));
+  VxProject& project = block.Project();
+  VxAutoMeasureComm comm;
+  SwitchableEngine engine;
+  engine.fails = [&] { return project.FindPhoto(3)->HasAOR(); };
+  VxAutoOrientContext context(engine.Runner(), &comm);
+  VxAutoModelOrientation orientation(&project, &context);
+  VxAutoRelorModel model(block.Pairs(30));
+  orientation.DoAutoOrientation(model);
+  EXPECT_GE(engine.failed, 2);
+  EXPECT_EQ(Oriented(project), (std::set<unsigned>{1, 2, 4, 5, 6}));
+  EXPECT_EQ(orientation.m_NbrOriented, 5u);
+  EXPECT_FALSE(orientation.WasBestRestored());
+  EXPECT_LE(block.CentreRmse(), block.Extent() / 5000.0);
+  for (VxPhoto* p = project.FirstPhoto(); p; p = p->Next()) EXPECT_TRUE(p->m_RelorNeighbours.empty());
+}
+
+TEST(VxAutoModelOrientationRun, BestStateBackWhenTheBlockEndsSmaller) {
+  // The engine fails from the sixth photo on, and after that always: the
+  // block of five is rolled back once, then dissolved, and nothing grows
+  // again. At the end the orientations of the five come back, without
+  // object points: the caller has to run the global orientation.
+  TieBlock block(autoorient_test::Strip(7, 420, 12));
+  VxProject& project = block.Project();
+  VxAutoMeasureComm comm;
+  SwitchableEngine engine;
+  engine.fails = [&] { return engine.failed >= 2 || Oriented(project).size() >= 6; };
+  VxAutoOrientContext context(engine.Runner(), &comm);
+  VxAutoModelOrientation orientation(&project, &context);
+  VxAutoRelorModel model(block.Pairs(30));
+  orientation.DoAutoOrientation(model);
+  EXPECT_TRUE(orientation.WasBestRestored());
+  EXPECT_EQ(Oriented(project).size(), 5u);
+  EXPECT_TRUE(project.GetCooList()->IsEmpty());
+  EXPECT_LE(block.CentreRmse(), block.Extent() / 5000.0);
+}
+
+TEST(VxAutoModelOrientationRun, EveryPairFailingLeavesAnEmptyBlock) {
+  TieBlock block(autoorient_test::Strip(5, 300, 9));
+  VxAutoMeasureComm comm;
+  SwitchableEngine engine;
+  engine.fails = [] { return true; };
+  VxAutoOrientContext context(engine.Runner(), &comm);
+  VxAutoModelOrientation orientation(&block.Project(), &context);
+  VxAutoRelorModel model(block.Pairs(30));
+  EXPECT_TRUE(orientation.DoAutoOrientation(model));
+  // Every pair was tried (twice each: the retry), none stayed.
+  EXPECT_EQ(engine.runs, 2 * model.m_MaxRelorPairs.Size());
+  EXPECT_TRUE(Oriented(block.Project()).empty());
+  EXPECT_TRUE(block.Project().GetCooList()->IsEmpty());
+  EXPECT_EQ(orientation.m_NbrOriented, 0u);
+  EXPECT_FALSE(orientation.WasBestRestored());
+}
+
+namespace {
+
+// Asks to stop when the second pair is announced.
+struct StopAtSecondPair : VxMsgTarget {
+  bool Post(unsigned int msg, VxWParam w, VxLParam l) override {
+    if (msg == VxAutoModelOrientation::kMsgAddPair && (w != 0 || l != 0)) {
+      pairs.emplace_back(static_cast<int>(w), static_cast<int>(l));
+      if (pairs.size() == 2) comm->m_Cancel = 1;
+    }
+    return true;
+  }
+  VxAutoMeasureComm* comm = nullptr;
+  std::vector<std::pair<int, int>> pairs;
+};
+
+}  // namespace
+
+TEST(VxAutoModelOrientationRun, StopEndsTheGrowthAfterTheCurrentPair) {
+  TieBlock block(autoorient_test::Strip(8, 480, 10));
+  VxAutoMeasureComm comm;
+  StopAtSecondPair target;
+  target.comm = &comm;
+  comm.SetHWnd(&target);
+  int runs = 0;
+  VxAutoOrientContext context(orient_test::InProcessEngine(&runs), &comm);
+  VxAutoModelOrientation orientation(&block.Project(), &context);
+  VxAutoRelorModel model(block.Pairs(30));
+  EXPECT_TRUE(orientation.DoAutoOrientation(model));
+  comm.SetHWnd(nullptr);
+  // No pair after the second; the second's global orientation did not run.
+  EXPECT_EQ(target.pairs.size(), 2u);
+  EXPECT_EQ(runs, 1);
+  EXPECT_LE(block.CountOriented(), 2);
+}
