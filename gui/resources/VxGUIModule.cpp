@@ -2,6 +2,7 @@
 
 #include "gui/framework/printing/VxPrintStrings.h"
 #include "gui/images/VxImageListStrings.h"
+#include "gui/images/properties/VxPhotoDialogStrings.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ std::vector<VxResourceString> GuiStrings() {
   };
   // The photo lists, choosers and property lists.
   for (VxResourceString& string : VxImageListStrings()) strings.push_back(std::move(string));
+  // The photo property sheet and the image processing dialog.
+  for (VxResourceString& string : VxPhotoDialogStrings()) strings.push_back(std::move(string));
   // Printing: the page setup, the masks and the printer.
   for (VxResourceString& string : VxPrintStrings()) strings.push_back(std::move(string));
   return strings;

@@ -172,16 +172,26 @@ bool CImageProcessingHelper::ApplyToPhoto(const std::atomic<bool>* cancel) {
   VxAttributeImage* attribute = VxAttributeImage::Find(m_pPhoto);
   if (attribute == nullptr || attribute->GetImage() == nullptr) return false;
   VexaGmImage& target = *attribute->GetImage();
+  bool done = false;
+  {
+    VxBusyScope busy;
+    done = ReplayCommands(target, target, cancel);
+  }
+  if (done) CommitReplay(nullptr);
+  return done;
+}
 
+bool CImageProcessingHelper::ReplayCommands(const VexaGmImage& source, VexaGmImage& result,
+                                            const std::atomic<bool>* cancel) {
+  m_LastError.clear();
   m_pCancel = cancel;
   m_nProgressIndex = 0;
   m_nProgressCount = static_cast<int>(m_Commands.size());
   m_nProgressPercent = 0;
   bool done = true;
+  OnProgressBegin();
   {
-    VxBusyScope busy;
-    OnProgressBegin();
-    ReplayImage work(target);
+    ReplayImage work(source);
     {
       VexaGmMonitorScope progress([this](std::int64_t d, std::uint64_t t) { return MonitorProgress(d, t); });
       try {
@@ -202,11 +212,19 @@ bool CImageProcessingHelper::ApplyToPhoto(const std::atomic<bool>* cancel) {
       done = false;
     }
     if (!done && m_LastError.empty()) m_LastError = work.Error();
-    if (done) target = work;
-    OnProgressEnd();
+    if (done) result = work;
   }
+  OnProgressEnd();
   m_pCancel = nullptr;
-  if (!done) return false;
+  return done;
+}
+
+bool CImageProcessingHelper::CommitReplay(const VexaGmImage* result) {
+  if (result != nullptr) {
+    VxAttributeImage* attribute = VxAttributeImage::Find(m_pPhoto);
+    if (attribute == nullptr || attribute->GetImage() == nullptr) return false;
+    *attribute->GetImage() = *result;
+  }
   VxAttributeGUI::Regen(m_pPhoto);
   ClearCommands();
   return true;

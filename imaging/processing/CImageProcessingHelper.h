@@ -79,6 +79,16 @@ class CImageProcessingHelper : public CPreviewImageManager {
   // (cancel set, checked between commands and at every progress report) and
   // when the image library fails. The photo's image changes only on success.
   bool ApplyToPhoto(const std::atomic<bool>* cancel = nullptr);
+  // The replay alone, for a worker thread: the commands replayed on a copy
+  // of source, which becomes result only when every command succeeded
+  // (source and result may be one image). Touches neither the photo nor a
+  // window; the progress reports run on the calling thread. The command
+  // list must not change meanwhile.
+  bool ReplayCommands(const VexaGmImage& source, VexaGmImage& result, const std::atomic<bool>* cancel);
+  // Back on the GUI thread after a successful replay: result (when not
+  // null) becomes the photo's image, its window is regenerated and the list
+  // cleared. False when the photo has no image any more.
+  bool CommitReplay(const VexaGmImage* result);
   const std::string& GetLastError() const { return m_LastError; }
 
   // The progress report of the image library during a replay: done of
