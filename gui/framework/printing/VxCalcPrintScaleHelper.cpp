@@ -89,7 +89,13 @@ bool VxCalcPrintScaleHelper::SetPaper(const GearRect& himetric) {
 }
 
 void VxCalcPrintScaleHelper::SetScale(double scale) {
+  // The picture keeps its centre on the paper: world coordinates far from
+  // the origin (national grids) would otherwise throw it off the paper.
+  const VxPoint centre = PlacedRegion().GetCenter();
+  const VxPoint world = m_PictureRegion.GetCenter();
   m_dScale = scale;
+  m_dShiftX = centre.X - scale * world.X;
+  m_dShiftY = centre.Y - scale * world.Y;
   Place();
 }
 

@@ -43,6 +43,7 @@ class VxCalcPrintScaleHelper {
   const VxRegion& GetPaperRegion() const { return m_PaperRegion; }
 
   double GetScale() const { return m_dScale; }
+  // The picture's centre stays where it is on the paper.
   void SetScale(double scale);
   double GetStep() const { return m_dStep; }
   void SetStep(double metres) { m_dStep = metres; }

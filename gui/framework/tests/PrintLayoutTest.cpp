@@ -281,6 +281,15 @@ TEST(PrintScale, FitCentresAndStepsMoveTheShift) {
   helper.MoveLeft();
   EXPECT_NEAR(helper.GetPictureRect().left - picture.left, 0, 1);
 
+  // A new scale keeps the picture's centre (world coordinates far from the
+  // origin would otherwise move it off the paper).
+  helper.Fit();
+  helper.SetScale(0.01);
+  const GearRect smaller = helper.GetPictureRect();
+  EXPECT_NEAR((smaller.left + smaller.right) / 2.0, 10500, 1);
+  EXPECT_NEAR((smaller.top + smaller.bottom) / 2.0, 14850, 1);
+  EXPECT_NEAR(smaller.Width(), 10000, 1);
+
   // Paper changes are reported.
   EXPECT_FALSE(helper.SetPaper(GearRect(0, 0, 21000, 29700)));
   EXPECT_TRUE(helper.SetPaper(GearRect(1000, 1000, 20000, 28700)));

@@ -1,0 +1,139 @@
+#pragma once
+// The one printer of the process for photos and overviews. A print command of
+// a view sets the printer's view, project and mode (1 overview of the photos,
+// 2 overview of the orthophotos, 3 one picture, set by SetPhoto), then runs
+// Print: the page setup dialog of the mode, and on OK every page directly on
+// the printer in use (a PDF file where the machine has no printer).
+//
+// Pages are drawn in logical units: device pixels at 600 dpi with the origin
+// at the paper's top-left corner (see CPageInfo.h). Every page carries a
+// header and a footer, every picture a caption (the masks of the settings).
+// Overviews load each picture's image only while it is drawn and drop it
+// afterwards unless a window shows the photo.
+
+#include "gui/framework/printing/CPageInfo.h"
+#include "gui/framework/printing/CPrintMessageFormater.h"
+#include "gui/framework/printing/VxCalcPrintScaleHelper.h"
+#include "gui/framework/printing/VxPrintPhotoList.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CVexaPageSetupDialog;
+class QPainter;
+class QPaintDevice;
+class QPrinter;
+class VexaGmImage;
+class VxPhoto;
+class VxProject;
+
+class CImagePrinter {
+ public:
+  enum Mode : int { ModeNone = 0, ModeOverviewPhotos = 1, ModeOverviewOrthoPhotos = 2, ModeSinglePicture = 3 };
+  // Runs the prepared page setup dialog; true when it ends with OK.
+  using DialogRunner = std::function<bool(CVexaPageSetupDialog&)>;
+
+  static constexpr int kOverviewGapPercent = 4;
+  static constexpr int kTextPoints = 10;
+  static constexpr int kLabelPoints = 8;
+
+  CImagePrinter();
+  CImagePrinter(const CImagePrinter&) = delete;
+  CImagePrinter& operator=(const CImagePrinter&) = delete;
+  virtual ~CImagePrinter();
+
+  // The process's printer (GUI thread).
+  static CImagePrinter& Instance();
+
+  void SetView(QWidget* view) { m_pView = view; }
+  QWidget* GetView() const { return m_pView; }
+  // Also hands the project to the formatter (unit text).
+  void SetProject(VxProject* project);
+  VxProject* GetProject() const { return m_pProject; }
+  void SetMode(int mode) { m_nMode = mode; }
+  int GetMode() const { return m_nMode; }
+  // A photo selects mode 3.
+  void SetPhoto(VxPhoto* photo);
+  VxPhoto* GetPhoto() const { return m_pPhoto; }
+
+  // The page setup of the mode; on OK the pages of the run, the page info and
+  // the pictures per page are taken over. False: no printing.
+  bool PreparePrinting(VxPrintInfo& info);
+  // Creates the fonts once.
+  void BeginPrinting();
+  // Draws page info.currentPage (the painter in logical units).
+  void PrintPage(QPainter& painter, VxPrintInfo& info);
+  // Every page of a prepared run onto the printer; false when it cannot be
+  // opened or the run has no page.
+  bool PrintPages(QPrinter& printer, VxPrintInfo& info);
+  // One page onto any paint device (a QImage in the tests), scaled from
+  // logical units by the device's resolution.
+  bool PrintPageOn(QPaintDevice& device, VxPrintInfo& info);
+  // The print command: PreparePrinting, then PrintPages on the printer in use.
+  bool Print();
+
+  // The printer in use, created on first use; without a printer on the
+  // machine it writes a PDF file.
+  QPrinter& GetPrinter();
+  // Lays the page info's paper onto the printer (full page, 600 dpi).
+  void ApplyPageInfo(QPrinter& printer) const;
+
+  void SetDialogRunner(DialogRunner runner);
+  const CPageInfo& GetPageInfo() const { return m_PageInfo; }
+  void SetPageInfo(const CPageInfo& info) { m_PageInfo = info; }
+  int GetPicturesPerPage() const { return m_OverviewInfo.m_nPicturesPerPage; }
+  void SetPicturesPerPage(int n) { m_OverviewInfo.m_nPicturesPerPage = n; }
+  CPrintMessageFormater& GetFormatter() { return m_Formatter; }
+  VxCalcPrintScaleHelper& GetScaleHelper() { return m_ScaleHelper; }
+  const QFont& GetTextFont() const { return m_TextFont; }
+  const QFont& GetLabelFont() const { return m_LabelFont; }
+  // The photos of the overview mode (mode 1: photos, 2: orthophotos).
+  VxPrintPhotoList GetModeList() const;
+
+  // The picture rectangles of a page of an overview (logical units), in the
+  // order drawn; filled by PrintPage.
+  const std::vector<QRect>& GetLastPictureRects() const { return m_LastPictureRects; }
+
+  // The photo's image for printing (loaded when needed); null when it cannot
+  // be had. Release drops it unless a window shows the photo.
+  static VexaGmImage* GetPrintImage(VxPhoto* photo);
+  static void ReleasePrintImage(VxPhoto* photo);
+  // A corner of one rectangle lies inside the other (edges included).
+  static bool RectsTouch(const QRect& a, const QRect& b);
+  // The mask setting of a print mode: 0 header, 1 footer, 2 caption.
+  static String MaskSetting(int mode, int entry);
+
+ private:
+  void DrawHeader(QPainter& painter, const GearRect& area);
+  void DrawFooter(QPainter& painter, const GearRect& area);
+  void PrintOverviewPage(QPainter& painter, const VxPrintInfo& info);
+  void PrintSinglePicture(QPainter& painter);
+  void DrawScaleLabels(QPainter& painter);
+  void DrawPhoto(QPainter& painter, VxPhoto* photo, const QRect& target, const QRect& picture);
+  void DrawOverlays(QPainter& painter, VxPhoto* photo, const VexaGmImage& image, const QRect& picture);
+  // Draws the text with its top-left corner at (x, y); returns its rectangle.
+  QRect DrawText(QPainter& painter, const QFont& font, int x, int y, const QString& text) const;
+
+  QPointer<QWidget> m_pView;
+  int m_nMode = ModeNone;
+  VxProject* m_pProject = nullptr;
+  VxPhoto* m_pPhoto = nullptr;
+  CPrintMessageFormater m_Formatter;
+  CProjectOverviewPrintInfo m_OverviewInfo;
+  CPageInfo m_PageInfo;
+  VxCalcPrintScaleHelper m_ScaleHelper;
+  QFont m_TextFont;
+  QFont m_LabelFont;
+  bool m_bFonts = false;
+  std::unique_ptr<QPrinter> m_pPrinter;
+  DialogRunner m_Runner;
+  std::vector<QRect> m_LastPictureRects;
+};
+
+// Text of the system (UTF-8, or CP1252 bytes of older files) for Qt.
+QString VxPrintQString(const String& text);
