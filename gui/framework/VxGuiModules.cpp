@@ -7,6 +7,7 @@
 #include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxPrompts.h"
+#include "gui/framework/printing/CImagePrinter.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
 #include "gui/images/VxGuiImagePorts.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
@@ -84,6 +85,11 @@ void RegisterPhotoOverlays() {
   VxLaunch::HideDenseOverlay.Set(&RemoveAttribute<VxAttributeHdMeasure>);
 }
 
+// The page setup of printing (gui/framework/printing).
+void RegisterPrinting() {
+  VxLaunch::RunPageSetup.Set([](VxProject* project) { CImagePrinter::Instance().RunPageSetup(project); });
+}
+
 }  // namespace
 
 void VxRegisterGuiModules() {
@@ -91,4 +97,5 @@ void VxRegisterGuiModules() {
   RegisterImagePorts();
   RegisterRegionsDialog();
   RegisterPhotoOverlays();
+  RegisterPrinting();
 }

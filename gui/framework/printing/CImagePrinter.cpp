@@ -17,6 +17,7 @@
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPageLayout>
@@ -138,6 +139,7 @@ bool CImagePrinter::PreparePrinting(VxPrintInfo& info) {
     dialog.SetPicturesPerPage(m_OverviewInfo.m_nPicturesPerPage);
   }
   dialog.SetProject(m_pProject);
+  if (m_LastLayout) dialog.SetPageLayout(*m_LastLayout);
   dialog.OnInitDialog();
   if (!m_Runner(dialog)) return false;
 
@@ -150,6 +152,7 @@ bool CImagePrinter::PreparePrinting(VxPrintInfo& info) {
   }
   dialog.CopyPageSetupToPrintInfo(info);
   dialog.GetPageSetupResult(m_PageInfo);
+  m_LastLayout = dialog.GetPageLayout();
   return true;
 }
 
@@ -347,6 +350,11 @@ void CImagePrinter::DrawOverlays(QPainter& painter, VxPhoto* photo, const VexaGm
 QPrinter& CImagePrinter::GetPrinter() {
   if (!m_pPrinter) {
     m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The printer goes with the application (the process's printer outlives it).
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+      m_pAppGuard = std::make_unique<QObject>();
+      QObject::connect(application, &QObject::destroyed, m_pAppGuard.get(), [this] { m_pPrinter.reset(); });
+    }
     if (QPrinterInfo::availablePrinters().isEmpty()) {
       m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
       const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -397,4 +405,25 @@ bool CImagePrinter::Print() {
   VxPrintInfo info;
   if (!PreparePrinting(info)) return false;
   return PrintPages(GetPrinter(), info);
+}
+
+bool CImagePrinter::PrintOverview(QWidget* view, VxProject* project, int mode) {
+  SetView(view);
+  SetProject(project);
+  SetMode(mode);
+  return Print();
+}
+
+bool CImagePrinter::PrintPicture(QWidget* view, VxProject* project, VxPhoto* photo) {
+  SetView(view);
+  SetProject(project);
+  SetPhoto(photo);
+  return photo && Print();
+}
+
+bool CImagePrinter::RunPageSetup(VxProject* project) {
+  SetProject(project);
+  if (m_nMode != ModeOverviewOrthoPhotos) m_nMode = ModeOverviewPhotos;
+  VxPrintInfo info;
+  return PreparePrinting(info);
 }

@@ -17,12 +17,14 @@
 #include "gui/framework/printing/VxPrintPhotoList.h"
 
 #include <QFont>
+#include <QPageLayout>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CVexaPageSetupDialog;
 class QPainter;
@@ -76,6 +78,13 @@ class CImagePrinter {
   bool PrintPageOn(QPaintDevice& device, VxPrintInfo& info);
   // The print command: PreparePrinting, then PrintPages on the printer in use.
   bool Print();
+  // The commands of the views: an overview of the project's photos (mode 1)
+  // or orthophotos (mode 2), and one picture.
+  bool PrintOverview(QWidget* view, VxProject* project, int mode);
+  bool PrintPicture(QWidget* view, VxProject* project, VxPhoto* photo);
+  // The page setup alone (the application's command): the overview page
+  // setup of the project's photos, taken over for the next print run.
+  bool RunPageSetup(VxProject* project);
 
   // The printer in use, created on first use; without a printer on the
   // machine it writes a PDF file.
@@ -131,6 +140,8 @@ class CImagePrinter {
   QFont m_LabelFont;
   bool m_bFonts = false;
   std::unique_ptr<QPrinter> m_pPrinter;
+  std::unique_ptr<QObject> m_pAppGuard;
+  std::optional<QPageLayout> m_LastLayout;
   DialogRunner m_Runner;
   std::vector<QRect> m_LastPictureRects;
 };

@@ -13,6 +13,7 @@
 #include "gui/framework/printing/CVexaPageSetupDialog.h"
 #include "imaging/attributes/VxAttributeImage.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -292,6 +293,29 @@ TEST_F(PrintJob, CancelAndMissingProjectPrintNothing) {
   m_Printer.SetProject(nullptr);
   m_Printer.SetDialogRunner([](CVexaPageSetupDialog&) { return true; });
   EXPECT_FALSE(m_Printer.PreparePrinting(info));
+}
+
+TEST_F(PrintJob, PageSetupAloneIsKeptForTheNextRun) {
+  m_Printer.SetDialogRunner([](CVexaPageSetupDialog& dialog) {
+    dialog.findChild<QAbstractButton*>("landscape")->click();
+    dialog.findChild<QLineEdit*>("1678")->setText("2");
+    dialog.accept();
+    return true;
+  });
+  ASSERT_TRUE(m_Printer.RunPageSetup(&m_Project));
+  EXPECT_EQ(m_Printer.GetPageInfo().m_nPaperWidth, 29700);
+  EXPECT_EQ(m_Printer.GetPicturesPerPage(), 2);
+  // The next page setup starts from there.
+  m_Printer.SetDialogRunner([](CVexaPageSetupDialog& dialog) {
+    EXPECT_EQ(dialog.GetPageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("1678")->text(), "2");
+    dialog.accept();
+    return true;
+  });
+  VxPrintInfo info;
+  m_Printer.SetMode(CImagePrinter::ModeOverviewPhotos);
+  ASSERT_TRUE(m_Printer.PreparePrinting(info));
+  EXPECT_EQ(info.maxPage, 3);
 }
 
 TEST(PrintRects, TouchingTexts) {
