@@ -67,6 +67,12 @@ void FeatureWorld::MakeFeatures(const orient_test::KitPhoto& photo, PhotoFeature
     points.push_back(0);
   }
   // A seeded order, so that indices differ between photos.
+  kavrin_test::Noise levelNoise(m_Options.seed * 104729 + photo.id);
+  const auto changeLevel = [&](KeypointN& copy) {
+    if (m_Options.levelNoise > 0)
+      for (std::int16_t& e : copy.m_Descriptor)
+        e = Clamp(e + levelNoise.Uniform(-m_Options.levelNoise, m_Options.levelNoise));
+  };
   std::vector<std::size_t> order(keypoints.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   for (std::size_t i = order.size(); i > 1; --i)
@@ -78,10 +84,12 @@ void FeatureWorld::MakeFeatures(const orient_test::KitPhoto& photo, PhotoFeature
     out.points[2].push_back(points[order[k]]);
     KeypointN copy = kp;
     copy.m_Scale *= 0.6;
+    changeLevel(copy);
     out.features.m_Levels[1].push_back(copy);
     out.points[1].push_back(points[order[k]]);
     if (k % 2 == 0) {
       copy.m_Scale *= 0.6;
+      changeLevel(copy);
       out.features.m_Levels[0].push_back(copy);
       out.points[0].push_back(points[order[k]]);
     }

@@ -37,6 +37,10 @@ namespace autoorient_test {
 struct FeatureWorldOptions {
   int distractors = 25;          // per photo, in level 2
   double descriptorNoise = 6.0;  // largest change of an element per photo
+  // Largest further change of an element in the level-1 and level-0 copies
+  // (0: the copies carry the level-2 descriptor). Detected levels are
+  // computed on reduced images; their descriptors differ from level 2's.
+  double levelNoise = 0.0;
   std::uint64_t seed = 1;
 };
 
