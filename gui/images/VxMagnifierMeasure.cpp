@@ -7,8 +7,8 @@
 
 #include <limits>
 
-VxMeasureResult VxMagnifierMeasure(VxPhoto* photo, const VxMagnifierMeasurement& m, VxDigitizerSink* digitizer) {
-  if (photo == nullptr || digitizer == nullptr) return VxMeasureResult::Nothing;
+VxMagnifierSent VxMagnifierMeasure(VxPhoto* photo, const VxMagnifierMeasurement& m, VxDigitizerSink* digitizer) {
+  if (photo == nullptr || digitizer == nullptr) return VxMagnifierSent::Nothing;
   VxPoint point(photo->GetId(), m.x, m.y);
   point.SetPhotoId(photo->GetId());
 
@@ -22,20 +22,20 @@ VxMeasureResult VxMagnifierMeasure(VxPhoto* photo, const VxMagnifierMeasurement&
 
   if (m.remove) {
     digitizer->DeleteSuggestion(point, true);
-    return VxMeasureResult::Deleted;
+    return VxMagnifierSent::Deleted;
   }
   if (photo->IsZoriPanorama()) {
     auto* pano = static_cast<VxZarerUruzPano*>(photo);
-    if (!pano->FindPhotoAndPixelXY(point.X, point.Y)) return VxMeasureResult::Nothing;  // the beep does nothing
+    if (!pano->FindPhotoAndPixelXY(point.X, point.Y)) return VxMagnifierSent::Nothing;  // the beep does nothing
     if (!snapped) point.SetId(pano->GetFoundPhotoId());  // a snapped point keeps its id
     point.SetPhotoId(pano->GetFoundPhotoId());
     point.X = pano->GetFoundPixelX();
     point.Y = pano->GetFoundPixelY();
   } else if (photo->IsOrthoPhoto()) {
-    if (!static_cast<VxOrthoPhoto*>(photo)->Transform(&point)) return VxMeasureResult::Nothing;
+    if (!static_cast<VxOrthoPhoto*>(photo)->Transform(&point)) return VxMagnifierSent::Nothing;
     digitizer->Send3D(point, 0);
-    return VxMeasureResult::Sent3D;
+    return VxMagnifierSent::Sent3D;
   }
   digitizer->Send2D(point, m.key, m.suggestion);
-  return VxMeasureResult::Sent2D;
+  return VxMagnifierSent::Sent2D;
 }

@@ -18,6 +18,6 @@ struct VxMagnifierMeasurement {
 };
 
 // What was sent (for the caller's redraw and tests).
-enum class VxMeasureResult { Nothing, Sent2D, Sent3D, Deleted };
+enum class VxMagnifierSent { Nothing, Sent2D, Sent3D, Deleted };
 
-VxMeasureResult VxMagnifierMeasure(VxPhoto* photo, const VxMagnifierMeasurement& m, VxDigitizerSink* digitizer);
+VxMagnifierSent VxMagnifierMeasure(VxPhoto* photo, const VxMagnifierMeasurement& m, VxDigitizerSink* digitizer);

@@ -50,19 +50,19 @@ class MagnifierMeasure : public ::testing::Test {
 
 TEST_F(MagnifierMeasure, RoutingByPhotoKindAndKey) {
   VxPhoto photo(7);
-  EXPECT_EQ(VxMagnifierMeasure(&photo, {0, 12.5, 30, false, false}, &digitizer), VxMeasureResult::Sent2D);
-  EXPECT_EQ(VxMagnifierMeasure(&photo, {116, 1, 2, true, false}, &digitizer), VxMeasureResult::Sent2D);  // F5
-  EXPECT_EQ(VxMagnifierMeasure(&photo, {VxVk::kDelete, 3, 4, false, true}, &digitizer), VxMeasureResult::Deleted);
+  EXPECT_EQ(VxMagnifierMeasure(&photo, {0, 12.5, 30, false, false}, &digitizer), VxMagnifierSent::Sent2D);
+  EXPECT_EQ(VxMagnifierMeasure(&photo, {116, 1, 2, true, false}, &digitizer), VxMagnifierSent::Sent2D);  // F5
+  EXPECT_EQ(VxMagnifierMeasure(&photo, {VxVk::kDelete, 3, 4, false, true}, &digitizer), VxMagnifierSent::Deleted);
 
   VxOrthoPhoto ortho(8);
   ortho.SetDigiRegion(VxRegion(0, 0, 100, 100));
-  EXPECT_EQ(VxMagnifierMeasure(&ortho, {0, 5, 6, false, false}, &digitizer), VxMeasureResult::Nothing);  // no plane
+  EXPECT_EQ(VxMagnifierMeasure(&ortho, {0, 5, 6, false, false}, &digitizer), VxMagnifierSent::Nothing);  // no plane
   AddShiftPlane(ortho);
-  EXPECT_EQ(VxMagnifierMeasure(&ortho, {0, 5, 6, false, false}, &digitizer), VxMeasureResult::Sent3D);
+  EXPECT_EQ(VxMagnifierMeasure(&ortho, {0, 5, 6, false, false}, &digitizer), VxMagnifierSent::Sent3D);
 
   VxZarerUruzPano pano = MakePano();
-  EXPECT_EQ(VxMagnifierMeasure(&pano, {'A', 150, 20, false, false}, &digitizer), VxMeasureResult::Sent2D);
-  EXPECT_EQ(VxMagnifierMeasure(&pano, {'A', 100.5, 20, false, false}, &digitizer), VxMeasureResult::Nothing);
+  EXPECT_EQ(VxMagnifierMeasure(&pano, {'A', 150, 20, false, false}, &digitizer), VxMagnifierSent::Sent2D);
+  EXPECT_EQ(VxMagnifierMeasure(&pano, {'A', 100.5, 20, false, false}, &digitizer), VxMagnifierSent::Nothing);
 
   const Calls expected = {
       "2D 7 7 12.5 30 0 0",
@@ -91,8 +91,8 @@ TEST_F(MagnifierMeasure, SnapPointReplacesThePosition) {
 
 TEST_F(MagnifierMeasure, NothingWithoutPhotoOrDigitizer) {
   VxPhoto photo(7);
-  EXPECT_EQ(VxMagnifierMeasure(nullptr, {}, &digitizer), VxMeasureResult::Nothing);
-  EXPECT_EQ(VxMagnifierMeasure(&photo, {}, nullptr), VxMeasureResult::Nothing);
+  EXPECT_EQ(VxMagnifierMeasure(nullptr, {}, &digitizer), VxMagnifierSent::Nothing);
+  EXPECT_EQ(VxMagnifierMeasure(&photo, {}, nullptr), VxMagnifierSent::Nothing);
   EXPECT_TRUE(digitizer.calls.empty());
   EXPECT_EQ(VxGetDigitizerSink(), &digitizer);
 }

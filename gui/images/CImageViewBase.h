@@ -1,0 +1,140 @@
+#pragma once
+// The scrolling window that shows a photo's image at one of nine
+// power-of-two zoom levels (2^L, L = -6 … 2) and hands every click, key
+// and wheel turn to the process-wide magnifier, which measures. The view
+// keeps its zoom level in step with the photo's screen scale; what is drawn
+// comes from a display built for the level (VxViewDisplay: a reduced level
+// or zoomed tiles, never a whole-size copy).
+//
+// The view takes every key while it has the focus, so that the frames'
+// shortcuts never see keys typed into an image. Painting happens only in
+// paintEvent.
+
+#include "gui/images/VxImageViewInput.h"
+#include "gui/images/VxViewDisplay.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QTimer>
+
+class CMagnifier;
+class VexaGmImage;
+class VxPhoto;
+
+class CImageViewBase : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  // Command numbers of the view (context menu and image menu).
+  enum Command {
+    kCopy = 57634,
+    kZoom400 = 35581,
+    kZoom200 = 35579,
+    kZoom100 = 35577,
+    kZoom50 = 35582,
+    kZoom25 = 35580,
+    kZoom10 = 35576,
+    kZoom5 = 35553,
+    kZoom2 = 35578,
+    kZoom1 = 35617,
+    kMagnifierFloating = 35555,
+    kMagnifierStatic = 35556,
+    kImageProcessing = 35591,
+    kRotate = 35599,
+    kMirrorVertical = 35610,
+    kMirrorHorizontal = 35611,
+  };
+  // The resize timer refits the frame 50 ms after the last size change.
+  static constexpr int kResizeTimerId = 1123;
+  static constexpr int kResizeDelayMs = 50;
+
+  explicit CImageViewBase(QWidget* parent = nullptr);
+  ~CImageViewBase() override;
+
+  // The photo's image (decoded now when load is set); null here.
+  virtual VexaGmImage* GetImage(bool load);
+  // The photo's screen scale in percent; 100 here.
+  virtual double GetScreenScale();
+  virtual VxPhoto* GetPhoto() const;
+  // Binds the view: zoom level from the screen scale, display, scroll
+  // sizes, the frame fitted into its MDI area; makes the magnifier.
+  virtual void OnInitialUpdate();
+
+  // The process-wide magnifier; null before the first initial update.
+  static CMagnifier* GetMagnifier();
+  // The photo (null: every photo) or its image goes away.
+  static void MagnifierPhotoWillBeDeleted(VxPhoto* photo);
+
+  int GetZoomLevel() const { return m_nZoomLevel; }
+  QPoint GetZoomCentre() const { return m_ZoomCentre; }
+  void SetZoomFactor(int level);
+  // Rebuilds the display for the current level.
+  bool CreateDiB();
+  // Scroll sizes, frame fit and zoom-centre scroll after a zoom change.
+  void CreateDispImage(bool redraw);
+  void SetScrollSizes();
+  // Refits the frame to the zoomed image (the measuring GUI calls it too).
+  void SetFrameSize(bool shrinkOnly);
+  void StartOnSizeTimer();
+  bool IsResizeTimerActive() const { return m_ResizeTimer.isActive(); }
+  // The scroll position in device pixels.
+  QPoint ScrollPosition() const;
+  void ScrollTo(QPoint position);
+  // Puts the mouse cursor on image pixel p (nothing where the pointer
+  // cannot be moved by the program).
+  void SetCursorPosition(QPoint p);
+  // The program can move the pointer (not on Wayland or offscreen).
+  static bool CanMovePointer();
+  // The client point of image pixel p (its top-left corner).
+  QPoint ImageToClient(QPoint p) const;
+  QPoint ClientToImage(QPoint client) const;
+  // Redraws the photo's rubber band (at the next paint).
+  void DrawAsyncRubberband();
+  // Copies what the window shows to the clipboard.
+  bool CopyToClipboard();
+
+  // A command of the context or image menu; false when not the view's.
+  virtual bool OnCommand(int id);
+  virtual bool IsCommandEnabled(int id) const;
+  virtual bool IsCommandChecked(int id) const;
+  bool IsImageProcessingOpen() const { return !m_pImageProcessing.isNull(); }
+  void SetImageProcessingDialog(QWidget* dialog) { m_pImageProcessing = dialog; }
+
+  // The background outside the image.
+  static QColor BackgroundColour();
+
+ protected:
+  // Overlays over the image; the painter's origin is the viewport's corner.
+  virtual void DrawOverlays(QPainter& painter);
+  // A magnifier key: goes to the magnifier.
+  virtual void SendMagnifierKey(int vk, Qt::KeyboardModifiers modifiers);
+  // A middle press at the client point (Space uses the cursor's).
+  virtual void MiddlePress(QPoint client, Qt::KeyboardModifiers modifiers);
+  // Fits the frame (parent window) to the zoomed image; only smaller when
+  // shrinkOnly.
+  void ResizeParentToFit(bool shrinkOnly);
+  QWidget* Frame() const;
+
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void OnResizeTimer();
+  void OnThumbTrack(Qt::Orientation orientation, int position);
+  void ShowContextMenu(QPoint client);
+  QSize ImageSize();
+
+  int m_nZoomLevel = 0;
+  QPoint m_ZoomCentre;  // (0, 0): none set
+  VxViewDisplay m_Display;
+  QTimer m_ResizeTimer;
+  bool m_bCustomCursor = true;
+  QPointer<QWidget> m_pImageProcessing;
+  VxKeyRepeatFilter m_KeyFilter;
+};

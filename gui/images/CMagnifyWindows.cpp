@@ -1,0 +1,315 @@
+#include "gui/images/CMagnifyWindows.h"
+
+#include "gui/images/CImageViewBase.h"
+#include "gui/images/VxCrossHair.h"
+#include "gui/images/VxMagnifierGeometry.h"
+#include "gui/images/VxMagnifierSettings.h"
+#include "imaging/VexaGmImage.h"
+#include "mfcutil/resources/VxResourceModule.h"
+#include "mfcutil/window/CWinPosSize.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kStaticWindowKey = "CStaticMagnifyWindow";
+
+QRect MainWindowRect() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) return widget->frameGeometry();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
+  return QRect(0, 0, 1024, 768);
+}
+
+// The magnifier's title, string 766 of the language pack.
+QString Title() {
+  const QString title = LoadResString(766);
+  return title.isEmpty() ? QStringLiteral("Lupe") : title;
+}
+
+}  // namespace
+
+// ---- floating window
+
+CFloatingMagnifyWindow::CFloatingMagnifyWindow(CImageViewBase* view)
+    : CMagnifyPainter(view ? view->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  resize(kSize, kSize);
+}
+
+CFloatingMagnifyWindow::~CFloatingMagnifyWindow() { Stop(); }
+
+void CFloatingMagnifyWindow::Create(CImageViewBase* view, VxPhoto* photo, QPoint screen) {
+  m_pView = view;
+  m_pPhoto = photo;
+  resize(kSize, kSize);
+  move(screen - QPoint(kSize / 2, kSize / 2));
+}
+
+void CFloatingMagnifyWindow::Start(VexaGmImage* image, VxPhoto* photo, QPoint, QPoint imagePoint) {
+  m_bActive = true;
+  m_pImage = image;
+  m_pPhoto = photo;
+  m_Position = imagePoint;
+  show();
+  FitWindowToZoom();
+  if (m_pView && CImageViewBase::CanMovePointer()) {
+    m_pView->viewport()->setCursor(Qt::BlankCursor);
+    m_pView->viewport()->grabMouse();
+    m_bHoldsPointer = true;
+  }
+  Update(image, photo, {}, imagePoint);
+}
+
+void CFloatingMagnifyWindow::Update(VexaGmImage* image, VxPhoto* photo, QPoint, QPoint) {
+  if (m_bSkip) {
+    m_bSkip = false;
+    return;
+  }
+  StopAutoMeasure();
+  m_pImage = image;
+  m_pPhoto = photo;
+  PlaceOverPosition();
+  update();
+  RestartAutoMeasure();
+}
+
+void CFloatingMagnifyWindow::PlaceOverPosition() {
+  if (!m_pView) return;
+  const QPoint client = m_pView->ImageToClient(RoundedPosition());
+  const QPoint screen = m_pView->viewport()->mapToGlobal(client);
+  move(screen - QPoint(width() / 2, height() / 2));
+}
+
+void CFloatingMagnifyWindow::Step(QPointF offset) {
+  m_Position += offset;
+  Update(m_pImage, m_pPhoto, {}, RoundedPosition());
+  if (!m_bHoldsPointer || !m_pView) return;
+  // The hidden pointer wraps at the view's edges.
+  const QRect clip(m_pView->viewport()->mapToGlobal(QPoint(0, 0)), m_pView->viewport()->size());
+  if (const auto jump = VxMagnifierGeometry::WrapCursor(QCursor::pos(), clip)) {
+    m_bSkip = true;
+    QCursor::setPos(*jump);
+  }
+}
+
+void CFloatingMagnifyWindow::Stop() {
+  if (!m_bActive) return;
+  m_bActive = false;
+  StopAutoMeasure();
+  if (m_bHoldsPointer && m_pView) {
+    m_pView->viewport()->releaseMouse();
+    m_pView->viewport()->setCursor(Qt::CrossCursor);
+  }
+  m_bHoldsPointer = false;
+  hide();
+  if (m_pView) {
+    m_pView->viewport()->update();
+    m_pView->SetCursorPosition(RoundedPosition());
+  }
+}
+
+void CFloatingMagnifyWindow::OnKey(int vk, Qt::KeyboardModifiers modifiers) {
+  if (HandleKey(vk) || MoveByArrow(vk, modifiers)) return;
+  if (vk == VxVk::kEscape || vk == VxVk::kSpace) Stop();
+}
+
+void CFloatingMagnifyWindow::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta < 0) OnKey(VxVk::kAdd, event->modifiers());
+  else if (delta > 0) OnKey(VxVk::kSubtract, event->modifiers());
+  event->accept();
+}
+
+void CFloatingMagnifyWindow::focusOutEvent(QFocusEvent* event) {
+  CMagnifyPainter::focusOutEvent(event);
+  // Losing the focus to another application ends the measuring run.
+  if (event->reason() == Qt::ActiveWindowFocusReason && !QApplication::activeWindow()) Stop();
+}
+
+// ---- static window
+
+CStaticMagnifyWindow::CStaticMagnifyWindow() { m_nCrossHair = VxMagnifierSettings::Load().crossHair; }
+
+CStaticMagnifyWindow::~CStaticMagnifyWindow() {
+  if (m_pFrame) {
+    SaveRect();
+    m_pFrame->removeEventFilter(this);
+    setParent(nullptr);
+  }
+}
+
+QWidget* CStaticMagnifyWindow::Window() { return m_pFrame ? static_cast<QWidget*>(m_pFrame.get()) : this; }
+
+QToolButton* CStaticMagnifyWindow::CaptionButton(int id) const {
+  return id >= 1 && id <= 3 ? m_pButtons[id - 1] : nullptr;
+}
+
+void CStaticMagnifyWindow::Create(CImageViewBase* view, VxPhoto* photo, QPoint) {
+  m_pView = view;
+  m_pPhoto = photo;
+  if (m_pFrame) return;
+  m_pFrame = std::make_unique<QDockWidget>();
+  m_pFrame->setObjectName(kStaticWindowKey);
+  m_pFrame->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
+  m_pFrame->setAttribute(Qt::WA_ShowWithoutActivating);
+  m_pFrame->setFloating(true);
+  m_pFrame->installEventFilter(this);
+
+  // The title bar: caption and the three buttons.
+  auto* bar = new QWidget;
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(4, 1, 1, 1);
+  layout->setSpacing(1);
+  m_pCaption = new QLabel(Title(), bar);
+  layout->addWidget(m_pCaption, 1);
+  const char* icons[3] = {":/vexa/gui/images/magnifier-cross.svg", ":/vexa/gui/images/magnifier-epipolar.svg",
+                          ":/vexa/gui/images/magnifier-contrast.svg"};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QToolButton(bar);
+    button->setIcon(QIcon(icons[i]));
+    button->setAutoRaise(true);
+    button->setCheckable(i > 0);
+    button->setFocusPolicy(Qt::NoFocus);
+    const int id = i + 1;
+    connect(button, &QToolButton::clicked, this, [this, id] { OnCaptionButton(id); });
+    layout->addWidget(button);
+    m_pButtons[i] = button;
+  }
+  m_pButtons[1]->setChecked(m_bDrawEpipolarLines);
+  m_pButtons[2]->setChecked(m_bAutoContrast);
+  m_pFrame->setTitleBarWidget(bar);
+  m_pFrame->setWidget(this);
+
+  const QRect main = MainWindowRect();
+  const QRect first(QPoint(main.right() - 296, main.bottom() - 296), QPoint(main.right() - 32, main.bottom() - 32));
+  CWinPosSize place(first, kStaticWindowKey);
+  place.WpsRestoreInfo();
+  place.WpsCheckInfo();
+  m_pFrame->setGeometry(place.GetRect());
+  FitWindowToZoom();
+  UpdateCaption();
+}
+
+void CStaticMagnifyWindow::Start(VexaGmImage* image, VxPhoto* photo, QPoint, QPoint) {
+  m_pImage = image;
+  m_pPhoto = photo;
+  m_Position = QPointF(-1, -1);
+  if (m_pFrame) m_pFrame->show();
+  FitWindowToZoom();
+}
+
+void CStaticMagnifyWindow::Update(VexaGmImage* image, VxPhoto* photo, QPoint, QPoint imagePoint) {
+  UpdateCaption();
+  if (m_bSkip) {
+    m_bSkip = false;
+    return;
+  }
+  if (imagePoint == RoundedPosition() && image == m_pImage && photo == m_pPhoto) return;
+  StopAutoMeasure();
+  m_pImage = image;
+  m_pPhoto = photo;
+  m_Position = imagePoint;
+  update();
+  UpdateCaption();
+  RestartAutoMeasure();
+}
+
+void CStaticMagnifyWindow::Stop() {
+  SaveRect();
+  StopAutoMeasure();
+  if (m_pFrame) m_pFrame->hide();
+  m_pView = nullptr;
+  m_pPhoto = nullptr;
+  m_pImage = nullptr;
+}
+
+void CStaticMagnifyWindow::OnKey(int vk, Qt::KeyboardModifiers modifiers) {
+  if (HandleKey(vk)) {
+    UpdateCaption();
+    return;
+  }
+  if (MoveByArrow(vk, modifiers)) {
+    m_bSkip = true;
+    UpdateCaption();
+  }
+}
+
+void CStaticMagnifyWindow::OnCaptionButton(int id) {
+  switch (id) {
+    case kCrossHairButton: {
+      m_nCrossHair = VxCrossHairShape::Next(m_nCrossHair);
+      VxMagnifierSettings settings = VxMagnifierSettings::Load();
+      settings.crossHair = m_nCrossHair;
+      settings.SaveCrossHair();
+      break;
+    }
+    case kEpipolarButton:
+      m_bDrawEpipolarLines = !m_bDrawEpipolarLines;
+      break;
+    case kAutoContrastButton:
+      m_bAutoContrast = !m_bAutoContrast;
+      break;
+    default:
+      return;
+  }
+  if (m_pButtons[1]) m_pButtons[1]->setChecked(m_bDrawEpipolarLines);
+  if (m_pButtons[2]) m_pButtons[2]->setChecked(m_bAutoContrast);
+  Repaint();
+}
+
+void CStaticMagnifyWindow::ShowPoint(CImageViewBase* view, VxPhoto* photo, VexaGmImage* image, QPointF p) {
+  m_pView = view;
+  m_pPhoto = photo;
+  m_pImage = image;
+  m_Position = p;
+  m_nZoom = 1;
+  m_bNoCrossOnce = true;
+  if (m_pFrame) m_pFrame->show();
+  FitWindowToZoom();
+  UpdateCaption();
+  Repaint();
+}
+
+QString CStaticMagnifyWindow::Caption() const {
+  return VxMagnifierGeometry::StaticCaption(Title(), m_nZoom, m_Position);
+}
+
+void CStaticMagnifyWindow::UpdateCaption() {
+  if (!m_pFrame) return;
+  const QString caption = Caption();
+  if (m_pFrame->windowTitle() != caption) {
+    m_pFrame->setWindowTitle(caption);
+    if (m_pCaption) m_pCaption->setText(caption);
+  }
+}
+
+void CStaticMagnifyWindow::SaveRect() {
+  if (!m_pFrame) return;
+  CWinPosSize place(m_pFrame.get(), kStaticWindowKey);
+  place.WpsSaveInfo();
+}
+
+bool CStaticMagnifyWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Closing the frame hides it; the window stays for the next time.
+  if (watched == m_pFrame.get() && event->type() == QEvent::Close) {
+    SaveRect();
+    m_pFrame->hide();
+    event->ignore();
+    return true;
+  }
+  return CMagnifyPainter::eventFilter(watched, event);
+}
