@@ -85,6 +85,10 @@ bool VxAutoOrientGlobal::DoAutoGlobalOrientation() {
     if (ValidateActiveAOB() == 0 && !TestPInfos()) SetScaleDistanceFromLokalSystem();
   }
 
+  return RunPasses();
+}
+
+bool VxAutoOrientGlobal::RunPasses() {
   while (!m_pContext->IsCancelled()) {
     if (m_NbrPasses >= kMaxPasses) {
       // Each pass removes more; a run this long takes what it has.
@@ -110,6 +114,22 @@ bool VxAutoOrientGlobal::DoAutoGlobalOrientation() {
   }
   DeleteKavrinFiles();
   return false;
+}
+
+bool VxAutoOrientGlobal::DoAutoGlobalForSubProject(unsigned int photoId) {
+  const VxProfiler profiler("VxAutoOrientGlobal::DoAutoGlobalForSubProject");
+  if (!m_pContext || !m_pContext->HasEngineDirectory()) return false;
+  if (!CopyProjectDataToLocalProject()) return false;
+  DoSelectAllPhotos();
+  // Points seen in enough other photos hold the block; the photo's own
+  // points and orientation are adjusted.
+  SetControlFromRays(true, kSubProjectMinRays, photoId);
+  CalcVWS();
+  CheckNotValidVwsPoints();
+  GetCooList()->Destroy();
+  GetValidPointList().MoveTo(GetCooList());
+  if (GetCountX() + GetCountY() + GetCountZ() < kSubProjectMinKnown) return false;
+  return RunPasses();
 }
 
 VXBundleAdjust::eDlgAction VxAutoOrientGlobal::RemoveBadImosFromBundleResult() {

@@ -21,6 +21,8 @@ class VxAutoOrientContext;
 class VxAutoOrientGlobal : public VXBundleAdjust {
  public:
   static constexpr int kMaxPasses = 100;
+  static constexpr int kSubProjectMinRays = 3;
+  static constexpr int kSubProjectMinKnown = 6;
 
   VxAutoOrientGlobal(VxProject* project, double sigma, VxPointList* rejectedImos,
                      VxAutoOrientContext* context = nullptr);
@@ -29,6 +31,11 @@ class VxAutoOrientGlobal : public VXBundleAdjust {
   // The whole run; true when a result was accepted and moved into the
   // project.
   bool DoAutoGlobalOrientation();
+  // The same passes for one photo against the rest of the block: points
+  // seen in 3 or more other photos are held as control, the photo's own
+  // points and orientation are adjusted. False before any engine run when
+  // fewer than 6 coordinates are held.
+  bool DoAutoGlobalForSubProject(unsigned int photoId);
   // Analyses the last result: accept (1), or observations removed (2).
   eDlgAction RemoveBadImosFromBundleResult();
   // The result's orientations and points into the working copy, a new
@@ -65,6 +72,10 @@ class VxAutoOrientGlobal : public VXBundleAdjust {
   TVxArray<unsigned int> m_SubProjectPhotoIds;
 
  private:
+  // Engine runs and removals until a result is accepted, the engine fails
+  // without an earlier result, or the run is cancelled; the engine files
+  // are gone afterwards.
+  bool RunPasses();
   // The first working distance becomes the scale distance of the local
   // system of the driver's project.
   void SetScaleDistanceFromLokalSystem();

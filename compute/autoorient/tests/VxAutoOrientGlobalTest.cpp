@@ -4,14 +4,23 @@
 
 #include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxAutoOrientGlobal.h"
+#include "compute/autoorient/VxAutoModelOrientation.h"
+#include "compute/autoorient/VxAutoOrientHelpers.h"
+#include "compute/autoorient/VxAutoRelorModel.h"
+#include "compute/autoorient/tests/support/TieBlocks.h"
+#include "core/geometry/VxLokalSystem.h"
 #include "compute/orient/tests/BundleTestSupport.h"
 #include "match/maps/VxAutoMeasureComm.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,32 +70,171 @@ TEST(VxAutoOrientGlobal, FailingEnginesAndCancel) {
   };
   const Case cases[] = {{"not started", kKavrinRunnerNotStarted, false},
                         {"killed", 128 + 9, false},
+                        {"crashed without end line", 128 + 11, false},
+                        {"engine error code", 3, false},
                         {"no result file", 0, false},
                         {"cancelled", 0, true}};
+  // A working folder of its own, to see that nothing lands there.
+  projecttest::TempFolder working;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(working.dir);
   for (const Case& c : cases) {
     orient_test::PrepBlock block;
     VxAutoMeasureComm comm;
     comm.m_Cancel = c.cancel ? 1 : 0;
     int runs = 0;
-    VxAutoOrientContext context(
-        [&](const std::string&, const VxKavrinLineHandler&, const VxKavrinCancelPredicate&, double) {
-          ++runs;
-          return c.status;
-        },
-        &comm);
-    const double x = block.Project().GetCooList()->Find(100)->X;
-    VxPointList rejected;
-    VxAutoOrientGlobal global(&block.Project(), 0.005, &rejected, &context);
-    EXPECT_FALSE(global.DoAutoGlobalOrientation()) << c.what;
-    EXPECT_EQ(runs, c.cancel ? 0 : 1) << c.what;
-    EXPECT_EQ(block.Project().GetCooList()->Find(100)->X, x) << c.what;
-    EXPECT_TRUE(orient_test::FileNames(context.GetEngineDirectory()).empty()) << c.what;
+    std::string engineFolder;
+    {
+      VxAutoOrientContext context(
+          [&](const std::string&, const VxKavrinLineHandler&, const VxKavrinCancelPredicate&, double) {
+            ++runs;
+            return c.status;
+          },
+          &comm);
+      engineFolder = context.GetEngineDirectory();
+      const double x = block.Project().GetCooList()->Find(100)->X;
+      VxPointList rejected;
+      VxAutoOrientGlobal global(&block.Project(), 0.005, &rejected, &context);
+      EXPECT_FALSE(global.DoAutoGlobalOrientation()) << c.what;
+      EXPECT_EQ(runs, c.cancel ? 0 : 1) << c.what;
+      EXPECT_EQ(block.Project().GetCooList()->Find(100)->X, x) << c.what;
+      EXPECT_TRUE(orient_test::FileNames(engineFolder).empty()) << c.what;
+    }
+    // The private folder ends with the run; nothing went anywhere else.
+    EXPECT_FALSE(std::filesystem::exists(engineFolder)) << c.what;
+    EXPECT_TRUE(orient_test::FileNames(block.folder.dir).empty()) << c.what;
+    EXPECT_TRUE(orient_test::FileNames(working.dir).empty()) << c.what;
   }
+  std::filesystem::current_path(previous);
   // Without a context nothing is written anywhere.
   orient_test::PrepBlock block;
   VxAutoOrientGlobal alone(&block.Project(), 0.005, nullptr);
   EXPECT_FALSE(alone.DoAutoGlobalOrientation());
   EXPECT_TRUE(orient_test::FileNames(block.folder.dir).empty());
+}
+
+namespace {
+
+// A loader that hangs until it is stopped through the cancel predicate or
+// the wall-time limit, as the loader's binding stops a real one.
+int HangUntilStopped(const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate& cancel, double limit) {
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  while (!(cancel && cancel()) && !(limit > 0 && elapsed() >= limit) && elapsed() < 30.0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (onLine) onLine("KAVRYNTHREADEND 0");
+  return 128 + 15;
+}
+
+}  // namespace
+
+TEST(VxAutoOrientGlobal, HangingEngineEndedByTheLimitOrAStopRequest) {
+  for (const bool byLimit : {true, false}) {
+    orient_test::PrepBlock block;
+    VxAutoMeasureComm comm;
+    std::string engineFolder;
+    const auto start = std::chrono::steady_clock::now();
+    {
+      VxAutoOrientContext context(
+          [](const std::string&, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate& cancel,
+             double limit) { return HangUntilStopped(onLine, cancel, limit); },
+          &comm);
+      engineFolder = context.GetEngineDirectory();
+      if (byLimit) context.SetWallTimeLimit(0.3);
+      // The stop request comes from another thread, as from the dialog.
+      std::thread stopper([&] {
+        if (byLimit) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        comm.m_Cancel = 1;
+      });
+      VxPointList rejected;
+      VxAutoOrientGlobal global(&block.Project(), 0.005, &rejected, &context);
+      EXPECT_FALSE(global.DoAutoGlobalOrientation()) << byLimit;
+      stopper.join();
+      EXPECT_EQ(context.GetEngineRuns(), 1) << byLimit;
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6.0) << byLimit;
+    EXPECT_FALSE(std::filesystem::exists(engineFolder)) << byLimit;
+    EXPECT_TRUE(orient_test::FileNames(block.folder.dir).empty()) << byLimit;
+  }
+}
+
+TEST(VxAutoOrientGlobal, CalibratedCameraKeptOutWhenItsPrincipalPointIsFarOff) {
+  struct Probe : VxAutoOrientGlobal {
+    explicit Probe(VxProject* project) : VxOrientProjectUpdate(project), VxAutoOrientGlobal(project, 0.005, nullptr) {}
+    bool TakesCameraOver() const { return m_bUpdateCamera; }
+  };
+  struct Case {
+    double x, y;  // principal point offsets in r0
+    bool taken;
+  };
+  const Case cases[] = {{0.6, 0.0, false}, {0.0, -0.6, false}, {0.4, 0.4, true}, {-0.5, 0.5, true}, {0.0, 0.0, true}};
+  for (const Case& c : cases) {
+    orient_test::PrepBlock block;
+    Probe probe(&block.Project());
+    VxCamera camera = orient_test::MakeKitCamera(orient_test::KitCamera());
+    camera.xh = c.x * camera.r0;
+    camera.yh = c.y * camera.r0;
+    VXKalibCamera& kalib = probe.GetKalibCamera();
+    kalib.SetCamera(camera);
+    for (double& r : kalib.m_dResults) r = -1.0;  // nothing estimated: the adjusted camera is the input
+    kalib.SetValid(true);
+    ASSERT_TRUE(kalib.InterpretResults());
+    probe.SetCameraUpdateOption(false);
+    probe.CheckCalibratedCamera();
+    EXPECT_EQ(probe.TakesCameraOver(), c.taken) << c.x << " " << c.y;
+  }
+}
+
+TEST(VxAutoOrientGlobal, LostDefinitionPointGivesANewLocalSystem) {
+  // A block grown from tie measurements, its local system on three points
+  // of the first model. The origin point has left the block's object points
+  // (a block transformation refused it) while a photo still measures it,
+  // 30 pixels off: the first pass removes that observation, and the system
+  // is defined anew on points the block has, the block rescaled to it.
+  autoorient_test::TieBlock block(autoorient_test::Strip(5, 300, 13));
+  VxProject& project = block.Project();
+  VxAutoMeasureComm comm;
+  VxAutoOrientContext context(orient_test::InProcessEngine(), &comm);
+  {
+    VxAutoModelOrientation growth(&project, &context);
+    VxAutoRelorModel model(block.Pairs(30));
+    growth.DoAutoOrientation(model);
+    ASSERT_EQ(block.CountOriented(), 5);
+  }
+  const VxLokalSystem old = project.GetLokalSystem();
+  unsigned photoId = 0;
+  for (VxPhoto* photo = project.FirstPhoto(); photo && !photoId; photo = photo->Next())
+    if (photo->FindImo(old.m_nOriginId)) photoId = photo->GetId();
+  ASSERT_NE(photoId, 0u);
+  project.CopyPhotoImoToImo(true);
+  ASSERT_TRUE(block.Kit().AddGrossError(photoId, old.m_nOriginId, 30.0));
+  delete project.GetCooList()->Subtract(project.GetCooList()->Find(old.m_nOriginId));
+
+  VxPointList rejected;
+  VxAutoOrientGlobal global(&project, 1.2 * 0.004, &rejected, &context);
+  global.m_FlagLokalSystem = 1;
+  ASSERT_TRUE(global.DoAutoGlobalOrientation());
+  EXPECT_GE(global.GetNbrPasses(), 2);
+  EXPECT_TRUE(global.GetLostDefIds().IsEmpty());
+  const VxLokalSystem& now = project.GetLokalSystem();
+  EXPECT_NE(now.m_nOriginId, old.m_nOriginId);
+  const VxPoint* origin = project.GetCooList()->Find(now.m_nFirstId);
+  const VxPoint* axis = project.GetCooList()->Find(now.m_nSecondId);
+  ASSERT_NE(origin, nullptr);
+  ASSERT_NE(axis, nullptr);
+  ASSERT_NE(project.GetCooList()->Find(now.m_nThirdId), nullptr);
+  // The block sits in the new system at the scale of its distance: the
+  // origin point at 0, the axis point on X at the scale distance.
+  const VxBundleAOB* scale = project.GetAobList()->First();
+  EXPECT_EQ(scale->Point1, now.m_nFirstId);
+  EXPECT_EQ(scale->Point2, now.m_nSecondId);
+  EXPECT_EQ(scale->Kind, 123);
+  EXPECT_TRUE(scale->IsActive());
+  EXPECT_NEAR(origin->Distance(VxPoint(0u, 0.0, 0.0, 0.0)), 0.0, 1e-3);
+  EXPECT_NEAR(origin->Distance(*axis), now.m_Distance[0].m_dLength, 2e-3);
+  EXPECT_NEAR(axis->Y, 0.0, 1e-3);
+  EXPECT_NEAR(axis->Z, 0.0, 1e-3);
 }
 
 TEST(VxAutoOrientGlobal, NextPassOfAPerfectBlockStartsWhereItWas) {
@@ -127,4 +275,36 @@ TEST(VxAutoOrientGlobal, NextPassOfAPerfectBlockStartsWhereItWas) {
   for (VxPoint* p = global.GetCooList()->First(); p; p = p->Next()) after.insert(after.end(), {p->X, p->Y, p->Z});
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-3) << i;
+}
+
+TEST(VxAutoOrientGlobal, OnePhotoAgainstTheRestOfTheBlock) {
+  // Photo 4 moved by 5 cm: the points the other photos see three times or
+  // more hold the block, photo 4 is carried back to its place.
+  orient_test::PrepBlock block;
+  VxPhoto* photo = block.Project().FindPhoto(4);
+  double x, y, z;
+  photo->GetPosAOR(&x, &y, &z);
+  photo->SetPosAOR(x + 0.05, y, z - 0.03);
+  VxAutoMeasureComm comm;
+  int runs = 0;
+  VxAutoOrientContext context(orient_test::InProcessEngine(&runs), &comm);
+  VxPointList rejected;
+  VxAutoOrientGlobal global(&block.Project(), 0.005, &rejected, &context);
+  ASSERT_TRUE(global.DoAutoGlobalForSubProject(4));
+  EXPECT_GE(runs, 1);
+  double ax, ay, az;
+  photo->GetPosAOR(&ax, &ay, &az);
+  EXPECT_NEAR(ax, x, 0.005);
+  EXPECT_NEAR(ay, y, 0.005);
+  EXPECT_NEAR(az, z, 0.005);
+  EXPECT_GT(global.GetCountX(), 20);
+  EXPECT_TRUE(orient_test::FileNames(context.GetEngineDirectory()).empty());
+
+  // Three photos that all see every point hold nothing: no engine run.
+  orient_test::KitProject three(orient_test::Facade(3, 60, 2));
+  int threeRuns = 0;
+  VxAutoOrientContext threeContext(orient_test::InProcessEngine(&threeRuns), &comm);
+  VxAutoOrientGlobal small(&three.Project(), 0.005, &rejected, &threeContext);
+  EXPECT_FALSE(small.DoAutoGlobalForSubProject(2));
+  EXPECT_EQ(threeRuns, 0);
 }
