@@ -85,8 +85,10 @@ void RegisterPhotoOverlays() {
   VxLaunch::HideDenseOverlay.Set(&RemoveAttribute<VxAttributeHdMeasure>);
 }
 
-// The page setup of printing (gui/framework/printing).
+// Printing (gui/framework/printing): the image views' printer and the page
+// setup command.
 void RegisterPrinting() {
+  VxSetImagePrinter(&CImagePrinter::Instance());
   VxLaunch::RunPageSetup.Set([](VxProject* project) { CImagePrinter::Instance().RunPageSetup(project); });
 }
 

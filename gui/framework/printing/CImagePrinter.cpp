@@ -17,7 +17,7 @@
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPageLayout>
@@ -70,9 +70,14 @@ void CImagePrinter::SetProject(VxProject* project) {
   m_Formatter.SetProject(project);
 }
 
+QWidget* CImagePrinter::DialogParent() const {
+  if (m_pView) return m_pView;
+  return QApplication::activeWindow();
+}
+
 void CImagePrinter::SetPhoto(VxPhoto* photo) {
   m_pPhoto = photo;
-  if (photo) m_nMode = ModeSinglePicture;
+  if (photo) m_nMode = kOnePhoto;
 }
 
 void CImagePrinter::SetDialogRunner(DialogRunner runner) {
@@ -82,14 +87,14 @@ void CImagePrinter::SetDialogRunner(DialogRunner runner) {
 
 VxPrintPhotoList CImagePrinter::GetModeList() const {
   if (!m_pProject) return VxPrintPhotoList();
-  if (m_nMode == ModeOverviewPhotos) return VxPrintPhotoList(m_pProject->GetPhotoList());
-  if (m_nMode == ModeOverviewOrthoPhotos) return VxPrintPhotoList(m_pProject->GetOrthoPhotoList());
+  if (m_nMode == kOverview) return VxPrintPhotoList(m_pProject->GetPhotoList());
+  if (m_nMode == kOverviewRectified) return VxPrintPhotoList(m_pProject->GetOrthoPhotoList());
   return VxPrintPhotoList();
 }
 
 String CImagePrinter::MaskSetting(int mode, int entry) {
   if (entry < 0 || entry > 2) return String();
-  return VxGetPrintMask((mode == ModeSinglePicture ? SingleviewHeader : OverviewHeader) + entry);
+  return VxGetPrintMask((mode == kOnePhoto ? SingleviewHeader : OverviewHeader) + entry);
 }
 
 VexaGmImage* CImagePrinter::GetPrintImage(VxPhoto* photo) {
@@ -114,13 +119,13 @@ bool CImagePrinter::RectsTouch(const QRect& a, const QRect& b) {
 }
 
 bool CImagePrinter::PreparePrinting(VxPrintInfo& info) {
-  if (m_nMode == ModeNone || !m_pProject) return false;
-  const bool single = m_nMode == ModeSinglePicture;
+  if (m_nMode == kNoMode || !m_pProject) return false;
+  const bool single = m_nMode == kOnePhoto;
   if (single && !m_pPhoto) return false;
   CTemporaryResourceOverride resources(VxGUIModule());
 
   CVexaPageSetupDialog dialog(single ? CVexaPageSetupDialog::KindSinglePicture : CVexaPageSetupDialog::KindOverview,
-                              &GetPrinter(), m_pView);
+                              &GetPrinter(), DialogParent());
   dialog.SetFormatter(&m_Formatter);
   if (single) {
     info.minPage = info.maxPage = 1;
@@ -156,6 +161,8 @@ bool CImagePrinter::PreparePrinting(VxPrintInfo& info) {
   return true;
 }
 
+void CImagePrinter::BeginPrinting(QPainter&) { BeginPrinting(); }
+
 void CImagePrinter::BeginPrinting() {
   if (m_bFonts) return;
   m_TextFont = PrintFont(kTextPoints);
@@ -187,19 +194,20 @@ void CImagePrinter::DrawFooter(QPainter& painter, const GearRect& area) {
 
 void CImagePrinter::PrintPage(QPainter& painter, VxPrintInfo& info) {
   BeginPrinting();
+  if (painter.device()) UseLogicalUnits(painter, *painter.device());
   m_LastPictureRects.clear();
-  const GearRect area = m_PageInfo.GetPrintArea(info);
+  const GearRect area = m_DrawRect = m_PageInfo.GetPrintArea(info);
   m_Formatter.SetPage(info.currentPage);
   DrawHeader(painter, area);
-  if (m_nMode == ModeOverviewPhotos || m_nMode == ModeOverviewOrthoPhotos)
+  if (m_nMode == kOverview || m_nMode == kOverviewRectified)
     PrintOverviewPage(painter, info);
-  else if (m_nMode == ModeSinglePicture)
+  else if (m_nMode == kOnePhoto)
     PrintSinglePicture(painter);
   DrawFooter(painter, area);
 }
 
 void CImagePrinter::PrintOverviewPage(QPainter& painter, const VxPrintInfo& info) {
-  const CCalcOverviewLayout layout(info.drawRect, m_OverviewInfo.m_nPicturesPerPage, kOverviewGapPercent);
+  const CCalcOverviewLayout layout(m_DrawRect, m_OverviewInfo.m_nPicturesPerPage, kOverviewGapPercent);
   int number = 0;
   for (VxPhoto* photo = GetModeList().FirstPrintable(); photo; photo = NextPhotoWithImage(photo->Next())) {
     const VxRegion& region = photo->GetDigiRegion();
@@ -386,7 +394,6 @@ bool CImagePrinter::PrintPages(QPrinter& printer, VxPrintInfo& info) {
   for (int page = info.minPage; page <= info.maxPage; ++page) {
     if (page > info.minPage && !printer.newPage()) break;
     info.currentPage = page;
-    UseLogicalUnits(painter, printer);
     PrintPage(painter, info);
   }
   return painter.end();
@@ -396,7 +403,6 @@ bool CImagePrinter::PrintPageOn(QPaintDevice& device, VxPrintInfo& info) {
   QPainter painter;
   if (!painter.begin(&device)) return false;
   BeginPrinting();
-  UseLogicalUnits(painter, device);
   PrintPage(painter, info);
   return painter.end();
 }
@@ -408,14 +414,14 @@ bool CImagePrinter::Print() {
 }
 
 bool CImagePrinter::PrintOverview(QWidget* view, VxProject* project, int mode) {
-  SetView(view);
+  SetViewWidget(view);
   SetProject(project);
   SetMode(mode);
   return Print();
 }
 
 bool CImagePrinter::PrintPicture(QWidget* view, VxProject* project, VxPhoto* photo) {
-  SetView(view);
+  SetViewWidget(view);
   SetProject(project);
   SetPhoto(photo);
   return photo && Print();
@@ -423,7 +429,7 @@ bool CImagePrinter::PrintPicture(QWidget* view, VxProject* project, VxPhoto* pho
 
 bool CImagePrinter::RunPageSetup(VxProject* project) {
   SetProject(project);
-  if (m_nMode != ModeOverviewOrthoPhotos) m_nMode = ModeOverviewPhotos;
+  if (m_nMode != kOverviewRectified) m_nMode = kOverview;
   VxPrintInfo info;
   return PreparePrinting(info);
 }

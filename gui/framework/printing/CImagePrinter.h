@@ -1,9 +1,11 @@
 #pragma once
-// The one printer of the process for photos and overviews. A print command of
-// a view sets the printer's view, project and mode (1 overview of the photos,
-// 2 overview of the orthophotos, 3 one picture, set by SetPhoto), then runs
-// Print: the page setup dialog of the mode, and on OK every page directly on
-// the printer in use (a PDF file where the machine has no printer).
+// The one printer of the process for photos and overviews, the image views'
+// VxImagePrinter. A print command of a view sets the printer's view, project
+// and mode (1 overview of the photos, 2 overview of the orthophotos, 3 one
+// picture, set by SetPhoto), then runs Print: the page setup dialog of the
+// mode, and on OK every page directly on the printer in use (a PDF file where
+// the machine has no printer). A view that drives the pages itself calls
+// PreparePrinting, BeginPrinting and PrintPage for each page.
 //
 // Pages are drawn in logical units: device pixels at 600 dpi with the origin
 // at the paper's top-left corner (see CPageInfo.h). Every page carries a
@@ -26,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+class CImageViewBase;
 class CVexaPageSetupDialog;
 class QPainter;
 class QPaintDevice;
@@ -34,9 +37,9 @@ class VexaGmImage;
 class VxPhoto;
 class VxProject;
 
-class CImagePrinter {
+class CImagePrinter : public VxImagePrinter {
  public:
-  enum Mode : int { ModeNone = 0, ModeOverviewPhotos = 1, ModeOverviewOrthoPhotos = 2, ModeSinglePicture = 3 };
+  static constexpr int kNoMode = 0;
   // Runs the prepared page setup dialog; true when it ends with OK.
   using DialogRunner = std::function<bool(CVexaPageSetupDialog&)>;
 
@@ -47,29 +50,33 @@ class CImagePrinter {
   CImagePrinter();
   CImagePrinter(const CImagePrinter&) = delete;
   CImagePrinter& operator=(const CImagePrinter&) = delete;
-  virtual ~CImagePrinter();
+  ~CImagePrinter() override;
 
   // The process's printer (GUI thread).
   static CImagePrinter& Instance();
 
-  void SetView(QWidget* view) { m_pView = view; }
-  QWidget* GetView() const { return m_pView; }
+  // The image view that prints (its window parents the page setup).
+  void SetView(CImageViewBase* view) override { m_pImageView = view; }
+  CImageViewBase* GetImageView() const { return m_pImageView; }
+  // Any other window that prints (the thumbnail views).
+  void SetViewWidget(QWidget* view) { m_pView = view; }
   // Also hands the project to the formatter (unit text).
-  void SetProject(VxProject* project);
+  void SetProject(VxProject* project) override;
   VxProject* GetProject() const { return m_pProject; }
-  void SetMode(int mode) { m_nMode = mode; }
+  void SetMode(int mode) override { m_nMode = mode; }
   int GetMode() const { return m_nMode; }
   // A photo selects mode 3.
-  void SetPhoto(VxPhoto* photo);
+  void SetPhoto(VxPhoto* photo) override;
   VxPhoto* GetPhoto() const { return m_pPhoto; }
 
   // The page setup of the mode; on OK the pages of the run, the page info and
   // the pictures per page are taken over. False: no printing.
-  bool PreparePrinting(VxPrintInfo& info);
+  bool PreparePrinting(VxPrintInfo& info) override;
   // Creates the fonts once.
   void BeginPrinting();
-  // Draws page info.currentPage (the painter in logical units).
-  void PrintPage(QPainter& painter, VxPrintInfo& info);
+  void BeginPrinting(QPainter& painter) override;
+  // Draws page info.currentPage, in logical units on the painter's device.
+  void PrintPage(QPainter& painter, VxPrintInfo& info) override;
   // Every page of a prepared run onto the printer; false when it cannot be
   // opened or the run has no page.
   bool PrintPages(QPrinter& printer, VxPrintInfo& info);
@@ -104,8 +111,9 @@ class CImagePrinter {
   // The photos of the overview mode (mode 1: photos, 2: orthophotos).
   VxPrintPhotoList GetModeList() const;
 
-  // The picture rectangles of a page of an overview (logical units), in the
-  // order drawn; filled by PrintPage.
+  // The printable area and the picture rectangles of the last page printed
+  // (logical units), the pictures in the order drawn.
+  const GearRect& GetDrawRect() const { return m_DrawRect; }
   const std::vector<QRect>& GetLastPictureRects() const { return m_LastPictureRects; }
 
   // The photo's image for printing (loaded when needed); null when it cannot
@@ -121,6 +129,7 @@ class CImagePrinter {
   void DrawHeader(QPainter& painter, const GearRect& area);
   void DrawFooter(QPainter& painter, const GearRect& area);
   void PrintOverviewPage(QPainter& painter, const VxPrintInfo& info);
+  QWidget* DialogParent() const;
   void PrintSinglePicture(QPainter& painter);
   void DrawScaleLabels(QPainter& painter);
   void DrawPhoto(QPainter& painter, VxPhoto* photo, const QRect& target, const QRect& picture);
@@ -129,7 +138,8 @@ class CImagePrinter {
   QRect DrawText(QPainter& painter, const QFont& font, int x, int y, const QString& text) const;
 
   QPointer<QWidget> m_pView;
-  int m_nMode = ModeNone;
+  CImageViewBase* m_pImageView = nullptr;
+  int m_nMode = kNoMode;
   VxProject* m_pProject = nullptr;
   VxPhoto* m_pPhoto = nullptr;
   CPrintMessageFormater m_Formatter;
@@ -143,6 +153,7 @@ class CImagePrinter {
   std::unique_ptr<QObject> m_pAppGuard;
   std::optional<QPageLayout> m_LastLayout;
   DialogRunner m_Runner;
+  GearRect m_DrawRect;
   std::vector<QRect> m_LastPictureRects;
 };
 

@@ -16,9 +16,10 @@ GearRect CPageInfo::GetPrintAreaInPageUnits() const {
 }
 
 GearRect CPageInfo::GetPrintArea(VxPrintInfo& info) const {
-  const GearRect area = GetPrintAreaInPageUnits();
-  info.drawRect = m_bHimetric ? VxHimetricToLogical(area) : area;
-  return info.drawRect;
+  const GearRect area = m_bHimetric ? VxHimetricToLogical(GetPrintAreaInPageUnits()) : GetPrintAreaInPageUnits();
+  info.pageWidth = area.Width();
+  info.pageHeight = area.Height();
+  return area;
 }
 
 CProjectOverviewPrintInfo::~CProjectOverviewPrintInfo() = default;

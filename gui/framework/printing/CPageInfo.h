@@ -1,10 +1,11 @@
 #pragma once
 // The page of the last accepted page setup: paper size and margins, in
-// hundredths of a millimetre (HIMETRIC) when the flag says so, and the print
-// run's state (the stand-in of the class library's print info). Logical
-// units of printed pages are device pixels at a fixed 600 dpi with the origin
-// at the paper's top-left corner, so layouts do not depend on the printer.
+// hundredths of a millimetre (HIMETRIC) when the flag says so. Logical units
+// of printed pages are device pixels at a fixed 600 dpi with the origin at
+// the paper's top-left corner, so layouts do not depend on the printer. The
+// print run's pages travel in the image views' VxPrintInfo.
 
+#include "gui/images/VxImagePrinter.h"
 #include "imaging/GearRect.h"
 
 inline constexpr int kPrintLogicalDpi = 600;
@@ -13,16 +14,6 @@ inline constexpr int kPrintLogicalDpi = 600;
 int VxHimetricToLogical(int himetric);
 GearRect VxHimetricToLogical(const GearRect& himetric);
 
-// The state of one print run.
-struct VxPrintInfo {
-  int minPage = 1;
-  int maxPage = 1;      // the last page
-  int currentPage = 1;
-  GearRect drawRect;    // the printable area of the page, logical units
-  bool preview = false;
-  bool direct = false;  // printed without a print dialog
-};
-
 class CPageInfo {
  public:
   CPageInfo() = default;
@@ -30,8 +21,8 @@ class CPageInfo {
   CPageInfo& operator=(const CPageInfo&) = default;
   virtual ~CPageInfo();
 
-  // Sets the print info's drawing rectangle to the paper minus the margins,
-  // converted to logical units when the values are HIMETRIC; returns it.
+  // The paper minus the margins, converted to logical units when the values
+  // are HIMETRIC; its size becomes the print info's page size.
   GearRect GetPrintArea(VxPrintInfo& info) const;
   // The same in the page's own unit, origin at the paper's top-left corner.
   GearRect GetPrintAreaInPageUnits() const;

@@ -330,8 +330,8 @@ void CVexaPageSetupDialog::GetPageSetupResult(CPageInfo& info) const {
 }
 
 void CVexaPageSetupDialog::CopyPageSetupToPrintInfo(VxPrintInfo& info) const {
-  info.preview = false;
-  info.direct = true;
+  // Pages are printed at once on this printer, without a second dialog.
+  info.minPage = std::min(info.minPage, info.maxPage);
   if (m_pPrinter) {
     m_pPrinter->setFullPage(true);
     m_pPrinter->setPageLayout(m_Layout);

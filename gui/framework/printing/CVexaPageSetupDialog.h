@@ -73,7 +73,7 @@ class CVexaPageSetupDialog : public QDialog {
 
   // The paper in hundredths of a millimetre and its margins.
   void GetPageSetupResult(CPageInfo& info) const;
-  // The run goes directly to the printer with this page layout.
+  // The run goes directly to the printer in use, with this page layout.
   void CopyPageSetupToPrintInfo(VxPrintInfo& info) const;
   // Paper minus margins, HIMETRIC, origin at the paper's top-left corner.
   GearRect GetPrintableArea() const;

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -128,7 +129,7 @@ class PrintJob : public FrameworkTest {
   }
   // Four pictures per page typed into the page setup.
   void PrepareFourPerPage(VxPrintInfo& info) {
-    m_Printer.SetMode(CImagePrinter::ModeOverviewPhotos);
+    m_Printer.SetMode(CImagePrinter::kOverview);
     m_Printer.SetDialogRunner([](CVexaPageSetupDialog& dialog) {
       dialog.findChild<QLineEdit*>("1678")->setText("4");
       emit dialog.findChild<QAbstractSpinBox*>("1822")->editingFinished();
@@ -150,7 +151,6 @@ TEST_F(PrintJob, OverviewOfFivePhotosOnTwoPdfPages) {
   EXPECT_EQ(m_Printer.GetPicturesPerPage(), 4);
   EXPECT_EQ(info.minPage, 1);
   EXPECT_EQ(info.maxPage, 2);
-  EXPECT_TRUE(info.direct);
   EXPECT_EQ(m_Printer.GetFormatter().GetPageCount(), 2);
   EXPECT_EQ(m_Printer.GetPageInfo().m_bHimetric, 1);
   EXPECT_EQ(m_Printer.GetPageInfo().m_nPaperWidth, 21000);
@@ -183,8 +183,10 @@ TEST_F(PrintJob, RenderedPageHasThePicturesAtTheirCellsAndNoHeader) {
   ASSERT_TRUE(m_Printer.PrintPageOn(page, info));
 
   // A4 with 20 mm margins at 600 dpi.
-  const GearRect area = info.drawRect;
+  const GearRect area = m_Printer.GetDrawRect();
   EXPECT_EQ(area, GearRect(472, 472, 4488, 6543));
+  EXPECT_EQ(info.pageWidth, 4488 - 472);
+  EXPECT_EQ(info.pageHeight, 6543 - 472);
   const CCalcOverviewLayout layout(area, 4, 4);
   const int extents[][2] = {{300, 200}, {200, 300}, {240, 160}, {160, 240}};
   const std::vector<QRect>& rects = m_Printer.GetLastPictureRects();
@@ -231,7 +233,7 @@ TEST_F(PrintJob, SinglePictureWithScaleLabels) {
   m_Project.GetOrthoPhotoList()->Add(ortho);
 
   m_Printer.SetPhoto(ortho);
-  EXPECT_EQ(m_Printer.GetMode(), CImagePrinter::ModeSinglePicture);
+  EXPECT_EQ(m_Printer.GetMode(), CImagePrinter::kOnePhoto);
   double fitted = 0;
   m_Printer.SetDialogRunner([&fitted](CVexaPageSetupDialog& dialog) {
     fitted = dialog.findChild<QLineEdit*>("1668")->text().toDouble();
@@ -285,9 +287,9 @@ TEST_F(PrintJob, SinglePictureWithScaleLabels) {
 
 TEST_F(PrintJob, CancelAndMissingProjectPrintNothing) {
   VxPrintInfo info;
-  m_Printer.SetMode(CImagePrinter::ModeNone);
+  m_Printer.SetMode(CImagePrinter::kNoMode);
   EXPECT_FALSE(m_Printer.PreparePrinting(info));
-  m_Printer.SetMode(CImagePrinter::ModeOverviewPhotos);
+  m_Printer.SetMode(CImagePrinter::kOverview);
   m_Printer.SetDialogRunner([](CVexaPageSetupDialog&) { return false; });
   EXPECT_FALSE(m_Printer.PreparePrinting(info));
   m_Printer.SetProject(nullptr);
@@ -313,9 +315,47 @@ TEST_F(PrintJob, PageSetupAloneIsKeptForTheNextRun) {
     return true;
   });
   VxPrintInfo info;
-  m_Printer.SetMode(CImagePrinter::ModeOverviewPhotos);
+  m_Printer.SetMode(CImagePrinter::kOverview);
   ASSERT_TRUE(m_Printer.PreparePrinting(info));
   EXPECT_EQ(info.maxPage, 3);
+}
+
+TEST_F(PrintJob, AViewDrivesThePagesThroughItsPrinterPort) {
+  // As an image view prints: its own printer and painter, page by page.
+  VxImagePrinter& port = m_Printer;
+  port.SetProject(&m_Project);
+  port.SetMode(VxImagePrinter::kOverview);
+  m_Printer.SetDialogRunner([](CVexaPageSetupDialog& dialog) {
+    dialog.findChild<QLineEdit*>("1678")->setText("3");
+    dialog.accept();
+    return true;
+  });
+  VxPrintInfo info;
+  ASSERT_TRUE(port.PreparePrinting(info));
+  EXPECT_EQ(info.maxPage, 2);
+  const QString pdf = PdfPath("view.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setFullPage(true);
+  QPainter painter(&printer);
+  port.BeginPrinting(painter);
+  for (info.currentPage = info.minPage; info.currentPage <= info.maxPage; ++info.currentPage) {
+    if (info.currentPage > info.minPage) printer.newPage();
+    port.PrintPage(painter, info);
+  }
+  painter.end();
+  EXPECT_EQ(PdfPages(pdf), 2);
+  const std::string text = RunTool("pdftotext", {pdf, "-"});
+  EXPECT_EQ(Occurrences(text, "Seite 2 von 2"), 1) << text;
+  EXPECT_EQ(Occurrences(text, "Bild p4.jpg"), 1) << text;
+
+  // The start of the application registers the process's printer.
+  VxSetImagePrinter(nullptr);
+  CVexaAppBaseStatic::StartVexametric();
+  EXPECT_EQ(VxGetImagePrinter(), &CImagePrinter::Instance());
+  CVexaAppBaseStatic::EndVexametric();
+  VxSetImagePrinter(nullptr);
 }
 
 TEST(PrintRects, TouchingTexts) {

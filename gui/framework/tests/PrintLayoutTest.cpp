@@ -377,7 +377,8 @@ TEST(PrintPageInfo, PrintAreaInLogicalUnits) {
   VxPrintInfo info;
   // 600 dpi: 1 inch = 600, A4 width 210 mm = 4961.
   EXPECT_EQ(page.GetPrintArea(info), GearRect(600, 300, 4961 - 600, 7016 - 300));
-  EXPECT_EQ(info.drawRect, GearRect(600, 300, 4361, 6716));
+  EXPECT_EQ(info.pageWidth, 4361 - 600);
+  EXPECT_EQ(info.pageHeight, 6716 - 300);
   page.m_bHimetric = 0;
   EXPECT_EQ(page.GetPrintArea(info), GearRect(2540, 1270, 21000 - 2540, 29700 - 1270));
 }
