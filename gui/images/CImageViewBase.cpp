@@ -87,6 +87,7 @@ CImageViewBase::CImageViewBase(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 CImageViewBase::~CImageViewBase() {
+  if (CMagnifier* magnifier = GetMagnifier()) magnifier->ViewWillBeDeleted(this);
   if (m_pImageProcessing) m_pImageProcessing->close();
 }
 

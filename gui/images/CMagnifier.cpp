@@ -200,3 +200,12 @@ void CMagnifier::StopMagnifier() {
   if (m_pStatic) m_pStatic->Stop();
   if (m_pFloating) m_pFloating->Stop();
 }
+
+void CMagnifier::ViewWillBeDeleted(CImageViewBase* view) {
+  for (CMagnifyPainter* window : {static_cast<CMagnifyPainter*>(m_pStatic.get()),
+                                  static_cast<CMagnifyPainter*>(m_pFloating.get())}) {
+    if (!window || window->View() != view) continue;
+    window->Forget();
+    window->SetView(nullptr);
+  }
+}

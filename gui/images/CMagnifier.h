@@ -66,6 +66,8 @@ class CMagnifier {
   // Windows showing photo (null: all) forget their photo and image.
   void NotifyPhotoOrImageWillBeDeleted(VxPhoto* photo);
   void StopMagnifier();
+  // The view goes: windows magnifying it forget view, photo and image.
+  void ViewWillBeDeleted(CImageViewBase* view);
 
   QPoint LastPosition() const { return m_LastPosition; }
   CStaticMagnifyWindow* StaticWindow() const { return m_pStatic.get(); }
