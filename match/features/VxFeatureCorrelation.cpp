@@ -19,6 +19,13 @@ double VxFeatureCorrelation::SquaredDistance(const KeypointN* a, const KeypointN
   return sum;
 }
 
+namespace {
+
+// The full-resolution keypoint a match on this keypoint is reported on.
+const KeypointN* Promoted(const KeypointN* k) { return k->m_PowerPoint ? k->m_PowerPoint : k; }
+
+}  // namespace
+
 void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeInterface& second) {
   VxKeypointCoverTree& a = first.GetTree();
   VxKeypointCoverTree& b = second.GetTree();
@@ -27,19 +34,32 @@ void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeI
   for (VxKeypointCoverTree* tree : {&a, &b})
     for (const VxTreeKeypoint* r : tree->GetPoints()) r->keypoint->m_Id = 0;
   a.ClearQueryResults();
-  if (!a.SearchTree(b, 2)) return;
+  // A combined tree holds a feature up to three times (its level-2
+  // keypoint and the reduced-level keypoints linked to it; the same
+  // descriptor where the levels coincide, as on small images): with
+  // promotion the second neighbour of the ratio test is the nearest other
+  // feature, looked for among the four nearest keypoints.
+  if (!a.SearchTree(b, m_bPromotion ? 4 : 2)) return;
   // The query point of each list belongs to the set that was not searched.
   const bool queryFromSecond = a.WasSearched();
   for (const VxKeypointCoverTree::ResultSet& set : a.GetResults())
     for (const VxKeypointCoverTree::ResultList& list : set) {
-      if (list.size() != 3 || !list[0] || !list[1] || !list[2]) continue;  // ties at the second distance
-      KeypointN* q = list[0]->keypoint;
-      KeypointN* p = list[1]->keypoint;
-      KeypointN* r = list[2]->keypoint;
-      double e = SquaredDistance(q, p), f = SquaredDistance(q, r);
-      if (e > f) {
-        p = r;
-        std::swap(e, f);
+      KeypointN* q = nullptr;
+      KeypointN* p = nullptr;
+      double e = 0.0, f = 0.0;
+      if (!m_bPromotion) {
+        if (list.size() != 3 || !list[0] || !list[1] || !list[2]) continue;  // ties at the second distance
+        q = list[0]->keypoint;
+        p = list[1]->keypoint;
+        KeypointN* r = list[2]->keypoint;
+        e = SquaredDistance(q, p);
+        f = SquaredDistance(q, r);
+        if (e > f) {
+          p = r;
+          std::swap(e, f);
+        }
+      } else if (!NearestOfTwoFeatures(list, q, p, e, f)) {
+        continue;
       }
       if (!(e < m_dRatio * f)) continue;
       if (m_bPromotion) {
@@ -52,6 +72,27 @@ void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeI
         m_MatchList.emplace_back(q, p, e, f, false);
     }
   a.ClearQueryResults();
+}
+
+bool VxFeatureCorrelation::NearestOfTwoFeatures(const VxKeypointCoverTree::ResultList& list, KeypointN*& query,
+                                                KeypointN*& best, double& bestDistance, double& secondDistance) {
+  if (list.size() < 3 || !list[0]) return false;
+  query = list[0]->keypoint;
+  std::vector<std::pair<double, KeypointN*>> neighbours;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    if (!list[i]) return false;
+    neighbours.emplace_back(SquaredDistance(query, list[i]->keypoint), list[i]->keypoint);
+  }
+  std::stable_sort(neighbours.begin(), neighbours.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  best = neighbours.front().second;
+  bestDistance = neighbours.front().first;
+  for (std::size_t i = 1; i < neighbours.size(); ++i)
+    if (Promoted(neighbours[i].second) != Promoted(best)) {
+      secondDistance = neighbours[i].first;
+      return true;
+    }
+  return false;
 }
 
 void VxFeatureCorrelation::SelftestFeatureDescriptor() {

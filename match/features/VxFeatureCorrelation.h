@@ -81,6 +81,12 @@ class VxFeatureCorrelation {
   static void SelftestFeatureDescriptor();
 
  private:
+  // Of a query's neighbours (list: query, neighbours): the nearest, and
+  // the distance of the nearest one that is another feature (promoted to
+  // another full-resolution keypoint). False when there is none.
+  static bool NearestOfTwoFeatures(const VxKeypointCoverTree::ResultList& list, KeypointN*& query, KeypointN*& best,
+                                   double& bestDistance, double& secondDistance);
+
   std::vector<KpMatchListEntry> m_MatchList;
   double m_dRatio;
   bool m_bPromotion;

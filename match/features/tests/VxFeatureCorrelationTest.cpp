@@ -128,6 +128,40 @@ TEST(VxFeatureCorrelation, PromotionAndKeypointsWithoutDescriptors) {
   VxFeatureCorrelation::SelftestFeatureDescriptor();
 }
 
+TEST(VxFeatureCorrelation, PromotedRatioTestComparesWithAnotherFeature) {
+  // The searched set holds feature 0 three times (its full-resolution
+  // keypoint and two linked copies with the same descriptor, as where the
+  // levels of a small image coincide) and feature 1 once.
+  std::vector<KeypointN> full = {Desc({{0, 100}}), Desc({{0, 200}})};
+  std::vector<KeypointN> b = {full[0], full[0], full[0], full[1]};
+  std::vector<KeypointN> fullB = {full[0], full[1]};
+  b[0].m_PowerPoint = &fullB[0];
+  b[1].m_PowerPoint = &fullB[0];
+  b[2].m_PowerPoint = &fullB[0];
+  b[3].m_PowerPoint = &fullB[1];
+  std::vector<KeypointN> a = {Desc({{0, 101}}), Desc({{1, 200}})};  // the second matches nothing
+  VxKeyPointTreeInterface ta, tb;
+  ASSERT_TRUE(ta.CreateTree(a));
+  ASSERT_TRUE(tb.CreateTree(b));
+  VxFeatureCorrelation promoted(0.4, true);
+  promoted.Match(ta, tb);
+  ASSERT_EQ(promoted.GetMatchList().size(), 1u);
+  EXPECT_EQ(promoted.GetMatchList()[0].m_pKp2, &fullB[0]);
+  EXPECT_EQ(promoted.GetMatchList()[0].m_dDist1, 1.0);
+  EXPECT_EQ(promoted.GetMatchList()[0].m_dDist2, 99.0 * 99.0);
+  // Without promotion the copies are features of their own: no match.
+  VxFeatureCorrelation plain(0.4, false);
+  plain.Match(ta, tb);
+  EXPECT_TRUE(plain.GetMatchList().empty());
+  // Only copies of one feature: no second feature, no match.
+  std::vector<KeypointN> copies = {b[0], b[1], b[2]};
+  VxKeyPointTreeInterface tc;
+  ASSERT_TRUE(tc.CreateTree(copies));
+  VxFeatureCorrelation alone(0.4, true);
+  alone.Match(ta, tc);
+  EXPECT_TRUE(alone.GetMatchList().empty());
+}
+
 TEST(VxFeatureCorrelation, CombinedTreeOfAKeypointSet) {
   VxImgFeatures features;
   features.m_Levels[0] = {Desc({{0, 1}}), Desc({{0, 2}}), Desc({{0, 3}})};
