@@ -213,8 +213,9 @@ TEST_F(OrientAutoPairsTest, BudgetDoesNotChangeTheResult)
                                               std::string(std::istreambuf_iterator<char>(in), {}));
             }
         std::sort(caches[budget == 0].begin(), caches[budget == 0].end());
-        if (budget == 1)
+        if (budget == 1) {
             EXPECT_GT(orient->GetFeatureAccess().GetEvictions(), 0);
+        }
     }
     EXPECT_FALSE(caches[0].empty());
     EXPECT_EQ(caches[0], caches[1]);
@@ -364,8 +365,9 @@ TEST(OrientAutoGPSHelper, FortyPositionsGiveNeighbourPairs)
     std::map<unsigned int, int> degree;
     for (int i = 0; i < pairs.Size(); ++i) {
         EXPECT_LT(pairs[i].GetFirst(), pairs[i].GetSecond());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_TRUE(pairs[i - 1] < pairs[i]);
+        }
         ++degree[pairs[i].GetFirst()];
         ++degree[pairs[i].GetSecond()];
     }

@@ -112,10 +112,12 @@ TEST_F(OrientAutoRenderedTest, OverlappingPairsAcceptedAndTiePointsOnTheirTracks
         for (VxPhoto* b = a->Next(); b; b = b->Next()) {
             const double overlap = std::min(scene.Overlap(*a, *b), scene.Overlap(*b, *a));
             const bool isAccepted = accepted.count({a->GetId(), b->GetId()}) != 0;
-            if (overlap > 0.3)
+            if (overlap > 0.3) {
                 EXPECT_TRUE(isAccepted) << a->GetId() << "-" << b->GetId() << " overlap " << overlap;
-            if (overlap == 0.0)
+            }
+            if (overlap == 0.0) {
                 EXPECT_FALSE(isAccepted) << a->GetId() << "-" << b->GetId();
+            }
         }
 
     // Each track's true point: the surface point of its first measurement.
