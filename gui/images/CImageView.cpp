@@ -226,17 +226,19 @@ void CImageView::FilePrint() {
   VxImagePrinter* printer = VxGetImagePrinter();
   if (!printer) return;
   VxPrintInfo info;
-  if (!printer->PreparePrinting(info)) return;
-  QPrinter device(QPrinter::HighResolution);
-  if (!DoPreparePrinting(device, info)) return;
+  if (!printer->PreparePrinting(info) || info.maxPage < info.minPage) return;
+  QPrinter own(QPrinter::HighResolution);
+  const bool direct = info.directPrinter != nullptr;
+  QPrinter& device = direct ? *info.directPrinter : own;
+  if (!direct && !DoPreparePrinting(device, info)) return;
   QPainter painter;
   if (!painter.begin(&device)) return;
   const QRect page = device.pageLayout().paintRectPixels(device.resolution());
   info.pageWidth = page.width();
   info.pageHeight = page.height();
   printer->BeginPrinting(painter);
-  const int first = device.fromPage() > 0 ? device.fromPage() : info.minPage;
-  const int last = device.toPage() > 0 ? device.toPage() : info.maxPage;
+  const int first = !direct && device.fromPage() > 0 ? device.fromPage() : info.minPage;
+  const int last = !direct && device.toPage() > 0 ? device.toPage() : info.maxPage;
   for (int n = first; n <= last; ++n) {
     if (n > first) device.newPage();
     info.currentPage = n;

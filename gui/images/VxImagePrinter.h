@@ -2,12 +2,14 @@
 // The printer of image pages (one process-wide instance of the application
 // framework): an overview of all pictures, of all rectified pictures, or
 // one picture with its overlays. The image view sets it up and then runs
-// its print: PreparePrinting (false stops), the print dialog,
-// BeginPrinting, then PrintPage for each page. Without a registered
-// printer the print commands do nothing.
+// its print: PreparePrinting (false stops), the print dialog unless the
+// printer's own page setup already chose the printer, BeginPrinting, then
+// PrintPage for each page. Without a registered printer the print commands
+// do nothing.
 
 class CImageViewBase;
 class QPainter;
+class QPrinter;
 class VxPhoto;
 class VxProject;
 
@@ -20,6 +22,9 @@ struct VxPrintInfo {
   // The printable area in device pixels.
   int pageWidth = 0;
   int pageHeight = 0;
+  // The printer chosen in the printer's page setup (not owned): the pages go
+  // straight onto it, all of them, without a print dialog. Null: ask.
+  QPrinter* directPrinter = nullptr;
 };
 
 class VxImagePrinter {

@@ -374,15 +374,17 @@ QPrinter& CImagePrinter::GetPrinter() {
 
 void CImagePrinter::ApplyPageInfo(QPrinter& printer) const {
   printer.setResolution(kPrintLogicalDpi);
-  printer.setFullPage(true);
   const double k = m_PageInfo.m_bHimetric ? 0.01 : 1.0;  // to millimetres
   const double width = m_PageInfo.m_nPaperWidth * k, height = m_PageInfo.m_nPaperHeight * k;
-  if (width <= 0 || height <= 0) return;
-  const bool landscape = width > height;
-  const QPageSize size(QSizeF(std::min(width, height), std::max(width, height)), QPageSize::Millimeter, QString(),
-                       QPageSize::FuzzyMatch);
-  printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  if (width > 0 && height > 0) {
+    const bool landscape = width > height;
+    const QPageSize size(QSizeF(std::min(width, height), std::max(width, height)), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  }
+  // After the layout, which brings back the standard mode.
+  printer.setFullPage(true);
 }
 
 bool CImagePrinter::PrintPages(QPrinter& printer, VxPrintInfo& info) {

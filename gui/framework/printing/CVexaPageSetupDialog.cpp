@@ -331,11 +331,12 @@ void CVexaPageSetupDialog::GetPageSetupResult(CPageInfo& info) const {
 
 void CVexaPageSetupDialog::CopyPageSetupToPrintInfo(VxPrintInfo& info) const {
   // Pages are printed at once on this printer, without a second dialog.
-  info.minPage = std::min(info.minPage, info.maxPage);
-  if (m_pPrinter) {
-    m_pPrinter->setFullPage(true);
-    m_pPrinter->setPageLayout(m_Layout);
-  }
+  if (!m_pPrinter) return;
+  // A new page layout brings back the standard mode: full page after it, so
+  // pages are drawn from the paper's corner as the page info counts them.
+  m_pPrinter->setPageLayout(m_Layout);
+  m_pPrinter->setFullPage(true);
+  info.directPrinter = m_pPrinter;
 }
 
 VxAttributeThumbnail* CVexaPageSetupDialog::GetThumbnail(int n) const {
@@ -355,7 +356,7 @@ void CVexaPageSetupDialog::OnInitDialog() {
     m_pFormatter->SetPage(1);
     if (m_PhotoList.IsSet()) m_pFormatter->SetPhoto(m_PhotoList.First());
     if (m_nKind == KindOverview) {
-      m_pFormatter->SetPageCount(m_PhotoList.CountPrintable());
+      m_pFormatter->SetPageCount(DivCeil(m_PhotoList.CountPrintable(), m_OverviewInfo.m_nPicturesPerPage));
     } else {
       m_pFormatter->SetPageCount(1);
       if (m_pPhoto && !m_pPhoto->IsOrthoPhoto()) m_pFormatter->SetUnit("[mm]");

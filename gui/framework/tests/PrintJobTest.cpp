@@ -11,23 +11,28 @@
 #include "gui/framework/printing/CDlgEditPrinterFormatMessage.h"
 #include "gui/framework/printing/CImagePrinter.h"
 #include "gui/framework/printing/CVexaPageSetupDialog.h"
+#include "gui/images/CImageView.h"
 #include "imaging/attributes/VxAttributeImage.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -356,6 +361,73 @@ TEST_F(PrintJob, AViewDrivesThePagesThroughItsPrinterPort) {
   EXPECT_EQ(VxGetImagePrinter(), &CImagePrinter::Instance());
   CVexaAppBaseStatic::EndVexametric();
   VxSetImagePrinter(nullptr);
+}
+
+// A project document over a project it does not own.
+class ProjectDocument : public FakeDocument {
+ public:
+  explicit ProjectDocument(VxProject& project) : m_Project(project) {}
+  VxProject* GetProject() const override { return &m_Project; }
+
+ private:
+  VxProject& m_Project;
+};
+
+// The width and height of a PDF's first page in points.
+QSizeF PdfPageSize(const QString& file) {
+  const std::string info = RunTool("pdfinfo", {file});
+  const std::string::size_type at = info.find("Page size:");
+  if (at == std::string::npos) return QSizeF();
+  double width = 0, height = 0;
+  std::sscanf(info.c_str() + at + 10, "%lf x %lf", &width, &height);
+  return QSizeF(width, height);
+}
+
+TEST_F(PrintJob, TheImageViewPrintsOntoThePrinterOfThePageSetupWithoutAnotherDialog) {
+  ProjectDocument document(m_Project);
+  CImageView view(&document, VxPhotoDesc(m_Project.GetPhotoList()->First()));
+  VxImagePrinter* previous = VxSetImagePrinter(&m_Printer);
+  QPrinter& printer = m_Printer.GetPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  m_Printer.SetDialogRunner([](CVexaPageSetupDialog& dialog) {
+    dialog.findChild<QAbstractButton*>("landscape")->click();
+    if (dialog.GetKind() == CVexaPageSetupDialog::KindOverview) dialog.findChild<QLineEdit*>("1678")->setText("4");
+    dialog.accept();
+    return true;
+  });
+  // A print dialog would wait for the user: count and close it.
+  int printDialogs = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&printDialogs] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      ++printDialogs;
+      dialog->reject();
+    }
+  });
+  closer.start(20);
+
+  const QString overview = PdfPath("view-overview.pdf");
+  printer.setOutputFileName(overview);
+  EXPECT_TRUE(view.OnCommand(CImageView::kPrintOverview));
+  EXPECT_EQ(PdfPages(overview), 2);
+  std::string text = RunTool("pdftotext", {overview, "-"});
+  EXPECT_EQ(Occurrences(text, "Seite 2 von 2"), 1) << text;
+  EXPECT_EQ(Occurrences(text, "Bild p5.jpg"), 1) << text;
+
+  const QString single = PdfPath("view-single.pdf");
+  printer.setOutputFileName(single);
+  EXPECT_TRUE(view.OnCommand(CImageView::kPrint));
+  EXPECT_EQ(m_Printer.GetPhoto(), m_Project.GetPhotoList()->First());
+  EXPECT_EQ(PdfPages(single), 1);
+  text = RunTool("pdftotext", {single, "-"});
+  EXPECT_EQ(Occurrences(text, "Seite 1 von 1"), 1) << text;
+  // The paper chosen in the page setup: A4 landscape.
+  const QSizeF paper = PdfPageSize(single);
+  EXPECT_NEAR(paper.width(), 841.9, 1.0);
+  EXPECT_NEAR(paper.height(), 595.3, 1.0);
+
+  EXPECT_EQ(printDialogs, 0);
+  VxSetImagePrinter(previous);
 }
 
 TEST(PrintRects, TouchingTexts) {

@@ -83,6 +83,27 @@ TEST_F(PageSetup, PicturesPerPageByArrowsAndTyping) {
   EXPECT_EQ(dialog.GetPicturesPerPage(), 6);
 }
 
+TEST_F(PageSetup, PageCountFollowsThePicturesPerPageItStartsWith) {
+  // Five printable orthophotos at the four pictures per page of the last run.
+  for (unsigned id = 1; id <= 5; ++id) {
+    auto* ortho = new VxOrthoPhoto(id);
+    ortho->SetName(("o" + std::to_string(id) + ".tif").c_str());
+    m_Project.GetOrthoPhotoList()->Add(ortho);
+  }
+  VxGeneralVexaSettings settings = sVxGeneralVexaSettings.Get();
+  settings.m_PrintFormat[0][0] = "$Page/$NbrOfPages";
+  sVxGeneralVexaSettings.Set(settings);
+  CVexaPageSetupDialog dialog(CVexaPageSetupDialog::KindOverview, nullptr);
+  dialog.SetFormatter(&m_Formatter);
+  dialog.SetPhotoList(VxPrintPhotoList(m_Project.GetOrthoPhotoList()));
+  dialog.SetPicturesPerPage(4);
+  dialog.OnInitDialog();
+  EXPECT_EQ(m_Formatter.GetPageCount(), 2);
+  EXPECT_EQ(Edit(dialog, "1696")->text(), "1/2");
+  Spin(dialog, "1822")->stepBy(-2);  // 4 -> 3 -> 2
+  EXPECT_EQ(Edit(dialog, "1696")->text(), "1/3");
+}
+
 TEST_F(PageSetup, OverviewPreviewShowsThumbnailsAndGreyPlaceholders) {
   CVexaPageSetupDialog dialog(CVexaPageSetupDialog::KindOverview, nullptr);
   dialog.SetFormatter(&m_Formatter);
