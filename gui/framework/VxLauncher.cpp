@@ -50,7 +50,6 @@ void VxLauncherBase::ResetAll() {
 }
 
 void VxLauncherBase::ReportEmpty() const {
-  if (m_bReported) return;
-  m_bReported = true;
+  if (m_bReported.exchange(true)) return;
   VxApplicationLogger::Log(2, "%s: in dieser Version nicht verfügbar", m_pName);
 }

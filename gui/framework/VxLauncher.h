@@ -7,8 +7,10 @@
 // that the operation is not available in this version. Command updates test
 // IsSet, so a menu entry whose slot is empty stays disabled.
 //
-// Slots are filled and called on the GUI thread.
+// Slots are filled on the GUI thread (at start-up, before worker threads
+// run); a filled slot may be called from any thread its operation allows.
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -37,7 +39,7 @@ class VxLauncherBase {
 
  private:
   const char* m_pName;
-  mutable bool m_bReported = false;
+  mutable std::atomic<bool> m_bReported{false};
 };
 
 template <class Signature>

@@ -12,15 +12,31 @@
 
 #include <QString>
 
+class QWidget;
+class VxCooListUpdateHelper;
 class VxDigitizer;
 class VxFrameworkDocument;
 class VxMeasureGUI;
+class VxOrthoPhoto;
 class VxPhoto;
+class VxPoint;
 class VxPointList;
 class VxPointLabelSequence;
 class VxProject;
+class VxReseauFile;
 class VxTabletManagerBase;
 struct VxAutoOrientCmdLineParam;
+
+// What the application answers on the measuring object's program link.
+struct VxProgramLinkHandlers {
+  // A peer sent a point: three-dimensional digitizer input.
+  std::function<void(const VxPoint&)> pointReceived;
+  // A peer asks for the object points: the handler fills the list to send
+  // (empty without a project).
+  std::function<void(VxPointList& answer)> coordListRequested;
+  // A peer asks to start a point measurement.
+  std::function<void()> startPointMeasure;
+};
 
 namespace VxLaunch {
 
@@ -46,6 +62,27 @@ extern VxLauncher<VxTabletManagerBase*(VxMeasureGUI*)> CreateTabletDigitizerMana
 extern VxLauncher<VxDigitizer*(VxMeasureGUI*)> CreateDigitalDigitizer;
 // Closes the target scanner window when it is open.
 extern VxLauncher<void()> CloseTargetScanner;
+// The modal coordinate update dialog on a prepared update object (its first
+// step reported conflicts); the dialog's result. While empty the conflicting
+// points stay as they were.
+extern VxLauncher<int(VxCooListUpdateHelper*)> DoDlgCoordUpdateModal;
+// Asks the photo number under which an image file enters the project; 0
+// when cancelled. While the slot is empty callers keep their proposal
+// (test IsSet), so no photo is refused for want of the dialog.
+extern VxLauncher<unsigned int(VxProject*, unsigned int proposed, const QString& file)> DlgAskPhotoId;
+// A digital photo of the project whose camera has no réseau description
+// (not active, image file present).
+extern VxLauncher<bool(VxProject*)> HasPhotoWithoutDigicamReseau;
+// Asks the sensor size of that photo's camera and, on OK, adds the
+// description to the project's réseau list and loads the thumbnails again;
+// true on OK.
+extern VxLauncher<bool(VxProject*, QWidget* parent)> RunUserDigicamReseau;
+// The automatic réseau measurement of a digital photo (a réseau
+// description, or null to match one from the image data); true when it
+// succeeded. The thumbnail loader calls it on its worker thread.
+extern VxLauncher<bool(VxMeasureGUI*, VxPhoto*, VxReseauFile*)> RunAutoReseauMeasure;
+// Binds the application's handlers to the measuring object's program link.
+extern VxLauncher<void(VxMeasureGUI*, const VxProgramLinkHandlers&)> BindProgramLink;
 
 // ---- rectification, export and CAD transfer GUI
 // The modeless single-photo plane dialog; onEnd runs when it closes.
@@ -65,6 +102,30 @@ extern VxLauncher<void(VxProject*, const VxPointList&)> ShowSuperimposedPoints;
 extern VxLauncher<void(VxProject*)> HideSuperimposedPoints;
 // A new, empty point-label sequence; the caller owns it.
 extern VxLauncher<VxPointLabelSequence*()> CreatePointLabelSequence;
+// The point-label format editor on a sequence; true on OK (the sequence is
+// then the edited one), false leaves it as it was.
+extern VxLauncher<bool(VxPointLabelSequence&)> DoDlgFormatPointText;
+// The options of the CAD superimposition: whether drawing changes update the
+// photos continuously (in/out, copied back whatever the result); the
+// dialog's result.
+extern VxLauncher<int(bool& continuousUpdate, QWidget* parent)> DoDlgCadSuperimposition;
+// Point cloud and mesh dialogs on a project: triangulate a point cloud,
+// simplify a mesh, compute a volume (the dialog's result), an orthophoto
+// from a mesh (the orthophoto on OK, else null; the flag is an option of
+// its orthophoto calculator).
+extern VxLauncher<int(VxProject*)> DoDlgTriangulatePointCloud;
+extern VxLauncher<int(VxProject*)> DoDlgSimplifyMesh;
+extern VxLauncher<int(VxProject*)> DoDlgMeshVolume;
+extern VxLauncher<VxOrthoPhoto*(VxProject*, bool option)> DoDlgMeshOrthoPhoto;
+// Import of a surveying instrument's job database: whether the outside
+// converter is installed; the job chosen and converted into a HeXML
+// document (its file name in hexmlFile), true on success.
+extern VxLauncher<bool()> IsInstrumentConverterInstalled;
+extern VxLauncher<bool(const QString& database, QString& hexmlFile)> SelectJobAndGenerateHeXML;
+// Instrument panoramas of a project: whether some wait to be built; builds
+// their mosaics and clears the project's panorama-pending flag.
+extern VxLauncher<bool(VxProject*)> ContainsPanoramas;
+extern VxLauncher<void(VxProject*)> BuildPanoramas;
 
 // ---- orientation GUI and wizards (second GUI library, VxRegisterGui2)
 // Each runs its dialog or wizard on the measuring object's project.
@@ -107,6 +168,10 @@ extern VxLauncher<void()> RepaintMagnifier;
 // ---- OpenGL views
 // The backgrounds of the point views in normal and true-colour display.
 extern VxLauncher<void(COLORREF normal, COLORREF trueColour)> SetOpenGlBackgrounds;
+// The animated intro control of the About box showing the text.
+extern VxLauncher<QWidget*(QWidget* parent, const QString& text)> CreateIntroControl;
+// The 3D view of a document's project in the project window.
+extern VxLauncher<QWidget*(QWidget* parent, VxFrameworkDocument*)> CreateCoordinateView;
 
 // ---- framework windows of later modules
 // The settings sheet on a project (null: none); true when accepted.

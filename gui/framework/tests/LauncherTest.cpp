@@ -6,6 +6,8 @@
 #include "gui/framework/VxLaunchers.h"
 
 #include <set>
+#include <thread>
+#include <vector>
 
 using namespace framework_test;
 
@@ -46,6 +48,44 @@ TEST(Launcher, FilledSlotGetsTheArguments) {
   slot.Reset();
   EXPECT_FALSE(slot(&project, 1u, QString()));
   EXPECT_EQ(log.Count("TestFilled"), 1);
+}
+
+TEST(Launcher, EmptySlotCalledByWorkersLogsOnce) {
+  LogCapture log;
+  VxLauncher<bool(VxPhoto*)> slot("TestWorkers");
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i)
+    workers.emplace_back([&slot] {
+      for (int n = 0; n < 100; ++n) EXPECT_FALSE(slot(nullptr));
+    });
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(log.Count("TestWorkers"), 1);
+}
+
+TEST(Launcher, OutArgumentsReachTheCaller) {
+  LogCapture log;
+  QString hexml = QStringLiteral("unverändert");
+  bool continuous = true;
+  // Empty: neutral result, the caller's values untouched.
+  EXPECT_FALSE(VxLaunch::SelectJobAndGenerateHeXML(QStringLiteral("/daten/job.x01"), hexml));
+  EXPECT_EQ(VxLaunch::DoDlgCadSuperimposition(continuous, nullptr), 0);
+  EXPECT_EQ(hexml, "unverändert");
+  EXPECT_TRUE(continuous);
+
+  VxLaunch::SelectJobAndGenerateHeXML.Set([](const QString& database, QString& out) {
+    out = database + QStringLiteral(".xml");
+    return true;
+  });
+  VxLaunch::DoDlgCadSuperimposition.Set([](bool& state, QWidget*) {
+    state = !state;
+    return 2;
+  });
+  EXPECT_TRUE(VxLaunch::SelectJobAndGenerateHeXML(QStringLiteral("/daten/job.x01"), hexml));
+  EXPECT_EQ(hexml, "/daten/job.x01.xml");
+  EXPECT_EQ(VxLaunch::DoDlgCadSuperimposition(continuous, nullptr), 2);
+  EXPECT_FALSE(continuous);
+  VxLaunch::SelectJobAndGenerateHeXML.Reset();
+  VxLaunch::DoDlgCadSuperimposition.Reset();
 }
 
 TEST(Launcher, NamesAreUnique) {
