@@ -139,7 +139,9 @@ TEST_F(StartEnd, TraceLinesOnlyWithDebugLog) {
     CVexaAppBaseStatic::EndVexametric();
     EXPECT_EQ(log.Count("CVexaAppBaseStatic::StartVexametric()", 4), debug ? 1 : 0);
     EXPECT_EQ(log.Count("CVexaAppBaseStatic::EndVexametric()", 4), debug ? 1 : 0);
-    if (!debug) EXPECT_EQ(log.CountLevel(4), 0);
+    if (!debug) {
+      EXPECT_EQ(log.CountLevel(4), 0);
+    }
     UninstallVexaDebugLogger();
   }
 }
