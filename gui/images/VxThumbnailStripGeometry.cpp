@@ -53,8 +53,9 @@ QPoint VxThumbnailStripGeometry::MarkerPosition(const QRect& button, QSize thumb
   const double scale = std::max(button.width(), button.height()) / regionSide;
   const QSize shown = MarkerThumbnailSize(thumbnail);
   const int w = shown.width(), h = shown.height();
-  const double x = button.left() - w / 2 + 65 + mark.x() * scale;
-  const double y = button.top() - h / 2 + 65 + (h - mark.y() * scale);
+  // The thumbnail is drawn centred in the button.
+  const double x = button.left() + button.width() / 2 - w / 2 + mark.x() * scale;
+  const double y = button.top() + button.height() / 2 - h / 2 + (h - mark.y() * scale);
   return QPoint(int(x), int(y));
 }
 

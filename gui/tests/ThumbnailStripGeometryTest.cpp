@@ -60,6 +60,8 @@ TEST(ThumbnailStripGeometry, Marker) {
   EXPECT_EQ(S::MarkerPosition(button, {256, 192}, {2600, 1950}, {0, 0}), QPoint(1, 113));
   EXPECT_EQ(S::MarkerPosition(button, {256, 192}, {2600, 1950}, {1300, 975}), QPoint(66, 64));
   EXPECT_EQ(S::MarkerPosition(button, {256, 192}, {2600, 1950}, {2600, 1950}), QPoint(131, 15));
+  // Other button sizes: placed from the button's centre, not a fixed 65.
+  EXPECT_EQ(S::MarkerPosition(QRect(0, 0, 102, 77), {100, 75}, {2000, 1500}, {1000, 750}), QPoint(52, 37));
   // A photo without a digitizing region gives the button's corner, not a division by zero.
   EXPECT_EQ(S::MarkerPosition(button, {256, 192}, {0, 0}, {5, 5}), QPoint(0, 0));
 
