@@ -9,6 +9,7 @@
 #include "gui/images/VxCommandFacade.h"
 #include "gui/images/VxImagePrinter.h"
 #include "gui/images/VxSavePhotoImage.h"
+#include "gui/images/properties/CPhotoPropSheet.h"
 #include "gui/images/overlays/QtOverlayPainter.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
 #include "gui/images/overlays/VxPhotoOverlays.h"
@@ -40,7 +41,7 @@ class VxImageViewLink : public VxPhotoViewLink, public VxRepaintableView {
   }
   bool RegenImageView() override {
     if (!m_pView) return false;
-    m_pView->CreateDispImage(true);
+    m_pView->RegenerateDisplay();
     return true;
   }
   void SetWindowPosition() override {
@@ -251,7 +252,10 @@ bool CImageView::OnCommand(int id) {
   VxImagePrinter* printer = VxGetImagePrinter();
   switch (id) {
     case kProperties:
-      // The photo's property sheet belongs to the property pages' module.
+      if (VxPhoto* photo = GetPhoto()) {
+        CPhotoPropSheet sheet(photo, nullptr, ePhotoPropGeneral);
+        sheet.exec();
+      }
       return true;
     case kPrintOverview:
     case kPrintOverviewRectified:

@@ -4,6 +4,8 @@
 #include "gui/images/VxCommandFacade.h"
 #include "gui/images/VxImagePopupMenu.h"
 #include "gui/images/VxImageZoom.h"
+#include "gui/images/processing/CDlgImageProcessing.h"
+#include "gui/measure/VxMirrorPhoto.h"
 #include "imaging/VexaGmImage.h"
 #include "mfcutil/helpers/CClipboard.h"
 #include "mfcutil/window/CVirtualKey.h"
@@ -162,6 +164,11 @@ void CImageViewBase::CreateDispImage(bool redraw) {
     if (auto scroll = VxImageZoom::ZoomCentreScroll(m_ZoomCentre, displayWidth, image.width(), window)) ScrollTo(*scroll);
   }
   if (redraw) viewport()->update();
+}
+
+void CImageViewBase::RegenerateDisplay() {
+  m_Display.Invalidate();
+  CreateDispImage(true);
 }
 
 void CImageViewBase::SetScrollSizes() {
@@ -401,17 +408,25 @@ bool CImageViewBase::OnCommand(int id) {
       if (magnifier) magnifier->SetMagnfierMode(CMagnifier::kStatic);
       return true;
     case kImageProcessing:
-      // The image processing dialog is opened by its own module.
+      if (!IsImageProcessingOpen())
+        if (VxPhoto* photo = GetPhoto()) m_pImageProcessing = CDlgImageProcessing::OpenFor(this, photo);
       return true;
     case kRotate:
       if (VxCommandFacade* facade = VxGetCommandFacade()) facade->ExecutePhotoRotate(GetPhoto());
       return true;
     case kMirrorVertical:
+      if (VxMirrorPhoto(GetPhoto()).Vertical()) RegenerateDisplay();
+      return true;
     case kMirrorHorizontal:
+      if (VxMirrorPhoto(GetPhoto()).Horizontal()) RegenerateDisplay();
       return true;
     default:
       return false;
   }
+}
+
+bool CImageViewBase::IsImageProcessingOpen() const {
+  return !m_pImageProcessing.isNull() || CDlgImageProcessing::Find(const_cast<CImageViewBase*>(this)) != nullptr;
 }
 
 bool CImageViewBase::IsCommandEnabled(int id) const {

@@ -71,6 +71,8 @@ class CImageViewBase : public QAbstractScrollArea {
   bool CreateDiB();
   // Scroll sizes, frame fit and zoom-centre scroll after a zoom change.
   void CreateDispImage(bool redraw);
+  // The image's pixels changed: the display is built anew and redrawn.
+  void RegenerateDisplay();
   void SetScrollSizes();
   // Refits the frame to the zoomed image (the measuring GUI calls it too).
   void SetFrameSize(bool shrinkOnly);
@@ -96,7 +98,7 @@ class CImageViewBase : public QAbstractScrollArea {
   virtual bool OnCommand(int id);
   virtual bool IsCommandEnabled(int id) const;
   virtual bool IsCommandChecked(int id) const;
-  bool IsImageProcessingOpen() const { return !m_pImageProcessing.isNull(); }
+  bool IsImageProcessingOpen() const;
   void SetImageProcessingDialog(QWidget* dialog) { m_pImageProcessing = dialog; }
 
   // The background outside the image.

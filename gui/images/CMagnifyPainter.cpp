@@ -5,6 +5,7 @@
 #include "compute/rectify/VxMagnifySnap.h"
 #include "compute/rectify/VxMeasure.h"
 #include "core/model/VxPhoto.h"
+#include "core/model/VxZarerUruzPano.h"
 #include "gui/framework/VxColourSetting.h"
 #include "gui/images/CImageViewBase.h"
 #include "gui/images/VxCadSuperimpositionDrawer.h"
@@ -16,6 +17,7 @@
 #include "gui/images/VxMagnifierGeometry.h"
 #include "gui/images/VxMagnifierMeasure.h"
 #include "gui/images/VxReseauCrossFinder.h"
+#include "gui/images/VxTargetScanDialog.h"
 #include "gui/images/overlays/QtOverlayPainter.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/images/overlays/VxAttributeDrawVxspItem.h"
@@ -29,6 +31,7 @@
 #include "imaging/overlays/VxAttributeRegionsOfInterest.h"
 #include "match/dense/VxAttributeHdMeasure.h"
 #include "match/features/VxAttributeImgFeature.h"
+#include "match/targets/scanner/VxTargetScanner.h"
 #include "mfcutil/resources/VxResourceModule.h"
 #include "mfcutil/window/CVirtualKey.h"
 
@@ -186,8 +189,28 @@ void CMagnifyPainter::FitWindowToZoom() {
   update();
 }
 
+bool CMagnifyPainter::ScanTarget() {
+  VxTargetScanDialog* dialog = VxGetTargetScanDialog();
+  if (!dialog || !dialog->IsDlgRunning()) return false;
+  VxAttributeImage* attribute = VxAttributeImage::Find(m_pPhoto);
+  ImageMap<VxBgra>* pixels = attribute && attribute->GetImage() == m_pImage ? attribute->GetBgraMap() : nullptr;
+  if (!pixels) return true;
+  VxTargetScanner scanner;
+  VxTargetScanReport report;
+  const QPoint at = RoundedPosition();
+  const bool found = scanner.DoTargetScan(*pixels, at.x(), at.y(), dialog->GetSettings(), report);
+  dialog->ShowReport(report);
+  if (found) {
+    const VxFineScanTarget& target = scanner.GetTarget();
+    Measure('0', target.GetX(), ImageHeight() - target.GetY(), true, false);
+  }
+  return true;
+}
+
 void CMagnifyPainter::OnAutoMeasure() {
   if (!m_pImage || !m_pPhoto || !m_pImage->isValid()) return;
+  // The target dialog's scan comes first; the réseau cross otherwise.
+  if (ScanTarget()) return;
   VxDigitizerSink* sink = VxGetDigitizerSink();
   VxReseauCrossFinder* finder = VxGetReseauCrossFinder();
   if (!sink || !finder || !sink->IsMeasureCrossBelowMouseEnabled(0) ||
@@ -199,6 +222,32 @@ void CMagnifyPainter::OnAutoMeasure() {
                                                   kCrossSearchHalfSize);
   m_pImage->EndPixelOperation();
   if (found == 0) Measure('0', cx, ImageHeight() - cy, true, false);
+}
+
+void CMagnifyPainter::DrawPanoramaAttributes(VxOverlayPainter& overlay, const QRect& source) {
+  auto* pano = static_cast<VxZarerUruzPano*>(m_pPhoto);
+  VxMeasure* measure = VxMeasure::GetInstance();
+  const int height = ImageHeight();
+  if (!measure || !pano->FindPhotoAndPixelXY(m_Position.x(), height - m_Position.y())) return;
+  const unsigned int under = pano->GetFoundPhotoId();
+  const double z = std::ldexp(1.0, m_nZoom);
+  // S · T_src: the zoom and the shown region's corner.
+  const double shown[9] = {z, 0, -source.left() * z, 0, z, -source.top() * z, 0, 0, 1};
+  const double flip[9] = {1, 0, 0, 0, -1, 0, 0, 0, 1};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const VxIdTable2D& ids = pano->GetPhotoIdTable();
+  const int columns = ids.GetColumns();
+  for (int i = 0; i < columns * ids.GetRows(); ++i) {
+    const unsigned int id = ids.Get(i % columns, i / columns);
+    VxMatrix offset(identity, 3, 3);
+    if (!pano->AreSideBySide(under, id, kPanoramaNeighbourhood) || !pano->CalcOffset(i, offset, true)) continue;
+    VxPhoto* tile = measure->IsProjectValid() ? measure->FindPhoto(id) : nullptr;
+    if (!tile) continue;
+    const VxMatrix m = VxMatrix(shown, 3, 3) * offset * VxMatrix(flip, 3, 3);
+    const int tileHeight = int(tile->GetDigiRegion().Height());
+    const QPointF position(pano->GetFoundPixelX(), tileHeight - pano->GetFoundPixelY());
+    DrawMagnifierAttributes(overlay, *tile, m, m_bDrawEpipolarLines, tileHeight, position);
+  }
 }
 
 void CMagnifyPainter::paintEvent(QPaintEvent*) {
@@ -246,7 +295,8 @@ void CMagnifyPainter::Paint(QPainter& painter) {
   snap.SetInvalid();
   {
     QtOverlayPainter overlay(painter);
-    DrawMagnifierAttributes(overlay, *m_pPhoto, m, m_bDrawEpipolarLines, image.height(), m_Position);
+    if (m_pPhoto->IsZoriPanorama()) DrawPanoramaAttributes(overlay, source);
+    else DrawMagnifierAttributes(overlay, *m_pPhoto, m, m_bDrawEpipolarLines, image.height(), m_Position);
     snap.SetCollecting(false);
     if (snap.IsValid()) {
       const VxPoint& p = snap.GetSnapPoint();

@@ -11,6 +11,7 @@
 
 class CImageViewBase;
 class VexaGmImage;
+class VxOverlayPainter;
 class VxPhoto;
 
 class CMagnifyPainter : public QWidget {
@@ -19,6 +20,10 @@ class CMagnifyPainter : public QWidget {
   static constexpr int kAutoMeasureTimerId = 1122;
   // Half size of the square searched for a réseau cross.
   static constexpr int kCrossSearchHalfSize = 30;
+  // Tiles of a panorama whose overlays the magnifier draws: those whose
+  // column and row differ by less than this from the tile under the
+  // position.
+  static constexpr int kPanoramaNeighbourhood = 2;
 
   explicit CMagnifyPainter(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
   ~CMagnifyPainter() override;
@@ -42,7 +47,9 @@ class CMagnifyPainter : public QWidget {
   void Measure(int key, double x, double y, bool suggestion, bool remove);
   void ResizeBy(int n);
   void FitWindowToZoom();
-  // The automatic measurement (timer 1122 fired).
+  // The automatic measurement (timer 1122 fired): the target under the
+  // position while the target dialog is open, else a réseau cross where
+  // the digitizer asks for one.
   void OnAutoMeasure();
   // Forgets photo and image (they are about to go).
   void Forget();
@@ -72,6 +79,11 @@ class CMagnifyPainter : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void RestartAutoMeasure();
+  // The overlays of the panorama's tiles beside the one under the position.
+  void DrawPanoramaAttributes(VxOverlayPainter& overlay, const QRect& source);
+  // Scans for a target while the target dialog is open; false when it is
+  // not.
+  bool ScanTarget();
   void StopAutoMeasure() { m_AutoMeasure.stop(); }
   // Moves by an arrow key; true when vk was an arrow.
   bool MoveByArrow(int vk, Qt::KeyboardModifiers modifiers);

@@ -2,6 +2,8 @@
 
 #include "gui/images/CImageViewBase.h"
 #include "gui/images/VxCrossHair.h"
+#include "gui/images/VxDigitizerSink.h"
+#include "gui/images/VxTargetScanDialog.h"
 #include "gui/images/VxMagnifierGeometry.h"
 #include "gui/images/VxMagnifierSettings.h"
 #include "imaging/VexaGmImage.h"
@@ -64,6 +66,7 @@ void CFloatingMagnifyWindow::Start(VexaGmImage* image, VxPhoto* photo, QPoint, Q
   m_pImage = image;
   m_pPhoto = photo;
   m_Position = imagePoint;
+  if (VxDigitizerSink* sink = VxGetDigitizerSink()) ChangeNotifyParent(sink->GetChangeNotifier());
   show();
   FitWindowToZoom();
   if (m_pView && CImageViewBase::CanMovePointer()) {
@@ -120,6 +123,11 @@ void CFloatingMagnifyWindow::Stop() {
     m_pView->viewport()->update();
     m_pView->SetCursorPosition(RoundedPosition());
   }
+}
+
+void CFloatingMagnifyWindow::Notify(VxNotifyEvent*) {
+  const VxDigitizerSink* sink = VxGetDigitizerSink();
+  if (!sink || !sink->IsEnabled()) Stop();
 }
 
 void CFloatingMagnifyWindow::OnKey(int vk, Qt::KeyboardModifiers modifiers) {
@@ -301,6 +309,11 @@ void CStaticMagnifyWindow::SaveRect() {
   if (!m_pFrame) return;
   CWinPosSize place(m_pFrame.get(), kStaticWindowKey);
   place.WpsSaveInfo();
+}
+
+void CStaticMagnifyWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  CMagnifyPainter::mouseDoubleClickEvent(event);
+  if (VxTargetScanDialog* dialog = VxGetTargetScanDialog()) dialog->Dlg();
 }
 
 bool CStaticMagnifyWindow::eventFilter(QObject* watched, QEvent* event) {

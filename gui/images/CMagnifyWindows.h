@@ -1,6 +1,7 @@
 #pragma once
 // The two magnifier windows.
 
+#include "core/base/VxStandardNotifier.h"
 #include "gui/images/CMagnifyPainter.h"
 
 #include <memory>
@@ -12,7 +13,8 @@ class QToolButton;
 // Sits over the image at the measuring position while it runs (between two
 // middle clicks). Where the program can move the pointer it hides and holds
 // the pointer in the view; elsewhere the pointer stays visible and free.
-class CFloatingMagnifyWindow : public CMagnifyPainter {
+// It stops when the digitizer it measures for is switched off.
+class CFloatingMagnifyWindow : public CMagnifyPainter, public VxObserver {
   Q_OBJECT
  public:
   static constexpr int kSize = 264;
@@ -30,6 +32,8 @@ class CFloatingMagnifyWindow : public CMagnifyPainter {
   // The position moved by a step; cursor wrapped where it can be.
   void Step(QPointF offset);
   void SetSkip() { m_bSkip = true; }
+  // The digitizer changed.
+  void Notify(VxNotifyEvent* event) override;
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
@@ -74,6 +78,8 @@ class CStaticMagnifyWindow : public CMagnifyPainter {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Opens the target dialog.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   std::unique_ptr<QDockWidget> m_pFrame;

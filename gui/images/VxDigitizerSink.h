@@ -18,6 +18,9 @@ class VxDigitizerSink {
   virtual void DeleteSuggestion(const VxPoint& point, bool redraw) = 0;
   // The automatic measuring cross is on (photo id 0: in general).
   virtual bool IsMeasureCrossBelowMouseEnabled(unsigned int photoId) const = 0;
+  // The digitizer takes measurements (a running floating magnifier stops
+  // when it no longer does).
+  virtual bool IsEnabled() const { return true; }
   // Tells observers when the digitizer changes state; null when it has none.
   virtual VxStandardNotifier* GetChangeNotifier() { return nullptr; }
 };

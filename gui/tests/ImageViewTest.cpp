@@ -10,8 +10,10 @@
 #include "gui/images/overlays/VxOverlayTransform.h"
 #include "gui/testsupport/VxImageViewFixtures.h"
 #include "gui/testsupport/VxRecordingServices.h"
+#include "imaging/attributes/VxAttributeGUI.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -227,6 +229,44 @@ TEST_F(ImageView, ThumbDragAtFourTimesKeepsWholePixelsAndNoImageIsHarmless) {
   EXPECT_EQ(empty.GetZoomLevel(), -2);
   const QImage shot = Grab(empty);
   EXPECT_EQ(shot.pixelColor(5, 5), CImageViewBase::BackgroundColour());
+}
+
+TEST_F(ImageView, ChangedPixelsAreShownAfterARegenerationAndTheProcessingDialogOpensOnce) {
+  VxTestPhotoDocument doc(200, 120);
+  doc.Photo()->SetScreenScale(50);
+  QMdiArea area;
+  area.resize(600, 400);
+  auto* view = new CImageView(&doc, VxPhotoDesc(doc.Photo()));
+  QMdiSubWindow* frame = area.addSubWindow(view);
+  area.show();
+  frame->show();
+  view->OnInitialUpdate();
+  ASSERT_EQ(view->GetZoomLevel(), -1);
+  const QColor before = Grab(*view).pixelColor(0, 0);
+
+  // The photo's image mirrored in place: the reduced level is built anew.
+  VexaGmImage* image = view->GetImage(false);
+  ASSERT_NE(image, nullptr);
+  image->MirrorHorizontal();
+  ASSERT_TRUE(VxAttributeGUI::Regen(doc.Photo()));
+  const QColor after = Grab(*view).pixelColor(0, 0);
+  EXPECT_NE(after, before);
+  VexaGmImage reduced(*image);
+  ASSERT_TRUE(reduced.Resize(100, 60, false));
+  const Magick::Color p = reduced.pixelColor(0, 0);
+  EXPECT_EQ(after, QColor(ScaleQuantumToChar(p.redQuantum()), ScaleQuantumToChar(p.greenQuantum()),
+                          ScaleQuantumToChar(p.blueQuantum())));
+
+  // Mirroring is for orthophotos only: nothing happens to this photo.
+  EXPECT_TRUE(view->OnCommand(CImageViewBase::kMirrorVertical));
+  EXPECT_EQ(Grab(*view).pixelColor(0, 0), after);
+
+  // One image processing dialog per view; its item is greyed while open.
+  EXPECT_TRUE(view->IsCommandEnabled(CImageViewBase::kImageProcessing));
+  view->OnCommand(CImageViewBase::kImageProcessing);
+  EXPECT_FALSE(view->IsCommandEnabled(CImageViewBase::kImageProcessing));
+  view->OnCommand(CImageViewBase::kImageProcessing);
+  EXPECT_EQ(view->findChildren<QDialog*>().size(), 1);
 }
 
 }  // namespace

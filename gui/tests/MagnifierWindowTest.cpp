@@ -11,6 +11,7 @@
 #include "gui/images/VxMagnifierSettings.h"
 #include "gui/testsupport/VxImageViewFixtures.h"
 #include "gui/testsupport/VxRecordingDigitizer.h"
+#include "gui/testsupport/VxRecordingServices.h"
 #include "imaging/attributes/VxAttributeImage.h"
 
 #include <QDockWidget>
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <sstream>
 
 namespace {
 
@@ -190,6 +193,76 @@ TEST(MagnifierWindow, ModeAndCrossHairSavedByOneMagnifierReadByTheNext) {
   ASSERT_NE(second.StaticWindow(), nullptr);
   EXPECT_EQ(second.StaticWindow()->CrossHair(), VxMagnifierSettings::Load().crossHair);
   EXPECT_FALSE(second.StaticWindow()->AutoContrast());  // not kept
+}
+
+// A 200 × 120 grey photo with a dark disc of radius 6 around pixel (60, 40).
+VexaGmImage* DiscImage() {
+  std::vector<std::uint8_t> bytes(200 * 120 * 3);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const double dx = x - 60, dy = y - 40;
+      const std::uint8_t grey = dx * dx + dy * dy <= 36 ? 40 : 210;
+      for (int c = 0; c < 3; ++c) bytes[std::size_t((y * 200 + x) * 3 + c)] = grey;
+    }
+  auto* image = new VexaGmImage();
+  image->read(200u, 120u, "RGB", Magick::CharPixel, bytes.data());
+  return image;
+}
+
+TEST(MagnifierWindow, RestingMagnifierMeasuresTheTargetUnderItWhileTheTargetDialogIsOpen) {
+  PhotoWindow window;
+  VxAttributeImage::Find(window.doc.Photo())->SetImage(DiscImage());
+  VxRecordingDigitizer digitizer;
+  VxFakeTargetScanDialog dialog;
+  dialog.settings.detectMode = 4;
+  CMagnifier magnifier;
+  magnifier.SetMagnfierMode(CMagnifier::kStatic);
+  magnifier.OnMButtonDown(window.view, window.view->GetImage(false), window.doc.Photo(), {}, {62, 43}, {});
+  CStaticMagnifyWindow* lens = magnifier.StaticWindow();
+  ASSERT_NE(lens, nullptr);
+  EXPECT_TRUE(lens->IsAutoMeasurePending());
+  lens->OnAutoMeasure();
+  ASSERT_EQ(digitizer.calls.size(), 1u);
+  EXPECT_EQ(dialog.calls.size(), 1u);
+  // "2D id photo x y key suggestion": the disc's centre, row 40 is y = 80.
+  std::istringstream sent(digitizer.calls[0]);
+  std::string kind;
+  unsigned id = 0, photo = 0;
+  double x = 0, y = 0;
+  int key = 0, suggestion = 0;
+  sent >> kind >> id >> photo >> x >> y >> key >> suggestion;
+  EXPECT_EQ(kind, "2D");
+  EXPECT_NEAR(x, 60, 0.75);
+  EXPECT_NEAR(y, 80, 0.75);
+  EXPECT_EQ(key, '0');
+  EXPECT_EQ(suggestion, 1);
+
+  // With the dialog closed a réseau cross is looked for instead (none here:
+  // the digitizer does not ask for it), and nothing is measured.
+  dialog.running = false;
+  digitizer.calls.clear();
+  lens->OnAutoMeasure();
+  EXPECT_TRUE(digitizer.calls.empty());
+  EXPECT_EQ(dialog.calls.size(), 1u);
+
+  // A double click on the static window opens the dialog.
+  QTest::mouseDClick(lens, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(dialog.calls.back(), "Dlg");
+}
+
+TEST(MagnifierWindow, FloatingWindowStopsWhenTheDigitizerIsSwitchedOff) {
+  PhotoWindow window;
+  VxRecordingDigitizer digitizer;
+  CMagnifier magnifier;
+  magnifier.SetMagnfierMode(CMagnifier::kFloating);
+  magnifier.OnMButtonDown(window.view, window.view->GetImage(false), window.doc.Photo(), {}, {50, 50}, {});
+  CFloatingMagnifyWindow* lens = magnifier.FloatingWindow();
+  ASSERT_NE(lens, nullptr);
+  digitizer.SetEnabled(true);  // a change that leaves it on
+  EXPECT_TRUE(lens->IsActive());
+  digitizer.SetEnabled(false);
+  EXPECT_FALSE(lens->IsActive());
+  EXPECT_FALSE(lens->isVisible());
 }
 
 }  // namespace

@@ -29,3 +29,9 @@ void VxRecordingDigitizer::DeleteSuggestion(const VxPoint& p, bool) {
 }
 
 bool VxRecordingDigitizer::IsMeasureCrossBelowMouseEnabled(unsigned int) const { return crossEnabled; }
+
+void VxRecordingDigitizer::SetEnabled(bool enabled) {
+  m_bEnabled = enabled;
+  VxNotifyEvent event(eVxNotifyChanged, &m_Notifier, this);
+  m_Notifier.NotifyObservers(&event);
+}

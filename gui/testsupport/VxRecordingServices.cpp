@@ -101,3 +101,14 @@ void VxRecordingCadDrawer::Draw(VxOverlayPainter& painter, const VxMatrix& m, Vx
   calls.push_back(Format("CAD %u %g", photo.GetId(), m.GetElemZeroIndex(0, 0)));
   if (onDraw) onDraw(painter);
 }
+
+// ---- target scan dialog
+
+VxFakeTargetScanDialog::VxFakeTargetScanDialog() : m_pPrevious(VxSetTargetScanDialog(this)) {}
+VxFakeTargetScanDialog::~VxFakeTargetScanDialog() { VxSetTargetScanDialog(m_pPrevious); }
+
+void VxFakeTargetScanDialog::ShowReport(const VxTargetScanReport& report) {
+  calls.push_back(Format("Report %d", int(report.circles.size())));
+}
+
+void VxFakeTargetScanDialog::Dlg() { calls.push_back("Dlg"); }

@@ -9,6 +9,8 @@
 #include "gui/images/VxImagePopupMenu.h"
 #include "gui/images/VxImagePrinter.h"
 #include "gui/images/VxReseauCrossFinder.h"
+#include "gui/images/VxTargetScanDialog.h"
+#include "match/targets/scanner/VxTargetScanner.h"
 
 #include <functional>
 #include <set>
@@ -109,4 +111,23 @@ class VxRecordingCadDrawer : public VxCadSuperimpositionDrawer {
 
  private:
   VxCadSuperimpositionDrawer* m_pPrevious;
+};
+
+// Open while running is set, with the given settings; records "Report
+// <circles>" for every report and "Dlg" for every opening.
+class VxFakeTargetScanDialog : public VxTargetScanDialog {
+ public:
+  VxFakeTargetScanDialog();
+  ~VxFakeTargetScanDialog() override;
+  bool IsDlgRunning() const override { return running; }
+  VxTargetScanSettings GetSettings() const override { return settings; }
+  void ShowReport(const VxTargetScanReport& report) override;
+  void Dlg() override;
+
+  bool running = true;
+  VxTargetScanSettings settings;
+  std::vector<std::string> calls;
+
+ private:
+  VxTargetScanDialog* m_pPrevious;
 };
