@@ -278,8 +278,16 @@ std::uint64_t VxOrientAuto::FindPossibleRelorPairs()
         candidates.SortIdPairs();
         candidates.Sort();
         SearchCandidatePairs(candidates, static_cast<int>(usable.size()));
-        if (!m_bFastPairCheck)
-            table = candidates;
+        if (!m_bFastPairCheck) {
+            // The candidates become the table, except those naming a photo
+            // that is not in the run.
+            table.Clear();
+            VxIdMap<VxPhoto> photos(m_Project.GetPhotoList());
+            for (int j = 0; j < candidates.Size(); ++j)
+                if (IsUsablePhoto(photos.Find(candidates[j].GetFirst()), true) &&
+                    IsUsablePhoto(photos.Find(candidates[j].GetSecond()), true))
+                    table.Add(candidates[j]);
+        }
     } else {
         SearchAllPairs(usable);
     }

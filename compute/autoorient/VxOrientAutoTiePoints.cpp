@@ -276,6 +276,7 @@ std::uint64_t VxOrientAuto::KorrelatePhotoForHdCloud(VxIdPairTable& table, doubl
         photos.push_back(photo);
     if (photos.size() < 2)
         return 0;
+    VxSrand(m_pContext->GetSeed());
     Post(kMsgPairSearch, 0, 5);
     for (const int level : {0, 2}) {
         if (level == 2) {

@@ -7,6 +7,7 @@
 #include "compute/autoorient/VxOrientAutoKorrelPair.h"
 #include "compute/autoorient/VxTieIdUnion.h"
 #include "compute/autoorient/tests/support/FeatureWorld.h"
+#include "compute/autoorient/tests/support/RecordingTarget.h"
 #include "compute/project/VxVirtualProject.h"
 #include "compute/project/tests/ProjectTestSupport.h"
 #include "core/base/VxRand.h"
@@ -20,39 +21,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using autoorient_test::FeatureWorld;
 
 namespace {
 
-// Records the messages posted to it.
-class RecordingTarget : public VxMsgTarget
-{
-public:
-    bool Post(unsigned int msg, VxWParam wParam, VxLParam lParam) override
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        messages.push_back({msg, static_cast<unsigned int>(wParam), static_cast<unsigned int>(lParam)});
-        return true;
-    }
-    std::vector<unsigned int> LParams(unsigned int msg) const
-    {
-        std::vector<unsigned int> values;
-        for (const Message& m : messages)
-            if (m.msg == msg)
-                values.push_back(m.lParam);
-        return values;
-    }
-    int Count(unsigned int msg) const { return static_cast<int>(LParams(msg).size()); }
-    struct Message {
-        unsigned int msg, wParam, lParam;
-    };
-    std::vector<Message> messages;
-    std::mutex m_Mutex;
-};
+using autoorient_test::RecordingTarget;
 
 // Level copies distinct enough for the combined trees' ratio test.
 autoorient_test::FeatureWorldOptions WorldOptions()
@@ -198,14 +175,23 @@ TEST_F(OrientAutoPairsTest, MissingFeaturesFailTheirPairOnly)
 TEST_F(OrientAutoPairsTest, BudgetDoesNotChangeTheResult)
 {
     std::vector<std::string> caches[2];
+    std::vector<std::pair<unsigned int, unsigned int>> tables[2], models[2];
+    const auto pairsOf = [](const VxIdPairTable& table) {
+        std::vector<std::pair<unsigned int, unsigned int>> pairs;
+        for (int i = 0; i < table.Size(); ++i)
+            pairs.emplace_back(table[i].GetFirst(), table[i].GetSecond());
+        return pairs;
+    };
     for (const std::size_t budget : {std::size_t(1), std::size_t(0)}) {
         std::filesystem::remove_all(std::filesystem::path(folder.dir) / "korrel");
         GetGlobalKorrelPairMatchDataBase().CreateDataBase(nullptr);
         auto orient = MakeOrient();
         orient->GetFeatureAccess().SetBudget(budget);
         orient->DoFastRelorProject();
+        tables[budget == 0] = pairsOf(orient->GetWorkingProject().GetAutoOrientRelorPair());
         VxAutoRelorModel model(orient->GetWorkingProject().GetAutoOrientRelorPair());
         orient->DoKorrelRelor(model);
+        models[budget == 0] = pairsOf(model.m_MaxRelorPairs);
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder.dir) / "korrel"))
             if (entry.path().extension() == ".korrel" && entry.path().filename().string().find('-') != std::string::npos) {
                 std::ifstream in(entry.path(), std::ios::binary);
@@ -219,6 +205,35 @@ TEST_F(OrientAutoPairsTest, BudgetDoesNotChangeTheResult)
     }
     EXPECT_FALSE(caches[0].empty());
     EXPECT_EQ(caches[0], caches[1]);
+    EXPECT_FALSE(tables[0].empty());
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ(models[0], models[1]);
+}
+
+TEST_F(OrientAutoPairsTest, TiePointsAlikeOnOneAndFourThreads)
+{
+    auto orient = MakeOrient();
+    orient->DoFastRelorProject();
+    VxAutoRelorModel model(orient->GetWorkingProject().GetAutoOrientRelorPair());
+    ASSERT_TRUE(orient->DoKorrelRelor(model));
+    std::vector<std::vector<std::tuple<unsigned int, double, double, int>>> runs;
+    for (const int threads : {1, 4}) {
+        orient->m_NbrThreads = threads;
+        orient->CreateProjectImos(model);
+        std::vector<std::tuple<unsigned int, double, double, int>> all;
+        for (VxPhoto* photo = orient->GetWorkingProject().FirstPhoto(); photo; photo = photo->Next())
+            for (const VxPoint* imo = photo->GetImoList()->First(); imo; imo = imo->Next())
+                all.emplace_back(imo->GetId(), imo->X, imo->Y, imo->Color);
+        runs.push_back(all);
+        // The ids given: from the start id to the next free one.
+        const auto done = target.messages.back();
+        EXPECT_EQ(done.msg, VxOrientAuto::kMsgCreateImos);
+        EXPECT_EQ(done.wParam, 10000u);
+        EXPECT_EQ(done.lParam, orient->m_NextId);
+    }
+    EXPECT_GT(runs[0].size(), 100u);
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_GT(orient->m_NextId, orient->m_StartId);
 }
 
 TEST(OrientAutoNeighbours, IdsWithinThreeOrAdjacent)

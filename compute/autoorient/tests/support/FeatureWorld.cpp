@@ -121,10 +121,15 @@ bool FeatureWorld::WriteKeypoints(unsigned int photoId) {
 }
 
 std::vector<KpMatchListEntry> FeatureWorld::TrueMatches(unsigned int photoId1, unsigned int photoId2, int level) {
+  return TrueMatches(Photo(photoId1), Photo(photoId2), level);
+}
+
+std::vector<KpMatchListEntry> FeatureWorld::TrueMatches(VxPhoto* photo1, VxPhoto* photo2, int level) {
   std::vector<KpMatchListEntry> matches;
-  VxAttributeImgFeature* a = VxAttributeImgFeature::FindOrLoad(Photo(photoId1), VxImgFeatures::kAllLevels, true);
-  VxAttributeImgFeature* b = VxAttributeImgFeature::FindOrLoad(Photo(photoId2), VxImgFeatures::kAllLevels, true);
+  VxAttributeImgFeature* a = VxAttributeImgFeature::FindOrLoad(photo1, VxImgFeatures::kAllLevels, true);
+  VxAttributeImgFeature* b = VxAttributeImgFeature::FindOrLoad(photo2, VxImgFeatures::kAllLevels, true);
   if (!a || !b) return matches;
+  const unsigned int photoId1 = photo1->GetId(), photoId2 = photo2->GetId();
   for (const orient_test::KitPoint& point : m_Kit.Truth().points) {
     const int i = IndexOf(photoId1, point.id, level), j = IndexOf(photoId2, point.id, level);
     if (i < 0 || j < 0) continue;

@@ -74,6 +74,9 @@ class FeatureWorld {
   // both see, from the photos' feature attributes (loaded with descriptors
   // when missing), in ascending point order; distances 0 and 1, unused.
   std::vector<KpMatchListEntry> TrueMatches(unsigned int photoId1, unsigned int photoId2, int level);
+  // The same between two copies of the world's photos (working photos),
+  // from their own feature attributes.
+  std::vector<KpMatchListEntry> TrueMatches(VxPhoto* photo1, VxPhoto* photo2, int level);
 
  private:
   struct PhotoFeatures {
