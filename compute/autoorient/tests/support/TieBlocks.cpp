@@ -94,6 +94,7 @@ TieBlock::TieBlock(const TieScene& scene, const TieOptions& options)
         o.objectPoints = false;
         return o;
       }()) {
+  m_Kit->SetProjectFilename(m_Folder.Path("block.pro").c_str());
   Spoil(scene, options);
 }
 

@@ -12,7 +12,8 @@
 // - Grid: columns x rows of photos in front of a wall (a facade shot in
 //   rows).
 // A photo measures a point only when it sees the point's surface from the
-// front (less than 70 degrees off its normal).
+// front (less than 70 degrees off its normal). The project's file lies in a
+// temporary folder of the block, so its logs stay there.
 //
 //   autoorient_test::TieBlock block(autoorient_test::Ring(12, 30.0, 600, 3));
 //   VxAutoRelorModel model(block.Pairs(30));
@@ -20,6 +21,7 @@
 //   EXPECT_LT(block.CentreRmse(), block.Extent() / 5000);
 
 #include "compute/orient/tests/support/OrientSceneKit.h"
+#include "compute/project/tests/ProjectTestSupport.h"
 #include "core/base/VxIdTable.h"
 
 #include <array>
@@ -72,6 +74,7 @@ class TieBlock {
  private:
   void Spoil(const TieScene& scene, const TieOptions& options);
 
+  projecttest::TempFolder m_Folder;
   orient_test::KitProject m_Kit;
   std::set<std::pair<unsigned int, unsigned int>> m_Wrong;
 };
