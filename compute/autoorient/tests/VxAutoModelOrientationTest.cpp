@@ -74,6 +74,16 @@ TEST(VxAutoModelOrientation, Remove2ImoMeasures) {
     EXPECT_EQ(p.Count(1), 75);
     EXPECT_TRUE(orientation.m_WeakImos.IsEmpty());
   }
+  {
+    // Five photos: it runs.
+    Photos p(6);
+    build(p);
+    VxAutoModelOrientation orientation(&p.project);
+    VxAutoRelorModel model(Chain(5));
+    orientation.Remove2ImoMeasures(model);
+    EXPECT_EQ(p.Count(1), 60);
+    EXPECT_EQ(orientation.m_WeakImos.Count(), 2 * 15 + 1);
+  }
   Photos p(6);
   build(p);
   RecordingTarget target;
@@ -145,12 +155,56 @@ TEST(VxAutoModelOrientation, NeighbourTablesGiveTheNextPair) {
   EXPECT_EQ(p.project.FindPhoto(4)->m_RelorNeighbours.size(), 1u);
 }
 
+TEST(VxAutoModelOrientation, PairOfOrientedPhotosCountsAsAddedAtOnce) {
+  Photos p(3);
+  p.Share({1, 2, 3}, 1, 20);
+  p.project.FindPhoto(1)->SetHasAOR(true);
+  p.project.FindPhoto(2)->SetHasAOR(true);
+  RecordingTarget target;
+  VxAutoMeasureComm comm;
+  comm.SetHWnd(&target);
+  int runs = 0;
+  VxAutoOrientContext context(orient_test::InProcessEngine(&runs), &comm);
+  VxAutoModelOrientation orientation(&p.project, &context);
+  EXPECT_TRUE(orientation.AddPhotoPair(1, 2));
+  EXPECT_TRUE(orientation.AddPhotoPair(2, 1));
+  // Missing photos and a photo paired with itself are refused.
+  EXPECT_FALSE(orientation.AddPhotoPair(1, 9));
+  EXPECT_FALSE(orientation.AddPhotoPair(-1, 2));
+  EXPECT_FALSE(orientation.AddPhotoPair(3, 3));
+  comm.SetHWnd(nullptr);
+  // Nothing was computed, announced or taken out of the photos.
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(target.posted.empty());
+  EXPECT_EQ(p.Count(1), 20);
+  EXPECT_EQ(p.Count(2), 20);
+  EXPECT_TRUE(orientation.m_RelorRejectedImos.IsEmpty());
+  EXPECT_TRUE(p.project.GetCooList()->IsEmpty());
+}
+
 TEST(VxAutoModelOrientation, RelativeOrientationsOfTheModelPairs) {
   // The facade block, its photos paired along the strip.
   orient_test::PrepBlock block;
-  VxAutoModelOrientation orientation(&block.Project());
+  RecordingTarget target;
+  VxAutoMeasureComm comm;
+  comm.SetHWnd(&target);
+  VxAutoOrientContext context(orient_test::InProcessEngine(), &comm);
+  VxAutoModelOrientation orientation(&block.Project(), &context);
   VxAutoRelorModel model(Chain(8));
   orientation.CheckRelativeOrientations(model);
+  comm.SetHWnd(nullptr);
+  // Progress: the start, each new percentage of the 7 pairs (from the
+  // second pair on), the number of rejected measurements at the end.
+  using Post = std::tuple<unsigned, long long, long long>;
+  const long long rejected = orientation.m_RelorRejectedImos.Count();
+  EXPECT_EQ(target.posted, (std::vector<Post>{{1504, 0, 0},
+                                              {1504, 14, 2},
+                                              {1504, 28, 2},
+                                              {1504, 42, 2},
+                                              {1504, 57, 2},
+                                              {1504, 71, 2},
+                                              {1504, 85, 2},
+                                              {1504, rejected, 1}}));
   int bestCount = 0;
   for (VxPhoto* photo = block.Project().FirstPhoto(); photo; photo = photo->Next()) {
     const unsigned id = photo->GetId();

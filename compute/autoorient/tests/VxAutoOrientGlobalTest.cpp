@@ -10,12 +10,14 @@
 #include "compute/autoorient/tests/support/TieBlocks.h"
 #include "core/geometry/VxLokalSystem.h"
 #include "compute/orient/tests/BundleTestSupport.h"
+#include "core/base/VxLogger.h"
 #include "match/maps/VxAutoMeasureComm.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -307,4 +309,66 @@ TEST(VxAutoOrientGlobal, OnePhotoAgainstTheRestOfTheBlock) {
   VxAutoOrientGlobal small(&three.Project(), 0.005, &rejected, &threeContext);
   EXPECT_FALSE(small.DoAutoGlobalForSubProject(2));
   EXPECT_EQ(threeRuns, 0);
+}
+
+namespace {
+
+// Keeps the lines logged while it lives.
+struct LogLines : VxLogger {
+  LogLines() : VxLogger(4) {
+    master.AddLogger(this);
+    previous = VxApplicationLogger::GetMasterLogger();
+    VxApplicationLogger::RegisterMasterLogger(&master);
+  }
+  ~LogLines() override {
+    VxApplicationLogger::RegisterMasterLogger(previous);
+    master.SubtractLogger(this);
+  }
+  int Log(int level, const char* text) override {
+    lines.push_back(std::to_string(level) + " " + text);
+    return 1;
+  }
+  VxMasterLogger master;
+  VxMasterLogger* previous = nullptr;
+  std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST(VxAutoOrientGlobal, StopsAfterTheMostPassesWithTheLastResult) {
+  // An engine that always answers with its first result: the same
+  // observations stay above the limit however many are taken out, so only
+  // the pass limit ends the run, and the last result is taken.
+  orient_test::PrepBlock block;
+  VxAutoMeasureComm comm;
+  std::string firstResult;
+  int runs = 0;
+  VxAutoOrientContext context(
+      [&](const std::string& dir, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate& cancel,
+          double limit) {
+        ++runs;
+        const std::string file = dir + "/KAVRIN.ADJ";
+        if (firstResult.empty()) {
+          const int code = orient_test::InProcessEngine()(dir, onLine, cancel, limit);
+          firstResult = orient_test::ReadText(file);
+          return code;
+        }
+        std::ofstream(file, std::ios::binary) << firstResult;
+        return 0;
+      },
+      &comm);
+  const double x = block.Project().GetCooList()->Find(100)->X;
+  VxPointList rejected;
+  // A tenth of the noise: most observations exceed the limit.
+  VxAutoOrientGlobal global(&block.Project(), 0.1 * 0.25 * 0.004, &rejected, &context);
+  LogLines log;
+  ASSERT_TRUE(global.DoAutoGlobalOrientation());
+  ASSERT_FALSE(firstResult.empty());
+  EXPECT_EQ(global.GetNbrPasses(), VxAutoOrientGlobal::kMaxPasses);
+  EXPECT_EQ(runs, VxAutoOrientGlobal::kMaxPasses);
+  EXPECT_NE(block.Project().GetCooList()->Find(100)->X, x);  // the result went into the project
+  int warnings = 0;
+  for (const std::string& line : log.lines) warnings += line.rfind("2 ", 0) == 0 && line.find("100 passes") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(orient_test::FileNames(context.GetEngineDirectory()).empty());
 }

@@ -232,7 +232,19 @@ TEST(VxImoEntdichten, ThinsAboveTheLimitOnly) {
   EXPECT_EQ(kept[4295], 1u);         // then from the highest count down
   EXPECT_EQ(kept.back(), 110u);
 
-  // A photo at the border field and a null photo.
+  // Measurements beyond the image border count in the nearest edge field:
+  // 20 of count 6 fill the corner field (11, 0); those of count 5 beyond
+  // that corner (the earlier 200 too) go, those beyond the opposite one stay.
+  AddImos(photo, 300, 20, 11.5, -7.5, 6);
+  AddImos(photo, 400, 3, 30.0, -40.0, 5);
+  AddImos(photo, 500, 2, -30.0, 40.0, 5);
+  VxImoEntdichten border(photo, 12, 12, 20);
+  removed.clear();
+  for (VxPoint* p = border.m_RemovedImos.First(); p; p = p->Next()) removed.push_back(p->GetId());
+  EXPECT_EQ(removed, (std::vector<unsigned>{200, 400, 401, 402}));
+  EXPECT_EQ(photo->CountImo(), 4316 + 25 - 4);
+
+  // A null photo.
   VxImoEntdichten none(nullptr, 12, 12, 20);
   EXPECT_TRUE(none.m_RemovedImos.IsEmpty());
 }
