@@ -8,6 +8,10 @@
 
 #include "compute/rectify/VxMeasure.h"
 
+#include <memory>
+
+class CDlgProgrammButtons;
+
 class VxMeasureGUI : public VxMeasure {
  public:
   // flags: the start-up flag of the measuring object (1 for the
@@ -19,6 +23,19 @@ class VxMeasureGUI : public VxMeasure {
 
   int GetStartFlags() const { return m_nStartFlags; }
 
+  // The button programming window: created once (hidden, without parent)
+  // and kept until this object goes; the mode changes show and hide it.
+  void StartProgrammButtons();
+  void ShowProgrammButtons();
+  void HideProgranmmButtons();
+  CDlgProgrammButtons* GetProgrammButtons() const { return m_pProgrammButtons.get(); }
+
+  // The measuring mode changed: the button programming window shows itself
+  // in the programming mode only. (The measuring window's title follows
+  // once the measuring window exists.)
+  void MCModeChanged() override;
+
  private:
   int m_nStartFlags = 0;
+  std::unique_ptr<CDlgProgrammButtons> m_pProgrammButtons;
 };
