@@ -188,12 +188,16 @@ void CVexaSettings::SetSettings() {
   sVxColourSetting.SaveToRegistry();
 }
 
-void CVexaSettings::ReadFromRegistry() {
+void CVexaSettings::SetInstallFolderFiles(VxGeneralVexaSettings& settings) {
   const String folder = InstallFolder();
   if (folder.length() > 0) {
-    m_GeneralSettings.m_DefaultReseauFile = VxMakeFilename(folder, "Digicam.dres");
-    m_GeneralSettings.m_DefaultCameraFile = VxMakeFilename(folder, "vx10Lumo.cam");
+    settings.m_DefaultReseauFile = VxMakeFilename(folder, "Digicam.dres");
+    settings.m_DefaultCameraFile = VxMakeFilename(folder, "vx10Lumo.cam");
   }
+}
+
+void CVexaSettings::ReadFromRegistry() {
+  SetInstallFolderFiles(m_GeneralSettings);
   const VxSettingsKey key;
   for (const SettingValue& value : kReadOrder) {
     if (value.intMember)

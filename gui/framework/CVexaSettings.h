@@ -38,6 +38,10 @@ class CVexaSettings {
   void ReadFromRegistry();
   void WriteToRegistry() const;
 
+  // The default réseau and camera files of the install folder (VexaPath)
+  // into the settings; nothing while VexaPath is unset.
+  static void SetInstallFolderFiles(VxGeneralVexaSettings& settings);
+
   // The project's length unit ("mm", "[mm]" ...); "[?]" without a project.
   QString GetUnitText(bool brackets) const;
 

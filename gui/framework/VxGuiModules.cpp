@@ -8,6 +8,7 @@
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxPrompts.h"
 #include "gui/framework/printing/CImagePrinter.h"
+#include "gui/framework/settings/CDlgSettings.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
 #include "gui/images/VxGuiImagePorts.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
@@ -92,6 +93,9 @@ void RegisterPrinting() {
   VxLaunch::RunPageSetup.Set([](VxProject* project) { CImagePrinter::Instance().RunPageSetup(project); });
 }
 
+// The settings sheet (gui/framework/settings).
+void RegisterSettingsSheet() { VxLaunch::RunSettingsSheet.Set(&CDlgSettings::Run); }
+
 }  // namespace
 
 void VxRegisterGuiModules() {
@@ -100,4 +104,5 @@ void VxRegisterGuiModules() {
   RegisterRegionsDialog();
   RegisterPhotoOverlays();
   RegisterPrinting();
+  RegisterSettingsSheet();
 }

@@ -13,4 +13,10 @@ class VxPointLabelSequence {
   // The sequence stored under the sub-key name; false when there is none.
   virtual bool ReadFromRegistry(const char* name) = 0;
   virtual bool SaveToRegistry(const char* name) const = 0;
+  // Whether transferred points are labelled with the sequence.
+  virtual bool IsActive() const { return m_bActive; }
+  virtual void SetActive(bool active) { m_bActive = active; }
+
+ protected:
+  bool m_bActive = false;
 };
