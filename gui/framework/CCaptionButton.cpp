@@ -52,6 +52,11 @@ unsigned int VxCaptionButtonMessage() {
 CCaptionButton::CCaptionButton(QWidget* parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
+  // A programmatic click (accessibility, scripts) acts like a mouse click;
+  // the mouse handlers below never emit it.
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (Tracks()) Toggle();
+  });
 }
 
 CCaptionButton::~CCaptionButton() {

@@ -418,7 +418,7 @@ void CPropPageSettingsCAD::OnFolderButton() {
 
 void CPropPageSettingsCAD::OnFormatPointText() {
   VxPointLabelSequence* sequence = m_pSettings->m_pPointTextSequenz.get();
-  if (sequence && VxLaunch::DoDlgFormatPointText(sequence)) CreateLabelEditor();
+  if (sequence && VxLaunch::DoDlgFormatPointText(*sequence)) CreateLabelEditor();
 }
 
 void CPropPageSettingsCAD::SetDefaultValues() {

@@ -10,7 +10,6 @@ namespace VxLaunch {
 VxLauncher<VxCameraChoice*(QWidget* parent)> CreateCameraChoice("CreateCameraChoice");
 VxLauncher<QWidget*(QWidget* parent, VxPointLabelSequence* sequence)> CreatePointLabelEditor(
     "CreatePointLabelEditor");
-VxLauncher<bool(VxPointLabelSequence* sequence)> DoDlgFormatPointText("DoDlgFormatPointText");
 }  // namespace VxLaunch
 
 VxCameraChoice::~VxCameraChoice() = default;

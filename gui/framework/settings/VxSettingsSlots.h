@@ -2,7 +2,8 @@
 // Widgets and dialogs of the settings pages that other parts of the GUI
 // provide, one slot each (VxLauncher.h). While a slot is empty the page uses
 // a plain stand-in: a combo box of "id - name" entries for the camera, a
-// disabled placeholder for the point-label editor.
+// disabled placeholder for the point-label editor. (The list of every label
+// token is the framework's slot DoDlgFormatPointText, VxLaunchers.h.)
 
 #include "gui/framework/VxLauncher.h"
 
@@ -48,6 +49,4 @@ extern VxLauncher<VxCameraChoice*(QWidget* parent)> CreateCameraChoice;
 // The point-label editor of the CAD transfer GUI over a sequence (not
 // owned); a child widget of parent.
 extern VxLauncher<QWidget*(QWidget* parent, VxPointLabelSequence* sequence)> CreatePointLabelEditor;
-// The list of every label token; true when the sequence was changed.
-extern VxLauncher<bool(VxPointLabelSequence* sequence)> DoDlgFormatPointText;
 }  // namespace VxLaunch

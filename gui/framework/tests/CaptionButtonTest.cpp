@@ -57,7 +57,10 @@ TEST(CaptionButton, NumbersRunFromTheRightAndClicksAreSentWithTheNewState) {
 
   QTest::mouseClick(f.bar->Button(2), Qt::LeftButton);
   QTest::mouseClick(f.bar->Button(2), Qt::LeftButton);
-  ASSERT_EQ(f.clicks.size(), 2u);
+  f.bar->Button(3)->click();  // a programmatic click acts the same
+  ASSERT_EQ(f.clicks.size(), 3u);
+  EXPECT_EQ(f.clicks[2].number, 3u);
+  EXPECT_EQ(f.clicks[2].state, 1);
   EXPECT_EQ(f.clicks[0].msg, VxRegisterMessage("WMU_HITCAPBUTTON--{46CB2AA1-EB38-48ab-A4EC-D7C1D5D15648}"));
   EXPECT_EQ(f.clicks[0].number, 2u);
   EXPECT_EQ(f.clicks[0].state, 1);

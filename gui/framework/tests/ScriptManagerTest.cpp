@@ -86,7 +86,9 @@ TEST_F(ScriptManager, PreviewShowsFifteenLinesAndTheDotsWhileTheFileGoesOn) {
     ASSERT_EQ(shown.size(), c.lines + (c.dots ? 3 : 0)) << c.name;
     EXPECT_EQ(shown.first(), "line 1") << c.name;
     EXPECT_EQ(shown[c.lines - 1], "line " + QString::number(c.lines)) << c.name;
-    if (c.dots) EXPECT_EQ(shown.mid(c.lines), QStringList({"...", "..", "."})) << c.name;
+    if (c.dots) {
+      EXPECT_EQ(shown.mid(c.lines), QStringList({"...", "..", "."})) << c.name;
+    }
   }
   WriteFile(dir.filePath("blank.py"), "a\r\n\r\nb\r\n");
   EXPECT_EQ(VxScriptPreview(dir.filePath("blank.py")), "a\n \nb\n");
