@@ -284,6 +284,9 @@ public:
     // Read's result is kept (GetLastReadResult).
     explicit VxProject(const String& fileName);
     int GetLastReadResult() const { return m_nLastReadResult; }
+    // The syntax errors of the last project file read (0 after a read
+    // without errors or of another kind of file).
+    int GetLastReadErrorCount() const { return m_nLastReadErrorCount; }
     // By the file's kind: a project file goes to ReadVexaPro, an instrument
     // job (xml) to the import of ReadHeXML (0 when its document cannot be
     // loaded). 0 for a null name, a missing or empty file and every other kind.
@@ -409,6 +412,7 @@ protected:
     std::set<int> m_InstrumentSerialNumbers;
     String m_InstrumentName;
     int m_nLastReadResult = 0;  // Read of the file-name constructor
+    int m_nLastReadErrorCount = 0;
 };
 
 // The project's unit; metre (3) for a null project.

@@ -92,6 +92,7 @@ VxProject::VxProject(const String& fileName) : VxProject()
 
 int VxProject::Read(const char* fileName, VxIdOffsets* offsets)
 {
+    m_nLastReadErrorCount = 0;
     if (!fileName)
         return 0;
     const VxDetectVexaFiles kind(fileName);
@@ -166,7 +167,9 @@ int VxProject::ReadVexaPro(const char* fileName, VxIdOffsets* offsets)
     reader.DoProcess(true);
 
     bool streamFailed = false;
+    m_nLastReadErrorCount = 0;
     for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next()) {
+        ++m_nLastReadErrorCount;
         const char* detail = GetVxParserDetailTextA(e->GetDetail());
         VxApplicationLogger::Log(2, "Project File Read Error: Line #%5d %s%s%s", e->GetLine(),
                                  GetVxParserStatusTextA(e->GetStatus()), *detail ? ", " : "", detail);
