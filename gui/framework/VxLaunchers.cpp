@@ -36,7 +36,6 @@ VxLauncher<int(VxProject*)> DoDlgTriangulatePointCloud("DoDlgTriangulatePointClo
 VxLauncher<int(VxProject*)> DoDlgSimplifyMesh("DoDlgSimplifyMesh");
 VxLauncher<int(VxProject*)> DoDlgMeshVolume("DoDlgMeshVolume");
 VxLauncher<VxOrthoPhoto*(VxProject*, bool option)> DoDlgMeshOrthoPhoto("DoDlgMeshOrthoPhoto");
-VxLauncher<bool()> IsInstrumentConverterInstalled("IsInstrumentConverterInstalled");
 VxLauncher<bool(const QString& database, QString& hexmlFile)> SelectJobAndGenerateHeXML("SelectJobAndGenerateHeXML");
 VxLauncher<bool(VxProject*)> ContainsPanoramas("ContainsPanoramas");
 VxLauncher<void(VxProject*)> BuildPanoramas("BuildPanoramas");
@@ -51,6 +50,8 @@ VxLauncher<bool(VxMeasureGUI*)> RunDlgEditCameraModal("RunDlgEditCameraModal");
 VxLauncher<bool(VxProject*)> RunGlobalOrientation("RunGlobalOrientation");
 VxLauncher<bool(VxMeasureGUI*)> RunOrientMeasure("RunOrientMeasure");
 VxLauncher<bool(VxMeasureGUI*)> RunOrientNewCoordSys("RunOrientNewCoordSys");
+VxLauncher<std::function<void(VxPhoto&)>(const VxPhoto& snapshot)> ComputeAutoReseau("ComputeAutoReseau");
+VxLauncher<bool()> IsInstrumentConverterInstalled("IsInstrumentConverterInstalled");
 VxLauncher<bool(VxMeasureGUI*)> OpenRegionsOfInterest("OpenRegionsOfInterest");
 VxLauncher<void()> CloseRegionsOfInterest("CloseRegionsOfInterest");
 VxLauncher<bool(VxPhoto*)> ShowFeatureOverlay("ShowFeatureOverlay");

@@ -83,6 +83,10 @@ extern VxLauncher<bool(VxProject*, QWidget* parent)> RunUserDigicamReseau;
 extern VxLauncher<bool(VxMeasureGUI*, VxPhoto*, VxReseauFile*)> RunAutoReseauMeasure;
 // Binds the application's handlers to the measuring object's program link.
 extern VxLauncher<void(VxMeasureGUI*, const VxProgramLinkHandlers&)> BindProgramLink;
+// The automatic réseau measurement of a photo opened with the project, run
+// on the thumbnail loader's thread with a copy of the photo; the change to
+// make to the photo on the GUI thread (empty: none).
+extern VxLauncher<std::function<void(VxPhoto&)>(const VxPhoto& snapshot)> ComputeAutoReseau;
 
 // ---- rectification, export and CAD transfer GUI
 // The modeless single-photo plane dialog; onEnd runs when it closes.

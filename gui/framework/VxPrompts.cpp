@@ -7,6 +7,8 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <deque>
@@ -135,6 +137,56 @@ bool VxPrompts::Question(const QString& text, bool unattendedAnswer) {
     case Mode::Interactive: break;
   }
   return VxAskYesNo(text);
+}
+
+VxPrompts::Answer VxPrompts::YesNoCancel(const QString& text, Answer unattendedAnswer) {
+  switch (GetMode()) {
+    case Mode::Unattended: {
+      static const char* const kNames[] = {" (Ja)", " (Nein)", " (Abbrechen)"};
+      Report(text + QString::fromUtf8(kNames[static_cast<int>(unattendedAnswer)]));
+      return unattendedAnswer;
+    }
+    case Mode::Scripted: {
+      Record(text);
+      QString answer;
+      if (!NextAnswer(answer)) return Answer::Cancel;
+      if (answer.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0) return Answer::Yes;
+      if (answer.compare(QStringLiteral("no"), Qt::CaseInsensitive) == 0) return Answer::No;
+      return Answer::Cancel;
+    }
+    case Mode::Interactive: break;
+  }
+  QMessageBox box(QMessageBox::Question, QString(), text);
+  QAbstractButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+  QAbstractButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+  box.setEscapeButton(box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole));
+  box.exec();
+  if (box.clickedButton() == yes) return Answer::Yes;
+  if (box.clickedButton() == no) return Answer::No;
+  return Answer::Cancel;
+}
+
+QStringList VxPrompts::ChooseFiles(QWidget* parent, const FileChoice& choice) {
+  switch (GetMode()) {
+    case Mode::Unattended:
+      Report(choice.caption + QStringLiteral(": ") +
+             (choice.unattendedAnswer.isEmpty() ? QStringLiteral("-") : choice.unattendedAnswer.join(QLatin1Char(' '))));
+      return choice.unattendedAnswer;
+    case Mode::Scripted: {
+      const QString answer = ScriptedChoice(choice.caption);
+      return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    case Mode::Interactive: break;
+  }
+  QFileDialog dialog(parent, choice.caption, choice.start, choice.filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, choice.hideFilterDetails);
+  dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(choice.save ? QFileDialog::AnyFile
+                                 : (choice.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+  if (!choice.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(choice.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
 }
 
 QString VxPrompts::OpenFileName(QWidget* parent, const QString& caption, const QString& folder,

@@ -29,6 +29,24 @@ class VxPrompts {
   static void Message(const QString& text);
   // Yes/No question; true for Yes.
   static bool Question(const QString& text, bool unattendedAnswer);
+  // Yes/No/Cancel question ("cancel" in the scripted form; without a
+  // queued answer: Cancel).
+  enum class Answer { Yes, No, Cancel };
+  static Answer YesNoCancel(const QString& text, Answer unattendedAnswer);
+  // A file choice with every option of the file dialogs: several files,
+  // saving with a default suffix, name filters shown without their
+  // patterns. The scripted answer holds the paths separated by line ends.
+  struct FileChoice {
+    QString caption;
+    QString start;   // folder or proposed file
+    QString filter;  // Qt name filters separated by ";;"
+    bool save = false;
+    bool multiple = false;
+    bool hideFilterDetails = false;
+    QString defaultSuffix;
+    QStringList unattendedAnswer;
+  };
+  static QStringList ChooseFiles(QWidget* parent, const FileChoice& choice);
   // One existing file; empty when cancelled.
   static QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter, const QString& unattendedAnswer = QString());
