@@ -7,6 +7,7 @@
 #include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxPrompts.h"
+#include "gui/framework/documents/VxDocumentCommands.h"
 #include "gui/framework/printing/CImagePrinter.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
@@ -105,4 +106,5 @@ void VxRegisterGuiModules() {
   RegisterPhotoOverlays();
   RegisterPrinting();
   RegisterSettingsSheet();
+  VxRegisterDocuments();
 }

@@ -1,5 +1,6 @@
 #include "gui/resources/VxGUIModule.h"
 
+#include "gui/framework/documents/VxDocumentStrings.h"
 #include "gui/framework/printing/VxPrintStrings.h"
 #include "gui/images/VxImageListStrings.h"
 #include "gui/images/properties/VxPhotoDialogStrings.h"
@@ -20,6 +21,8 @@ std::vector<VxResourceString> GuiStrings() {
   for (VxResourceString& string : VxImageListStrings()) strings.push_back(std::move(string));
   // The photo property sheet and the image processing dialog.
   for (VxResourceString& string : VxPhotoDialogStrings()) strings.push_back(std::move(string));
+  // Documents, file dialogs and insertion helpers.
+  for (VxResourceString& string : VxDocumentStrings()) strings.push_back(std::move(string));
   // Printing: the page setup, the masks and the printer.
   for (VxResourceString& string : VxPrintStrings()) strings.push_back(std::move(string));
   return strings;
