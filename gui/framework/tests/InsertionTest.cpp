@@ -205,3 +205,22 @@ TEST_F(Insertion, PhotoTexts) {
   EXPECT_EQ(GetPhotoIdAndFileName(&analog, true), "  13 - /data/scan13.tif");
   EXPECT_EQ(GetPhotoIdAndFileName(nullptr, true), "");
 }
+
+TEST_F(Insertion, RestoringThePhotoWindowsOfAProject) {
+  CVexaDoc* doc = Open(QString());
+  ASSERT_NE(doc, nullptr);
+  VxProject* project = doc->GetProject();
+  for (unsigned int id : {1u, 2u, 3u}) {
+    const std::string name = "IMG_000" + std::to_string(id) + ".jpg";
+    VxPhoto* photo = project->AddPhoto(VxPhoto(id, String(MakeImage(name.c_str()).toUtf8().constData())));
+    photo->SetScreenFlags(id == 2 ? 0 : 1);  // 2 had no window
+  }
+  project->FindPhoto(3)->SetPhototype(Analog);  // only digital photos come back
+  EXPECT_EQ(RestorePhotoWindows(doc), 0);       // the settings do not ask for it
+  VxGeneralVexaSettings settings = sVxGeneralVexaSettings.Get();
+  settings.m_nAutoReloadImages = 1;
+  sVxGeneralVexaSettings.Set(settings);
+  EXPECT_EQ(RestorePhotoWindows(doc), 1);
+  EXPECT_EQ(doc->GetFrames().size(), 2);
+  EXPECT_EQ(RestorePhotoWindows(nullptr), 0);
+}
