@@ -113,14 +113,16 @@ void VxThumbnailLoader::SetTarget(VxMsgTarget* target) {
 
 unsigned int VxThumbnailLoader::StartPass(VxProject* project) {
   if (project != m_pProject) {
+    // Opened for hand-overs once: a new opening would drop those queued.
+    if (m_pProject) VxAttributeHandOver::CloseProject(m_pProject);
     m_pProject = project;
     ++m_nGeneration;
+    if (project) VxAttributeHandOver::OpenProject(project);
   }
   auto snapshot = std::make_unique<Snapshot>();
   snapshot->project = project;
   snapshot->generation = m_nGeneration;
   if (project) {
-    VxAttributeHandOver::OpenProject(project);
     const bool autoReseau = sVxGeneralVexaSettings.Get().m_nAutoMeasureReseau != 0 && VxLaunch::ComputeAutoReseau.IsSet();
     for (VxPhoto* pano = project->FirstZoriPano(); pano; pano = pano->Next())
       snapshot->panoramas.push_back(MakeItem(*pano, Kind::Panorama, false));

@@ -168,6 +168,7 @@ TEST_F(Loader, QuickStartsNeverLeaveAWaiterHanging) {
     EXPECT_GE(loader.PassesEnded(), second);
   }
   QCoreApplication::sendPostedEvents();
+  for (unsigned int id = 1; id <= 4; ++id) EXPECT_NE(VxAttributeThumbnail::Find(project.FindPhoto(id)), nullptr) << id;
 }
 
 TEST_F(Loader, PhotosDeletedDuringAPassGetNothing) {
