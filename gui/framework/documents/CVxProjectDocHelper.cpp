@@ -171,28 +171,29 @@ int CVxProjectDocHelper::InsertAob(const QString& path) {
   return 1;
 }
 
-int CVxProjectDocHelper::InsertPlyCloud(const QString& path) {
+int CVxProjectDocHelper::InsertCloudFile(const QString& path, eVexaFiletype kind,
+                                         const std::function<void(VxProject&, const char*)>& read) {
   VxProject* project = ProjectOrSay();
-  if (!project || KindOf(path) != VexaFilePly) return 0;
+  if (!project || KindOf(path) != kind) return 0;
   WaitCursor wait;
-  project->GetMeshContainer().ReadPlyFile(path.toUtf8().constData());
+  read(*project, path.toUtf8().constData());
   return 1;
+}
+
+int CVxProjectDocHelper::InsertPlyCloud(const QString& path) {
+  return InsertCloudFile(path, VexaFilePly,
+                         [](VxProject& project, const char* file) { project.GetMeshContainer().ReadPlyFile(file); });
 }
 
 int CVxProjectDocHelper::InsertPtsCloud(const QString& path) {
-  VxProject* project = ProjectOrSay();
-  if (!project || KindOf(path) != VexaFilePts) return 0;
-  WaitCursor wait;
-  project->GetPointCloudContainer().ReadPtsFile(path.toUtf8().constData());
-  return 1;
+  return InsertCloudFile(path, VexaFilePts, [](VxProject& project, const char* file) {
+    project.GetPointCloudContainer().ReadPtsFile(file);
+  });
 }
 
 int CVxProjectDocHelper::InsertPointCloud(const QString& path) {
-  VxProject* project = ProjectOrSay();
-  if (!project || KindOf(path) != VexaFileVxptc) return 0;
-  WaitCursor wait;
-  project->GetPointCloudContainer().Read(path.toUtf8().constData());
-  return 1;
+  return InsertCloudFile(path, VexaFileVxptc,
+                         [](VxProject& project, const char* file) { project.GetPointCloudContainer().Read(file); });
 }
 
 int CVxProjectDocHelper::LoadVexaFile(eVexaFiletype kind) {

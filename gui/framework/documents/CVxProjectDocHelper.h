@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class VxPhoto;
 class VxProject;
 
@@ -82,4 +84,8 @@ class CVxProjectDocHelper : public CPhotoDocHelper, public CVexaDocDialoges {
  private:
   // The project, or DlgNoValidProject and null.
   VxProject* ProjectOrSay() const;
+  // A mesh or point-cloud file of the kind read into the project with a
+  // wait cursor; 1, 0 for another kind of file.
+  int InsertCloudFile(const QString& path, eVexaFiletype kind,
+                      const std::function<void(VxProject&, const char*)>& read);
 };
