@@ -4,6 +4,7 @@
 #include "DocumentFixtures.h"
 
 #include "compute/project/VxProject.h"
+#include "compute/project/tests/HeXMLTestDocs.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/documents/CVexaView.h"
 #include "gui/framework/documents/CVxHint.h"
@@ -102,6 +103,16 @@ TEST_F(Documents, AnInstrumentJobBecomesAProjectFileBesideIt) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->GetPathName(), Path("job.pro"));
   EXPECT_STREQ(doc->GetProject()->GetProjectFilename().chars(), Path("job.pro").toUtf8().constData());
+}
+
+TEST_F(Documents, AJobWithGenericCamerasIsWarnedOf) {
+  WriteBytes(Path("survey.xml"), QByteArray::fromStdString(hexml_test::JobDocument()));
+  CVexaDoc* doc = Open(Path("survey.xml"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(VxPrompts::TakeRecordedTexts(),
+            QStringList{"Das Instrument MS50 #123456 ist nicht vollständig kalibriert.\nEs werden generische "
+                        "Kalibrationswerte für die Kamera verwendet, die Genauigkeit ist dadurch ein wenig "
+                        "schlechter."});
 }
 
 TEST_F(Documents, DestroyingTheCurrentDocumentEmptiesTheMeasuringObject) {
