@@ -72,8 +72,8 @@ int AddPhotoToProject(VxProject* project, const QString& path) {
 }
 
 unsigned int DlgAskPhotoId(VxProject* project, unsigned int proposed, const QString& file) {
-  if (VxPrompts::IsUnattended() || !VxLaunch::AskPhotoId.IsSet()) return proposed;
-  return VxLaunch::AskPhotoId(project, proposed, file);
+  if (VxPrompts::IsUnattended() || !VxLaunch::DlgAskPhotoId.IsSet()) return proposed;
+  return VxLaunch::DlgAskPhotoId(project, proposed, file);
 }
 
 QString GetPhotoIdAndFileName(const VxPhoto* photo, bool marked) {
@@ -138,8 +138,8 @@ bool CVxProjectDocHelper::InsertCooFile(const QString& path) {
   while (VxPoint* point = read.First()) helper.GetUpdateList()->Add(read.Subtract(point));
   const int conflicts = helper.UpdateCooStep1(0.0, 0);
   if (conflicts > 0) {
-    if (!VxPrompts::IsUnattended() && VxLaunch::RunCoordUpdate.IsSet()) {
-      VxLaunch::RunCoordUpdate(helper);
+    if (!VxPrompts::IsUnattended() && VxLaunch::DoDlgCoordUpdateModal.IsSet()) {
+      VxLaunch::DoDlgCoordUpdateModal(&helper);
     } else {
       // As the untouched dialog: every existing point keeps its coordinates.
       VxPointList* failed = helper.GetUpdateFailedList();

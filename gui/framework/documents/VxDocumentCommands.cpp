@@ -58,8 +58,8 @@ bool VxInsertVexaDocument(VxFrameworkDocument* into) {
     return false;
   }
   if (IsLeicaDBX(path) && VxInstrumentImportInstalled()) {
-    const QString job = VxLaunch::ConvertInstrumentJob(path);
-    if (job.isEmpty()) {
+    QString job;
+    if (!VxLaunch::SelectJobAndGenerateHeXML(path, job) || job.isEmpty()) {
       VxPrompts::Beep();
       return false;
     }

@@ -86,14 +86,14 @@ TEST_F(Insertion, ThePhotoNumberQuestion) {
   EXPECT_NE(project.FindPhoto(3), nullptr);
   // The dialog's answer, or its cancel.
   unsigned int asked = 0;
-  VxLaunch::AskPhotoId.Set([&](VxProject*, unsigned int proposed, const QString&) {
+  VxLaunch::DlgAskPhotoId.Set([&](VxProject*, unsigned int proposed, const QString&) {
     asked = proposed;
     return 77u;
   });
   EXPECT_EQ(AddPhotoToProject(&project, image), 1);
   EXPECT_EQ(asked, 4u);
   EXPECT_NE(project.FindPhoto(77), nullptr);
-  VxLaunch::AskPhotoId.Set([](VxProject*, unsigned int, const QString&) { return 0u; });
+  VxLaunch::DlgAskPhotoId.Set([](VxProject*, unsigned int, const QString&) { return 0u; });
   EXPECT_EQ(AddPhotoToProject(&project, image), 0);
   EXPECT_EQ(project.GetPhotoList()->Count(), 2);
   // Unattended runs take the suggestion without asking.
@@ -116,8 +116,9 @@ TEST_F(Insertion, CoordinatesKeepTheExistingOnesUnattended) {
     EXPECT_EQ(helper.InsertCoo(Path("update.coo")), 0);
     EXPECT_EQ(coo->Find(1u)->X, x1);
     ASSERT_NE(coo->Find(99u), nullptr);
-    VxLaunch::RunCoordUpdate.Set([&](VxCooListUpdateHelper& h) {
-      dialogRan = h.GetUpdateFailedList()->Count() == 1;  // point 1; 99 is the same again
+    VxLaunch::DoDlgCoordUpdateModal.Set([&](VxCooListUpdateHelper* h) {
+      dialogRan = h->GetUpdateFailedList()->Count() == 1;  // point 1; 99 is the same again
+      return 1;
     });
   }
   EXPECT_TRUE(dialogRan);
