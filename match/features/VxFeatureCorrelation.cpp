@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <utility>
 
 VxFeatureCorrelation::~VxFeatureCorrelation() = default;
@@ -42,6 +43,10 @@ void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeI
   if (!a.SearchTree(b, m_bPromotion ? 4 : 2)) return;
   // The query point of each list belongs to the set that was not searched.
   const bool queryFromSecond = a.WasSearched();
+  // With promotion the copies of one feature on several levels report the
+  // same pair of full-resolution keypoints: each pair is kept once, with
+  // its smallest distances, at the place it was first found.
+  std::map<std::pair<const KeypointN*, const KeypointN*>, std::size_t> found;
   for (const VxKeypointCoverTree::ResultSet& set : a.GetResults())
     for (const VxKeypointCoverTree::ResultList& list : set) {
       KeypointN* q = nullptr;
@@ -66,10 +71,17 @@ void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeI
         if (q->m_PowerPoint) q = q->m_PowerPoint;
         if (p->m_PowerPoint) p = p->m_PowerPoint;
       }
-      if (queryFromSecond)
-        m_MatchList.emplace_back(p, q, e, f, false);
-      else
+      if (queryFromSecond) std::swap(q, p);
+      const auto [at, added] = found.try_emplace({q, p}, m_MatchList.size());
+      if (added) {
         m_MatchList.emplace_back(q, p, e, f, false);
+        continue;
+      }
+      KpMatchListEntry& kept = m_MatchList[at->second];
+      if (std::pair(e, f) < std::pair(kept.m_dDist1, kept.m_dDist2)) {
+        kept.m_dDist1 = e;
+        kept.m_dDist2 = f;
+      }
     }
   a.ClearQueryResults();
 }

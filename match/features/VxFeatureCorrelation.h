@@ -67,7 +67,8 @@ class VxFeatureCorrelation {
   // the queries (on equal sizes the first), the larger is searched for
   // their two nearest neighbours. Sets the id of every keypoint of both
   // trees to 0. Adds nothing when a tree holds fewer than two keypoints or
-  // memory runs out during the search.
+  // memory runs out during the search. A pair of keypoints is added once
+  // per call (with promotion, with the smallest distances of its copies).
   void Match(VxKeyPointTreeInterface& first, VxKeyPointTreeInterface& second);
 
   const std::vector<KpMatchListEntry>& GetMatchList() const { return m_MatchList; }

@@ -307,6 +307,31 @@ TEST_F(OrientAutoSearchTest, ModelKeepsPairsWithMoreThanSevenMeasurements)
     }
 }
 
+TEST_F(OrientAutoSearchTest, CorrelatedPairCountsEachSharedPointOnce)
+{
+    // Every point is found on level 1 (and every second on level 0) too:
+    // the correlation reports each shared point once, so seven points stay
+    // below the bar of the model and eight reach it.
+    for (const auto [points, shared] : {std::pair(16, 7), std::pair(17, 8)}) {
+        MakeWorld(4, points);
+        auto orient = MakeOrient();
+        ASSERT_EQ(world->TrueMatches(1, 2, eKpLevel2).size(), static_cast<std::size_t>(shared));
+        VxIdPairTable pairs;
+        pairs.Add(VxIdPair(1, 2));
+        VxAutoRelorModel model(pairs);
+        const bool accepted = orient->DoKorrelRelor(model);
+        VxOrientAutoKorrelPair pair(orient->GetWorkingProject().FindPhoto(1), orient->GetWorkingProject().FindPhoto(2));
+        ASSERT_TRUE(pair.Load(2)) << shared;
+        std::set<std::pair<const KeypointN*, const KeypointN*>> distinct;
+        for (const KpMatchListEntry& m : pair.GetFt(2))
+            distinct.emplace(m.m_pKp1, m.m_pKp2);
+        EXPECT_EQ(distinct.size(), pair.size(2)) << shared;
+        const VxOrientKorrelResult result = orient->m_ResultQueue.Pop();
+        EXPECT_LE(result.m_NbrImos, shared) << shared;
+        EXPECT_EQ(accepted, shared > 7) << shared;
+    }
+}
+
 TEST_F(OrientAutoSearchTest, ExistingMeasurementsFillTheNeighbourTables)
 {
     MakeWorld(4, 40);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -190,6 +191,58 @@ TEST(VxFeatureCorrelation, CombinedTreeOfAKeypointSet) {
 
 namespace {
 
+// Seven features found on every level (level 0 every second one), the
+// reduced-level copies linked to their level-2 keypoints. Feature i: element
+// i set to 50 + 10 i, so every other feature lies at its own distance. The
+// copies differ from level 2 by copyNoise on element 126; the level-2
+// keypoints by baseNoise on element 127.
+void SevenFeaturesOnAllLevels(VxImgFeatures& f, int baseNoise, int copyNoise) {
+  for (int i = 0; i < 7; ++i) f.m_Levels[2].push_back(Desc({{i, 50 + 10 * i}, {127, baseNoise}}));
+  for (int i = 0; i < 7; ++i) {
+    KeypointN copy = f.m_Levels[2][static_cast<std::size_t>(i)];
+    copy.m_Descriptor[126] = static_cast<std::int16_t>(copyNoise);
+    f.m_Levels[1].push_back(copy);
+    if (i % 2 == 0) f.m_Levels[0].push_back(copy);
+  }
+  // Linked once the lists are complete (a copied keypoint loses its link).
+  for (std::size_t i = 0; i < 7; ++i) {
+    f.m_Levels[1][i].m_PowerPoint = &f.m_Levels[2][i];
+    if (i % 2 == 0) f.m_Levels[0][i / 2].m_PowerPoint = &f.m_Levels[2][i];
+  }
+}
+
+}  // namespace
+
+TEST(VxFeatureCorrelation, AFeatureOnSeveralLevelsIsMatchedOnce) {
+  VxImgFeatures a, b;
+  SevenFeaturesOnAllLevels(a, 0, 2);
+  SevenFeaturesOnAllLevels(b, 1, 0);
+  ASSERT_TRUE(a.CreateCombinedTree());
+  ASSERT_TRUE(b.CreateCombinedTree());
+  ASSERT_EQ(a.GetTree().Size(), 18u);
+  using Pair = std::pair<const KeypointN*, const KeypointN*>;
+  std::vector<Pair> expected;
+  for (std::size_t i = 0; i < 7; ++i) expected.emplace_back(&a.m_Levels[2][i], &b.m_Levels[2][i]);
+  for (int threads : {1, 4}) {
+    TreeThreads workers(threads);
+    VxFeatureCorrelation promoted(0.4, true);
+    promoted.Match(a.GetTree(), b.GetTree());
+    std::vector<Pair> pairs;
+    for (const KpMatchListEntry& m : promoted.GetMatchList()) {
+      pairs.emplace_back(m.m_pKp1, m.m_pKp2);
+      // The level-2 copy of A is the nearest of the feature's copies.
+      EXPECT_EQ(m.m_dDist1, 1.0) << threads;
+    }
+    std::sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) { return x.first < y.first; });
+    EXPECT_EQ(pairs, expected) << threads;
+    // A second call appends its own seven.
+    promoted.Match(a.GetTree(), b.GetTree());
+    EXPECT_EQ(promoted.GetMatchList().size(), 14u) << threads;
+  }
+}
+
+namespace {
+
 // Two renders of one textured plane; B sees it through a homography. The
 // width lets level 0 be detected at a quarter and level 1 at half the size.
 // Sanitizer builds, many times slower, render fewer rows.
@@ -244,7 +297,7 @@ TEST(VxFeatureCorrelation, TwoRendersOfOnePlane) {
     EXPECT_TRUE(m.m_pKp1 >= pair.a.m_Levels[2].data() && m.m_pKp1 < pair.a.m_Levels[2].data() + pair.a.m_Levels[2].size());
     EXPECT_TRUE(m.m_pKp2 >= pair.b.m_Levels[2].data() && m.m_pKp2 < pair.b.m_Levels[2].data() + pair.b.m_Levels[2].size());
   }
-  // Measured: 1483 matches, 99.3 % right (300 rows: 886, 99.3 %).
+  // Measured: 2009 matches, 99.4 % right (400 rows; each pair of keypoints once).
   EXPECT_GE(pair.Correct(power), 0.97) << power.GetMatchList().size() << " matches";
 
   ASSERT_TRUE(pair.a.CreateSingleTree(eKpLevel0));
