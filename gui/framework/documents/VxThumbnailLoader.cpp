@@ -10,6 +10,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace {
 
 enum class Kind { Photo, Panorama, Rectified };
@@ -195,12 +197,14 @@ void VxThumbnailLoader::Commit(std::uint64_t generation, std::function<void(VxPr
 }
 
 void VxThumbnailLoader::EndPass(unsigned int pass, bool stopped) {
+  // The signal is queued first: a waiter that wakes finds it (and every
+  // commit of the pass) queued already.
+  QMetaObject::invokeMethod(this, [this, pass, stopped]() { emit PassEnded(pass, stopped); }, Qt::QueuedConnection);
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (pass > m_nEnded) m_nEnded = pass;
   }
   m_PassDone.notify_all();
-  QMetaObject::invokeMethod(this, [this, pass, stopped]() { emit PassEnded(pass, stopped); }, Qt::QueuedConnection);
 }
 
 void VxThumbnailLoader::Run() {
@@ -220,14 +224,14 @@ void VxThumbnailLoader::Run() {
       snapshot = std::move(m_pNext);
     }
     if (!RunPass(*snapshot)) {
-      EndPass(snapshot->pass, true);
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      if (m_nRequested > snapshot->pass) {
-        // Later passes that will not run now end as stopped ones too.
-        m_nEnded = m_nRequested;
-        m_PassDone.notify_all();
+      // Passes asked for meanwhile will not run now: they end with it.
+      unsigned int last = snapshot->pass;
+      {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_bRunning = false;
+        last = std::max(last, m_nRequested);
       }
-      m_bRunning = false;
+      EndPass(last, true);
       return;
     }
     EndPass(snapshot->pass, false);

@@ -34,6 +34,11 @@ class RecordingTarget : public VxMsgTarget {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return std::exchange(m_Messages, {});
   }
+  // The last message taken; "" when there was none.
+  std::string TakeLast() {
+    const std::vector<std::string> messages = Take();
+    return messages.empty() ? std::string() : messages.back();
+  }
 
  private:
   std::mutex m_Mutex;
@@ -90,9 +95,7 @@ TEST_F(Loader, MessagesOfAPass) {
 
   // A second pass has nothing left to build, and still ends with 1025.
   Finish(loader, loader.StartPass(&project));
-  const std::vector<std::string> second = m_Target.Take();
-  ASSERT_FALSE(second.empty());
-  EXPECT_EQ(second.back(), "1025 0 0");
+  EXPECT_EQ(m_Target.TakeLast(), "1025 0 0");
 }
 
 TEST_F(Loader, AnEmptyProjectEndsItsPassWithout1025) {
@@ -132,7 +135,7 @@ TEST_F(Loader, AStopInThePhotoLoopStillCommitsTheDeferredMeasurements) {
   // A later pass starts the worker again.
   VxLaunch::ComputeAutoReseau.Reset();
   Finish(loader, loader.StartPass(&project));
-  EXPECT_EQ(m_Target.Take().back(), "1025 0 0");
+  EXPECT_EQ(m_Target.TakeLast(), "1025 0 0");
 }
 
 TEST_F(Loader, TheReseauChangeIsCommittedOnThePhoto) {
