@@ -1,6 +1,7 @@
 #include "compute/project/VxPhotoIdSuggestion.h"
 
 #include "core/base/VxPathHelpers.h"
+#include "core/model/VxPhoto.h"
 
 unsigned int SuggestPhotoIdFromFilename(const String& path) {
   const String name = VxGetFilename(path);
@@ -12,4 +13,9 @@ unsigned int SuggestPhotoIdFromFilename(const String& path) {
     if (value > kMaxSuggestedPhotoId) value = kMaxSuggestedPhotoId + 1ull;
   }
   return value >= 1 && value <= kMaxSuggestedPhotoId ? static_cast<unsigned int>(value) : 1u;
+}
+
+unsigned int VxNewPhotoIdForFile(const VxPhotoList& photos, const String& path) {
+  const unsigned int suggested = SuggestPhotoIdFromFilename(path);
+  return photos.Find(suggested) != nullptr ? photos.GetFreeId(0) : suggested;
 }

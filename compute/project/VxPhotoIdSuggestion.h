@@ -10,3 +10,9 @@
 inline constexpr unsigned int kMaxSuggestedPhotoId = (1u << 30) - 1;
 
 unsigned int SuggestPhotoIdFromFilename(const String& path);
+
+class VxPhotoList;
+
+// The suggestion for the file, or the list's free id (largest plus one) when
+// a photo of the list already has it.
+unsigned int VxNewPhotoIdForFile(const VxPhotoList& photos, const String& path);
