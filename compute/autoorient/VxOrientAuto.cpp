@@ -37,7 +37,21 @@ VxOrientAuto::~VxOrientAuto() = default;
 void VxOrientAuto::SetComm(VxAutoMeasureComm* comm)
 {
     m_pComm = comm;
-    m_pContext = std::make_unique<VxAutoOrientContext>(VxKavrinEngineRunner(), comm);
+    RebuildContext();
+}
+
+void VxOrientAuto::SetEngineRunner(VxKavrinEngineRunner runner)
+{
+    m_EngineRunner = std::move(runner);
+    RebuildContext();
+}
+
+void VxOrientAuto::RebuildContext()
+{
+    auto context = std::make_unique<VxAutoOrientContext>(m_EngineRunner, m_pComm);
+    context->SetSeed(m_pContext->GetSeed());
+    context->SetWallTimeLimit(m_pContext->GetWallTimeLimit());
+    m_pContext = std::move(context);
     m_ModelOrientation.SetContext(m_pContext.get());
 }
 

@@ -80,6 +80,9 @@ public:
     // The communication object of progress and cancel (null: none).
     void SetComm(VxAutoMeasureComm* comm);
     VxAutoMeasureComm* GetComm() const { return m_pComm; }
+    // The bundle engine of the run's global orientations; the context's
+    // seed and wall-time limit stay.
+    void SetEngineRunner(VxKavrinEngineRunner runner);
 
     // The model orientation's values.
     double& GetMaxPixelError() { return m_ModelOrientation.m_MaxPixelError; }
@@ -197,8 +200,12 @@ private:
     // Moves the measurements a robust relative orientation rejected (the
     // 0x400 ones at the head of the photo's list) into m_RejectedRelorImos.
     void TakeRejectedImos(VxPhoto* photo);
+    // A new context with the runner and the communication object, keeping
+    // the old one's seed and wall-time limit.
+    void RebuildContext();
 
     VxAutoMeasureComm* m_pComm;
+    VxKavrinEngineRunner m_EngineRunner;
     std::unique_ptr<VxAutoOrientContext> m_pContext;
     VxAutoFeatureAccess m_Features;
     eRunStatus m_RunStatus = RunOk;
