@@ -87,16 +87,12 @@ void VxOrientAuto::ClearMemory()
     VxProject* user = GetUserProject();
     if (!user)
         return;
-    for (VxPhoto* photo = user->FirstPhoto(); photo; photo = photo->Next()) {
-        photo->DestroyImo();
-        photo->DestroyMeasure();
-        // Image, Hough-element, thumbnail and EXIF attributes belong to the
-        // GUI libraries; their memory goes with the attributes.
-        for (const char* name : {"image", "HOUGH", "thumbnail", "Exif"})
+    // Only what can be loaded again from the photo files goes: the user's
+    // measurements and points stay, so a cancelled or failed run leaves the
+    // project as it was.
+    for (VxPhoto* photo = user->FirstPhoto(); photo; photo = photo->Next())
+        for (const char* name : {"image", "HOUGH", "thumbnail", "bigthumbnail"})
             photo->DelAttribute(String(name));
-    }
-    user->DestroyImo();
-    user->GetCooList()->Destroy();
 }
 
 void VxOrientAuto::RestoreMemory()

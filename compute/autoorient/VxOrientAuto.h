@@ -126,6 +126,9 @@ public:
     std::uint64_t SetCooColour();
 
     // --- memory and photos
+    // Deletes the image, Hough-element, thumbnail and big-thumbnail
+    // attributes of the user's photos (large projects); measurements,
+    // points, orientations and EXIF data stay.
     void ClearMemory();
     // Called by RestoreMemory when ClearMemory ran (reloads the document's
     // thumbnails in the GUI); nothing when headless.

@@ -1,0 +1,55 @@
+// Freeing memory of the user's project before a large automatic orientation.
+
+#include "compute/autoorient/VxOrientAuto.h"
+#include "compute/project/VxProject.h"
+#include "compute/project/VxVirtualProject.h"
+#include "core/base/VxAttribute.h"
+#include "core/model/VxPhoto.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kFreed[] = {"image", "HOUGH", "thumbnail", "bigthumbnail"};
+
+TEST(OrientAutoMemory, ClearMemoryKeepsMeasurementsPointsAndExif)
+{
+    constexpr int kPhotos = 201;
+    VxProject user;
+    for (unsigned int id = 1; id <= static_cast<unsigned int>(kPhotos); ++id) {
+        VxPhoto* photo = user.AddPhoto(VxPhoto(id, String(("img_" + std::to_string(id) + ".jpg").c_str())));
+        photo->GetMeasureList()->Add(new VxPoint(1, 5.0, 6.0));
+        for (const char* name : kFreed)
+            photo->AddAttribute(new VxAttribute(String(name)));
+        photo->AddAttribute(new VxAttribute(String("Exif")));
+        for (const unsigned int point : {100 + id, 200 + id}) {
+            VxPoint imo(point, 1.0, 2.0);
+            imo.SetPhotoId(id);
+            user.GetImoList()->Add(new VxPoint(imo));
+        }
+        user.GetCooList()->Add(new VxPoint(100 + id, id * 1.0, 0.0, 0.0));
+    }
+    user.CopyImoToPhoto(true);
+    ASSERT_EQ(user.FirstPhoto()->GetImoList()->Count(), 2);
+    VxVirtualProject handle(&user);
+    VxOrientAuto orient(&handle);
+    orient.ClearMemory();
+
+    EXPECT_TRUE(orient.m_bMemoryCleared);
+    EXPECT_EQ(user.GetImoList()->Count(), 2 * kPhotos);
+    EXPECT_EQ(user.GetCooList()->Count(), kPhotos);
+    int photos = 0;
+    for (VxPhoto* photo = user.FirstPhoto(); photo; photo = photo->Next(), ++photos) {
+        SCOPED_TRACE(photo->GetId());
+        EXPECT_EQ(photo->GetImoList()->Count(), 2);
+        EXPECT_EQ(photo->GetMeasureList()->Count(), 1);
+        for (const char* name : kFreed)
+            EXPECT_EQ(photo->FindAttribute(String(name)), nullptr) << name;
+        EXPECT_NE(photo->FindAttribute(String("Exif")), nullptr);
+    }
+    EXPECT_EQ(photos, kPhotos);
+}
+
+}  // namespace
