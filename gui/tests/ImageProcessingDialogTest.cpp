@@ -128,6 +128,7 @@ TEST_F(DialogFixture, SlidersRecordCommandsAndResetReturnsToDefaults) {
 class HookedDialog : public CDlgImageProcessing {
  public:
   using CDlgImageProcessing::CDlgImageProcessing;
+  ~HookedDialog() override { StopReplay(); }
   std::function<void(int index)> during;
   int index = 0;
 

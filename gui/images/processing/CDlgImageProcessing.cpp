@@ -53,6 +53,10 @@ CDlgImageProcessing::CDlgImageProcessing(QWidget* parent) : QDialog(parent) {
 
 CDlgImageProcessing::~CDlgImageProcessing() {
   // The view went while a replay ran: stop it and apply nothing.
+  StopReplay();
+}
+
+void CDlgImageProcessing::StopReplay() {
   m_Cancel = true;
   if (m_Worker.joinable()) m_Worker.join();
 }

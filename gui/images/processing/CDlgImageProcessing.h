@@ -92,6 +92,9 @@ class CDlgImageProcessing : public QDialog, public CImageProcessingHelper {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Cancels a running replay and waits for its worker. A class that overrides
+  // ReplayCommand calls it in its own destructor, before its part is gone.
+  void StopReplay();
 
  private:
   void OnProgressMessage(int parameter, int step, int count, int percent);
