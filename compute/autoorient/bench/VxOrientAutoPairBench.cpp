@@ -2,7 +2,7 @@
 // tie points on a long strip of synthetic photos (keypoint files, no
 // images), with the feature budget of the run (run by hand).
 //
-//   VexaAutoOrientBench [--photos N] [--points-per-metre P] [--budget-mb B] [--scratch DIR]
+//   VexaAutoOrientPairBench [--photos N] [--points-per-metre P] [--budget-mb B] [--scratch DIR]
 //
 // The photos stand 1 m apart, 8 m in front of a wall, each seeing about
 // 8 m of it; candidate pairs come from GPS positions along the strip. A
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArgs(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: VexaAutoOrientBench [--photos N] [--points-per-metre P] [--budget-mb B] "
+                     "usage: VexaAutoOrientPairBench [--photos N] [--points-per-metre P] [--budget-mb B] "
                      "[--scratch DIR]\n");
         return 2;
     }
