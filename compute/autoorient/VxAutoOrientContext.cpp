@@ -26,19 +26,25 @@ VxAutoOrientContext::~VxAutoOrientContext() {
   std::filesystem::remove_all(m_EngineDirectory, error);
 }
 
-bool VxAutoOrientContext::IsCancelled() const { return m_pComm && m_pComm->m_Cancel.load() != 0; }
+bool VxAutoOrientContext::IsCancelled() const {
+  return m_bEngineMissing || (m_pComm && m_pComm->m_Cancel.load() != 0);
+}
 
 void VxAutoOrientContext::Post(unsigned int message, unsigned int wParam, unsigned int lParam) {
   if (m_pComm) m_pComm->Send(message, wParam, lParam);
 }
 
 int VxAutoOrientContext::RunEngine(const VxKavrinLineHandler& onLine) {
-  if (!m_Runner || m_EngineDirectory.empty()) return kKavrinRunnerNotStarted;
+  if (!m_Runner || m_EngineDirectory.empty()) {
+    m_bEngineMissing = true;
+    return kKavrinRunnerNotStarted;
+  }
   VxAutoMeasureComm* comm = m_pComm;
   const VxKavrinCancelPredicate cancel = [comm] { return comm && comm->m_Cancel.load() != 0; };
   const auto start = std::chrono::steady_clock::now();
   const int status = m_Runner(m_EngineDirectory, onLine, cancel, m_dWallTimeLimit);
   m_dEngineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++m_nEngineRuns;
+  if (status == kKavrinRunnerNotStarted) m_bEngineMissing = true;
   return status;
 }

@@ -32,8 +32,12 @@ class VxAutoOrientContext {
   bool HasEngineDirectory() const { return !m_EngineDirectory.empty(); }
   const std::string& GetEngineDirectory() const { return m_EngineDirectory; }
 
-  // The cancel flag of the communication object is set.
+  // The run must stop: the cancel flag of the communication object is set,
+  // or the engine could not be started (nothing more can be computed).
   bool IsCancelled() const;
+  // An engine run could not be started (no runner, no engine directory, or
+  // the loader program is missing).
+  bool IsEngineMissing() const { return m_bEngineMissing; }
   // Posts a progress message through the communication object (nothing
   // without one).
   void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
@@ -56,5 +60,6 @@ class VxAutoOrientContext {
   double m_dWallTimeLimit = 0.0;
   std::uint32_t m_nSeed = 1;
   int m_nEngineRuns = 0;
+  bool m_bEngineMissing = false;
   double m_dEngineSeconds = 0.0;
 };

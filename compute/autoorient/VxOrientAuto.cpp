@@ -32,7 +32,7 @@ VxOrientAuto::VxOrientAuto(VxVirtualProject* measure)
     SetMeasure(measure);
 }
 
-VxOrientAuto::~VxOrientAuto() = default;
+VxOrientAuto::~VxOrientAuto() { WaitForThread(); }
 
 void VxOrientAuto::SetComm(VxAutoMeasureComm* comm)
 {
@@ -110,6 +110,9 @@ void VxOrientAuto::RemoveUnusablePhotos(bool needCamera)
     for (VxPhoto* photo = m_Project.FirstPhoto(); photo;) {
         VxPhoto* next = photo->Next();
         if (!IsUsablePhoto(photo, needCamera)) {
+            m_LeftOut[photo->GetId()] = needCamera && photo->GetCamera().GetId() == 0
+                                            ? "no camera"
+                                            : "not a usable photo (inactive, not digital or not selected)";
             m_Features.Forget(photo);
             m_Project.GetPhotoList()->Subtract(photo);
             delete photo;
@@ -554,6 +557,7 @@ bool VxOrientAuto::DoKorrelRelor(VxAutoRelorModel& model)
         }
     }
     model.Calc(accepted);
+    m_AcceptedPairs = accepted;
     m_TimeKorrel.Stop();
     return anyAccepted;
 }

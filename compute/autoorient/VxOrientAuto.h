@@ -15,15 +15,27 @@
 //   orient.CreateProjectImos(model);              // tie points
 //   orient.FinishResultIntoProject();
 //
+// or the two stages as a whole, each on a worker thread of its own:
+//
+//   orient.StartFeatureDetectThread(&page);       // DetectImageFeatures, then 1424
+//   orient.WaitForThread();
+//   orient.StartOrientThread(&page);              // DoOrient, then 1424
+//   orient.WaitForThread();
+//   if (orient.GetRunStatus() == VxOrientAuto::RunOk) orient.FinishResultIntoProject();
+//
 // Progress goes to the communication object (GetMeasureComm unless another
-// is set) with the message numbers below; its cancel flag stops every loop.
-// Every pair loop runs on the calling thread, one pair after the other
-// (each pair rewrites both photos' measurement lists and the pair caches).
+// is set) with the numbers of VxAutoOrientMessages.h; its cancel flag stops
+// every loop. Every pair loop runs on the calling thread, one pair after the
+// other (each pair rewrites both photos' measurement lists and the pair
+// caches).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "compute/autoorient/VxAutoFeatureAccess.h"
@@ -40,6 +52,7 @@
 
 class VxAutoMeasureComm;
 class VxAutoRelorModel;
+class VxMsgTarget;
 class VxOrientAutoKorrelPair;
 class VxPhoto;
 
@@ -53,18 +66,40 @@ public:
     static constexpr unsigned int kMsgKorrelDone = 1485;    // percentage, 0 (a result is queued)
     static constexpr unsigned int kMsgVwsPair = 1486;       // used, unused
     static constexpr unsigned int kMsgCreateImos = 1494;    // 0, 0; then first id, next free id
+    static constexpr unsigned int kMsgFinished = 1424;      // 0, 0: a worker thread's last message
+    static constexpr unsigned int kMsgPhotoAnalysis = 1425; // photo id, 0
+    static constexpr unsigned int kMsgPhotoFeatures = 1426; // keypoints of level 1, of level 2
+    static constexpr unsigned int kMsgFeaturesDone = 1427;  // 0, 0
+    static constexpr unsigned int kMsgTargetsBegin = 1434;  // photo id, 0
+    static constexpr unsigned int kMsgTargetsDone = 1435;   // photo id, milliseconds
+    static constexpr unsigned int kMsgNoPairs = 1446;       // 0, 0
+    static constexpr unsigned int kMsgModel = 1454;         // model photos, photos of all candidate pairs
+    static constexpr unsigned int kMsgDensify = 1534;       // 0, 0
+    static constexpr unsigned int kMsgGlobal = 1544;        // 0, 0
     // Target numbers added to the targets of a pair; matches are below it.
     static constexpr unsigned int kTargetIdOffset = 5000000;
     static constexpr unsigned int kDefaultStartId = 10000;
     // Photos above which features are dropped as soon as the loops pass them.
     static constexpr int kDeleteFeaturesAbove = 30;
+    // Photos above which the user's image attributes are freed first.
+    static constexpr int kClearMemoryAbove = 200;
+    // Flag bit left on the measurements that the pair orientations had
+    // rejected when the densification gives them back.
+    static constexpr int kGivenBackFlag = 0x1000;
     // Flag bit of an object point or measurement with a colour.
     static constexpr int kColourFlag = 0x200;
 
+    // How the last stage ended. Every status but RunOk ends DoOrient the way
+    // a cancel does (1446, object points destroyed, the final steps
+    // skipped): the working file keeps its last state, the user's project is
+    // untouched, the process goes on.
     enum eRunStatus : int {
         RunOk = 0,
-        RunOutOfMemory = 1,  // features could not be loaded even after freeing all
+        RunOutOfMemory = 1,    // features could not be loaded even after freeing all
+        RunCancelled = 2,      // the cancel flag was set
+        RunEngineMissing = 3,  // the bundle engine could not be started
     };
+    static const char* RunStatusText(eRunStatus status);
 
     explicit VxOrientAuto(VxVirtualProject* measure = nullptr);
     // A run owns its working project, caches and context: not copied.
@@ -124,6 +159,44 @@ public:
     // --- tie points
     void CreateProjectImos(VxAutoRelorModel& model);
     std::uint64_t SetCooColour();
+
+    // --- the stages
+    // Image analysis: unusable photos out, targets (when asked), the
+    // features of every photo (keypoint files written), photos without a
+    // camera out.
+    void DetectImageFeatures();
+    // Signalised and coded targets of every working photo as image
+    // measurements, on m_NbrThreads threads; only with m_bDetectTargets.
+    void DetectTargets();
+    // The orientation: pair search, correlation, tie points, the model and
+    // block orientation (repeated with m_bRepeatUntil), the densification,
+    // the final global orientation, colours and the GPS system.
+    void DoOrient();
+    // The run ended without a photo pair (also after a cancel or a failure).
+    bool EndedWithoutPairs() const { return m_bNoPairs; }
+    // The pairs the last pass accepted (the model's pairs come from them).
+    const VxIdPairTable& GetAcceptedPairs() const { return m_AcceptedPairs; }
+    // The photos of the last pass's model.
+    const VxIdTable& GetModelPhotos() const { return m_ModelPhotos; }
+    // Why a photo left the run (photo id to reason); photos still in the
+    // working project are not listed.
+    const std::map<unsigned int, std::string>& GetLeftOut() const { return m_LeftOut; }
+
+    // --- worker threads (one at a time; the thread count of the detector
+    // is m_NbrThreads, the thread's nice value follows m_ThreadPriority)
+    unsigned int StartFeatureDetectThread(VxMsgTarget* target);
+    unsigned int StartOrientThread(VxMsgTarget* target);
+    // Starts the procedure on the worker thread without touching the
+    // communication object's target or cancel flag (a run that binds its
+    // target once for both stages).
+    void LaunchThread(unsigned int (*proc)(VxOrientAuto*));
+    // Waits for the running worker thread (nothing without one).
+    void WaitForThread();
+    static unsigned int FeatureDetectThreadProc(VxOrientAuto* orient);
+    static unsigned int OrientThreadProc(VxOrientAuto* orient);
+    // The nice value of a worker of the given priority (-15, -2, -1, 0
+    // give 19, 10, 5, 0).
+    static int NiceOfPriority(int priority);
 
     // --- memory and photos
     // Deletes the image, Hough-element, thumbnail and big-thumbnail
@@ -188,8 +261,29 @@ protected:
 private:
     void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
     bool IsCancelled() const;
-    // Cancelled, or a stage ended for lack of memory.
-    bool StopRequested() const { return IsCancelled() || m_RunStatus != RunOk; }
+    // Cancelled, a stage ended for lack of memory, or the engine is missing.
+    bool StopRequested() const;
+    // Records why the stage stopped (cancel, missing engine) in the status.
+    void NoteStop();
+    // Writes the working project when it has a file name.
+    void WriteWorkingProject();
+    // The end of a pass without pairs: 1446, object points destroyed.
+    void EndWithoutPairs();
+    // Ready for the next pass: measurements, points and orientations of the
+    // working project gone, the model orientation reset.
+    void ClearPassResult();
+    // The state of the best pass so far, and its return.
+    void KeepBestPass();
+    void RestoreBestPass();
+    // Steps after the passes: densification, final global orientation,
+    // colours, GPS system.
+    void Densify();
+    void FinalGlobalOrientation(bool bestRestored);
+    // The features of one photo: its keypoint file, else detected; with
+    // the keypoint counts of levels 1 and 2. One retry after freeing all
+    // features when memory runs out.
+    bool AnalysePhoto(VxPhoto* photo, int& level1, int& level2);
+
     // Both photos' features with descriptors up to level: one retry after
     // freeing all features; a second memory failure sets RunOutOfMemory. A
     // photo without features fails the pair (logged once per photo).
@@ -214,4 +308,22 @@ private:
     eRunStatus m_RunStatus = RunOk;
     std::set<unsigned int> m_MissingLogged;
     std::function<void()> m_RestoreMemoryHook;
+    bool m_bNoPairs = false;
+    VxIdPairTable m_AcceptedPairs;
+    VxIdTable m_ModelPhotos;
+    std::map<unsigned int, std::string> m_LeftOut;
+    std::thread m_Thread;
+    // What the best pass of a repeated orientation left: the working
+    // project and the model orientation's stores and counts.
+    struct BestPass {
+        VxProject project;
+        VxPointList weakImos, thinnedImos, relorRejectedImos;
+        double sigma0 = 0.0;
+        unsigned int oriented = 0;
+        unsigned int objPoints = 0;
+        bool bestRestored = false;
+        VxIdPairTable acceptedPairs;
+        VxIdTable modelPhotos;
+    };
+    std::unique_ptr<BestPass> m_pBestPass;
 };

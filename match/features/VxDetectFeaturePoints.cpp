@@ -10,6 +10,7 @@
 #include "platform/registry/CRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <climits>
@@ -127,7 +128,20 @@ void VxDetectFeaturePoints::SetStatus(VxDetectStatus status, std::string text) {
   if (status == VxDetectStatus::DoesNotFit) VxApplicationLogger::Log(2, "Feature detection: %s", m_StatusText.c_str());
 }
 
+namespace {
+
+// The count of the innermost ScopedNbrCPU; 0 without one.
+std::atomic<int> g_NbrCPUOverride{0};
+
+}  // namespace
+
+VxDetectFeaturePoints::ScopedNbrCPU::ScopedNbrCPU(int count)
+    : m_nPrevious(g_NbrCPUOverride.exchange(std::max(count, 1))) {}
+
+VxDetectFeaturePoints::ScopedNbrCPU::~ScopedNbrCPU() { g_NbrCPUOverride.store(m_nPrevious); }
+
 int VxDetectFeaturePoints::GetNbrCPU() {
+  if (const int count = g_NbrCPUOverride.load(); count > 0) return count;
   std::string text;
   if (!CRegistry(HKEY_CURRENT_USER).LoadKey(kSettingsKey, "NbrCPU", text)) return 1;
   return LeadingNumber(text);

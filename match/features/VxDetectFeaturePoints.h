@@ -101,8 +101,22 @@ class VxDetectFeaturePoints {
   std::unique_ptr<ImageMap<float>> ReadIpcImage(const std::string& path);
 
   // The registry value "NbrCPU" (a decimal number as text) of the settings,
-  // or 1 when it cannot be read.
+  // or 1 when it cannot be read; while a ScopedNbrCPU lives, its count.
   static int GetNbrCPU();
+
+  // Sets the detector's thread count for the whole process while it lives,
+  // without touching the registry (an unattended run); the count before it
+  // comes back at its end. Counts below 1 count as 1.
+  class ScopedNbrCPU {
+   public:
+    explicit ScopedNbrCPU(int count);
+    ~ScopedNbrCPU();
+    ScopedNbrCPU(const ScopedNbrCPU&) = delete;
+    ScopedNbrCPU& operator=(const ScopedNbrCPU&) = delete;
+
+   private:
+    int m_nPrevious;
+  };
 
   // Whether a scale space of O octaves from oMin (levels sMin .. sMax) of a
   // width x height image stays below the budget, and a trial allocation of

@@ -49,6 +49,10 @@ TEST(VxAutoOrientContext, PrivateEngineDirectoryAndRuns) {
 
   // Without a runner nothing runs.
   VxAutoOrientContext none;
+  EXPECT_FALSE(none.IsEngineMissing());
   EXPECT_EQ(none.RunEngine(VxKavrinLineHandler()), kKavrinRunnerNotStarted);
   EXPECT_EQ(none.GetEngineRuns(), 0);
+  // Nothing more can be computed: the run stops as when cancelled.
+  EXPECT_TRUE(none.IsEngineMissing());
+  EXPECT_TRUE(none.IsCancelled());
 }

@@ -124,6 +124,21 @@ TEST(VxDetectInvariance, NbrCPUSetting) {
     NbrCPU setting(c.text);
     EXPECT_EQ(VxDetectFeaturePoints::GetNbrCPU(), c.value) << c.text;
   }
+  {
+    // A scoped count wins over the setting and leaves it alone; nested
+    // counts come back in order.
+    NbrCPU setting("4");
+    {
+      VxDetectFeaturePoints::ScopedNbrCPU outer(3);
+      EXPECT_EQ(VxDetectFeaturePoints::GetNbrCPU(), 3);
+      {
+        VxDetectFeaturePoints::ScopedNbrCPU inner(0);
+        EXPECT_EQ(VxDetectFeaturePoints::GetNbrCPU(), 1);
+      }
+      EXPECT_EQ(VxDetectFeaturePoints::GetNbrCPU(), 3);
+    }
+    EXPECT_EQ(VxDetectFeaturePoints::GetNbrCPU(), 4);
+  }
   // Below 1 the loops run on one thread.
   NbrCPU setting("0");
   ImageMap<VxBgra> image;
