@@ -43,6 +43,16 @@
 
 namespace {
 
+// A flat-capped line fills the pixels from its start up to, not including,
+// its end only while it runs towards larger coordinates; run backwards it
+// fills its end pixel too. Shifted by one pixel on such an axis it leaves
+// the end pixel free as well, so the edge lines of the cross hair stop the
+// same distance short of the centre from every side, whatever the window's
+// size does to the phase of their dashes.
+QLine EndPixelFree(const QLine& line) {
+  return line.translated(line.x2() < line.x1() ? 1 : 0, line.y2() < line.y1() ? 1 : 0);
+}
+
 // The snap symbol: a circle with the point's label.
 const VxDrawSymbolStyle* SnapStyle() {
   static const VxDrawSymbolStyle style(5, -1, RGB(255, 0, 255), RGB(255, 0, 255));
@@ -322,7 +332,7 @@ void CMagnifyPainter::Paint(QPainter& painter) {
   pen.setStyle(cross.pen == VxCrossPen::Solid ? Qt::SolidLine : cross.pen == VxCrossPen::DashDot ? Qt::DashDotLine : Qt::DashLine);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
-  for (const QLine& line : cross.lines) painter.drawLine(line);
+  for (const QLine& line : cross.lines) painter.drawLine(EndPixelFree(line));
   for (int r : cross.radii) painter.drawEllipse(cross.centre, r, r);
 
   // The number of the next measurement.

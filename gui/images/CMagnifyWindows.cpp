@@ -1,5 +1,6 @@
 #include "gui/images/CMagnifyWindows.h"
 
+#include "gui/framework/CCaptionButton.h"
 #include "gui/images/CImageViewBase.h"
 #include "gui/images/VxCrossHair.h"
 #include "gui/images/VxDigitizerSink.h"
@@ -15,12 +16,9 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QIcon>
-#include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
-#include <QToolButton>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -162,7 +160,7 @@ CStaticMagnifyWindow::~CStaticMagnifyWindow() {
 
 QWidget* CStaticMagnifyWindow::Window() { return m_pFrame ? static_cast<QWidget*>(m_pFrame.get()) : this; }
 
-QToolButton* CStaticMagnifyWindow::CaptionButton(int id) const {
+CCaptionButton* CStaticMagnifyWindow::CaptionButton(int id) const {
   return id >= 1 && id <= 3 ? m_pButtons[id - 1] : nullptr;
 }
 
@@ -177,29 +175,25 @@ void CStaticMagnifyWindow::Create(CImageViewBase* view, VxPhoto* photo, QPoint) 
   m_pFrame->setFloating(true);
   m_pFrame->installEventFilter(this);
 
-  // The title bar: caption and the three buttons.
-  auto* bar = new QWidget;
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(4, 1, 1, 1);
-  layout->setSpacing(1);
-  m_pCaption = new QLabel(Title(), bar);
-  layout->addWidget(m_pCaption, 1);
+  // The title bar: caption and the three buttons, number 1 on the right.
+  m_pCaption = new CCaptionBar;
+  m_pCaption->SetTitle(Title());
+  // The lens floats beside the image and keeps its buttons usable.
+  m_pCaption->SetStayActive(true);
+  m_pCaption->SetReceiver([this](unsigned int msg, VxWParam number, VxLParam) {
+    if (msg == VxCaptionButtonMessage()) OnCaptionButton(static_cast<int>(number));
+  });
   const char* icons[3] = {":/vexa/gui/images/magnifier-cross.svg", ":/vexa/gui/images/magnifier-epipolar.svg",
                           ":/vexa/gui/images/magnifier-contrast.svg"};
   for (int i = 0; i < 3; ++i) {
-    auto* button = new QToolButton(bar);
-    button->setIcon(QIcon(icons[i]));
-    button->setAutoRaise(true);
-    button->setCheckable(i > 0);
-    button->setFocusPolicy(Qt::NoFocus);
-    const int id = i + 1;
-    connect(button, &QToolButton::clicked, this, [this, id] { OnCaptionButton(id); });
-    layout->addWidget(button);
+    auto* button = new CCaptionButton;
+    button->AttachFrame(m_pCaption);
+    button->Register(i + 1, QIcon(icons[i]));
     m_pButtons[i] = button;
   }
-  m_pButtons[1]->setChecked(m_bDrawEpipolarLines);
-  m_pButtons[2]->setChecked(m_bAutoContrast);
-  m_pFrame->setTitleBarWidget(bar);
+  m_pButtons[1]->SetChecked(m_bDrawEpipolarLines);
+  m_pButtons[2]->SetChecked(m_bAutoContrast);
+  m_pFrame->setTitleBarWidget(m_pCaption);
   m_pFrame->setWidget(this);
 
   const QRect main = MainWindowRect();
@@ -274,8 +268,10 @@ void CStaticMagnifyWindow::OnCaptionButton(int id) {
     default:
       return;
   }
-  if (m_pButtons[1]) m_pButtons[1]->setChecked(m_bDrawEpipolarLines);
-  if (m_pButtons[2]) m_pButtons[2]->setChecked(m_bAutoContrast);
+  // The cross-hair button steps, it does not stay down.
+  if (m_pButtons[0]) m_pButtons[0]->SetChecked(false);
+  if (m_pButtons[1]) m_pButtons[1]->SetChecked(m_bDrawEpipolarLines);
+  if (m_pButtons[2]) m_pButtons[2]->SetChecked(m_bAutoContrast);
   Repaint();
 }
 
@@ -301,7 +297,7 @@ void CStaticMagnifyWindow::UpdateCaption() {
   const QString caption = Caption();
   if (m_pFrame->windowTitle() != caption) {
     m_pFrame->setWindowTitle(caption);
-    if (m_pCaption) m_pCaption->setText(caption);
+    if (m_pCaption) m_pCaption->SetTitle(caption);
   }
 }
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+class CCaptionBar;
+class CCaptionButton;
 class QDockWidget;
-class QLabel;
-class QToolButton;
 
 // Sits over the image at the measuring position while it runs (between two
 // middle clicks). Where the program can move the pointer it hides and holds
@@ -73,7 +73,7 @@ class CStaticMagnifyWindow : public CMagnifyPainter {
   QString Caption() const;
   void SaveRect();
   QDockWidget* Frame() const { return m_pFrame.get(); }
-  QToolButton* CaptionButton(int id) const;
+  CCaptionButton* CaptionButton(int id) const;
   void SetSkip() { m_bSkip = true; }
 
  protected:
@@ -83,6 +83,6 @@ class CStaticMagnifyWindow : public CMagnifyPainter {
 
  private:
   std::unique_ptr<QDockWidget> m_pFrame;
-  QLabel* m_pCaption = nullptr;
-  QToolButton* m_pButtons[3] = {};
+  CCaptionBar* m_pCaption = nullptr;
+  CCaptionButton* m_pButtons[3] = {};
 };

@@ -3,6 +3,7 @@
 // and caption of the static window, the steps of the floating window, and
 // the choices one magnifier saves for the next.
 
+#include "gui/framework/CCaptionButton.h"
 #include "gui/images/CImageView.h"
 #include "gui/images/CMagnifier.h"
 #include "gui/images/CMagnifyWindows.h"
@@ -18,7 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -55,54 +55,67 @@ TEST(MagnifierWindow, CrossHairsShowTheirGapsLinesAndCircles) {
   magnifier.OnMButtonDown(window.view, window.view->GetImage(false), window.doc.Photo(), {}, {100, 60}, {});
   CStaticMagnifyWindow* lens = magnifier.StaticWindow();
   ASSERT_NE(lens, nullptr);
-  for (int type = 0; type < VxCrossHairShape::kTypes; ++type) {
-    SCOPED_TRACE(type);
-    lens->SetCrossHair(type);
-    const QImage shot = lens->grab().toImage();
-    const QRect source = lens->SourceRect();
-    ASSERT_FALSE(source.isEmpty());
-    const VxCrossHairShape cross =
-        VxCrossHairShape::Make(type, lens->Zoom(), QPoint(100, 60) - source.topLeft(), false, false, lens->size());
-    int red = 0;
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) red += shot.pixelColor(x, y) == kCross;
-    if (type == VxCrossHairShape::kNone) {
-      EXPECT_EQ(red, 0);
-      continue;
-    }
-    // Nothing in the gap around the centre.
-    const int gap = std::max(4 - cross.penWidth / 2, 2) + 1;
-    for (int dy = -gap; dy <= gap; ++dy)
-      for (int dx = -gap; dx <= gap; ++dx)
-        EXPECT_NE(shot.pixelColor(cross.centre + QPoint(dx, dy)), kCross) << dx << "," << dy;
-    // Every line and tick shows along a good part of its length.
-    for (const QLine& line : cross.lines) {
-      const int steps = std::max(std::abs(line.dx()), std::abs(line.dy()));
-      int on = 0;
-      for (int i = 0; i <= steps; ++i) {
-        const QPoint p(line.x1() + (steps ? line.dx() * i / steps : 0), line.y1() + (steps ? line.dy() * i / steps : 0));
-        on += shot.rect().contains(p) && shot.pixelColor(p) == kCross;
+  // The dashes start at the window's edges, so their phase at the gap
+  // changes with the lens size: nine sizes cover the dash-dot period.
+  for (int grow = 0; grow < 9; ++grow, lens->ResizeBy(1)) {
+    SCOPED_TRACE(testing::Message() << "lens " << lens->width() << " x " << lens->height());
+    for (int type = 0; type < VxCrossHairShape::kTypes; ++type) {
+      SCOPED_TRACE(type);
+      lens->SetCrossHair(type);
+      const QImage shot = lens->grab().toImage();
+      const QRect source = lens->SourceRect();
+      ASSERT_FALSE(source.isEmpty());
+      const VxCrossHairShape cross =
+          VxCrossHairShape::Make(type, lens->Zoom(), QPoint(100, 60) - source.topLeft(), false, false, lens->size());
+      int red = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) red += shot.pixelColor(x, y) == kCross;
+      if (type == VxCrossHairShape::kNone) {
+        EXPECT_EQ(red, 0);
+        continue;
       }
-      EXPECT_GE(on * 3, steps) << line.x1() << "," << line.y1() << " " << line.x2() << "," << line.y2();
-    }
-    // Circles at their radii.
-    for (int r : cross.radii) {
-      int on = 0, inside = 0;
-      for (int a = 0; a < 360; a += 3) {
-        const double t = a * M_PI / 180;
-        const QPoint p = cross.centre + QPoint(int(std::lround(r * std::cos(t))), int(std::lround(r * std::sin(t))));
-        if (!shot.rect().contains(p)) continue;
-        ++inside;
-        bool hit = false;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) hit |= shot.rect().contains(p + QPoint(dx, dy)) && shot.pixelColor(p + QPoint(dx, dy)) == kCross;
-        on += hit;
+      // Nothing in the gap around the centre.
+      const int gap = std::max(4 - cross.penWidth / 2, 2) + 1;
+      for (int dy = -gap; dy <= gap; ++dy)
+        for (int dx = -gap; dx <= gap; ++dx)
+          EXPECT_NE(shot.pixelColor(cross.centre + QPoint(dx, dy)), kCross) << dx << "," << dy;
+      // Every line and tick shows along a good part of its length.
+      for (const QLine& line : cross.lines) {
+        const int steps = std::max(std::abs(line.dx()), std::abs(line.dy()));
+        int on = 0;
+        for (int i = 0; i <= steps; ++i) {
+          const QPoint p(line.x1() + (steps ? line.dx() * i / steps : 0), line.y1() + (steps ? line.dy() * i / steps : 0));
+          on += shot.rect().contains(p) && shot.pixelColor(p) == kCross;
+        }
+        EXPECT_GE(on * 3, steps) << line.x1() << "," << line.y1() << " " << line.x2() << "," << line.y2();
       }
-      if (inside > 0) EXPECT_GE(on * 2, inside) << "radius " << r;
+      // Circles at their radii.
+      for (int r : cross.radii) {
+        int on = 0, inside = 0;
+        for (int a = 0; a < 360; a += 3) {
+          const double t = a * M_PI / 180;
+          const QPoint p = cross.centre + QPoint(int(std::lround(r * std::cos(t))), int(std::lround(r * std::sin(t))));
+          if (!shot.rect().contains(p)) continue;
+          ++inside;
+          bool hit = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) hit |= shot.rect().contains(p + QPoint(dx, dy)) && shot.pixelColor(p + QPoint(dx, dy)) == kCross;
+          on += hit;
+        }
+        if (inside > 0) {
+          EXPECT_GE(on * 2, inside) << "radius " << r;
+        }
+      }
+      if (type == 2 || type == 3) {
+        EXPECT_GT(cross.lines.size(), 4u);  // ticks
+      }
+      if (type == 6) {
+        EXPECT_EQ(cross.radii.size(), 3u);
+      }
+      if (type == 7) {
+        EXPECT_EQ(cross.radii.size(), 10u);
+      }
     }
-    if (type == 2 || type == 3) EXPECT_GT(cross.lines.size(), 4u);  // ticks
-    if (type == 6) EXPECT_EQ(cross.radii.size(), 3u);
-    if (type == 7) EXPECT_EQ(cross.radii.size(), 10u);
   }
 }
 
