@@ -3,6 +3,7 @@
 #include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/autoorient/VxImoEntdichten.h"
+#include "compute/autoorient/VxPlacementUndo.h"
 #include "compute/orient/VxVorwartsschnitt.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxProfiler.h"
@@ -16,43 +17,6 @@ namespace {
 int AsInt(unsigned int id) { return static_cast<int>(id); }
 
 VxPoint* PreviousPoint(VxPoint* p) { return static_cast<VxPoint*>(p->Previous()); }
-
-// What placing a model into the block changes: the object points, the local
-// system (first model) and the two photos' orientations. A model refused by
-// the checks after its photos were placed leaves the block as it was.
-class PlacementUndo {
- public:
-  PlacementUndo(VxProject* project, VxPhoto* left, VxPhoto* right)
-      : m_pProject(project), m_Points(*project->GetCooList()), m_System(project->GetLokalSystem()),
-        m_Photos{Saved(left), Saved(right)} {}
-
-  void Restore() {
-    m_pProject->GetCooList()->Destroy();
-    m_Points.MoveTo(m_pProject->GetCooList());
-    m_pProject->GetLokalSystem() = m_System;
-    for (const PhotoState& s : m_Photos) {
-      s.photo->SetRotAOR(s.rotation);
-      s.photo->SetPosAOR(s.position);
-      s.photo->SetHasAOR(s.oriented);
-    }
-  }
-
- private:
-  struct PhotoState {
-    VxPhoto* photo;
-    VxMatrix rotation;
-    VxVector position;
-    bool oriented;
-  };
-  static PhotoState Saved(VxPhoto* photo) {
-    return {photo, photo->GetRotAOR(), photo->GetPosAOR(), photo->HasAOR()};
-  }
-
-  VxProject* m_pProject;
-  VxPointList m_Points;
-  VxLokalSystem m_System;
-  PhotoState m_Photos[2];
-};
 
 // Tolerances of the forward intersection of the retry (pixels, trials) and
 // of the removal of its worst points (box share, sigma factor, share).
@@ -312,7 +276,7 @@ bool VxAutoModelOrientation::AddPhotoPair(int idA, int idB) {
   if (RobustDoRelor(false, false, sigma) != 0) return false;
   MoveRejectedImos(left->GetImoList(), &m_RelorRejectedImos);
   MoveRejectedImos(right->GetImoList(), &m_RelorRejectedImos);
-  PlacementUndo undo(project, left, right);
+  VxPlacementUndo undo(project, left, right);
   if (!AddModelToBlock()) {
     undo.Restore();
     return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <system_error>
 
 #include "compute/project/VxAssignCamera.h"
@@ -82,6 +83,22 @@ int VxOrientAutoBase::AssignCameras(bool force)
 {
     VxAssignCamera assign;
     return static_cast<int>(assign.Assign(&m_Project, force));
+}
+
+void VxOrientAutoBase::DeleteUnusablePhotos(bool needCamera, const std::function<void(VxPhoto*)>& beforeDelete)
+{
+    for (VxPhoto* photo = m_Project.FirstPhoto(); photo;) {
+        VxPhoto* next = photo->Next();
+        if (!IsUsablePhoto(photo, needCamera)) {
+            if (beforeDelete)
+                beforeDelete(photo);
+            m_Project.GetPhotoList()->Subtract(photo);
+            delete photo;
+        }
+        photo = next;
+    }
+    if (m_Project.FirstPhoto())
+        m_Project.GenerateCamerasFromProject(false);
 }
 
 void VxOrientAutoBase::ClearWorkingProject()
@@ -257,8 +274,26 @@ void VxOrientAutoBase::FinishResultIntoProject()
         }
         p = next;
     }
+    // A working point of a control point's id (a target of the test field)
+    // would stand twice: the user's given values stay.
+    std::vector<unsigned int> kept;
+    for (const VxPoint* p = points->First(); p; p = p->Next())
+        kept.push_back(p->GetId());
+    std::sort(kept.begin(), kept.end());
+    int skipped = 0;
+    while (VxPoint* p = m_Project.GetCooList()->SubtractFirst()) {
+        if (std::binary_search(kept.begin(), kept.end(), p->GetId())) {
+            delete p;
+            ++skipped;
+        } else {
+            points->Add(p);
+        }
+    }
+    if (skipped > 0)
+        VxApplicationLogger::Log(2, "Automatic orientation: %d points of the project's control point ids kept as given",
+                                 skipped);
     points->SetNotify(true);
-    m_Project.GetCooList()->MoveTo(points);
+    points->NotifyChanged(nullptr, nullptr);
 
     user->GetAutoOrientRelorPair() = m_Project.GetAutoOrientRelorPair();
     user->CopyPhotoImoToImo(true);

@@ -18,6 +18,7 @@
 // here and handed to whoever writes files; the process's current folder is
 // never changed.
 
+#include <functional>
 #include <string>
 
 #include "compute/project/VxProject.h"
@@ -37,7 +38,8 @@ public:
     // Moves the working project's result into the user's project: image
     // measurements appended to the user photos of the same ids, exterior
     // orientations and cameras, the object points (the user's control points
-    // stay, every other point is replaced), the pair table. Automatic tie
+    // stay, every other point is replaced; a working point with a control
+    // point's id is not added), the pair table. Automatic tie
     // ids that collide with ids already measured in the user's photos (or
     // with control points) are moved above them first
     // (GetTransferIdOffset). Nothing without a measuring object.
@@ -48,6 +50,9 @@ public:
     // rotation 0 when rotate is set, selected), the cameras and the pair
     // table.
     void CreateLokalProject(VxProject* userProject, bool rotate);
+    // Deletes the working photos that IsUsablePhoto refuses (beforeDelete
+    // sees each first), then generates the cameras of those left.
+    void DeleteUnusablePhotos(bool needCamera, const std::function<void(VxPhoto*)>& beforeDelete = {});
     // The working project for an orientation from the user's measurements:
     // copies of the photos with 5 or more image measurements, with them.
     void CreateLokalProjectWithImos(VxProject* userProject);

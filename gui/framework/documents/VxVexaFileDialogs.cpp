@@ -1,6 +1,7 @@
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 
 #include "core/base/VxPathHelpers.h"
+#include "core/model/VxCooOrGsiFile.h"
 #include "core/model/VxPointList.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxPrompts.h"
@@ -192,28 +193,9 @@ void DlgNoValidProject() { VxPrompts::Message(VxDocumentText(kNoValidProjectStri
 bool IsLeicaDBX(const QString& path) { return QFileInfo(path).suffix().compare(QStringLiteral("x01"), Qt::CaseInsensitive) == 0; }
 
 bool ReadCooOrGSIFile(VxPointList& list, const QString& path) {
-  static const eVxPointRWMask kCooColumns[] = {VxRWId, VxRWControlText, VxRWX, VxRWY, VxRWZ, VxRWEnd};
-  static const eVxPointRWMask kCoo2Columns[] = {VxRWId,    VxRWName,     VxRWDx,        VxRWDy,
-                                                VxRWDz,    VxRWFlag,     VxRWColor,     VxRWNImo,
-                                                VxRWResidualX, VxRWResidualY, VxRWResidualZ, VxRWEnd};
-  const QByteArray name = path.toUtf8();
-  switch (VxDetectVexaFiles(name.constData()).IsValidVexaFile()) {
-    case VexaFileCoo: {
-      list.ReadFile(name.constData(), VxPointList::Mask(kCooColumns));
-      String side(name.constData());
-      VxChangeFileExtension(side, GetVxExtensionA(VexaFileCoo2));
-      VxPointList extra;
-      if (VxExistFile(side)) extra.ReadFile(side.chars(), VxPointList::Mask(kCoo2Columns));
-      MergeCooCoo2(list, extra);
-      return true;
-    }
-    case VexaFileGsi:
-      list.ReadGsiFile(name.constData(), true, VxUnitMeter);
-      return true;
-    default:
-      DlgDTNoValidFile(path);
-      return false;
-  }
+  if (VxReadCooOrGsiFile(list, path.toUtf8().constData())) return true;
+  DlgDTNoValidFile(path);
+  return false;
 }
 
 void MakeValidFolderName(QString& folder) {

@@ -1,0 +1,157 @@
+#include "compute/autoorient/VxAutoOrientTargetRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+
+#include "compute/project/VxProject.h"
+#include "compute/project/VxVirtualProject.h"
+#include "core/model/VxPhoto.h"
+#include "match/maps/VxAutoMeasureComm.h"
+
+namespace {
+
+[[gnu::format(printf, 1, 2)]] std::string Printf(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
+}
+
+VxAutoOrientTargetSummary::eOutcome OutcomeOf(const VxAutoOrientTargetSummary& summary, bool cancelled)
+{
+    if (cancelled)
+        return VxAutoOrientTargetSummary::Cancelled;
+    if (summary.status == VxOrientAutoTarget::TooFewControlPoints || summary.orientedPhotos == 0)
+        return VxAutoOrientTargetSummary::NothingOriented;
+    return summary.notOriented.empty() ? VxAutoOrientTargetSummary::AllOriented : VxAutoOrientTargetSummary::Partial;
+}
+
+void FillResult(VxAutoOrientTargetSummary& summary, VxProject& user, VxOrientAutoTarget& orient)
+{
+    VxProject& working = orient.GetWorkingProject();
+    summary.usablePhotos = orient.CountUsablePhotos();
+    for (VxPhoto* photo = working.FirstPhoto(); photo; photo = photo->Next())
+        summary.targets += photo->CountImo();
+    for (VxPhoto* photo = user.FirstPhoto(); photo; photo = photo->Next()) {
+        const VxPhoto* copy = working.FindPhoto(photo->GetId());
+        if (copy && copy->HasAOR())
+            ++summary.orientedPhotos;
+        else
+            summary.notOriented.push_back(photo->GetId());
+    }
+    summary.points = working.GetCooList()->Count();
+    const VxAutoTargetModelOrientation& o = orient.m_Orientation;
+    summary.sigma0Mm = o.m_Sigma0;
+    summary.sigma0bMm = o.m_Sigma0b;
+    summary.calibrated = o.m_bCameraCalibrated;
+    if (summary.calibrated) {
+        summary.camera = o.m_KalibCamera.GetAdjustedCamera();
+        summary.sigmas = o.m_KalibCamera.GetSigmaCamera();
+        summary.calibrationQuality = o.m_KalibQuality.m_dTotal;
+    }
+}
+
+}  // namespace
+
+const char* VxTooFewControlPointsText()
+{
+    return "Es sind zuwenige Passpunkte in der Testfelddatei. Es kann keine Kamerakalibrierung gerechnet werden!";
+}
+
+VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::string& coordinateFile,
+                                                unsigned int calibrateCameraId, const VxAutoOrientOptions& options,
+                                                const VxAutoOrientTargetCamera& camera, VxMsgTarget* target)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VxAutoOrientTargetSummary summary;
+    summary.userPhotos = user.GetPhotoList()->Count();
+    summary.calibrationAsked = calibrateCameraId != 0;
+
+    VxVirtualProject handle(&user);
+    VxOrientAutoTarget orient(nullptr);
+    VxAutoMeasureComm& comm = GetMeasureComm();
+    orient.SetComm(&comm);
+    orient.SetMeasure(&handle);
+    orient.m_NbrThreads = options.ThreadCount(VxAutoOrientOptions::AvailableProcessors());
+    orient.SetEngineRunner(options.m_EngineRunner);
+    orient.GetContext().SetSeed(options.m_Seed);
+    orient.GetContext().SetWallTimeLimit(std::max(options.m_EngineTimeLimit, 0.0));
+    orient.m_Orientation.m_bCalibrate = calibrateCameraId != 0;
+    orient.m_Orientation.m_CalibCameraId = calibrateCameraId;
+    orient.m_bReplaceCamera = !camera.newId;
+    orient.m_bSaveCameraFile = !camera.file.empty();
+    const std::string file = camera.file;
+    orient.SetCameraFileHook([file](const VxCamera&, const std::string&) { return file; });
+    summary.workingFile = orient.GetWorkingProject().GetProjectFilename().chars();
+
+    if (!coordinateFile.empty() && !orient.ReadTestField(coordinateFile)) {
+        summary.outcome = VxAutoOrientTargetSummary::BadInput;
+        return summary;
+    }
+    for (const VxPoint* p = orient.GetWorkingProject().GetCooList()->First(); p; p = p->Next())
+        summary.controlPoints += p->GetControlFlags() != 0 ? 1 : 0;
+
+    // The target is bound (and the cancel flag cleared) once for both
+    // stages, so a cancel between them is not lost.
+    comm.SetHWnd(target);
+    comm.m_Running = 1;
+    orient.GetTimeTotal().Start();
+    orient.DetectTargets(true);
+    if (comm.m_Cancel.load() == 0)
+        orient.DoOrient();
+    orient.GetTimeTotal().Stop();
+    comm.m_Running = 0;
+    const bool cancelled = comm.m_Cancel.load() != 0;
+    comm.Send(VxOrientAutoTarget::kMsgEnd, 0, 0);
+    comm.SetHWnd(nullptr);
+
+    summary.status = orient.GetRunStatus();
+    FillResult(summary, user, orient);
+    summary.outcome = OutcomeOf(summary, cancelled);
+    summary.engineRuns = orient.GetContext().GetEngineRuns();
+    summary.engineSeconds = orient.GetContext().GetEngineSeconds();
+    if (summary.outcome == VxAutoOrientTargetSummary::AllOriented ||
+        summary.outcome == VxAutoOrientTargetSummary::Partial) {
+        orient.FinishResultIntoProject();
+        summary.transferred = true;
+        summary.cameraId = orient.GetTransferredCameraId();
+        summary.cameraFile = orient.GetCameraFileStatus();
+        summary.cameraFileName = orient.GetCameraFileName();
+    }
+    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return summary;
+}
+
+std::vector<std::string> VxFormatAutoOrientTargetSummary(const VxAutoOrientTargetSummary& s)
+{
+    std::vector<std::string> lines;
+    lines.push_back(Printf("photos      %d of %d oriented (%d usable)", s.orientedPhotos, s.userPhotos, s.usablePhotos));
+    lines.push_back(Printf("targets     %d", s.targets));
+    lines.push_back(Printf("points      %d (%d control points of the test field)", s.points, s.controlPoints));
+    lines.push_back(Printf("sigma0      %.5f mm (photos %.5f mm)", s.sigma0Mm, s.sigma0bMm));
+    if (s.status == VxOrientAutoTarget::TooFewControlPoints)
+        lines.push_back(VxTooFewControlPointsText());
+    if (s.calibrated) {
+        lines.push_back(Printf("camera      %u \"%s\"%s", s.cameraId ? s.cameraId : s.camera.GetId(),
+                               s.camera.GetName().chars(), s.transferred ? "" : " (not transferred)"));
+        lines.push_back(Printf("c           %.4f +- %.4f mm", s.camera.c, s.sigmas.c));
+        lines.push_back(Printf("xh          %.4f +- %.4f mm", s.camera.xh, s.sigmas.xh));
+        lines.push_back(Printf("yh          %.4f +- %.4f mm", s.camera.yh, s.sigmas.yh));
+        lines.push_back(Printf("quality     %.2f", s.calibrationQuality));
+    } else if (s.calibrationAsked) {
+        lines.push_back("camera      not calibrated");
+    }
+    if (s.cameraFile == VxOrientAutoTarget::CameraFileWritten)
+        lines.push_back("camera file " + s.cameraFileName);
+    else if (s.cameraFile == VxOrientAutoTarget::CameraFileFailed)
+        lines.push_back("camera file " + s.cameraFileName + " could not be written");
+    for (unsigned int id : s.notOriented)
+        lines.push_back(Printf("not oriented: photo %u", id));
+    lines.push_back(Printf("time        %.1f s, %d engine runs (%.1f s)", s.seconds, s.engineRuns, s.engineSeconds));
+    return lines;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// VxRunAutoOrientTarget: one unattended target-based orientation of a
+// project, as the batch run and the headless program start it: the working
+// project from the user's photos, the test field from the coordinate file,
+// the target detection and the orientation (with the calibration of a
+// camera when one is named), and, when the run ends well, the result and the
+// calibrated camera moved into the user's project.
+//
+//   VxAutoOrientOptions options;                 // processors, seed, engine
+//   VxAutoOrientTargetCamera camera;             // new id? camera file?
+//   VxAutoOrientTargetSummary summary =
+//       VxRunAutoOrientTarget(project, "field.coo", 1, options, camera, &printer);
+//   for (const std::string& line : VxFormatAutoOrientTargetSummary(summary)) puts(line.c_str());
+//   return summary.outcome;                      // numbered as the program's exit codes
+//
+// Messages go to the target through the process-wide communication object
+// (GetMeasureComm); its cancel flag stops the run within one step. A
+// cancelled run, or one that orients nothing, leaves the user's project
+// untouched.
+
+#include <string>
+#include <vector>
+
+#include "compute/autoorient/VxAutoOrientOptions.h"
+#include "compute/autoorient/VxOrientAutoTarget.h"
+#include "core/model/VxCamera.h"
+
+class VxMsgTarget;
+class VxProject;
+
+// What becomes of a calibrated camera.
+struct VxAutoOrientTargetCamera
+{
+    // The calibrated camera joins the project under a new id when its id is
+    // taken (else it replaces the camera of its id).
+    bool newId = false;
+    // The camera file written with the calibrated camera alone (empty: none).
+    std::string file;
+};
+
+struct VxAutoOrientTargetSummary
+{
+    // Numbered as the program's exit codes.
+    enum eOutcome : int {
+        AllOriented = 0,
+        Partial = 1,          // some photos oriented, not all
+        NothingOriented = 2,  // no photo oriented, or too few control points for the calibration
+        BadInput = 3,         // the coordinate file cannot be read
+        Cancelled = 4,
+        Failed = 5,           // the engine could not run
+    };
+
+    eOutcome outcome = NothingOriented;
+    VxOrientAutoTarget::eRunStatus status = VxOrientAutoTarget::RunOk;
+    bool transferred = false;
+
+    int userPhotos = 0;
+    int usablePhotos = 0;       // photos with a camera after the detection
+    int orientedPhotos = 0;
+    int targets = 0;            // image measurements of the coded targets
+    std::vector<unsigned int> notOriented;  // user photos the run did not orient
+    int controlPoints = 0;      // of the test field
+    int points = 0;             // object points of the result
+    double sigma0Mm = 0.0;
+    double sigma0bMm = 0.0;
+
+    // The calibration.
+    bool calibrationAsked = false;
+    bool calibrated = false;
+    unsigned int cameraId = 0;  // the calibrated camera's id in the user's project
+    VxCamera camera;            // the calibrated camera
+    VxCamera sigmas;            // its standard deviations
+    double calibrationQuality = 0.0;
+    VxOrientAutoTarget::eCameraFileStatus cameraFile = VxOrientAutoTarget::CameraFileNone;
+    std::string cameraFileName;
+
+    double seconds = 0.0;
+    int engineRuns = 0;
+    double engineSeconds = 0.0;
+    std::string workingFile;
+};
+
+// coordinateFile empty: no test field (a local system). calibrateCameraId 0:
+// no calibration.
+VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::string& coordinateFile,
+                                                unsigned int calibrateCameraId, const VxAutoOrientOptions& options,
+                                                const VxAutoOrientTargetCamera& camera = VxAutoOrientTargetCamera(),
+                                                VxMsgTarget* target = nullptr);
+
+// The summary as the program prints it: photos, targets, points, sigma0,
+// the calibration with its standard deviations and the camera file, the
+// photos not oriented, the time and the engine runs.
+std::vector<std::string> VxFormatAutoOrientTargetSummary(const VxAutoOrientTargetSummary& summary);
+
+// Text 3066, for a calibration refused for too few control points.
+const char* VxTooFewControlPointsText();

@@ -1,0 +1,131 @@
+// The unattended target-based orientation on the test field: outcome,
+// transfer, calibration, camera file, bad input, too few control points and
+// a cancel, with the summary's lines.
+
+#include "compute/autoorient/VxAutoOrientTargetRun.h"
+#include "compute/autoorient/tests/support/RecordingTarget.h"
+#include "compute/autoorient/tests/support/TargetField.h"
+#include "compute/orient/tests/BundleTestSupport.h"
+#include "compute/project/tests/ProjectTestSupport.h"
+#include "core/model/VxCameraList.h"
+#include "core/model/VxPhoto.h"
+#include "match/maps/VxAutoMeasureComm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using autoorient_test::RecordingTarget;
+using autoorient_test::TargetField;
+using autoorient_test::TargetFieldOptions;
+
+namespace {
+
+int CountOriented(VxProject& project)
+{
+    int n = 0;
+    for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next())
+        n += photo->HasAOR() ? 1 : 0;
+    return n;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& start)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+}
+
+// Stops the run when the first photo's targets are in.
+class CancellingTarget : public RecordingTarget
+{
+public:
+    bool Post(unsigned int msg, VxWParam wParam, VxLParam lParam) override
+    {
+        if (msg == VxOrientAutoTarget::kMsgPhotoDone)
+            GetMeasureComm().m_Cancel = 1;
+        return RecordingTarget::Post(msg, wParam, lParam);
+    }
+};
+
+class TargetRun : public ::testing::Test
+{
+protected:
+    TargetRun() { options.m_EngineRunner = orient_test::InProcessEngine(); }
+    ~TargetRun() override { GetMeasureComm().SetHWnd(nullptr); }
+
+    projecttest::TempFolder folder;
+    VxAutoOrientOptions options;
+    RecordingTarget page;
+};
+
+TEST_F(TargetRun, CalibratesOnTheFieldAndWritesTheCamera)
+{
+    TargetFieldOptions fieldOptions;
+    fieldOptions.cOffset = 0.15;
+    TargetField field(folder.dir, fieldOptions);
+    VxAutoOrientTargetCamera camera;
+    camera.newId = true;
+    camera.file = folder.dir + "/calibrated.cam";
+    const VxAutoOrientTargetSummary s = VxRunAutoOrientTarget(field.Project(), field.CooFile(), 1, options, camera, &page);
+    EXPECT_EQ(s.outcome, VxAutoOrientTargetSummary::AllOriented);
+    EXPECT_TRUE(s.transferred);
+    EXPECT_EQ(s.orientedPhotos, 8);
+    EXPECT_EQ(CountOriented(field.Project()), 8);
+    EXPECT_EQ(s.controlPoints, static_cast<int>(field.ControlIds().size()));
+    ASSERT_TRUE(s.calibrated);
+    EXPECT_EQ(s.cameraId, 2u);
+    EXPECT_EQ(field.Project().GetCameraList()->Count(), 2);
+    EXPECT_EQ(s.cameraFile, VxOrientAutoTarget::CameraFileWritten);
+    VxCameraList written;
+    written.Read(camera.file.c_str());
+    ASSERT_EQ(written.Count(), 1);
+    EXPECT_NEAR(written.First()->c, s.camera.c, 1e-6);
+    EXPECT_GT(s.engineRuns, 0);
+    ASSERT_FALSE(page.messages.empty());
+    EXPECT_EQ(page.messages.back().msg, VxOrientAutoTarget::kMsgEnd);
+
+    const std::vector<std::string> lines = VxFormatAutoOrientTargetSummary(s);
+    for (const char* start : {"photos      8 of 8", "c           ", "xh          ", "yh          ", "camera file "})
+        EXPECT_TRUE(HasLine(lines, start)) << start;
+}
+
+TEST_F(TargetRun, RunsThatChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int controlPoints;
+        bool missingFile;
+        bool cancel;
+        VxAutoOrientTargetSummary::eOutcome outcome;
+    };
+    for (const Case& c : {Case{"missing coordinate file", 0, true, false, VxAutoOrientTargetSummary::BadInput},
+                          Case{"eight control points", 8, false, false, VxAutoOrientTargetSummary::NothingOriented},
+                          Case{"cancelled", 0, false, true, VxAutoOrientTargetSummary::Cancelled}}) {
+        SCOPED_TRACE(c.name);
+        TargetFieldOptions fieldOptions;
+        fieldOptions.controlPoints = c.controlPoints;
+        TargetField field(folder.dir, fieldOptions);
+        const int pointsBefore = field.Project().GetCooList()->Count();
+        CancellingTarget canceller;
+        const std::string coo = c.missingFile ? folder.dir + "/missing.coo" : field.CooFile();
+        const VxAutoOrientTargetSummary s =
+            VxRunAutoOrientTarget(field.Project(), coo, 1, options, VxAutoOrientTargetCamera(),
+                                  c.cancel ? static_cast<VxMsgTarget*>(&canceller) : &page);
+        EXPECT_EQ(s.outcome, c.outcome);
+        EXPECT_FALSE(s.transferred);
+        EXPECT_EQ(CountOriented(field.Project()), 0);
+        EXPECT_EQ(field.Project().GetCooList()->Count(), pointsBefore);
+        for (VxPhoto* photo = field.Project().FirstPhoto(); photo; photo = photo->Next())
+            EXPECT_EQ(photo->CountImo(), 0);
+        if (c.controlPoints == 8) {
+            EXPECT_EQ(s.status, VxOrientAutoTarget::TooFewControlPoints);
+            EXPECT_EQ(GetMeasureComm().m_Cancel.load(), 0);
+            EXPECT_TRUE(HasLine(VxFormatAutoOrientTargetSummary(s), "Es sind zuwenige Passpunkte"));
+        }
+    }
+}
+
+}  // namespace
