@@ -8,6 +8,7 @@
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxPrompts.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
+#include "gui/framework/mainframe/VxPopupMenus.h"
 #include "gui/framework/printing/CImagePrinter.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
@@ -41,6 +42,9 @@ class PromptingPageChooser : public VxPageChooser {
 void RegisterImagePorts() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   VxInstallGuiImagePorts();
+  // The image view's context menu, unless another one is in place.
+  static VxAppImagePopupMenu popupMenu;
+  if (!VxGetImagePopupMenu()) VxSetImagePopupMenu(&popupMenu);
   static PromptingPageChooser chooser;
   VxSetPageChooser(&chooser);
 }

@@ -3,6 +3,7 @@
 #include "gui/framework/VxPrompts.h"
 
 #include "core/base/VxLogger.h"
+#include "mfcutil/helpers/VxBeep.h"
 #include "mfcutil/resources/VxMessageSink.h"
 
 #include <QFileDialog>
@@ -219,7 +220,7 @@ QString VxPrompts::FolderName(QWidget* parent, const QString& caption, const QSt
   return RunFileDialog(parent, caption, folder, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
 }
 
-bool VxPrompts::Beep() { return false; }
+bool VxPrompts::Beep() { return VxMessageBeep(); }
 
 void VxPrompts::QueueAnswer(const QString& answer) {
   PromptState& state = State();

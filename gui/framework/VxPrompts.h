@@ -8,8 +8,9 @@
 //   - scripted (tests): answers come from a queue, every text is recorded.
 // Messages and questions use the utility library's sinks (VxMessageSink.h):
 // setting the form installs the matching sinks there, so code that shows
-// messages through the utility library follows the same form. A beep does
-// nothing. GUI thread for the dialogs; messages from any thread.
+// messages through the utility library follows the same form. A beep goes to
+// the utility library's beep hook. GUI thread for the dialogs; messages from
+// any thread.
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +55,8 @@ class VxPrompts {
                               const QString& filter, const QString& unattendedAnswer = QString());
   static QString FolderName(QWidget* parent, const QString& caption, const QString& folder,
                             const QString& unattendedAnswer = QString());
-  // The system beep: nothing; false.
+  // The system beep: the utility library's beep hook (none by default:
+  // nothing, false).
   static bool Beep();
 
   // ---- scripted form

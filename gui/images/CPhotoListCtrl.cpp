@@ -27,13 +27,13 @@ void VxFollowListEvent(CListCtrlEx& list, const VxNotifyEvent& event) {
   }
 }
 
-int VxListHeaderFromSpec(const CListCtrlEx& list, const VxListColumnSpec& spec, const std::string& suffix,
+int VxListHeaderFromSpec(const CListCtrlEx& list, const VxListColumnSpec& menuDef, const std::string& suffix,
                          std::string& text, int& format, int& width) {
-  if (spec.stringId == 0) return 0;
+  if (menuDef.stringId == 0) return 0;
   const QFontMetrics metrics = list.fontMetrics();
-  text = VxGuiText(spec.stringId);
-  format = spec.align;
-  width = metrics.horizontalAdvance(QString::fromStdString(spec.sample.empty() ? text : spec.sample)) +
+  text = VxGuiText(menuDef.stringId);
+  format = menuDef.align;
+  width = metrics.horizontalAdvance(QString::fromStdString(menuDef.sample.empty() ? text : menuDef.sample)) +
           metrics.horizontalAdvance(QStringLiteral("XXX"));
   if (!suffix.empty()) {
     text += " " + suffix;

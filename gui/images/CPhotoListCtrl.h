@@ -114,7 +114,7 @@ class CSpheronListCtrl : public CListCtrlEx, public VxObserver {
 // Maps a list's change events onto its rows: one changed, added or removed
 // object updates its row, anything else rebuilds the rows.
 void VxFollowListEvent(CListCtrlEx& list, const VxNotifyEvent& event);
-// The header of a column from its spec: text, alignment, and the width of
+// The header of a column from its menuDef: text, alignment, and the width of
 // the sample (or the text) plus "XXX" in the list's font.
-int VxListHeaderFromSpec(const CListCtrlEx& list, const VxListColumnSpec& spec, const std::string& suffix,
+int VxListHeaderFromSpec(const CListCtrlEx& list, const VxListColumnSpec& menuDef, const std::string& suffix,
                          std::string& text, int& format, int& width);

@@ -18,14 +18,14 @@ CDlgImgProcPage::CDlgImgProcPage(CDlgImageProcessing* dialog, const std::array<V
 }
 
 QWidget* CDlgImgProcPage::MakeGroup(int index, const QString& title) {
-  const VxImgProcSlider& spec = m_Specs[static_cast<std::size_t>(index)];
+  const VxImgProcSlider& menuDef = m_Specs[static_cast<std::size_t>(index)];
   auto* group = new QGroupBox(title, this);
   auto* layout = new QVBoxLayout(group);
   auto* slider = new CSliderCtrlEx(Qt::Vertical, group);
-  slider->setObjectName(QString::number(spec.sliderId));
+  slider->setObjectName(QString::number(menuDef.sliderId));
   slider->setMinimumHeight(120);
   auto* edit = new QLineEdit(group);
-  edit->setObjectName(QString::number(spec.editId));
+  edit->setObjectName(QString::number(menuDef.editId));
   edit->setReadOnly(true);
   edit->setMaximumWidth(70);
   layout->addWidget(slider, 1, Qt::AlignHCenter);
@@ -48,9 +48,9 @@ QWidget* CDlgImgProcPage::MakeButton(int id, const QString& text, std::function<
 
 void CDlgImgProcPage::Init() {
   for (std::size_t i = 0; i < 3; ++i) {
-    const VxImgProcSlider& spec = m_Specs[i];
+    const VxImgProcSlider& menuDef = m_Specs[i];
     const QSignalBlocker block(m_Sliders[i]);
-    m_Sliders[i]->SetRangeEx(spec.minimum, spec.maximum, spec.positionsPerUnit, true);
+    m_Sliders[i]->SetRangeEx(menuDef.minimum, menuDef.maximum, menuDef.positionsPerUnit, true);
   }
   TakeValuesFromCommands();
 }

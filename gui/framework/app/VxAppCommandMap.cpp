@@ -1,0 +1,144 @@
+// The application's command map: the commands of the main window's menus
+// and tool bars that no frame or view answers. Each handler takes the
+// active document's project into the measuring object ("switch") and calls
+// the command facade; each update handler asks the facade.
+
+#include "compute/project/VxProject.h"
+#include "gui/framework/VxLaunchers.h"
+#include "gui/framework/VxModifierKeys.h"
+#include "gui/framework/app/CVexaApp.h"
+#include "gui/framework/documents/VxVexaFileDialogs.h"
+#include "gui/framework/mainframe/CVexaMainFrame.h"
+
+void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
+  // Runs the facade command after the active document's project went in.
+  auto switched = [this](std::function<void()> execute) {
+    return [this, execute = std::move(execute)] {
+      if (TakeVxProject(1)) execute();
+    };
+  };
+  // Enabled with an active document and the facade's condition.
+  auto project = [this](std::function<bool()> condition = nullptr) {
+    return [this, condition = std::move(condition)](VxCmdUI& ui) {
+      ui.Enable(TakeVxProject(0) && (!condition || condition()));
+    };
+  };
+  const auto showImos = project();
+  const auto updateVxspPoint = project(&CanExecuteDefineVxsp);
+  const auto updateVxspParallel = [](VxCmdUI& ui) { ui.Enable(CanExecuteDigitalVxsp()); };
+  const auto updateSaveImo = [](VxCmdUI& ui) { ui.Enable(HasProject()); };
+  const auto alwaysEnabled = [](VxCmdUI& ui) { ui.Enable(true); };
+
+  // Side files of the project, without switching.
+  t.On(35587, [] { ExecuteSaveImo(); }, updateSaveImo);
+  t.On(35588, [] { ExecuteSaveAor(); }, updateSaveImo);
+
+  // Tablets.
+  t.On(
+      35531,
+      [] {
+        if (IsSerialDigitizerRunning())
+          StopSerialDigitizer();
+        else
+          StartSerialDigitizer();
+      },
+      [this](VxCmdUI& ui) {
+        ui.Enable(TakeVxProject(0) != 0);
+        if (ui.enabled) ui.SetCheck(IsSerialDigitizerRunning() ? 1 : 0);
+      });
+  t.On(
+      35534,
+      [] {
+        if (IsWintabDigitizerRunning())
+          StopWintabDigitizer();
+        else
+          StartWintabDigitizer();
+      },
+      [this](VxCmdUI& ui) {
+        ui.Enable(TakeVxProject(0) != 0);
+        if (ui.enabled) ui.SetCheck(0);
+      });
+
+  // Measuring and planes.
+  t.On(35525, switched([] { ExecuteReseauMeasure(0); }), project(&CanExecuteReseauMeasure));
+  t.On(35529, switched(&ExecuteDefineSip), project(&CanExecuteDefineSip));
+  t.On(35512, switched(&ExecuteDefineVxspByPoints), updateVxspPoint);
+  t.On(35612, switched(&ExecuteDefineVxspByCircle), updateVxspPoint);
+  t.On(35513, switched(&ExecuteDefineVxspByDist), updateVxspPoint);
+  t.On(35595, switched(&ExecuteDefineVxspByParallel), updateVxspParallel);
+  t.On(35510, switched([] {
+         if (VxGetModifierKeys().ctrl)
+           ExecuteRegionsOfInterrest();
+         else
+           ExecuteCutVxsp();
+       }),
+       project(&CanExecuteCutVxsp));
+  t.On(35511, switched(&ExecuteDigitalVxsp), updateVxspParallel);
+  // The measuring modes run without switching the project in.
+  t.On(35519, &ExecuteMeasureModeVxsp, project(&CanExecuteMeasureModeVxsp));
+  t.On(35522, &ExecuteMeasureModeSip, project(&CanExecuteMeasureModeSip));
+  t.On(35518, &ExecuteMeasureMode2Pic, project(&CanExecuteMeasureMode2Pic));
+  t.On(35521, &ExecuteMeasureModeNPic, project(&CanExecuteMeasureModeNPic));
+  t.On(35514, switched(&ExecuteProgrammButtons), [](VxCmdUI& ui) { ui.Enable(CanExecuteVexaSettings()); });
+
+  // Settings, even without a document.
+  t.On(
+      35520,
+      [this] {
+        TakeVxProject(1);
+        ExecuteVexaSettings();
+      },
+      alwaysEnabled);
+
+  // Overlays.
+  t.On(35528, switched([] { ExecuteShowImoMeasures(VxGetModifierKeys().shift); }), showImos);
+  t.On(35516, switched(&ExecuteHideImoMeasures), showImos);
+  t.On(35614, switched([] { ExecuteShowImoMeasures(true); }), showImos);
+  t.On(35527, switched(&ExecuteShowVxspPlanes), showImos);
+  t.On(35515, switched(&ExecuteHideVxspPlanes), showImos);
+  t.On(35613, switched([] { ExecuteShowCooList(false); }), showImos);
+  t.On(35649, switched([] { ExecuteShowCooList(true); }));
+  t.On(35615, switched(&ExecuteHideCooList), showImos);
+  t.On(35500, switched(&ExecuteShowAutoMeasures));
+  t.On(35501, switched(&ExecuteHideAutoMeasures));
+  t.On(35502, switched([] { ExecuteShowEllipse(false); }));
+  t.On(35506, switched([] { ExecuteShowEllipse(true); }));
+  t.On(35503, switched(&ExecuteHideEllipse));
+  t.On(35504, switched(&ExecuteShowHdPt));
+  t.On(35505, switched(&ExecuteHideHdPt));
+
+  // Files, exit and help stay usable while the GUI is locked; closing the
+  // main window itself is refused then.
+  t.OnUnlocked(57600, [this] { OnFileNew(); });
+  t.OnUnlocked(57601, [this] { OnFileOpenVexaProject(); });
+  t.OnUnlocked(57665, [this] {
+    if (CVexaMainFrame* frame = GetMainFrame()) frame->close();
+  });
+  t.OnUnlocked(57671, [] { DisplayVexaHelp(); }, alwaysEnabled);
+}
+
+void CVexaApp::OnFileNew() { CreateNewVexaDocument(); }
+
+void CVexaApp::OnFileOpenVexaProject() {
+  QString path;
+  if (!OpenVexaFileDlg(path, VexaFilePro)) return;
+  if (IsLeicaDBX(path)) {
+    QString hexml;
+    if (!VxLaunch::SelectJobAndGenerateHeXML(path, hexml) || hexml.isEmpty()) return;
+    path = hexml;
+  }
+  OpenVexaDocument(path);
+}
+
+void CVexaApp::OnDoShowPhotoId() {
+  if (TakeVxProject(1)) ExecuteShowPhotoId();
+}
+
+void CVexaApp::OnDoHidePhotoId() {
+  if (TakeVxProject(1)) ExecuteHidePhotoId();
+}
+
+void CVexaApp::OnExportCoo() { ExecuteExportCoo(); }
+void CVexaApp::OnUpdateExportCoo(VxCmdUI& ui) { ui.Enable(CanExecuteExportCoo()); }
+void CVexaApp::OnExportVexaObjects() { ExecuteExportVexaObjects(); }
+void CVexaApp::OnUpdateExportVexaObjects(VxCmdUI& ui) { ui.Enable(CanExecuteExprotVexaObject()); }

@@ -1,0 +1,39 @@
+#include "gui/framework/mainframe/VxMainMenus.h"
+
+namespace {
+
+constexpr unsigned R = VxMenuDef::kRecentFiles;
+constexpr unsigned W = VxMenuDef::kWindowList;
+
+VxMenuDef FileMenu(bool project) {
+  if (!project) return {"&Datei", {57600, 57601, 0, 57606, 0, R, 0, 57665}};
+  return {"&Datei", {57600, 57601, 57603, 0, 35563, 0, 35587, 35588, 0, 57606, 57607, 0, R, 0, 57665}};
+}
+
+VxMenuDef ViewMenu(bool document) {
+  if (!document) return {"&Ansicht", {35554}};
+  return {"&Ansicht",
+          {35554, 0, 35528, 35614, 35516, 0, 35613, 35649, 35615, 0, 35527, 35515, 0, 35500, 35501, 0, 35502, 35506,
+           35503, 0, 35504, 35505}};
+}
+
+VxMenuDef MeasureMenu() {
+  return {"&Messen",
+          {35519, 35522, 35518, 35521, 0, 35525, 35529, 35512, 35612, 35513, 35595, 35510, 35511, 0, 35514, 0, 35531,
+           35534}};
+}
+
+VxMenuDef ExtrasMenu() { return {"E&xtras", {35520}}; }
+VxMenuDef WindowMenu() { return {"&Fenster", {W}}; }
+VxMenuDef HelpMenu() { return {"&Hilfe", {57671, 57664}}; }
+
+}  // namespace
+
+std::vector<VxMenuDef> VxMainMenuTable(int menuId) {
+  switch (menuId) {
+    case 100: return {FileMenu(false), ViewMenu(false), ExtrasMenu(), HelpMenu()};
+    case 669: return {FileMenu(true), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
+    case 672: return {FileMenu(false), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
+    default: return {};
+  }
+}
