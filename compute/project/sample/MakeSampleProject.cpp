@@ -18,6 +18,7 @@
 #include "compute/project/VxProject.h"
 #include "core/base/VxRand.h"
 #include "core/geometry/VxMatrix.h"
+#include "compute/project/VxPhotoPixelFrame.h"
 #include "core/geometry/VxTrafo2d.h"
 #include "core/model/VxPhoto.h"
 
@@ -91,17 +92,11 @@ VxPhoto MakePhoto(unsigned int id, const Station& s)
     photo.SetPhototype(Digital);
     photo.SetActiveFlag(0);
     photo.SetComment("facade");
-    photo.SetDigiRegion(VxRegion(0, 0, kWidth - 1, kHeight - 1));
-    // Pixels (y up) to millimetres about the image centre.
-    const double h[9] = {kPixel, 0, -kPixel * (kWidth - 1) / 2, 0, kPixel, -kPixel * (kHeight - 1) / 2, 0, 0, 1};
-    VxTrafo2d pre;
-    pre.SetFromMatrix(VxMatrix(h, 3, 3), VxTrafo2DHelmert);
-    photo.SetReseauPreTrafo(pre);
+    VxSetPixelFrame(photo, kWidth, kHeight, kPixel);
     photo.SetCamera(MakeCamera());
     photo.SetRotAOR(Orientation(s));
     photo.SetPosAOR(kX0 + s.x, kY0 + s.y, kZ0 + s.z);
     photo.SetHasAOR(true);
-    photo.CalcBikoRegionFromDigiRegion();
     return photo;
 }
 

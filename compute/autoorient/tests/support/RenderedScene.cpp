@@ -7,179 +7,6 @@
 
 namespace autoorient_test {
 
-namespace {
-
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// A lattice value in 0 ... 1 (SplitMix64 of the cell and the seed).
-double Lattice(std::int64_t i, std::int64_t j, std::uint64_t seed)
-{
-    std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + std::uint64_t(i) * 0xBF58476D1CE4E5B9ull +
-                      std::uint64_t(j) * 0x94D049BB133111EBull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return double(z >> 11) / double(1ull << 53);
-}
-
-// Smooth (bilinear with a smoothstep) value noise of one octave.
-double ValueNoise(double a, double b, double cell, std::uint64_t seed)
-{
-    const double u = a / cell, v = b / cell;
-    const double fu = std::floor(u), fv = std::floor(v);
-    const auto i = static_cast<std::int64_t>(fu), j = static_cast<std::int64_t>(fv);
-    double s = u - fu, t = v - fv;
-    s = s * s * (3 - 2 * s);
-    t = t * t * (3 - 2 * t);
-    const double v00 = Lattice(i, j, seed), v10 = Lattice(i + 1, j, seed);
-    const double v01 = Lattice(i, j + 1, seed), v11 = Lattice(i + 1, j + 1, seed);
-    return (v00 * (1 - s) + v10 * s) * (1 - t) + (v01 * (1 - s) + v11 * s) * t;
-}
-
-std::uint8_t Channel(double a, double b, double cell, std::uint64_t seed)
-{
-    const double noise = 0.5 * ValueNoise(a, b, cell, seed) + 0.3 * ValueNoise(a, b, cell * 2.3, seed + 101) +
-                         0.2 * ValueNoise(a, b, cell * 5.1, seed + 202);
-    return static_cast<std::uint8_t>(std::clamp(noise * 255.0, 0.0, 255.0));
-}
-
-// The colour of a face point: the texture over a patch colour.
-VxBgra Mix(const VxBgra& texture, const VxBgra& patch)
-{
-    VxBgra out;
-    out.b = static_cast<std::uint8_t>((texture.b * 2 + patch.b) / 3);
-    out.g = static_cast<std::uint8_t>((texture.g * 2 + patch.g) / 3);
-    out.r = static_cast<std::uint8_t>((texture.r * 2 + patch.r) / 3);
-    out.a = 255;
-    return out;
-}
-
-}  // namespace
-
-VxBgra PatchTexture(double a, double b, double cell, std::uint64_t seed)
-{
-    VxBgra texture;
-    texture.r = Channel(a, b, cell, seed * 3 + 1);
-    texture.g = Channel(a, b, cell, seed * 3 + 2);
-    texture.b = Channel(a, b, cell, seed * 3 + 3);
-    const double patchCell = cell * 6;
-    const auto i = static_cast<std::int64_t>(std::floor(a / patchCell));
-    const auto j = static_cast<std::int64_t>(std::floor(b / patchCell));
-    VxBgra patch;
-    patch.r = static_cast<std::uint8_t>(Lattice(i, j, seed + 7) * 255);
-    patch.g = static_cast<std::uint8_t>(Lattice(i, j, seed + 8) * 255);
-    patch.b = static_cast<std::uint8_t>(Lattice(i, j, seed + 9) * 255);
-    return Mix(texture, patch);
-}
-
-// --- box ----------------------------------------------------------------------
-
-TexturedBox::TexturedBox(const double low[3], const double high[3], double cell, std::uint64_t seed)
-    : m_Cell(cell), m_Seed(seed)
-{
-    std::copy(low, low + 3, m_Low);
-    std::copy(high, high + 3, m_High);
-}
-
-bool TexturedBox::Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const
-{
-    double tNear = -1e300, tFar = 1e300;
-    int axis = -1;
-    for (int k = 0; k < 3; ++k) {
-        if (std::fabs(d[k]) < 1e-15) {
-            if (o[k] < m_Low[k] || o[k] > m_High[k])
-                return false;
-            continue;
-        }
-        double t0 = (m_Low[k] - o[k]) / d[k], t1 = (m_High[k] - o[k]) / d[k];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        if (t0 > tNear) {
-            tNear = t0;
-            axis = k;
-        }
-        tFar = std::min(tFar, t1);
-    }
-    if (axis < 0 || tNear > tFar || tNear <= 0)
-        return false;
-    t = tNear;
-    const double p[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
-    // The face's own plane coordinates and a seed per face.
-    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-    const int face = axis * 2 + (d[axis] < 0 ? 1 : 0);
-    colour = PatchTexture(p[a], p[b], m_Cell, m_Seed + static_cast<std::uint64_t>(face) * 17);
-    return true;
-}
-
-// --- height field -------------------------------------------------------------
-
-HeightField::HeightField(double x0, double x1, double y0, double y1, double base, double amplitude,
-                         double wavelength, double cell, std::uint64_t seed)
-    : m_X0(x0), m_X1(x1), m_Y0(y0), m_Y1(y1), m_Base(base), m_Amplitude(amplitude), m_Wavelength(wavelength),
-      m_Cell(cell), m_Seed(seed)
-{
-}
-
-double HeightField::Height(double x, double y) const
-{
-    const double k = 2 * 3.14159265358979 / m_Wavelength;
-    return m_Base + m_Amplitude * std::sin(k * x) * std::cos(0.7 * k * y);
-}
-
-bool HeightField::Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const
-{
-    const double length = std::sqrt(Dot(d, d));
-    const double step = m_Wavelength / 40 / length;
-    const auto above = [&](double s) { return o[2] + s * d[2] - Height(o[0] + s * d[0], o[1] + s * d[1]); };
-    const auto inside = [&](double s) {
-        const double x = o[0] + s * d[0], y = o[1] + s * d[1];
-        return x >= m_X0 && x <= m_X1 && y >= m_Y0 && y <= m_Y1;
-    };
-    // March from where the ray enters the slab of the relief.
-    const double zLow = m_Base - std::fabs(m_Amplitude), zHigh = m_Base + std::fabs(m_Amplitude);
-    if (std::fabs(d[2]) < 1e-15)
-        return false;
-    double s0 = (zHigh - o[2]) / d[2], s1 = (zLow - o[2]) / d[2];
-    if (s0 > s1)
-        std::swap(s0, s1);
-    s0 = std::max(s0, 0.0);
-    double previous = above(s0);
-    for (double s = s0 + step; s <= s1 + step; s += step) {
-        const double now = above(s);
-        if ((previous > 0) != (now > 0)) {
-            double lo = s - step, hi = s;
-            for (int i = 0; i < 60; ++i) {
-                const double mid = (lo + hi) / 2;
-                ((above(mid) > 0) == (previous > 0) ? lo : hi) = mid;
-            }
-            t = (lo + hi) / 2;
-            if (!inside(t))
-                return false;
-            colour = PatchTexture(o[0] + t * d[0], o[1] + t * d[1], m_Cell, m_Seed);
-            return true;
-        }
-        previous = now;
-    }
-    return false;
-}
-
-bool SurfaceSet::Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const
-{
-    bool any = false;
-    for (const auto& surface : m_Surfaces) {
-        double ts;
-        VxBgra cs;
-        if (surface->Hit(o, d, ts, cs) && (!any || ts < t)) {
-            any = true;
-            t = ts;
-            colour = cs;
-        }
-    }
-    return any;
-}
-
-// --- photos -------------------------------------------------------------------
-
 orient_test::KitCamera SmallDistortedCamera(int width, int height)
 {
     orient_test::KitCamera camera = orient_test::DistortedKitCamera();
@@ -187,44 +14,6 @@ orient_test::KitCamera SmallDistortedCamera(int width, int height)
     camera.height = height;
     camera.pixel = 24.0 / width;
     return camera;
-}
-
-void PixelRay(const VxPhoto& photo, double x, double y, double origin[3], double direction[3])
-{
-    VxPoint p(0, x, y, 0.0, 0);
-    photo.ConvertBiko(&p, PixelToCorrBiko);
-    const double cam[3] = {p.X, p.Y, -std::fabs(photo.GetCamera().c)};
-    const VxMatrix& R = photo.GetRotAOR();
-    const VxVector& centre = photo.GetPosAOR();
-    for (int i = 0; i < 3; ++i) {
-        origin[i] = centre[i + 1];
-        direction[i] = R[i + 1][1] * cam[0] + R[i + 1][2] * cam[1] + R[i + 1][3] * cam[2];
-    }
-}
-
-ImageMap<VxBgra> RenderPhoto(const VxPhoto& photo, const matching_test::Surface& surface, int width, int height)
-{
-    ImageMap<VxBgra> image(width, height, false);
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) {
-            double sum[3] = {};
-            for (int s = 0; s < 4; ++s) {
-                const double dx = s % 2 ? 0.25 : -0.25, dy = s / 2 ? 0.25 : -0.25;
-                double o[3], d[3], t;
-                PixelRay(photo, c + dx, height - (r + dy), o, d);
-                VxBgra colour{40, 40, 40, 255};
-                surface.Hit(o, d, t, colour);
-                sum[0] += colour.b;
-                sum[1] += colour.g;
-                sum[2] += colour.r;
-            }
-            VxBgra& p = image.At(c, r);
-            p.b = static_cast<std::uint8_t>(std::lround(sum[0] / 4));
-            p.g = static_cast<std::uint8_t>(std::lround(sum[1] / 4));
-            p.r = static_cast<std::uint8_t>(std::lround(sum[2] / 4));
-            p.a = 255;
-        }
-    return image;
 }
 
 // --- services -----------------------------------------------------------------
@@ -260,7 +49,7 @@ RenderedScene::RenderedScene(const orient_test::KitScene& scene, std::shared_ptr
     for (VxPhoto* photo = m_Kit.Project().FirstPhoto(); photo; photo = photo->Next()) {
         const std::string name = folder + "/img_" + std::to_string(photo->GetId()) + ".jpg";
         photo->SetName(name.c_str());
-        m_Services.SetImage(name, RenderPhoto(*photo, *m_pSurface, Width(), Height()));
+        m_Services.SetImage(name, VxSceneRenderPhoto(*photo, *m_pSurface, Width(), Height()));
     }
 }
 
@@ -268,7 +57,7 @@ bool RenderedScene::TruePoint(const VxPhoto& photo, double x, double y, double X
 {
     double o[3], d[3], t;
     VxBgra colour;
-    PixelRay(photo, x, y, o, d);
+    VxScenePixelRay(photo, x, y, o, d);
     if (!m_pSurface->Hit(o, d, t, colour))
         return false;
     for (int i = 0; i < 3; ++i)
@@ -324,7 +113,7 @@ orient_test::KitScene BoxStrips(const orient_test::KitCamera& camera)
 std::shared_ptr<matching_test::Surface> StripBox()
 {
     const double low[3] = {-1.0, -0.8, 0.0}, high[3] = {1.0, 0.8, 1.4};
-    return std::make_shared<TexturedBox>(low, high, 0.025, 5);
+    return std::make_shared<VxSceneTexturedBox>(low, high, 0.025, 5);
 }
 
 }  // namespace autoorient_test

@@ -1,5 +1,6 @@
 #pragma once
-// Rendered scenes for the automatic orientation's tests: photos of a
+// Rendered scenes for the automatic orientation's tests (the surfaces and
+// the renderer are the scene kit's, compute/scenekit): photos of a
 // scene-kit project (the project's own camera model, distortion included)
 // whose images are rendered in memory from textured surfaces, served to the
 // feature detection through photo services, with the truth kept.
@@ -21,61 +22,32 @@
 #include <vector>
 
 #include "compute/matching/VxMatchPhotoServices.h"
+#include "compute/scenekit/VxSceneRender.h"
 #include "compute/matching/tests/support/MatchingScene.h"
 #include "compute/orient/tests/support/OrientSceneKit.h"
 
 namespace autoorient_test {
 
-// Band-limited colour texture: three octaves of value noise plus colour
-// patches of `cell` × 6 units.
-VxBgra PatchTexture(double a, double b, double cell, std::uint64_t seed);
-
-// An axis-parallel box, each face textured in its own plane coordinates.
-class TexturedBox : public matching_test::Surface
+// The surfaces and the renderer of the scene kit.
+using TexturedBox = VxSceneTexturedBox;
+using HeightField = VxSceneHeightField;
+using SurfaceSet = VxSceneSurfaceSet;
+inline VxBgra PatchTexture(double a, double b, double cell, std::uint64_t seed)
 {
-public:
-    TexturedBox(const double low[3], const double high[3], double cell, std::uint64_t seed);
-    bool Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const override;
-
-private:
-    double m_Low[3], m_High[3];
-    double m_Cell;
-    std::uint64_t m_Seed;
-};
-
-// A height field z = base + relief over a rectangle of x and y (a relief
-// plane when the relief is smooth), found by marching the ray.
-class HeightField : public matching_test::Surface
-{
-public:
-    HeightField(double x0, double x1, double y0, double y1, double base, double amplitude, double wavelength,
-                double cell, std::uint64_t seed);
-    double Height(double x, double y) const;
-    bool Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const override;
-
-private:
-    double m_X0, m_X1, m_Y0, m_Y1, m_Base, m_Amplitude, m_Wavelength, m_Cell;
-    std::uint64_t m_Seed;
-};
-
-// Surfaces together: the nearest hit wins.
-class SurfaceSet : public matching_test::Surface
-{
-public:
-    void Add(std::shared_ptr<matching_test::Surface> surface) { m_Surfaces.push_back(std::move(surface)); }
-    bool Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const override;
-
-private:
-    std::vector<std::shared_ptr<matching_test::Surface>> m_Surfaces;
-};
+    return VxScenePatchTexture(a, b, cell, seed);
+}
 
 // A small frame with the kit's distortion: width x height pixels of 0.0375 mm.
 orient_test::KitCamera SmallDistortedCamera(int width = 480, int height = 320);
 
-// The ray of digitizer point (x, y) of the photo.
-void PixelRay(const VxPhoto& photo, double x, double y, double origin[3], double direction[3]);
-// The photo's image of the surface (background grey 40).
-ImageMap<VxBgra> RenderPhoto(const VxPhoto& photo, const matching_test::Surface& surface, int width, int height);
+inline void PixelRay(const VxPhoto& photo, double x, double y, double origin[3], double direction[3])
+{
+    VxScenePixelRay(photo, x, y, origin, direction);
+}
+inline ImageMap<VxBgra> RenderPhoto(const VxPhoto& photo, const matching_test::Surface& surface, int width, int height)
+{
+    return VxSceneRenderPhoto(photo, surface, width, height);
+}
 
 // Photo services that serve the rendered image of a photo by its image
 // file name (working copies of a photo find it too). Registered while the

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "compute/matching/VxMatchPhotoServices.h"
+#include "compute/scenekit/VxSceneSurfaces.h"
 #include "core/base/VxAttribute.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPoint.h"
@@ -47,15 +48,8 @@ std::unique_ptr<VxPhoto> MakePhoto(unsigned int id, const double from[3], const 
 // direction R (u, v, -|c|) (not normalised).
 void ImageRay(const VxPhoto& photo, double u, double v, double origin[3], double direction[3]);
 
-// What a ray meets: the ray parameter and the colour there.
-class Surface
-{
-public:
-    virtual ~Surface() = default;
-    // True when the ray o + t d (t > 0) meets the surface; t and colour then
-    // hold the nearest hit.
-    virtual bool Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const = 0;
-};
+// What a ray meets (the scene kit's surface).
+using Surface = VxSceneSurface;
 
 // Smooth colour noise over the plane coordinates (a, b): every channel a
 // sum of two octaves of bilinear value noise (cells of `cell` and

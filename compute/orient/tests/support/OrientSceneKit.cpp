@@ -8,6 +8,8 @@
 #include "adjust/kavrin/tests/support/SceneKit.h"
 #include "core/geometry/VxMatrix.h"
 #include "core/geometry/VxRotAOR.h"
+#include "compute/project/VxPhotoPixelFrame.h"
+#include "compute/scenekit/VxSceneLookAt.h"
 #include "core/geometry/VxTrafo2d.h"
 #include "core/model/VxPhoto.h"
 
@@ -15,20 +17,6 @@ namespace orient_test {
 namespace {
 
 constexpr double kGon = M_PI / 200.0;
-
-void Normalise(double v[3])
-{
-    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    for (int i = 0; i < 3; ++i)
-        v[i] /= l;
-}
-
-void Cross(const double a[3], const double b[3], double out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 // Points in the box centre +- half, ids from 1.
 std::vector<KitPoint> BoxPoints(int count, const double centre[3], const double half[3], kavrin_test::Noise& noise)
@@ -83,29 +71,7 @@ KitPhoto LookAt(unsigned int id, const double from[3], const double to[3], doubl
     KitPhoto photo;
     photo.id = id;
     std::copy(from, from + 3, photo.X0);
-    // The viewing direction is -z of the camera; y is up in the image.
-    double z[3] = {from[0] - to[0], from[1] - to[1], from[2] - to[2]};
-    Normalise(z);
-    const double defaultUp[3] = {0.0, 0.0, 1.0};
-    const double* u = up ? up : defaultUp;
-    const double uz = u[0] * z[0] + u[1] * z[1] + u[2] * z[2];
-    double y[3] = {u[0] - uz * z[0], u[1] - uz * z[1], u[2] - uz * z[2]};
-    if (y[0] * y[0] + y[1] * y[1] + y[2] * y[2] < 1e-12) {
-        const double other[3] = {0.0, 1.0, 0.0};  // looking straight up or down
-        const double oz = other[0] * z[0] + other[1] * z[1] + other[2] * z[2];
-        for (int i = 0; i < 3; ++i)
-            y[i] = other[i] - oz * z[i];
-    }
-    Normalise(y);
-    double x[3];
-    Cross(y, z, x);
-    // Turn the image axes by kappa about z: columns x' = cos x + sin y, ...
-    const double c = std::cos(kappa), s = std::sin(kappa);
-    for (int i = 0; i < 3; ++i) {
-        photo.R[i][0] = c * x[i] + s * y[i];
-        photo.R[i][1] = -s * x[i] + c * y[i];
-        photo.R[i][2] = z[i];
-    }
+    VxSceneLookAt(from, to, kappa, up, photo.R);
     return photo;
 }
 
@@ -210,13 +176,7 @@ VxPhoto* KitProject::NewPhoto(const KitPhoto& kp) const
     auto* photo = new VxPhoto(kp.id, String("kit.jpg"));
     photo->SetPhototype(Digital);
     photo->SetActiveFlag(0);
-    photo->SetDigiRegion(VxRegion(0, 0, k.width - 1, k.height - 1));
-    // Pixels (y up) to millimetres about the image centre.
-    const double h[9] = {k.pixel, 0, -k.pixel * (k.width - 1) / 2, 0, k.pixel, -k.pixel * (k.height - 1) / 2,
-                         0, 0, 1};
-    VxTrafo2d pre;
-    pre.SetFromMatrix(VxMatrix(h, 3, 3), VxTrafo2DHelmert);
-    photo->SetReseauPreTrafo(pre);
+    VxSetPixelFrame(*photo, k.width, k.height, k.pixel);
     photo->SetCamera(MakeKitCamera(k));
     VxMatrix r(3, 3);
     for (int i = 0; i < 3; ++i)
@@ -225,7 +185,6 @@ VxPhoto* KitProject::NewPhoto(const KitPhoto& kp) const
     photo->SetRotAOR(r);
     photo->SetPosAOR(kp.X0[0], kp.X0[1], kp.X0[2]);
     photo->SetHasAOR(true);
-    photo->CalcBikoRegionFromDigiRegion();
     return photo;
 }
 
