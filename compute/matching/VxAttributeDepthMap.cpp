@@ -169,8 +169,10 @@ void VxAttributeDepthMap::Compute(const VxPlane* plane) {
   if (!photo || !plane || m_Depth.IsEmpty()) return;
   // The ray of image point (u, v) is O + t R (u, v, -|c|); it meets the
   // plane n . (P - Q) = 0 at t = n . (Q - O) / n . R (u, v, -|c|)
-  // (VxPhoto::CalcSipNoErrorCheck), and the depth is |P - O|.
-  const VxBikoTransform toImage(photo, PixelToCorrBiko, false);
+  // (VxPhoto::CalcSipNoErrorCheck), and the depth is |P - O|. Pixels go
+  // through the row flip of the photo's pixel transforms, like the mesh
+  // depths and the clouds.
+  const VxBikoTransform toImage(photo, PixelToCorrBiko, true);
   const VxMatrix& rotation = photo->GetRotAOR();
   const VxVector& centre = photo->GetPosAOR();
   const VxVector q = plane->CalcPlaneVectorForSip();
@@ -187,7 +189,7 @@ void VxAttributeDepthMap::Compute(const VxPlane* plane) {
   VxParallelFor(ThreadsFor(m_Depth.CellCount()), height, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
     for (std::ptrdiff_t y = begin; y < end; ++y)
       for (int x = 0; x < width; ++x) {
-        double u = static_cast<double>(x), v = static_cast<double>(height - y);
+        double u = static_cast<double>(x), v = static_cast<double>(y);
         toImage.Transform(&u, &v, nullptr);
         double d[3];
         for (int i = 0; i < 3; ++i) d[i] = R[i][0] * u + R[i][1] * v + R[i][2] * camera;

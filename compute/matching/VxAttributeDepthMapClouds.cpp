@@ -13,15 +13,18 @@
 
 namespace {
 
-// The point at depth along the ray of map pixel (x, y): the pixel is taken
-// as digitizer point (x, height - y), corrected for distortion.
+// The point at depth along the ray of map pixel (x, y), corrected for
+// distortion. The pixel goes through the row flip of the photo's pixel
+// transforms, as for the depths from meshes and from dense matching and for
+// the colours of the photo's image: a depth lands on the ray it was measured
+// along.
 class PixelRays {
  public:
-  PixelRays(const VxPhoto& photo, int height) : m_Photo(photo), m_ToImage(&photo, PixelToCorrBiko, false), m_Height(height) {}
+  explicit PixelRays(const VxPhoto& photo) : m_Photo(photo), m_ToImage(&photo, PixelToCorrBiko, true) {}
 
   void Place(VxScanPoint3d& point, int x, int y, double depth) {
     m_Image.X = x;
-    m_Image.Y = m_Height - y;
+    m_Image.Y = y;
     m_ToImage.Transform(&m_Image.X, &m_Image.Y, nullptr);
     m_Photo.CalcRayEndPoint(&point, &m_Image, depth);
   }
@@ -29,7 +32,6 @@ class PixelRays {
  private:
   const VxPhoto& m_Photo;
   VxBikoTransform m_ToImage;
-  int m_Height;
   VxPoint m_Image;
 };
 
@@ -48,7 +50,7 @@ VxPointCloud* VxAttributeDepthMap::CreateColouredCloud(VxPointCloudContainer* co
   const ImageMap<VxBgra>* image = services.FindOrLoadImage(photo, loaded);
   if (!image) return nullptr;
 
-  const int width = m_Depth.GetWidth(), height = m_Depth.GetHeight();
+  const int width = m_Depth.GetWidth();
   const std::size_t cells = m_Depth.CellCount();
   const bool filter = !m_Flags.IsEmpty() && m_Flags.CellCount() == cells;
   auto kept = [&](std::size_t i) { return m_Depth[i] != 0.0f && (!filter || (m_Flags[i] & kCloudFlagMask)); };
@@ -59,7 +61,7 @@ VxPointCloud* VxAttributeDepthMap::CreateColouredCloud(VxPointCloudContainer* co
   const std::string name = std::string("Cloud ") + photo->GetName().chars();
   VxPointCloud* cloud = container->AddCloud(count, name.c_str());
   if (cloud) {
-    PixelRays rays(*photo, height);
+    PixelRays rays(*photo);
     VxScanPoint3d point;
     for (std::size_t i = 0; i < cells; ++i) {
       if (!kept(i)) continue;
@@ -85,7 +87,7 @@ VxPointCloud* VxAttributeDepthMap::CreateFalseColorCloud(VxPointCloudContainer* 
   m_Depth.GetMinMax(min, max, false);
   dbgprintf("DepthMap: min: %f, max: %f, diff: %f", min, max, max - min);
   const float range = max - min;
-  PixelRays rays(*photo, height);
+  PixelRays rays(*photo);
   VxScanPoint3d point;
   for (int x = 0; x < width; ++x)
     for (int y = 0; y < height; ++y) {

@@ -178,12 +178,12 @@ TEST(VxAttributeDepthMap, PlaneDepthsAreTheAnalyticDistances)
         VxAttributeDepthMap* map = ClearedMap(photo.get(), false);
         map->Compute(&plane);
         VxSetParallelCount(0);
-        const int h = map->GetHeight();
-        const VxBikoTransform toImage(photo.get(), PixelToCorrBiko, false);
+        // Pixels go through the row flip of the photo's pixel transforms.
+        const VxBikoTransform toImage(photo.get(), PixelToCorrBiko, true);
         double worst = 0.0;
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < map->GetHeight(); ++y)
             for (int x = 0; x < map->GetWidth(); ++x) {
-                double u = x, v = h - y;
+                double u = x, v = y;
                 toImage.Transform(&u, &v, nullptr);
                 double o[3], d[3], t = 0;
                 VxBgra colour;
@@ -417,6 +417,30 @@ TEST(VxAttributeDepthMap, MeshDepthsAreTheNearestHitsOfThePixelRays)
         EXPECT_GT(edges, 100u);
         EXPECT_GT(map->GetDepth().CountNonZero(), static_cast<size_t>(covered));
     }
+}
+
+TEST(VxAttributeDepthMap, TheCloudOfMeshDepthsLiesOnTheMesh)
+{
+    // Depths and cloud points go along the same pixel rays: a tilted view
+    // of the wall would show a shift by one row as points off the wall.
+    TestPhotoServices services;
+    auto photo = WallPhoto();
+    services.SetImage(photo.get(), Render(*photo, Wall()));
+    VxMeshContainer meshes;
+    VxMesh* mesh = meshes.AddMesh();
+    *mesh = meshtest::MakeMesh({{-0.7f, 0, -0.5f}, {0.8f, 0, -0.5f}, {0.1f, 0, 0.6f}}, {{0, 1, 2}});
+    mesh->SetActive();
+    VxAttributeDepthMap* map = ClearedMap(photo.get(), true);
+    map->Compute(&meshes);
+    map->GetFlags().Create(0, 0, false);
+    VxPointCloudContainer container;
+    VxPointCloud* cloud = map->CreateColouredCloud(&container);
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_GT(cloud->Points().size(), 3000u);
+    double x0, y0, z0;
+    photo->GetPosAOR(&x0, &y0, &z0);
+    for (const VxScanPoint3d& p : cloud->Points())
+        ASSERT_LE(std::fabs(p.y), 1e-6 * std::hypot(p.x - x0, p.y - y0, p.z - z0)) << p.x << " " << p.z;
 }
 
 TEST(VxAttributeDepthMap, EdgeFlagsLieAlongAStep)
