@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxVirtualProject.h"
 #include "core/model/VxPhoto.h"
@@ -22,16 +23,40 @@ namespace {
     return line;
 }
 
-VxAutoOrientTargetSummary::eOutcome OutcomeOf(const VxAutoOrientTargetSummary& summary, bool cancelled)
+VxAutoOrientTargetSummary::eOutcome OutcomeOf(const VxAutoOrientTargetSummary& summary)
 {
-    if (cancelled)
+    switch (summary.status) {
+    case VxOrientAutoTarget::RunCancelled:
         return VxAutoOrientTargetSummary::Cancelled;
-    if (summary.status == VxOrientAutoTarget::TooFewControlPoints || summary.orientedPhotos == 0)
+    case VxOrientAutoTarget::RunEngineMissing:
+        return VxAutoOrientTargetSummary::Failed;
+    case VxOrientAutoTarget::TooFewControlPoints:
         return VxAutoOrientTargetSummary::NothingOriented;
-    return summary.notOriented.empty() ? VxAutoOrientTargetSummary::AllOriented : VxAutoOrientTargetSummary::Partial;
+    case VxOrientAutoTarget::RunOk:
+        break;
+    }
+    if (summary.orientedPhotos == 0)
+        return VxAutoOrientTargetSummary::NothingOriented;
+    return summary.leftOut.empty() ? VxAutoOrientTargetSummary::AllOriented : VxAutoOrientTargetSummary::Partial;
 }
 
-void FillResult(VxAutoOrientTargetSummary& summary, VxProject& user, VxOrientAutoTarget& orient)
+// Why a user photo is not oriented by the run.
+std::string ReasonNotOriented(VxOrientAutoTarget& orient, const VxPhoto* copy)
+{
+    if (!copy)
+        return "not a usable photo (inactive, not digital or without camera)";
+    if (orient.GetRunStatus() != VxOrientAutoTarget::RunOk)
+        return std::string("run ended: ") + VxOrientAutoTarget::RunStatusText(orient.GetRunStatus());
+    if (copy->CountImo() < 5)
+        return "too few coded targets";
+    const VxIdTable& model = orient.m_Orientation.m_Model.m_ModelPhotos;
+    for (int i = 0; i < model.Size(); ++i)
+        if (model[i] == copy->GetId())
+            return "not oriented by the block orientation";
+    return "no pair with another photo";
+}
+
+void FillPhotos(VxAutoOrientTargetSummary& summary, VxProject& user, VxOrientAutoTarget& orient)
 {
     VxProject& working = orient.GetWorkingProject();
     summary.usablePhotos = orient.CountUsablePhotos();
@@ -39,15 +64,31 @@ void FillResult(VxAutoOrientTargetSummary& summary, VxProject& user, VxOrientAut
         summary.targets += photo->CountImo();
     for (VxPhoto* photo = user.FirstPhoto(); photo; photo = photo->Next()) {
         const VxPhoto* copy = working.FindPhoto(photo->GetId());
-        if (copy && copy->HasAOR())
+        if (copy && copy->HasAOR() && orient.GetRunStatus() == VxOrientAutoTarget::RunOk) {
             ++summary.orientedPhotos;
-        else
-            summary.notOriented.push_back(photo->GetId());
+            continue;
+        }
+        summary.leftOut.push_back({photo->GetId(), photo->GetName().chars(), ReasonNotOriented(orient, copy)});
     }
-    summary.points = working.GetCooList()->Count();
+}
+
+void FillQuality(VxAutoOrientTargetSummary& summary, VxOrientAutoTarget& orient)
+{
+    VxProject& working = orient.GetWorkingProject();
     const VxAutoTargetModelOrientation& o = orient.m_Orientation;
+    summary.points = working.GetCooList()->Count();
     summary.sigma0Mm = o.m_Sigma0;
     summary.sigma0bMm = o.m_Sigma0b;
+    double pixelSum = 0.0;
+    int oriented = 0;
+    for (VxPhoto* photo = working.FirstPhoto(); photo; photo = photo->Next())
+        if (photo->HasAOR()) {
+            pixelSum += PhotoSigma(photo, 1.0);
+            ++oriented;
+        }
+    if (oriented > 0 && pixelSum > 0.0)
+        summary.sigma0Px = summary.sigma0Mm / (pixelSum / oriented);
+    VxReprojectionStatistics(working, summary.rmsPx, summary.observations, summary.meanTrack);
     summary.calibrated = o.m_bCameraCalibrated;
     if (summary.calibrated) {
         summary.camera = o.m_KalibCamera.GetAdjustedCamera();
@@ -102,17 +143,17 @@ VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::stri
     comm.m_Running = 1;
     orient.GetTimeTotal().Start();
     orient.DetectTargets(true);
-    if (comm.m_Cancel.load() == 0)
+    if (orient.GetRunStatus() == VxOrientAutoTarget::RunOk)
         orient.DoOrient();
     orient.GetTimeTotal().Stop();
     comm.m_Running = 0;
-    const bool cancelled = comm.m_Cancel.load() != 0;
     comm.Send(VxOrientAutoTarget::kMsgEnd, 0, 0);
     comm.SetHWnd(nullptr);
 
     summary.status = orient.GetRunStatus();
-    FillResult(summary, user, orient);
-    summary.outcome = OutcomeOf(summary, cancelled);
+    FillPhotos(summary, user, orient);
+    FillQuality(summary, orient);
+    summary.outcome = OutcomeOf(summary);
     summary.engineRuns = orient.GetContext().GetEngineRuns();
     summary.engineSeconds = orient.GetContext().GetEngineSeconds();
     if (summary.outcome == VxAutoOrientTargetSummary::AllOriented ||
@@ -123,35 +164,40 @@ VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::stri
         summary.cameraFile = orient.GetCameraFileStatus();
         summary.cameraFileName = orient.GetCameraFileName();
     }
-    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    summary.secondsTotal = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return summary;
 }
 
 std::vector<std::string> VxFormatAutoOrientTargetSummary(const VxAutoOrientTargetSummary& s)
 {
     std::vector<std::string> lines;
-    lines.push_back(Printf("photos      %d of %d oriented (%d usable)", s.orientedPhotos, s.userPhotos, s.usablePhotos));
-    lines.push_back(Printf("targets     %d", s.targets));
-    lines.push_back(Printf("points      %d (%d control points of the test field)", s.points, s.controlPoints));
-    lines.push_back(Printf("sigma0      %.5f mm (photos %.5f mm)", s.sigma0Mm, s.sigma0bMm));
+    const double percent = s.usablePhotos > 0 ? 100.0 * s.orientedPhotos / s.usablePhotos : 0.0;
+    lines.push_back(Printf("photos   %d usable, %d oriented (%.1f %%), %d left out", s.usablePhotos,
+                           s.orientedPhotos, percent, static_cast<int>(s.leftOut.size())));
+    lines.push_back(Printf("targets  %d, %d control points", s.targets, s.controlPoints));
+    lines.push_back(Printf("points   %d", s.points));
+    lines.push_back(Printf("sigma0   %.2f \xC2\xB5m (%.2f px)", s.sigma0Mm * 1000.0, s.sigma0Px));
+    lines.push_back(Printf("rms      %.2f px over %d observations, mean track %.1f", s.rmsPx, s.observations,
+                           s.meanTrack));
     if (s.status == VxOrientAutoTarget::TooFewControlPoints)
         lines.push_back(VxTooFewControlPointsText());
     if (s.calibrated) {
-        lines.push_back(Printf("camera      %u \"%s\"%s", s.cameraId ? s.cameraId : s.camera.GetId(),
-                               s.camera.GetName().chars(), s.transferred ? "" : " (not transferred)"));
-        lines.push_back(Printf("c           %.4f +- %.4f mm", s.camera.c, s.sigmas.c));
-        lines.push_back(Printf("xh          %.4f +- %.4f mm", s.camera.xh, s.sigmas.xh));
-        lines.push_back(Printf("yh          %.4f +- %.4f mm", s.camera.yh, s.sigmas.yh));
-        lines.push_back(Printf("quality     %.2f", s.calibrationQuality));
+        lines.push_back(Printf("camera   %u \"%s\"%s", s.cameraId ? s.cameraId : s.camera.GetId(),
+                               s.camera.GetName().chars(), s.transferred ? "" : " (not taken over)"));
+        lines.push_back(Printf("c        %.4f +- %.4f mm", s.camera.c, s.sigmas.c));
+        lines.push_back(Printf("xh       %.4f +- %.4f mm", s.camera.xh, s.sigmas.xh));
+        lines.push_back(Printf("yh       %.4f +- %.4f mm", s.camera.yh, s.sigmas.yh));
+        lines.push_back(Printf("quality  %.2f", s.calibrationQuality));
     } else if (s.calibrationAsked) {
-        lines.push_back("camera      not calibrated");
+        lines.push_back("camera   not calibrated");
     }
     if (s.cameraFile == VxOrientAutoTarget::CameraFileWritten)
-        lines.push_back("camera file " + s.cameraFileName);
+        lines.push_back("file     " + s.cameraFileName);
     else if (s.cameraFile == VxOrientAutoTarget::CameraFileFailed)
-        lines.push_back("camera file " + s.cameraFileName + " could not be written");
-    for (unsigned int id : s.notOriented)
-        lines.push_back(Printf("not oriented: photo %u", id));
-    lines.push_back(Printf("time        %.1f s, %d engine runs (%.1f s)", s.seconds, s.engineRuns, s.engineSeconds));
+        lines.push_back("file     " + s.cameraFileName + " could not be written");
+    lines.push_back(Printf("time     %.1f s", s.secondsTotal));
+    lines.push_back(Printf("engine   %d runs, %.1f s", s.engineRuns, s.engineSeconds));
+    for (const VxAutoOrientLeftOut& photo : s.leftOut)
+        lines.push_back(Printf("left out %u %s: %s", photo.photoId, photo.name.c_str(), photo.reason.c_str()));
     return lines;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "compute/autoorient/VxAutoOrientOptions.h"
+#include "compute/autoorient/VxAutoOrientRun.h"
 #include "compute/autoorient/VxOrientAutoTarget.h"
 #include "core/model/VxCamera.h"
 
@@ -40,10 +41,11 @@ struct VxAutoOrientTargetCamera
 
 struct VxAutoOrientTargetSummary
 {
-    // Numbered as the program's exit codes.
+    // Numbered as the program's exit codes (those of the feature run, and
+    // 3 for a coordinate file that cannot be read).
     enum eOutcome : int {
-        AllOriented = 0,
-        Partial = 1,          // some photos oriented, not all
+        AllOriented = 0,      // every user photo oriented
+        Partial = 1,          // some oriented, photos left out
         NothingOriented = 2,  // no photo oriented, or too few control points for the calibration
         BadInput = 3,         // the coordinate file cannot be read
         Cancelled = 4,
@@ -52,17 +54,22 @@ struct VxAutoOrientTargetSummary
 
     eOutcome outcome = NothingOriented;
     VxOrientAutoTarget::eRunStatus status = VxOrientAutoTarget::RunOk;
-    bool transferred = false;
+    bool transferred = false;   // the result went into the user's project
 
     int userPhotos = 0;
     int usablePhotos = 0;       // photos with a camera after the detection
     int orientedPhotos = 0;
+    std::vector<VxAutoOrientLeftOut> leftOut;  // every user photo not oriented
     int targets = 0;            // image measurements of the coded targets
-    std::vector<unsigned int> notOriented;  // user photos the run did not orient
     int controlPoints = 0;      // of the test field
+
     int points = 0;             // object points of the result
-    double sigma0Mm = 0.0;
-    double sigma0bMm = 0.0;
+    double sigma0Mm = 0.0;      // of the last global orientation (mm)
+    double sigma0Px = 0.0;      // the same in pixels of the oriented photos
+    double sigma0bMm = 0.0;     // from the misclosures of its last pass
+    double rmsPx = 0.0;         // reprojection of the points into the oriented photos
+    int observations = 0;
+    double meanTrack = 0.0;
 
     // The calibration.
     bool calibrationAsked = false;
@@ -74,7 +81,7 @@ struct VxAutoOrientTargetSummary
     VxOrientAutoTarget::eCameraFileStatus cameraFile = VxOrientAutoTarget::CameraFileNone;
     std::string cameraFileName;
 
-    double seconds = 0.0;
+    double secondsTotal = 0.0;
     int engineRuns = 0;
     double engineSeconds = 0.0;
     std::string workingFile;
@@ -87,9 +94,9 @@ VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::stri
                                                 const VxAutoOrientTargetCamera& camera = VxAutoOrientTargetCamera(),
                                                 VxMsgTarget* target = nullptr);
 
-// The summary as the program prints it: photos, targets, points, sigma0,
-// the calibration with its standard deviations and the camera file, the
-// photos not oriented, the time and the engine runs.
+// The summary as the program prints it (in the feature run's layout):
+// photos, targets, points, sigma0, rms, the calibration with its standard
+// deviations and the camera file, time, engine, the photos left out.
 std::vector<std::string> VxFormatAutoOrientTargetSummary(const VxAutoOrientTargetSummary& summary);
 
 // Text 3066, for a calibration refused for too few control points.

@@ -142,6 +142,7 @@ int VxOrientAutoTarget::StartOrientThread(VxMsgTarget* page)
 void VxOrientAutoTarget::DetectTargets(bool post)
 {
     const VxProfiler profiler("VxOrientAutoTarget::DetectTargets");
+    m_RunStatus = RunOk;
     DeleteUnusablePhotos(false);
     std::vector<VxPhoto*> photos;
     for (VxPhoto* photo = m_Project.FirstPhoto(); photo; photo = photo->Next())
@@ -154,6 +155,8 @@ void VxOrientAutoTarget::DetectTargets(bool post)
                               DetectPhoto(photos[static_cast<std::size_t>(i)], lock, post);
                   });
     DeleteUnusablePhotos(true);
+    if (IsCancelled())
+        m_RunStatus = RunCancelled;
 }
 
 void VxOrientAutoTarget::DetectPhoto(VxPhoto* photo, std::mutex& lock, bool post)
@@ -209,6 +212,8 @@ void VxOrientAutoTarget::DoOrient()
     m_RunStatus = RunOk;
     VxAutoTargetModelOrientation& o = m_Orientation;
     o.FindAllRelorAndCalcAutoRelorModel();
+    if (StopRequested())
+        return;
     if (o.m_bCalibrate && !HasEnoughControlPoints()) {
         // The caller tells the user (text 3066); nobody else's run is stopped.
         VxApplicationLogger::Log(1, "Target orientation: too few control points for a camera calibration");
@@ -218,7 +223,9 @@ void VxOrientAutoTarget::DoOrient()
     }
     if (!IsCancelled())
         o.OrientModelChain();
-    if (!o.m_bCalibrate || o.m_CalibCameraId == 0 || !o.m_bCameraCalibrated || IsCancelled())
+    if (StopRequested())
+        return;
+    if (!o.m_bCalibrate || o.m_CalibCameraId == 0 || !o.m_bCameraCalibrated)
         return;
     // The whole block once more with every measurement that can be
     // intersected within the tolerance.
@@ -229,6 +236,31 @@ void VxOrientAutoTarget::DoOrient()
                                    kIntersectionTrials, false, true);
     }
     o.RunGlobalOrientationTarget(0.0, false);
+    StopRequested();
+}
+
+bool VxOrientAutoTarget::StopRequested()
+{
+    if (m_pContext->IsEngineMissing())
+        m_RunStatus = RunEngineMissing;
+    else if (IsCancelled())
+        m_RunStatus = RunCancelled;
+    return m_RunStatus != RunOk;
+}
+
+const char* VxOrientAutoTarget::RunStatusText(eRunStatus status)
+{
+    switch (status) {
+    case RunOk:
+        return "ok";
+    case TooFewControlPoints:
+        return "too few control points for a camera calibration";
+    case RunCancelled:
+        return "cancelled";
+    case RunEngineMissing:
+        return "the bundle engine could not be started";
+    }
+    return "unknown";
 }
 
 // --- result -----------------------------------------------------------------------

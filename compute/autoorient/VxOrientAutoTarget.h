@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "compute/autoorient/VxAutoOrientContext.h"
+#include "compute/autoorient/VxAutoOrientMessages.h"
 #include "compute/autoorient/VxAutoTargetModelOrientation.h"
 #include "compute/autoorient/VxOrientAutoBase.h"
 
@@ -39,9 +40,9 @@ class VxOrientAutoTarget : public VxOrientAutoBase
 {
 public:
     // Messages to the page (wParam, lParam).
-    static constexpr unsigned int kMsgEnd = 1424;          // 0, 0: a worker's last message
-    static constexpr unsigned int kMsgPhotoStart = 1434;   // photo id, 0
-    static constexpr unsigned int kMsgPhotoDone = 1435;    // photo id, milliseconds
+    static constexpr unsigned int kMsgEnd = VxAutoOrientMsg::kFinished;            // 0, 0: a worker's last message
+    static constexpr unsigned int kMsgPhotoStart = VxAutoOrientMsg::kTargetsBegin;  // photo id, 0
+    static constexpr unsigned int kMsgPhotoDone = VxAutoOrientMsg::kTargetsDone;    // photo id, milliseconds
     // Control points a calibration needs (more than this many), and photos
     // with at least as many measurements of them.
     static constexpr int kMinControlPoints = 8;
@@ -50,10 +51,15 @@ public:
     // orientation of a calibration.
     static constexpr double kFinalIntersectionPixels = 1.7;
 
+    // How the last stage ended (numbered as the feature run's where they
+    // mean the same).
     enum eRunStatus : int {
         RunOk = 0,
         TooFewControlPoints = 1,  // a calibration was asked for on too few control points
+        RunCancelled = 2,         // the cancel flag was set
+        RunEngineMissing = 3,     // the bundle engine could not be started
     };
+    static const char* RunStatusText(eRunStatus status);
     // What became of the calibrated camera's file.
     enum eCameraFileStatus : int {
         CameraFileNone = 0,     // none asked for (no calibration, switched off, or no name)
@@ -130,6 +136,8 @@ public:
 private:
     void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
     bool IsCancelled() const;
+    // Sets the status of a missing engine or a cancel; true for either.
+    bool StopRequested();
     // One photo's targets; the lock guards the target file and the image
     // loading.
     void DetectPhoto(VxPhoto* photo, std::mutex& lock, bool post);

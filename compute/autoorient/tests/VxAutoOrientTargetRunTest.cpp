@@ -87,7 +87,9 @@ TEST_F(TargetRun, CalibratesOnTheFieldAndWritesTheCamera)
     EXPECT_EQ(page.messages.back().msg, VxOrientAutoTarget::kMsgEnd);
 
     const std::vector<std::string> lines = VxFormatAutoOrientTargetSummary(s);
-    for (const char* start : {"photos      8 of 8", "c           ", "xh          ", "yh          ", "camera file "})
+    EXPECT_LT(s.rmsPx, 0.5);
+    EXPECT_GT(s.observations, 8 * 12);
+    for (const char* start : {"photos   8 usable, 8 oriented", "c        ", "xh       ", "yh       ", "file     "})
         EXPECT_TRUE(HasLine(lines, start)) << start;
 }
 
@@ -99,11 +101,14 @@ TEST_F(TargetRun, RunsThatChangeNothing)
         int controlPoints;
         bool missingFile;
         bool cancel;
+        bool noEngine;
         VxAutoOrientTargetSummary::eOutcome outcome;
     };
-    for (const Case& c : {Case{"missing coordinate file", 0, true, false, VxAutoOrientTargetSummary::BadInput},
-                          Case{"eight control points", 8, false, false, VxAutoOrientTargetSummary::NothingOriented},
-                          Case{"cancelled", 0, false, true, VxAutoOrientTargetSummary::Cancelled}}) {
+    for (const Case& c :
+         {Case{"missing coordinate file", 0, true, false, false, VxAutoOrientTargetSummary::BadInput},
+          Case{"eight control points", 8, false, false, false, VxAutoOrientTargetSummary::NothingOriented},
+          Case{"cancelled", 0, false, true, false, VxAutoOrientTargetSummary::Cancelled},
+          Case{"no engine", 0, false, false, true, VxAutoOrientTargetSummary::Failed}}) {
         SCOPED_TRACE(c.name);
         TargetFieldOptions fieldOptions;
         fieldOptions.controlPoints = c.controlPoints;
@@ -111,8 +116,11 @@ TEST_F(TargetRun, RunsThatChangeNothing)
         const int pointsBefore = field.Project().GetCooList()->Count();
         CancellingTarget canceller;
         const std::string coo = c.missingFile ? folder.dir + "/missing.coo" : field.CooFile();
+        VxAutoOrientOptions runOptions = options;
+        if (c.noEngine)
+            runOptions.m_EngineRunner = VxKavrinEngineRunner();
         const VxAutoOrientTargetSummary s =
-            VxRunAutoOrientTarget(field.Project(), coo, 1, options, VxAutoOrientTargetCamera(),
+            VxRunAutoOrientTarget(field.Project(), coo, 1, runOptions, VxAutoOrientTargetCamera(),
                                   c.cancel ? static_cast<VxMsgTarget*>(&canceller) : &page);
         EXPECT_EQ(s.outcome, c.outcome);
         EXPECT_FALSE(s.transferred);
