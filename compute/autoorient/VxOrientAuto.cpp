@@ -378,29 +378,41 @@ void VxOrientAuto::CorrelateInto(VxOrientAutoKorrelPair& pair, int level, double
     }
 }
 
+VxOrientAuto::ePairVerdict VxOrientAuto::ConsultMatchDataBase(VxOrientAutoKorrelPair& pair, bool valid)
+{
+    VxPhoto* photo1 = pair.GetPhoto1();
+    VxPhoto* photo2 = pair.GetPhoto2();
+    ++m_NbrPairsTested;
+    VxKorrelPairMatchDataBase& db = GetGlobalKorrelPairMatchDataBase();
+    VxKorrelPairMatchDataBase::eMatchType answer = db.Match(photo1, photo2);
+    // Caches made with other camera data say nothing about this pair.
+    if (!m_CameraDataDB.UsedSameCamera(photo1, photo2))
+        answer = VxKorrelPairMatchDataBase::MatchNotListed;
+    if (answer == VxKorrelPairMatchDataBase::MatchYes && valid && pair.GetVersion() >= 3)
+        return PairCached;
+    if (answer == VxKorrelPairMatchDataBase::MatchNo) {
+        // One call in ten tests a rejected pair again.
+        if (VxRand() % 100 < 90)
+            return PairSkipped;
+        db.RemoveFromNoMatch(photo1, photo2);
+    }
+    return PairExamine;
+}
+
 void VxOrientAuto::Match2PhotoWithFastRelor(VxPhoto* photo1, VxPhoto* photo2, VxIdPairTable& table)
 {
     if (!photo1 || !photo2)
         return;
-    ++m_NbrPairsTested;
-    VxKorrelPairMatchDataBase& db = GetGlobalKorrelPairMatchDataBase();
-    VxKorrelPairMatchDataBase::eMatchType answer = db.Match(photo1, photo2);
     VxOrientAutoKorrelPair pair(photo1, photo2);
     const bool valid = pair.CheckValid();
-    if (!m_CameraDataDB.UsedSameCamera(photo1, photo2))
-        answer = VxKorrelPairMatchDataBase::MatchNotListed;
-
-    if (answer == VxKorrelPairMatchDataBase::MatchYes && valid && pair.GetVersion() >= 3) {
+    const ePairVerdict verdict = ConsultMatchDataBase(pair, valid);
+    if (verdict == PairCached) {
         table.Add(VxIdPair(photo1->GetId(), photo2->GetId()));
         Post(kMsgPairAccepted, photo1->GetId(), photo2->GetId());
+    }
+    if (verdict != PairExamine)
         return;
-    }
-    if (answer == VxKorrelPairMatchDataBase::MatchNo) {
-        // One call in ten tests a rejected pair again.
-        if (VxRand() % 100 < 90)
-            return;
-        db.RemoveFromNoMatch(photo1, photo2);
-    }
+    VxKorrelPairMatchDataBase& db = GetGlobalKorrelPairMatchDataBase();
     if (!LoadPairFeatures(photo1, photo2, 0))
         return;
     if (valid) {
@@ -573,8 +585,10 @@ std::uint64_t VxOrientAuto::DoFastRelorProjectWithExistingImos()
     for (VxPhoto* photo = m_Project.FirstPhoto(); photo; photo = photo->Next())
         photos.push_back(photo);
     const std::size_t n = photos.size();
-    if (n < 2)
+    if (n < 2) {
+        m_TimePairSearch.Stop();
         return 0;
+    }
     Post(kMsgPairSearch, 0, 5);
     m_ModelOrientation.SetLog(false);
     const double total = double(n) * double(n - 1) / 2.0;
@@ -599,5 +613,6 @@ std::uint64_t VxOrientAuto::DoFastRelorProjectWithExistingImos()
             Post(kMsgPairSearch, 0, static_cast<unsigned int>(double(done) / total * 100.0) + 1);
         }
     }
+    m_TimePairSearch.Stop();
     return static_cast<std::uint64_t>(table.Size());
 }

@@ -261,6 +261,11 @@ protected:
 private:
     void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
     bool IsCancelled() const;
+    // What the match data base says of a pair about to be examined (the
+    // pair counts as tested): accepted by an earlier examination, rejected
+    // earlier and not drawn for a new test, or to be examined now.
+    enum ePairVerdict : int { PairCached, PairSkipped, PairExamine };
+    ePairVerdict ConsultMatchDataBase(VxOrientAutoKorrelPair& pair, bool valid);
     // Cancelled, a stage ended for lack of memory, or the engine is missing.
     bool StopRequested() const;
     // Records why the stage stopped (cancel, missing engine) in the status.
@@ -279,6 +284,11 @@ private:
     // colours, GPS system.
     void Densify();
     void FinalGlobalOrientation(bool bestRestored);
+    // Defines the local system anew from the points still measured in two
+    // oriented photos when one of its points no longer is (the
+    // densification may take a definition point's rays out): without it
+    // the final adjustment has no datum.
+    void KeepLokalSystemDefinable();
     // The features of one photo: its keypoint file, else detected; with
     // the keypoint counts of levels 1 and 2. One retry after freeing all
     // features when memory runs out.
@@ -313,10 +323,15 @@ private:
     VxIdTable m_ModelPhotos;
     std::map<unsigned int, std::string> m_LeftOut;
     std::thread m_Thread;
-    // What the best pass of a repeated orientation left: the working
-    // project and the model orientation's stores and counts.
+    // What the best pass of a repeated orientation left: per photo its
+    // orientation, camera and measurements (a photo copy carries no
+    // measurements), the points, and the model orientation's stores and
+    // counts. Photos are not added or removed between passes.
     struct BestPass {
-        VxProject project;
+        std::map<unsigned int, std::unique_ptr<VxPhoto>> photos;
+        std::map<unsigned int, VxPointList> photoImos;
+        VxPointList points, projectImos;
+        VxLokalSystem lokalSystem;
         VxPointList weakImos, thinnedImos, relorRejectedImos;
         double sigma0 = 0.0;
         unsigned int oriented = 0;

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <new>
 
+#include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoOrientRepeat.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/autoorient/VxKorrelPairMatchDataBase.h"
@@ -156,7 +158,7 @@ void VxOrientAuto::DetectTargets()
     // the detection itself runs on each thread's own photo.
     std::mutex loadMutex;
     VxMatchPhotoServices& services = VxMatchPhotoServices::Get();
-    VxParallelFor(static_cast<std::ptrdiff_t>(photos.size()), std::max(m_NbrThreads, 1),
+    VxParallelFor(std::max(m_NbrThreads, 1), static_cast<std::ptrdiff_t>(photos.size()),
                   [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
                       for (std::ptrdiff_t i = begin; i < end; ++i) {
                           if (IsCancelled())
@@ -212,10 +214,16 @@ void VxOrientAuto::ClearPassResult()
 
 void VxOrientAuto::KeepBestPass()
 {
-    // Feature sets do not belong to a pass's result: they are read again.
-    ReleaseFeatureTrees();
     auto best = std::make_unique<BestPass>();
-    best->project = m_Project;
+    for (VxPhoto* photo = m_Project.FirstPhoto(); photo; photo = photo->Next()) {
+        auto copy = std::make_unique<VxPhoto>(*photo);
+        copy->GetAttributeList()->Destroy();
+        best->photos.emplace(photo->GetId(), std::move(copy));
+        photo->GetImoList()->CopyTo(&best->photoImos[photo->GetId()]);
+    }
+    best->points = *m_Project.GetCooList();
+    best->projectImos = *m_Project.GetImoList();
+    best->lokalSystem = m_Project.GetLokalSystem();
     best->weakImos = m_ModelOrientation.m_WeakImos;
     best->thinnedImos = m_ModelOrientation.m_ThinnedImos;
     best->relorRejectedImos = m_ModelOrientation.m_RelorRejectedImos;
@@ -232,21 +240,31 @@ void VxOrientAuto::RestoreBestPass()
 {
     if (!m_pBestPass)
         return;
-    // The photos are replaced: nothing may point at the old ones.
-    ReleaseFeatureTrees();
-    m_ModelOrientation.SetPhotoLeft(nullptr);
-    m_ModelOrientation.SetPhotoRight(nullptr);
-    const String keepName = m_Project.GetProjectFilename();
-    m_Project = m_pBestPass->project;
-    m_Project.SetProjectFilename(keepName);
-    m_ModelOrientation.m_WeakImos = m_pBestPass->weakImos;
-    m_ModelOrientation.m_ThinnedImos = m_pBestPass->thinnedImos;
-    m_ModelOrientation.m_RelorRejectedImos = m_pBestPass->relorRejectedImos;
-    m_ModelOrientation.m_Sigma0 = m_pBestPass->sigma0;
-    m_ModelOrientation.m_NbrOriented = m_pBestPass->oriented;
-    m_ModelOrientation.m_NbrObjPoints = m_pBestPass->objPoints;
-    m_AcceptedPairs = m_pBestPass->acceptedPairs;
-    m_ModelPhotos = m_pBestPass->modelPhotos;
+    BestPass& best = *m_pBestPass;
+    for (VxPhoto* photo = m_Project.FirstPhoto(); photo; photo = photo->Next()) {
+        const auto saved = best.photos.find(photo->GetId());
+        if (saved == best.photos.end())
+            continue;
+        const VxPhoto& from = *saved->second;
+        photo->SetPosAOR(from.GetPosAOR());
+        photo->SetRotAOR(from.GetRotAOR());
+        photo->SetHasAOR(from.HasAOR());
+        photo->SetCamera(from.GetCamera());
+        photo->m_RelorNeighbours = from.m_RelorNeighbours;
+        photo->DestroyImo();
+        best.photoImos[photo->GetId()].MoveTo(photo->GetImoList());
+    }
+    *m_Project.GetCooList() = best.points;
+    *m_Project.GetImoList() = best.projectImos;
+    m_Project.GetLokalSystem() = best.lokalSystem;
+    m_ModelOrientation.m_WeakImos = best.weakImos;
+    m_ModelOrientation.m_ThinnedImos = best.thinnedImos;
+    m_ModelOrientation.m_RelorRejectedImos = best.relorRejectedImos;
+    m_ModelOrientation.m_Sigma0 = best.sigma0;
+    m_ModelOrientation.m_NbrOriented = best.oriented;
+    m_ModelOrientation.m_NbrObjPoints = best.objPoints;
+    m_AcceptedPairs = best.acceptedPairs;
+    m_ModelPhotos = best.modelPhotos;
 }
 
 void VxOrientAuto::Densify()
@@ -269,6 +287,23 @@ void VxOrientAuto::Densify()
                                                    kBadCooFraction);
 }
 
+void VxOrientAuto::KeepLokalSystemDefinable()
+{
+    std::map<unsigned int, int> rays;
+    for (VxPhoto* photo = m_Project.FirstPhoto(); photo; photo = photo->Next())
+        if (photo->HasAOR())
+            for (const VxPoint* imo = photo->GetImoList()->First(); imo; imo = imo->Next())
+                ++rays[imo->GetId()];
+    VxPointList measured;
+    for (const VxPoint* point = m_Project.GetCooList()->First(); point; point = point->Next())
+        if (rays[point->GetId()] >= 2)
+            measured.Add(new VxPoint(*point));
+    VxLokalSystem& system = m_Project.GetLokalSystem();
+    eTrafo3DStatus status{};
+    if (!system.IsValid(status, &measured, false))
+        DefineLokalSystemFromPoints(system, measured, 0.0);
+}
+
 void VxOrientAuto::FinalGlobalOrientation(bool bestRestored)
 {
     VxPointList* points = m_Project.GetCooList();
@@ -278,6 +313,7 @@ void VxOrientAuto::FinalGlobalOrientation(bool bestRestored)
     // came back to an earlier state: its points belong to another one.
     if (m_Density >= 1 || points->Count() == 0 || bestRestored) {
         Post(kMsgGlobal, 0, 0);
+        KeepLokalSystemDefinable();
         points->Destroy();
         m_ModelOrientation.RunGlobalOrientation(0.0, true, 0);
     }

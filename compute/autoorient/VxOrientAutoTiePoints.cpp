@@ -221,22 +221,14 @@ void VxOrientAuto::Match2PhotoWithVWS(VxPhoto* photo1, VxPhoto* photo2, VxIdPair
 {
     if (!photo1 || !photo2)
         return;
-    ++m_NbrPairsTested;
-    VxKorrelPairMatchDataBase& db = GetGlobalKorrelPairMatchDataBase();
-    VxKorrelPairMatchDataBase::eMatchType answer = db.Match(photo1, photo2);
     VxOrientAutoKorrelPair pair(photo1, photo2);
     const bool valid = pair.CheckValid();
-    if (!m_CameraDataDB.UsedSameCamera(photo1, photo2))
-        answer = VxKorrelPairMatchDataBase::MatchNotListed;
-    if (answer == VxKorrelPairMatchDataBase::MatchYes && valid && pair.GetVersion() >= 3) {
+    const ePairVerdict verdict = ConsultMatchDataBase(pair, valid);
+    if (verdict == PairCached)
         table.Add(VxIdPair(photo1->GetId(), photo2->GetId()));
+    if (verdict != PairExamine)
         return;
-    }
-    if (answer == VxKorrelPairMatchDataBase::MatchNo) {
-        if (VxRand() % 100 < 90)
-            return;
-        db.RemoveFromNoMatch(photo1, photo2);
-    }
+    VxKorrelPairMatchDataBase& db = GetGlobalKorrelPairMatchDataBase();
     pair.GetNbrKp();
     Post(kMsgKorrelPair, photo1->GetId(), photo2->GetId());
     if (!LoadPairFeatures(photo1, photo2, level))
