@@ -208,6 +208,7 @@ VxAutoOrientSummary VxRunAutoOrient(VxProject& user, const VxAutoOrientOptions& 
     summary.secondsOrient = orient.m_TimeOrient.Value();
     summary.engineRuns = orient.GetContext().GetEngineRuns();
     summary.engineSeconds = orient.GetContext().GetEngineSeconds();
+    summary.featurePeakBytes = orient.GetFeatureAccess().GetPeakBytes();
 
     if (summary.status == VxOrientAuto::RunOk && !orient.EndedWithoutPairs() && summary.orientedPhotos > 0) {
         orient.FinishResultIntoProject();

@@ -77,6 +77,7 @@ struct VxAutoOrientSummary
     double secondsOrient = 0.0;
     int engineRuns = 0;
     double engineSeconds = 0.0;
+    std::size_t featurePeakBytes = 0;  // the feature budget's peak
 
     std::string workingFile;    // the run's working project file
 };

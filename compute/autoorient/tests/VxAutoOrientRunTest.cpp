@@ -128,6 +128,8 @@ TEST_F(AutoOrientRunTest, FacadeIsOrientedWithTheStagesInOrder)
     EXPECT_GE(summary.meanTrack, 2.0);
     EXPECT_LT(summary.rmsPx, 0.5);
     EXPECT_GT(summary.engineRuns, 0);
+    // The pair stages load features through the budget.
+    EXPECT_GT(summary.featurePeakBytes, 0u);
 
     const std::vector<unsigned int> expected = {M::kFeaturesDone, M::kFinished, M::kPairSearch, M::kModel,
                                                 M::kKorrelPair,  M::kCreateImos, M::kAddPair,  M::kDensify,
