@@ -3,10 +3,15 @@
 #include <QListWidget>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
-int VxLogLinesToDrop(int count, int maxLines, int dropLines) {
-  if (count < maxLines) return 0;
-  return std::min(count, std::max(dropLines, count - maxLines + 1));
+#include <algorithm>
+
+int VxLogLinesToDrop(int count, int adding, int maxLines, int dropLines) {
+  if (count + adding <= maxLines) return 0;
+  const int need = count + adding - maxLines;
+  const int step = std::max(dropLines, 1);
+  return std::min(count, (need + step - 1) / step * step);
 }
 
 CDialogBarList::CDialogBarList(QWidget* parent) : CControlBarEx(parent), VxLogger(3), m_pList(new QListWidget(this)) {
@@ -26,25 +31,41 @@ CDialogBarList::~CDialogBarList() {
 int CDialogBarList::Log(int, const char* text) {
   const QString line = QString::fromUtf8(text ? text : "");
   if (QThread::currentThread() == thread()) {
-    Append(line);
+    Queue(line);
   } else {
     // Queued: the posting order of one thread is the delivery order, and a
     // bar deleted meanwhile drops the event.
-    QMetaObject::invokeMethod(this, [this, line] { Append(line); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, line] { Queue(line); }, Qt::QueuedConnection);
   }
   return 0;
 }
 
-void CDialogBarList::Append(const QString& line) {
-  if (const int drop = VxLogLinesToDrop(m_pList->count(), kMaxLines, kDropLines); drop > 0)
-    m_pList->model()->removeRows(0, drop);
-  m_pList->addItem(line);
-  m_pList->scrollToBottom();
+void CDialogBarList::Queue(const QString& line) {
+  m_Pending.append(line);
+  if (m_bFlushQueued) return;
+  m_bFlushQueued = true;
+  QTimer::singleShot(0, this, &CDialogBarList::Flush);
 }
 
-int CDialogBarList::LineCount() const { return m_pList->count(); }
+void CDialogBarList::Flush() {
+  m_bFlushQueued = false;
+  if (m_Pending.isEmpty()) return;
+  if (m_Pending.size() > kMaxLines) m_Pending = m_Pending.mid(m_Pending.size() - kMaxLines);
+  if (const int drop = VxLogLinesToDrop(m_pList->count(), static_cast<int>(m_Pending.size()), kMaxLines, kDropLines);
+      drop > 0)
+    m_pList->model()->removeRows(0, drop);
+  m_pList->addItems(m_Pending);
+  m_Pending.clear();
+  if (isVisible()) m_pList->scrollToBottom();
+}
 
-QString CDialogBarList::Line(int index) const {
+int CDialogBarList::LineCount() {
+  Flush();
+  return m_pList->count();
+}
+
+QString CDialogBarList::Line(int index) {
+  Flush();
   const QListWidgetItem* item = m_pList->item(index);
   return item ? item->text() : QString();
 }

@@ -17,8 +17,9 @@
 
 class QListWidget;
 
-// How many of the oldest lines go before a line is added to a full list.
-int VxLogLinesToDrop(int count, int maxLines, int dropLines);
+// How many of the oldest of count lines go, a multiple of dropLines, so
+// that adding lines keeps the list within maxLines (at most count).
+int VxLogLinesToDrop(int count, int adding, int maxLines, int dropLines);
 
 class CDialogBarList : public CControlBarEx, public VxLogger {
   Q_OBJECT
@@ -36,11 +37,16 @@ class CDialogBarList : public CControlBarEx, public VxLogger {
 
   // The list (made with the bar).
   QListWidget* List() const { return m_pList; }
-  int LineCount() const;
-  QString Line(int index) const;
+  // Both show the lines that arrived so far (GUI thread).
+  int LineCount();
+  QString Line(int index);
+  // Adds the lines that wait; the list does it once per event loop pass.
+  void Flush();
 
  private:
-  void Append(const QString& line);
+  void Queue(const QString& line);
 
   QListWidget* m_pList;
+  QStringList m_Pending;
+  bool m_bFlushQueued = false;
 };

@@ -1,6 +1,7 @@
 #include "gui/framework/mainframe/VxDropTarget.h"
 
 #include "core/base/VxDetectVexaFiles.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/VxPrompts.h"
 
 #include <QFile>
@@ -83,7 +84,11 @@ void VxDropTarget::DropOne(const QString& path) {
     return;
   }
   if (kind == VxDropProject) {
-    InsertProject(path);
+    // Opened as a document, with or without a project to refer to.
+    if (IsVxProjectValid())
+      InsertProject(path);
+    else
+      CVexaAppBaseStatic::OpenVexaDocument(path);
   } else if (!IsVxProjectValid()) {
     DlgNoValidProject();
   } else {
