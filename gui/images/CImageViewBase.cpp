@@ -31,6 +31,20 @@ std::unique_ptr<CMagnifier>& Magnifier() {
   return magnifier;
 }
 
+// The magnifier's windows must go while the application is whole: the
+// static window writes its place into the registry, and a widget outliving
+// the application would be destroyed among the process's static objects.
+// The end of the event loop is the regular time; the application object's
+// destruction catches a program that never ran one.
+void CloseMagnifierWithTheApplication() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QObject::connect(app, &QCoreApplication::aboutToQuit, [] { CImageViewBase::CloseMagnifier(); });
+  qAddPostRoutine([] { CImageViewBase::CloseMagnifier(); });
+}
+
 // The last client point any view saw, to drop repeated moves.
 QPoint g_LastMouse(-1, -1);
 
@@ -104,6 +118,8 @@ bool CImageViewBase::CanMovePointer() {
 
 CMagnifier* CImageViewBase::GetMagnifier() { return Magnifier().get(); }
 
+void CImageViewBase::CloseMagnifier() { Magnifier().reset(); }
+
 void CImageViewBase::MagnifierPhotoWillBeDeleted(VxPhoto* photo) {
   if (CMagnifier* magnifier = GetMagnifier()) magnifier->NotifyPhotoOrImageWillBeDeleted(photo);
 }
@@ -136,8 +152,7 @@ void CImageViewBase::OnInitialUpdate() {
   }
   if (!Magnifier()) {
     Magnifier() = std::make_unique<CMagnifier>();
-    // Its windows go before the application does.
-    qAddPostRoutine([] { Magnifier().reset(); });
+    CloseMagnifierWithTheApplication();
   }
 }
 

@@ -61,6 +61,11 @@ class CImageViewBase : public QAbstractScrollArea {
 
   // The process-wide magnifier; null before the first initial update.
   static CMagnifier* GetMagnifier();
+  // The magnifier and its windows go (the static window saves its place);
+  // the next initial update makes a new one. Runs by itself when the
+  // application's event loop ends, at the latest when the application
+  // object goes.
+  static void CloseMagnifier();
   // The photo (null: every photo) or its image goes away.
   static void MagnifierPhotoWillBeDeleted(VxPhoto* photo);
 

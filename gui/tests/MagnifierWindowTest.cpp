@@ -14,11 +14,13 @@
 #include "gui/testsupport/VxRecordingDigitizer.h"
 #include "gui/testsupport/VxRecordingServices.h"
 #include "imaging/attributes/VxAttributeImage.h"
+#include "mfcutil/window/CWinPosSize.h"
 
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,26 @@ TEST(MagnifierWindow, ModeAndCrossHairSavedByOneMagnifierReadByTheNext) {
   ASSERT_NE(second.StaticWindow(), nullptr);
   EXPECT_EQ(second.StaticWindow()->CrossHair(), VxMagnifierSettings::Load().crossHair);
   EXPECT_FALSE(second.StaticWindow()->AutoContrast());  // not kept
+}
+
+TEST(MagnifierWindow, EndOfTheEventLoopClosesTheMagnifierAndTheStaticWindowSavesItsPlace) {
+  PhotoWindow window;
+  CMagnifier* magnifier = CImageViewBase::GetMagnifier();
+  ASSERT_NE(magnifier, nullptr);
+  magnifier->SetMagnfierMode(CMagnifier::kStatic);
+  magnifier->OnMButtonDown(window.view, window.view->GetImage(false), window.doc.Photo(), {}, {10, 10}, {});
+  ASSERT_NE(magnifier->StaticWindow(), nullptr);
+  QDockWidget* frame = magnifier->StaticWindow()->Frame();
+  frame->move(frame->pos() + QPoint(37, 21));
+  const QRect place = frame->frameGeometry();
+
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  qApp->exec();
+  EXPECT_EQ(CImageViewBase::GetMagnifier(), nullptr);
+  EXPECT_EQ(CWinPosSize(QRect(), "CStaticMagnifyWindow").GetRect(), place);
+  // The next view makes a new one.
+  PhotoWindow next;
+  EXPECT_NE(CImageViewBase::GetMagnifier(), nullptr);
 }
 
 // A 200 × 120 grey photo with a dark disc of radius 6 around pixel (60, 40).
