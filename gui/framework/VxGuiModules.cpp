@@ -7,6 +7,7 @@
 #include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/VxLaunchers.h"
 #include "gui/framework/VxPrompts.h"
+#include "gui/framework/dialogs/CAboutVexa.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
 #include "gui/framework/printing/CImagePrinter.h"
@@ -101,6 +102,9 @@ void RegisterPrinting() {
 // The settings sheet (gui/framework/settings).
 void RegisterSettingsSheet() { VxLaunch::RunSettingsSheet.Set(&CDlgSettings::Run); }
 
+// The about box (gui/framework/dialogs).
+void RegisterAboutBox() { VxLaunch::RunDlgAboutVexa.Set(&RunDlgAboutVexaBox); }
+
 }  // namespace
 
 void VxRegisterGuiModules() {
@@ -110,5 +114,6 @@ void VxRegisterGuiModules() {
   RegisterPhotoOverlays();
   RegisterPrinting();
   RegisterSettingsSheet();
+  RegisterAboutBox();
   VxRegisterDocuments();
 }

@@ -68,6 +68,7 @@ VxLauncher<QWidget*(QWidget* parent, VxFrameworkDocument*)> CreateCoordinateView
 VxLauncher<bool(VxProject*)> RunSettingsSheet("RunSettingsSheet");
 VxLauncher<void(VxProject*)> RunPageSetup("RunPageSetup");
 VxLauncher<void(const QString& applicationName)> RunDlgAboutVexa("RunDlgAboutVexa");
+VxLauncher<QWidget*(QWidget* parent, const QString& text)> CreateAboutIntro("CreateAboutIntro");
 VxLauncher<VxFrameworkDocument*()> CreateNewVexaDocument("CreateNewVexaDocument");
 VxLauncher<VxFrameworkDocument*(const QString& path)> OpenVexaDocument("OpenVexaDocument");
 VxLauncher<bool(VxFrameworkDocument* into)> InsertVexaDocument("InsertVexaDocument");

@@ -182,6 +182,10 @@ extern VxLauncher<QWidget*(QWidget* parent, VxFrameworkDocument*)> CreateCoordin
 extern VxLauncher<bool(VxProject*)> RunSettingsSheet;
 extern VxLauncher<void(VxProject*)> RunPageSetup;
 extern VxLauncher<void(const QString& applicationName)> RunDlgAboutVexa;
+// The about box's intro control showing the text (the photo painter's
+// animation); null leaves the box its static label. Clicks it does not use
+// go to the box, which closes on them.
+extern VxLauncher<QWidget*(QWidget* parent, const QString& text)> CreateAboutIntro;
 // Documents of the project template.
 extern VxLauncher<VxFrameworkDocument*()> CreateNewVexaDocument;
 extern VxLauncher<VxFrameworkDocument*(const QString& path)> OpenVexaDocument;
