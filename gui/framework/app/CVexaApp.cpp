@@ -8,6 +8,11 @@
 #include "core/model/VxPoint.h"
 #include "core/model/VxPointList.h"
 #include "gui/framework/VxLaunchers.h"
+#include "gui/framework/VxPrompts.h"
+#include "gui/framework/cmdline/VxBatchConsole.h"
+#include "gui/framework/cmdline/VxBatchRun.h"
+#include "gui/framework/cmdline/VxCommandLineHelp.h"
+#include "gui/framework/cmdline/VxHeadlessStart.h"
 #include "gui/framework/documents/CVexaDocTemplate.h"
 #include "gui/framework/documents/VxDocManager.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
@@ -16,6 +21,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -26,6 +33,25 @@ CVexaApp*& TheApp() {
   static CVexaApp* app = nullptr;
   return app;
 }
+
+// The batch run's view of the application: the hooks and the main window.
+class AppBatchHost : public VxBatchHost {
+ public:
+  explicit AppBatchHost(CVexaApp& app) : m_App(app) {}
+  bool RunAutoOrientCmd(const VxAutoOrientCmdLineParam& param) override { return m_App.RunAutoOrientCmd(param); }
+  bool RunAutoOrientTargetCmd(std::string& coordinateFile, bool calibrateCamera) override {
+    QString file = QString::fromStdString(coordinateFile);
+    const bool result = m_App.RunAutoOrientTargetCmd(file, calibrateCamera);
+    coordinateFile = file.toStdString();
+    return result;
+  }
+  void CloseMainWindow() override {
+    if (CVexaMainFrame* frame = m_App.GetMainFrame()) frame->close();
+  }
+
+ private:
+  CVexaApp& m_App;
+};
 
 }  // namespace
 
@@ -125,6 +151,9 @@ bool CVexaApp::InitInstance(const VxStartOptions& options) {
 int CVexaApp::ExitInstance() {
   if (!m_bStarted) return 0;
   m_bStarted = false;
+  delete m_pBatch.data();
+  if (m_pConsoleSink && m_pMasterLogger) m_pMasterLogger->SubtractLogger(m_pConsoleSink.get());
+  m_pConsoleSink.reset();
   EndVexametric();
   if (m_pDocManager) {
     m_pDocManager->CloseAllDocuments();
@@ -157,12 +186,37 @@ bool CVexaApp::DlgFixImoUsingVWS() { return false; }
 
 int CVexaApp::StartMeasuringContext() { return StartVexametric(); }
 
-void CVexaApp::ShowCommandLineHelp(const VxStartOptions&) {}
-
-bool CVexaApp::RunCommandLineThread(const VxStartOptions&) {
-  VxApplicationLogger::LogText(1, "Error RunCommandLineThread: no batch run in this program");
-  return false;
+void CVexaApp::ShowCommandLineHelp(const VxStartOptions& options) {
+  const std::string& text = VxCommandLineHelpText();
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  const std::string platform = options.commandLine ? options.commandLine->m_QtPlatform : std::string();
+  if (VxDecideStartMode(VxCurrentDisplayEnvironment(platform), true, false).helpBox)
+    QMessageBox::information(nullptr, QStringLiteral("VEXAMETRIC 10"), QString::fromStdString(text));
 }
+
+bool CVexaApp::RunCommandLineThread(const VxStartOptions& options) {
+  if (!options.commandLine) {
+    VxApplicationLogger::LogText(1, "Error RunCommandLineThread: no command line");
+    return false;
+  }
+  // Log lines go to stdout too, in the log window's format.
+  m_pConsoleSink = std::make_unique<VxConsoleLogSink>();
+  if (m_pMasterLogger) m_pMasterLogger->AddLogger(m_pConsoleSink.get());
+  m_pBatchHost = std::make_unique<AppBatchHost>(*this);
+  auto* batch = new VxBatchRun(*options.commandLine, *m_pBatchHost, QCoreApplication::instance());
+  m_pBatch = batch;
+  QObject::connect(batch, &VxBatchRun::Finished, batch, [this](int status) {
+    SetExitCode(status);
+    // Nobody is there to close the window: the program ends with the run.
+    if (VxPrompts::IsUnattended())
+      QTimer::singleShot(0, QCoreApplication::instance(), [status] { QCoreApplication::exit(status); });
+  });
+  batch->Start();
+  return true;
+}
+
+VxBatchRun* CVexaApp::BatchRun() const { return qobject_cast<VxBatchRun*>(m_pBatch.data()); }
 
 bool CVexaApp::ProcessShellCommand(const VxShellCommand& command) {
   switch (command.kind) {

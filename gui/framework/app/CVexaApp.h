@@ -21,6 +21,9 @@
 
 class CVexaCommandLineInfo;
 class CVexaMainFrame;
+class VxBatchHost;
+class VxBatchRun;
+class VxConsoleLogSink;
 class VxDocManager;
 class VxMasterLogger;
 class VxPoint;
@@ -87,11 +90,16 @@ class CVexaApp : public CVexaAppBase, public LinkHdl {
   // ---- parts of the start-up that hosts and the command line replace
   // StartVexametric (tests start with their own measuring object).
   virtual int StartMeasuringContext();
-  // The help text of the command line; the base shows nothing.
+  // The help text of the command line on stdout, and in a box when a
+  // display is there and stdout is no terminal.
   virtual void ShowCommandLineHelp(const VxStartOptions& options);
-  // Starts the batch run; false ends the start-up. The base has none:
-  // false.
+  // Starts the batch run of the parsed command line on the GUI thread
+  // (VxBatchRun) and prints its progress and log lines on stdout; false
+  // without a parsed command line. Its status becomes the exit status; an
+  // unattended run ends the program when it is done.
   virtual bool RunCommandLineThread(const VxStartOptions& options);
+  // The batch run while it exists; null otherwise.
+  VxBatchRun* BatchRun() const;
   // Runs the shell command (after the shell rule): opens the file of
   // FileOpen; false when that fails.
   virtual bool ProcessShellCommand(const VxShellCommand& command);
@@ -136,6 +144,7 @@ class CVexaApp : public CVexaAppBase, public LinkHdl {
   VxMasterLogger* GetMasterLogger() const { return m_pMasterLogger.get(); }
 
  protected:
+  void SetExitCode(int code) { m_nExitCode = code; }
   // Fills the framework's table (the application command map).
   virtual void FillFrameworkCommands(VxCommandTable& table);
 
@@ -151,4 +160,7 @@ class CVexaApp : public CVexaAppBase, public LinkHdl {
   QPointer<CVexaMainFrame> m_pMainFrame;
   bool m_bStarted = false;
   int m_nExitCode = 0;
+  std::unique_ptr<VxBatchHost> m_pBatchHost;
+  std::unique_ptr<VxConsoleLogSink> m_pConsoleSink;
+  QPointer<QObject> m_pBatch;  // the VxBatchRun
 };

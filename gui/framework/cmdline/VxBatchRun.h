@@ -19,6 +19,7 @@
 
 #include "gui/framework/cmdline/CVexaCommandLineInfo.h"
 #include "gui/framework/cmdline/VxBatchStatus.h"
+#include "gui/framework/documents/CVexaDoc.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +27,6 @@
 #include <memory>
 #include <string>
 
-class CVexaDoc;
 class VexaAppLockGui;
 
 // What the run needs of the application.
