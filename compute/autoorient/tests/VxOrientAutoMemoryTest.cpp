@@ -1,10 +1,13 @@
 // Freeing memory of the user's project before a large automatic orientation.
 
+#include "compute/autoorient/VxAutoOrientMessages.h"
 #include "compute/autoorient/VxOrientAuto.h"
+#include "compute/autoorient/tests/support/RecordingTarget.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxVirtualProject.h"
 #include "core/base/VxAttribute.h"
 #include "core/model/VxPhoto.h"
+#include "match/maps/VxAutoMeasureComm.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,46 @@ TEST(OrientAutoMemory, ClearMemoryKeepsMeasurementsPointsAndExif)
         EXPECT_NE(photo->FindAttribute(String("Exif")), nullptr);
     }
     EXPECT_EQ(photos, kPhotos);
+}
+
+TEST(OrientAutoMemory, LargeOrientationFreesTheUserImagesAndRestoresThemAtItsEnd)
+{
+    // 201 digital photos without a camera: the orientation frees the user's
+    // image attributes first, then finds no pair.
+    constexpr int kPhotos = 201;
+    VxProject user;
+    for (unsigned int id = 1; id <= static_cast<unsigned int>(kPhotos); ++id) {
+        VxPhoto* photo = user.AddPhoto(VxPhoto(id, String(("img_" + std::to_string(id) + ".jpg").c_str())));
+        photo->SetPhototype(Digital);
+        photo->SetActiveFlag(0);
+        photo->AddAttribute(new VxAttribute(String("thumbnail")));
+        VxPoint imo(100 + id, 1.0, 2.0);
+        imo.SetPhotoId(id);
+        user.GetImoList()->Add(new VxPoint(imo));
+        user.GetCooList()->Add(new VxPoint(100 + id, id * 1.0, 0.0, 0.0));
+    }
+    user.CopyImoToPhoto(true);
+    VxVirtualProject handle(&user);
+    VxAutoMeasureComm comm;
+    autoorient_test::RecordingTarget target;
+    comm.SetHWnd(&target);
+    VxOrientAuto orient;
+    orient.SetComm(&comm);
+    orient.SetMeasure(&handle);
+    ASSERT_EQ(orient.GetWorkingProject().GetPhotoList()->Count(), kPhotos);
+    int restored = 0;
+    orient.SetRestoreMemoryHook([&restored] { ++restored; });
+    orient.DoOrient();
+
+    EXPECT_TRUE(orient.m_bMemoryCleared);
+    EXPECT_EQ(restored, 1);
+    EXPECT_TRUE(orient.EndedWithoutPairs());
+    EXPECT_EQ(target.Count(VxAutoOrientMsg::kNoPairs), 1);
+    EXPECT_EQ(user.GetCooList()->Count(), kPhotos);
+    for (VxPhoto* photo = user.FirstPhoto(); photo; photo = photo->Next()) {
+        EXPECT_EQ(photo->GetImoList()->Count(), 1);
+        EXPECT_EQ(photo->FindAttribute(String("thumbnail")), nullptr);
+    }
 }
 
 }  // namespace
