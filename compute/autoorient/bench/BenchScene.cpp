@@ -11,7 +11,6 @@
 
 #include "core/base/VxParallelFor.h"
 #include "core/model/VxCameraList.h"
-#include "imaging/scenefiles/VxSceneFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +28,17 @@ std::string Parameters(const autoorient_test::SceneRecipe& recipe, double noise)
     return autoorient_test::DescribeRecipe(recipe) + text;
 }
 
-VxSceneDescription Description(const autoorient_test::SceneRecipe& recipe, const autoorient_test::BuiltScene& scene)
+}  // namespace
+
+VxSceneDescription SceneOf(const autoorient_test::SceneRecipe& recipe)
 {
     VxSceneDescription d;
+    if (!recipe.generatorScene.empty()) {
+        VxMakeNamedScene(recipe.generatorScene, d);
+        d.name = recipe.name;
+        return d;
+    }
+    const autoorient_test::BuiltScene scene = autoorient_test::BuildScene(recipe);
     d.name = recipe.name;
     const orient_test::KitCamera& k = scene.kit.camera;
     d.camera.c = k.c;
@@ -60,6 +67,30 @@ VxSceneDescription Description(const autoorient_test::SceneRecipe& recipe, const
     d.exif.gps = recipe.gps;
     return d;
 }
+
+std::vector<autoorient_test::PhotoPose> TruthOf(const VxSceneDescription& scene)
+{
+    std::vector<autoorient_test::PhotoPose> truth;
+    for (const VxScenePhoto& photo : scene.photos) {
+        autoorient_test::PhotoPose pose;
+        pose.file = VxSceneFileName(scene, photo);
+        for (int r = 0; r < 3; ++r) {
+            pose.X0[r] = photo.X0[r];
+            for (int c = 0; c < 3; ++c)
+                pose.R[r][c] = photo.R[r][c];
+        }
+        truth.push_back(pose);
+    }
+    return truth;
+}
+
+double ExtentOf(const VxSceneDescription& scene)
+{
+    return std::hypot(scene.extentHigh[0] - scene.extentLow[0], scene.extentHigh[1] - scene.extentLow[1],
+                      scene.extentHigh[2] - scene.extentLow[2]);
+}
+
+namespace {
 
 // Gaussian noise of sigma grey levels on every colour channel, seeded per
 // photo (SplitMix64 and Box-Muller, the same on every platform).
@@ -153,13 +184,12 @@ bool WriteCameraFile(const VxSceneDescription& d, const std::string& path, std::
 }  // namespace
 
 bool PrepareSceneFolder(const std::string& scratch, const autoorient_test::SceneRecipe& recipe,
-                        const autoorient_test::BuiltScene& scene, double noise, int threads, SceneFolder& out,
+                        const VxSceneDescription& d, double noise, int threads, SceneFolder& out,
                         std::string& error)
 {
     out.root = scratch + "/" + recipe.name + (noise > 0 ? "+noise" : "");
     out.photos = out.root + "/photos";
     out.camera = recipe.distorted ? out.root + "/camera.cam" : std::string();
-    const VxSceneDescription d = Description(recipe, scene);
     const std::string parameters = Parameters(recipe, noise);
     std::error_code code;
     out.reused = IsComplete(out.photos, d, parameters);

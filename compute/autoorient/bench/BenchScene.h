@@ -10,8 +10,11 @@
 // is rendered again.
 
 #include <string>
+#include <vector>
 
 #include "compute/autoorient/tests/support/AutoOrientScenes.h"
+#include "compute/autoorient/tests/support/OrientationMetrics.h"
+#include "imaging/scenefiles/VxSceneFiles.h"
 
 namespace autoorient_bench {
 
@@ -21,11 +24,18 @@ struct SceneFolder
     bool reused = false;
 };
 
+// The scene of the recipe as the scene files describe it.
+VxSceneDescription SceneOf(const autoorient_test::SceneRecipe& recipe);
+// Its true photo orientations, keyed by file name.
+std::vector<autoorient_test::PhotoPose> TruthOf(const VxSceneDescription& scene);
+// The diagonal of the object's box.
+double ExtentOf(const VxSceneDescription& scene);
+
 // Renders the scene into DIR/<name> unless it is there already; `noise` adds
 // Gaussian noise of that many grey levels. Prints progress to stderr. False
 // with a message when the files cannot be written.
 bool PrepareSceneFolder(const std::string& scratch, const autoorient_test::SceneRecipe& recipe,
-                        const autoorient_test::BuiltScene& scene, double noise, int threads, SceneFolder& out,
+                        const VxSceneDescription& scene, double noise, int threads, SceneFolder& out,
                         std::string& error);
 
 // Deletes every keypoint file (".autopt") and every "korrel" folder below

@@ -120,14 +120,14 @@ std::string Machine()
 // One run of vxorient into runs/<tag>/orient.pro, and the comparison of its
 // output with the truth.
 RunRow Run(const Options& options, const std::string& label, const SceneFolder& folder,
-           const autoorient_test::BuiltScene& scene, const std::vector<autoorient_test::PhotoPose>& truth,
+           const VxSceneDescription& scene, const std::vector<autoorient_test::PhotoPose>& truth,
            const std::string& tag, bool cold)
 {
     RunRow row;
     row.scene = label;
     row.run = tag;
-    row.photos = static_cast<int>(scene.kit.photos.size());
-    row.extent = scene.Extent();
+    row.photos = static_cast<int>(scene.photos.size());
+    row.extent = ExtentOf(scene);
     const std::string dir = folder.root + "/runs/" + tag;
     std::error_code code;
     fs::remove_all(dir, code);
@@ -163,23 +163,6 @@ RunRow Run(const Options& options, const std::string& label, const SceneFolder& 
     return row;
 }
 
-std::vector<autoorient_test::PhotoPose> TruthOf(const autoorient_test::BuiltScene& scene)
-{
-    std::vector<autoorient_test::PhotoPose> truth;
-    for (std::size_t i = 0; i < scene.kit.photos.size(); ++i) {
-        const orient_test::KitPhoto& photo = scene.kit.photos[i];
-        autoorient_test::PhotoPose pose;
-        pose.file = scene.files[i];
-        for (int r = 0; r < 3; ++r) {
-            pose.X0[r] = photo.X0[r];
-            for (int c = 0; c < 3; ++c)
-                pose.R[r][c] = photo.R[r][c];
-        }
-        truth.push_back(pose);
-    }
-    return truth;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -209,7 +192,7 @@ int main(int argc, char** argv)
     std::vector<GateResult> gates;
     for (const std::string& name : options.scenes) {
         const autoorient_test::SceneRecipe& recipe = *autoorient_test::FindSceneRecipe(name);
-        const autoorient_test::BuiltScene scene = autoorient_test::BuildScene(recipe);
+        const VxSceneDescription scene = SceneOf(recipe);
         const auto truth = TruthOf(scene);
         for (const double noise : {0.0, kNoiseGreyLevels}) {
             if (noise > 0 && !options.noise)

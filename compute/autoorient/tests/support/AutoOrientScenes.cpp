@@ -201,6 +201,7 @@ std::vector<SceneRecipe> MakeRecipes()
     };
     std::vector<SceneRecipe> recipes;
     recipes.push_back(box("ring8", 8, 1024, 768));
+    recipes.back().generatorScene = "ring";
     recipes.push_back(box("ring24", 24, 3000, 2000));
     recipes.push_back(box("ring24d", 24, 3000, 2000));
     recipes.back().distorted = true;
@@ -275,10 +276,12 @@ std::string DescribeRecipe(const SceneRecipe& recipe)
 {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "layout 1 scene %s kind %s photos %d strips %d size %dx%d distorted %d tiff %d gps %d shuffled %d seed %llu",
+                  "layout 1 scene %s kind %s photos %d strips %d size %dx%d distorted %d tiff %d gps %d shuffled %d seed "
+                  "%llu generator %s",
                   recipe.name.c_str(), KindName(recipe.kind), recipe.photos, recipe.strips, recipe.width,
                   recipe.height, recipe.distorted, recipe.tiff, recipe.gps, recipe.shuffledNames,
-                  static_cast<unsigned long long>(recipe.seed));
+                  static_cast<unsigned long long>(recipe.seed),
+                  recipe.generatorScene.empty() ? "-" : recipe.generatorScene.c_str());
     return text;
 }
 

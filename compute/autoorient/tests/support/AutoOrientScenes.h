@@ -42,6 +42,9 @@ struct SceneRecipe
     bool shuffledNames = false;  // file numbers in a seeded order, not the order of the photos
     bool gated = true;           // held to the registration and accuracy targets
     std::uint64_t seed = 1;
+    // The scene generator's named scene instead (VxMakeNamedScene); the
+    // fields above then only describe it.
+    std::string generatorScene;
 };
 
 struct BuiltScene
@@ -54,8 +57,9 @@ struct BuiltScene
     double Extent() const;                              // its diagonal
 };
 
-// The named scenes: ring8 (the small check), ring24, ring24d, facade30,
-// grid48gps, planar16, big500, tiff12.
+// The named scenes: ring8 (the small check: the scene generator's ring of 8
+// photos of 1024 x 768 around a box on textured ground), ring24, ring24d,
+// facade30, grid48gps, planar16, big500, tiff12.
 const std::vector<SceneRecipe>& SceneRecipes();
 // Null for an unknown name.
 const SceneRecipe* FindSceneRecipe(const std::string& name);
