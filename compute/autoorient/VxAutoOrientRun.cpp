@@ -115,15 +115,7 @@ void FillQuality(VxAutoOrientSummary& summary, VxOrientAuto& orient)
     VxProject& working = orient.GetWorkingProject();
     summary.points = working.GetCooList()->Count();
     summary.sigma0Mm = orient.m_ModelOrientation.m_Sigma0;
-    double pixelSum = 0.0;
-    int oriented = 0;
-    for (VxPhoto* photo = working.FirstPhoto(); photo; photo = photo->Next())
-        if (photo->HasAOR()) {
-            pixelSum += PhotoSigma(photo, 1.0);
-            ++oriented;
-        }
-    if (oriented > 0 && pixelSum > 0.0)
-        summary.sigma0Px = summary.sigma0Mm / (pixelSum / oriented);
+    summary.sigma0Px = VxImageLengthInPixels(working, summary.sigma0Mm);
     VxReprojectionStatistics(working, summary.rmsPx, summary.observations, summary.meanTrack);
 }
 
@@ -138,6 +130,18 @@ void FillQuality(VxAutoOrientSummary& summary, VxOrientAuto& orient)
 }
 
 }  // namespace
+
+double VxImageLengthInPixels(VxProject& project, double mm)
+{
+    double pixelSum = 0.0;
+    int oriented = 0;
+    for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next())
+        if (photo->HasAOR()) {
+            pixelSum += PhotoSigma(photo, 1.0);
+            ++oriented;
+        }
+    return oriented > 0 && pixelSum > 0.0 ? mm / (pixelSum / oriented) : 0.0;
+}
 
 void VxReprojectionStatistics(VxProject& project, double& rmsPx, int& observations, double& meanTrack)
 {

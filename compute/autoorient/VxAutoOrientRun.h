@@ -89,6 +89,10 @@ VxAutoOrientSummary VxRunAutoOrient(VxProject& user, const VxAutoOrientOptions& 
 // group.
 std::vector<std::string> VxFormatAutoOrientSummary(const VxAutoOrientSummary& summary);
 
+// A length in the image (mm) in pixels of the project's oriented photos
+// (their mean pixel size); 0 without an oriented photo.
+double VxImageLengthInPixels(VxProject& project, double mm);
+
 // Root mean square reprojection error of the project's object points in its
 // oriented photos (pixels), with the measurement count and the mean track
 // length; measurements without an object point do not count.

@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxVirtualProject.h"
 #include "core/model/VxPhoto.h"
@@ -79,15 +78,7 @@ void FillQuality(VxAutoOrientTargetSummary& summary, VxOrientAutoTarget& orient)
     summary.points = working.GetCooList()->Count();
     summary.sigma0Mm = o.m_Sigma0;
     summary.sigma0bMm = o.m_Sigma0b;
-    double pixelSum = 0.0;
-    int oriented = 0;
-    for (VxPhoto* photo = working.FirstPhoto(); photo; photo = photo->Next())
-        if (photo->HasAOR()) {
-            pixelSum += PhotoSigma(photo, 1.0);
-            ++oriented;
-        }
-    if (oriented > 0 && pixelSum > 0.0)
-        summary.sigma0Px = summary.sigma0Mm / (pixelSum / oriented);
+    summary.sigma0Px = VxImageLengthInPixels(working, summary.sigma0Mm);
     VxReprojectionStatistics(working, summary.rmsPx, summary.observations, summary.meanTrack);
     summary.calibrated = o.m_bCameraCalibrated;
     if (summary.calibrated) {
