@@ -28,7 +28,7 @@ struct VxAutoOrientOptions
     bool m_bFastCheck = true;
     bool m_bNoGPS = false;
     double m_PixelError = 1.0;     // pixels: at least 0.5
-    std::string m_GridFile;        // carried; the photo grid is loaded by its reader
+    std::string m_GridFile;        // photo grid file of the candidate pairs (VxRunAutoOrient reads it)
     int m_RepeatUntil = 0;         // percent of the photos; 0 = one pass
 
     // --- switches of the headless run

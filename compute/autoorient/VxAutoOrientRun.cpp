@@ -13,6 +13,7 @@
 #include "compute/autoorient/VxIdMap.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxVirtualProject.h"
+#include "core/base/VxLogger.h"
 #include "core/model/VxPhoto.h"
 #include "match/maps/VxAutoMeasureComm.h"
 
@@ -119,6 +120,42 @@ void FillQuality(VxAutoOrientSummary& summary, VxOrientAuto& orient)
     VxReprojectionStatistics(working, summary.rmsPx, summary.observations, summary.meanTrack);
 }
 
+// The photo grid of a grid file in place of the project's for one run; the
+// project's own grid comes back at the end.
+class ScopedPhotoGrid
+{
+public:
+    ScopedPhotoGrid(VxProject& user, const std::string& file) : m_User(user)
+    {
+        if (file.empty())
+            return;
+        VxPhotoGrid grid;
+        grid.ReadFile(file.c_str());
+        if (!grid.IsSet()) {
+            VxApplicationLogger::Log(1, "Automatic orientation: the photo grid file %s holds no grid; every pair "
+                                        "is searched",
+                                     file.c_str());
+            return;
+        }
+        m_Saved = user.GetAutoOrientPhotoGrid();
+        user.GetAutoOrientPhotoGrid() = grid;
+        m_bActive = true;
+    }
+    ~ScopedPhotoGrid()
+    {
+        if (m_bActive)
+            m_User.GetAutoOrientPhotoGrid() = m_Saved;
+    }
+    ScopedPhotoGrid(const ScopedPhotoGrid&) = delete;
+    ScopedPhotoGrid& operator=(const ScopedPhotoGrid&) = delete;
+    bool IsActive() const { return m_bActive; }
+
+private:
+    VxProject& m_User;
+    VxPhotoGrid m_Saved;
+    bool m_bActive = false;
+};
+
 [[gnu::format(printf, 1, 2)]] std::string Printf(const char* format, ...)
 {
     char line[512];
@@ -187,6 +224,9 @@ VxAutoOrientSummary VxRunAutoOrient(VxProject& user, const VxAutoOrientOptions& 
     orient.m_bUseExistingImos = options.m_bUseExistingImos;
     orient.SetMeasure(&handle);
     options.Apply(orient, VxAutoOrientOptions::AvailableProcessors());
+    // Candidate pairs from the grid file, when one is given and read.
+    const ScopedPhotoGrid grid(user, options.m_GridFile);
+    orient.m_bUsePhotoGrid = grid.IsActive() ? 1 : 0;
     summary.workingFile = orient.GetWorkingProject().GetProjectFilename().chars();
 
     // The target is bound (and the cancel flag cleared) once for both

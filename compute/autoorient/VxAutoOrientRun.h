@@ -15,6 +15,10 @@
 // flag (an atomic int, safe from a signal handler) stops the run within
 // one step. The run holds that object while it works: one run at a time.
 //
+// A photo grid file in the options gives the candidate pairs (the project's
+// own grid is back afterwards); a file without a grid is logged and every
+// pair is searched.
+//
 // A cancelled or failed run (out of memory, no engine) leaves the user's
 // project untouched and the working file ("<project>_auto.pro") with its
 // last state; so does a run without any photo pair.

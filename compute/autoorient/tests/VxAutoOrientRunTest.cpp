@@ -253,4 +253,33 @@ TEST_F(AutoOrientRunTest, MissingEngineEndsTheRunWithoutTouchingTheUserProject)
     EXPECT_EQ(ProjectBytes(world.Project(), folder.dir + "/after.pro"), before);
 }
 
+TEST_F(AutoOrientRunTest, GridFileGivesTheCandidatePairsForTheRunOnly)
+{
+    // A strip of photos 1 and 2: the other two photos find no pair.
+    VxPhotoGrid grid;
+    grid.CreateGrid(2, 1);
+    grid.Set(0, 0, 1);
+    grid.Set(1, 0, 2);
+    options.m_GridFile = folder.dir + "/strip.grid";
+    grid.WriteFile(options.m_GridFile.c_str());
+    const VxAutoOrientSummary summary = Run();
+    EXPECT_EQ(summary.outcome, VxAutoOrientSummary::Partial);
+    EXPECT_EQ(summary.orientedPhotos, 2);
+    ASSERT_EQ(summary.leftOut.size(), 2u);
+    for (const VxAutoOrientLeftOut& photo : summary.leftOut) {
+        EXPECT_TRUE(photo.photoId == 3 || photo.photoId == 4) << photo.photoId;
+        EXPECT_EQ(photo.reason, "no overlapping photo found");
+    }
+    for (const autoorient_test::RecordingTarget::Message& m : target.Of(M::kPairAccepted))
+        EXPECT_TRUE(m.wParam + m.lParam == 3u) << m.wParam << "-" << m.lParam;
+    // The project's own grid is back.
+    EXPECT_FALSE(world.Project().GetAutoOrientPhotoGrid().IsSet());
+
+    // A file without a grid: every pair is searched.
+    GetGlobalKorrelPairMatchDataBase().CreateDataBase(nullptr);
+    std::ofstream(folder.dir + "/empty.grid") << "nothing\n";
+    options.m_GridFile = folder.dir + "/empty.grid";
+    EXPECT_EQ(Run().orientedPhotos, 4);
+}
+
 }  // namespace
