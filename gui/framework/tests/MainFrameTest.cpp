@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 
@@ -79,8 +80,12 @@ TEST_F(MainFrame, BarsTitlesAndOrder) {
   EXPECT_EQ(tools->geometry().top(), main->geometry().top());
   EXPECT_GT(tools->geometry().left(), main->geometry().left());
   EXPECT_EQ(Frame()->dockWidgetArea(Frame()->LogBar()), Qt::BottomDockWidgetArea);
-  // The buttons share the router's actions.
+  // The buttons share the router's actions and have pictures.
   EXPECT_EQ(main->actions().value(0), App().Router().FindAction(57600));
+  for (unsigned id : {kMainToolBarId, kToolsBarId})
+    for (unsigned command : VxToolBarCommands(id))
+      if (command != 0 && command != kOverlayComboCommand)
+        EXPECT_FALSE(VxCommandIcon(command).pixmap(16, 16).isNull()) << command;
 }
 
 TEST_F(MainFrame, OverlayComboItemsAndCommands) {
@@ -273,4 +278,23 @@ TEST_F(MainFrame, PhotoCommandsTakeTheirId) {
   Frame()->MsgTarget()->Post(CVexaMainFrame::kMsgCommand, 35566, 4711);
   Pump();
   EXPECT_TRUE(Frame()->MdiArea()->subWindowList().isEmpty());
+}
+
+// The file menu lists the recent files when it opens; "Letzte Datei"
+// stands greyed for an empty list.
+TEST_F(MainFrame, RecentFilesInTheFileMenu) {
+  QMenu* file = Frame()->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(file, nullptr);
+  const auto recentTexts = [file] {
+    QStringList texts;
+    for (QAction* action : file->actions())
+      if (action->property("vexaRecent").toBool()) texts << action->text() + (action->isEnabled() ? "" : " (grey)");
+    return texts;
+  };
+  emit file->aboutToShow();
+  EXPECT_EQ(recentTexts(), QStringList({"Letzte Datei (grey)"}));
+  App().GetDocManager()->AddToRecentFileList(QStringLiteral("/tmp/b/zwei.pro"));
+  App().GetDocManager()->AddToRecentFileList(QStringLiteral("/tmp/a/eins.pro"));
+  emit file->aboutToShow();
+  EXPECT_EQ(recentTexts(), QStringList({"&1 eins.pro", "&2 zwei.pro"}));
 }
