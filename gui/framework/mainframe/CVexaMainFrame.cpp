@@ -151,6 +151,7 @@ bool CVexaMainFrame::Create() {
                        [this](std::vector<const VxCommandTable*>& chain) { AppendCommandTables(chain); });
   BuildMenus(kNoDocumentMenu);
   m_bCreated = true;
+  resizeDocks({m_pLogBar}, {m_pLogBar->sizeHint().height()}, Qt::Vertical);
   RecalcLayout();
   return true;
 }
