@@ -103,13 +103,13 @@ void AddRing(VxSceneDescription& scene, unsigned int firstId, int count, const d
 std::shared_ptr<VxSceneSurface> Box(double x, double y, std::uint64_t seed)
 {
     const double low[3] = {x - 1.0, y - 0.8, 0.0}, high[3] = {x + 1.0, y + 0.8, 1.4};
-    return std::make_shared<VxSceneTexturedBox>(low, high, 0.025, seed);
+    return std::make_shared<VxSceneTexturedBox>(low, high, 0.05, seed);
 }
 
 std::shared_ptr<VxSceneSurface> Ground(double half, std::uint64_t seed)
 {
     const double low[3] = {-half, -half, -0.1}, high[3] = {half, half, 0.0};
-    return std::make_shared<VxSceneTexturedBox>(low, high, 0.05, seed);
+    return std::make_shared<VxSceneTexturedBox>(low, high, 0.1, seed);
 }
 
 void SetExtent(VxSceneDescription& scene, double x, double y)
@@ -340,7 +340,7 @@ bool VxMakeNamedScene(const std::string& name, VxSceneDescription& scene)
         surfaces->Add(Box(0, 0, 5));
         surfaces->Add(Ground(8, 11));
         const double centre[3] = {0.0, 0.0, 0.6};
-        AddRing(scene, 1, 8, centre, 3.5, 1.8, 0.3, M_PI / 4);
+        AddRing(scene, 1, 8, centre, 2.5, 4.0, 0.3, M_PI / 4);
         SetExtent(scene, 0, 0);
     } else if (name == "groups" || name == "unrelated") {
         const bool groups = name == "groups";
@@ -348,8 +348,8 @@ bool VxMakeNamedScene(const std::string& name, VxSceneDescription& scene)
         surfaces->Add(Box(30, 0, 23));
         surfaces->Add(Ground(40, 11));
         const double left[3] = {-30.0, 0.0, 0.6}, right[3] = {30.0, 0.0, 0.6};
-        AddRing(scene, 1, groups ? 4 : 1, left, 3.5, 1.8, 0.3, 0.6);
-        AddRing(scene, groups ? 5 : 2, groups ? 4 : 1, right, 3.5, 1.8, 0.3, 0.6);
+        AddRing(scene, 1, groups ? 4 : 1, left, 2.5, 4.0, 0.3, M_PI / 4);
+        AddRing(scene, groups ? 5 : 2, groups ? 4 : 1, right, 2.5, 4.0, 0.3, M_PI / 4);
         SetExtent(scene, -30, 0);
         scene.extentHigh[0] = 31.0;
     } else {

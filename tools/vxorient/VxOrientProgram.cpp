@@ -1,0 +1,387 @@
+// The program vxorient (VxOrientProgram.h).
+
+#include "tools/vxorient/VxOrientProgram.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "compute/autoorient/VxAutoOrientMessages.h"
+#include "compute/autoorient/VxAutoOrientRun.h"
+#include "compute/project/VxProject.h"
+#include "compute/project/VxProjectSettings.h"
+#include "core/base/VxMsgTarget.h"
+#include "core/base/VxPathHelpers.h"
+#include "imaging/attributes/VxAttributeExif.h"
+#include "imaging/attributes/VxPhotoImageServices.h"
+#include "imaging/import/VxImportPhotoFolder.h"
+#include "match/maps/VxAutoMeasureComm.h"
+#include "tools/vxbundle/KloaderEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: vxorient (--photos DIR|FILE... | --project IN.pro) --out OUT.pro\n"
+    "                [--cpu N] [--density 0..2] [--start-id N] [--no-fast-check] [--no-gps]\n"
+    "                [--pixel-error X] [--grid FILE] [--repeat-until P] [--use-measurements]\n"
+    "                [--targets] [--low-contrast] [--deep-search] [--camera FILE.cam]\n"
+    "                [--focal-mm F] [--pixel-um P] [--seed N] [--engine-timeout S] [--quiet]\n";
+
+struct Arguments
+{
+    std::vector<std::string> photos;
+    std::string project, out;
+    bool quiet = false;
+    VxAutoOrientOptions options;
+};
+
+template <class T>
+bool Number(const char* text, T& value)
+{
+    const char* end = text + std::strlen(text);
+    const auto parsed = std::from_chars(text, end, value);
+    return parsed.ec == std::errc() && parsed.ptr == end;
+}
+
+// One option with a value: false with a reason when the value is missing
+// or does not read.
+template <class T>
+bool Value(const std::string& option, const char* text, T& value, std::string& why)
+{
+    if (text && Number(text, value))
+        return true;
+    why = option + " needs a number";
+    return false;
+}
+
+bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
+{
+    VxAutoOrientOptions& o = a.options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = true;
+        if (arg == "--photos") {
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+                a.photos.emplace_back(argv[++i]);
+            if (a.photos.empty()) {
+                why = "--photos needs a folder or files";
+                return false;
+            }
+            continue;
+        }
+        if (arg == "--no-fast-check")
+            o.m_bFastCheck = false;
+        else if (arg == "--no-gps")
+            o.m_bNoGPS = true;
+        else if (arg == "--use-measurements")
+            o.m_bUseExistingImos = true;
+        else if (arg == "--targets")
+            o.m_bDetectTargets = true;
+        else if (arg == "--low-contrast")
+            o.m_bLowContrast = true;
+        else if (arg == "--deep-search")
+            o.m_bDeepSearch = true;
+        else if (arg == "--quiet")
+            a.quiet = true;
+        else if (arg == "--project" || arg == "--out" || arg == "--grid" || arg == "--camera") {
+            if (!value || !*value) {
+                why = arg + " needs a path";
+                return false;
+            }
+            (arg == "--project" ? a.project : arg == "--out" ? a.out : arg == "--grid" ? o.m_GridFile : o.m_CameraFile) =
+                value;
+        } else if (arg == "--cpu")
+            ok = Value(arg, value, o.m_NbrCPU, why);
+        else if (arg == "--density")
+            ok = Value(arg, value, o.m_CloudDensity, why);
+        else if (arg == "--start-id")
+            ok = Value(arg, value, o.m_StartImo, why);
+        else if (arg == "--pixel-error")
+            ok = Value(arg, value, o.m_PixelError, why);
+        else if (arg == "--repeat-until")
+            ok = Value(arg, value, o.m_RepeatUntil, why) && (o.m_RepeatUntil >= 0 || (why = arg + " needs a percentage", false));
+        else if (arg == "--focal-mm")
+            ok = Value(arg, value, o.m_FocalMm, why) && (o.m_FocalMm > 0 || (why = arg + " needs a length above 0", false));
+        else if (arg == "--pixel-um")
+            ok = Value(arg, value, o.m_PixelUm, why) && (o.m_PixelUm > 0 || (why = arg + " needs a size above 0", false));
+        else if (arg == "--seed")
+            ok = Value(arg, value, o.m_Seed, why);
+        else if (arg == "--engine-timeout")
+            ok = Value(arg, value, o.m_EngineTimeLimit, why) &&
+                 (o.m_EngineTimeLimit >= 0 || (why = arg + " needs seconds", false));
+        else {
+            why = arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg;
+            return false;
+        }
+        if (!ok)
+            return false;
+        if (arg != "--no-fast-check" && arg != "--no-gps" && arg != "--use-measurements" && arg != "--targets" &&
+            arg != "--low-contrast" && arg != "--deep-search" && arg != "--quiet")
+            ++i;
+    }
+    if (a.photos.empty() == a.project.empty()) {
+        why = "give either --photos or --project";
+        return false;
+    }
+    if (a.out.empty()) {
+        why = "no --out";
+        return false;
+    }
+    std::string extension = fs::path(a.out).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".pro") {
+        why = "--out must name a .pro file";
+        return false;
+    }
+    return true;
+}
+
+std::atomic<int> gSignalled{0};
+extern "C" void OnSignal(int)
+{
+    gSignalled.store(1);
+    GetMeasureComm().m_Cancel.store(1);
+}
+
+// Installs the handlers of SIGINT and SIGTERM for its lifetime.
+class SignalScope
+{
+public:
+    SignalScope()
+    {
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_Int);
+        ::sigaction(SIGTERM, &action, &m_Term);
+    }
+    ~SignalScope()
+    {
+        ::sigaction(SIGINT, &m_Int, nullptr);
+        ::sigaction(SIGTERM, &m_Term, nullptr);
+    }
+
+private:
+    struct sigaction m_Int {}, m_Term {};
+};
+
+// Prints one line per worker message that has one.
+class LinePrinter : public VxMsgTarget
+{
+public:
+    LinePrinter(std::ostream& out, bool quiet) : m_Out(out), m_bQuiet(quiet) {}
+    bool Post(unsigned int msg, VxWParam wParam, VxLParam lParam) override
+    {
+        if (m_bQuiet)
+            return true;
+        const std::string line =
+            VxAutoOrientMessageText(msg, static_cast<unsigned int>(wParam), static_cast<unsigned int>(lParam));
+        if (!line.empty()) {
+            std::lock_guard lock(m_Mutex);
+            m_Out << line << std::endl;
+        }
+        return true;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::ostream& m_Out;
+    bool m_bQuiet;
+};
+
+bool IsWritableFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+fs::path ProgramFolder()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : self.parent_path();
+}
+
+// The checks before any work: one line naming the path, false.
+class Checks
+{
+public:
+    explicit Checks(std::ostream& err) : m_Err(err) {}
+    bool Fail(const std::string& line)
+    {
+        m_Err << "vxorient: " << line << '\n';
+        return false;
+    }
+    bool Readable(const std::string& file, const char* what)
+    {
+        std::ifstream in(file);
+        return in ? true : Fail("cannot read the " + std::string(what) + " " + file);
+    }
+    bool PhotoFolder(const fs::path& folder)
+    {
+        return IsWritableFolder(folder) ? true
+                                        : Fail("cannot write keypoint and cache files into the photo folder " +
+                                               folder.string());
+    }
+
+private:
+    std::ostream& m_Err;
+};
+
+// The photo files named on the command line (folders listed); false after
+// a reported failure.
+bool CollectPhotoFiles(const std::vector<std::string>& names, std::vector<std::string>& files, Checks& check)
+{
+    for (const std::string& name : names) {
+        std::error_code ec;
+        const fs::path path = fs::absolute(name, ec);
+        if (fs::is_directory(path, ec)) {
+            if (!VxListPhotoFiles(path.string(), files))
+                return check.Fail("cannot read the photo folder " + path.string());
+            if (!check.PhotoFolder(path))
+                return false;
+        } else if (fs::is_regular_file(path, ec)) {
+            files.push_back(path.string());
+            if (!check.PhotoFolder(path.parent_path()))
+                return false;
+        } else {
+            return check.Fail("no such photo folder or file " + name);
+        }
+    }
+    return true;
+}
+
+// The folders of the project's photos that the run will read.
+bool CheckProjectPhotoFolders(VxProject& project, const fs::path& projectFolder, Checks& check)
+{
+    std::vector<fs::path> seen;
+    for (const VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next()) {
+        if (!photo->IsDigital() || !photo->IsActive())
+            continue;
+        fs::path folder = fs::path(VxGetPath(photo->GetName()).chars());
+        if (folder.is_relative())
+            folder = projectFolder / folder;
+        if (std::find(seen.begin(), seen.end(), folder) != seen.end())
+            continue;
+        seen.push_back(folder);
+        if (!check.PhotoFolder(folder))
+            return false;
+    }
+    return true;
+}
+
+void PrintImport(std::ostream& out, const VxImportResult& import)
+{
+    for (const VxImportedFile& file : import.files)
+        if (!file.reason.empty())
+            out << (file.id ? "left out " : "skipped  ") << file.file << ": " << file.reason << '\n';
+}
+
+}  // namespace
+
+int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    Arguments args;
+    std::string why;
+    if (!Parse(argc, argv, args, why)) {
+        err << "vxorient: " << why << '\n' << kUsage;
+        return VX_ORIENT_IO;
+    }
+    Checks check(err);
+    const fs::path kloader = ProgramFolder() / "kloader";
+    if (::access(kloader.c_str(), X_OK) != 0) {
+        check.Fail("the engine loader is missing: " + kloader.string());
+        return VX_ORIENT_IO;
+    }
+    std::error_code ec;
+    const fs::path outPath = fs::absolute(args.out, ec);
+    if (!IsWritableFolder(outPath.parent_path())) {
+        check.Fail("cannot write into the output folder " + outPath.parent_path().string());
+        return VX_ORIENT_IO;
+    }
+    if (!args.project.empty() && fs::weakly_canonical(args.project, ec) == fs::weakly_canonical(outPath, ec)) {
+        check.Fail("the output must not be the input project " + args.project);
+        return VX_ORIENT_IO;
+    }
+    if ((!args.options.m_CameraFile.empty() && !check.Readable(args.options.m_CameraFile, "camera file")) ||
+        (!args.options.m_GridFile.empty() && !check.Readable(args.options.m_GridFile, "photo grid file")))
+        return VX_ORIENT_IO;
+
+    // Image matching decodes the photos through the image library; cameras
+    // are assigned by EXIF data.
+    VxRegisterPhotoImageServices();
+    VxRegisterPhotoExifAccess();
+    SignalScope signals;
+    gSignalled = 0;
+    VxProject project;
+    VxImportResult import;
+    if (!args.project.empty()) {
+        if (!project.Read(args.project.c_str())) {
+            check.Fail("cannot read the project " + args.project);
+            return VX_ORIENT_IO;
+        }
+        if (!CheckProjectPhotoFolders(project, fs::absolute(args.project, ec).parent_path(), check))
+            return VX_ORIENT_IO;
+    } else {
+        std::vector<std::string> files;
+        if (!CollectPhotoFiles(args.photos, files, check))
+            return VX_ORIENT_IO;
+        const String cameraSizes = VxGeneralVexaSettings::DefaultReseauFile();
+        if (VxExistFile(cameraSizes))
+            project.ReadReseauFile(cameraSizes);
+        if (!args.options.m_CameraFile.empty())
+            project.ReadCameraFile(String(args.options.m_CameraFile.c_str()));
+        VxImportOptions importOptions;
+        importOptions.focalMm = args.options.m_FocalMm;
+        importOptions.pixelUm = args.options.m_PixelUm;
+        importOptions.cameraSizes = project.GetReseaufileList();
+        import = VxImportPhotoFiles(project, files, importOptions);
+        PrintImport(out, import);
+    }
+    // The working project lies beside the output; the input is never written.
+    project.SetProjectFilename(outPath.string().c_str());
+
+    KloaderEngineOptions engine;
+    engine.program = kloader.string();
+    args.options.m_EngineRunner = MakeKloaderEngineRunner(engine);
+    LinePrinter printer(out, args.quiet);
+    VxAutoOrientSummary summary;
+    if (gSignalled.load() == 0)
+        summary = VxRunAutoOrient(project, args.options, &printer);
+    if (gSignalled.load() != 0)
+        summary.outcome = VxAutoOrientSummary::Cancelled;
+    for (const std::string& line : VxFormatAutoOrientSummary(summary))
+        out << line << '\n';
+    if (summary.outcome == VxAutoOrientSummary::Cancelled || summary.outcome == VxAutoOrientSummary::Failed) {
+        err << "vxorient: " << (summary.outcome == VxAutoOrientSummary::Cancelled ? "cancelled" : "the run failed")
+            << "; " << outPath.string() << " not written";
+        if (!summary.workingFile.empty())
+            err << ", working file " << summary.workingFile << " kept";
+        err << '\n';
+        return summary.outcome;
+    }
+    if (!project.Write(outPath.string().c_str(), true)) {
+        check.Fail("cannot write " + outPath.string());
+        return VX_ORIENT_IO;
+    }
+    const bool importLeftOut = std::any_of(import.files.begin(), import.files.end(),
+                                           [](const VxImportedFile& f) { return !f.reason.empty(); });
+    if (summary.outcome == VxAutoOrientSummary::AllOriented && importLeftOut)
+        return VX_ORIENT_PARTIAL;
+    return summary.outcome;
+}

@@ -1,0 +1,7 @@
+// vxorient: the automatic orientation of photos without a user interface
+// (see VxOrientProgram.h).
+#include <iostream>
+
+#include "tools/vxorient/VxOrientProgram.h"
+
+int main(int argc, char** argv) { return VxOrientProgramMain(argc, argv, std::cout, std::cerr); }
