@@ -1,5 +1,6 @@
 #include "imaging/scenefiles/VxSceneFiles.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,15 @@ bool InsertApp1(const std::vector<std::uint8_t>& jpeg, const std::vector<std::ui
     }
     out.insert(out.end(), jpeg.begin() + long(at), jpeg.end());
     return true;
+}
+
+// A photo's file kind follows its name.
+bool IsTiffName(const std::string& name)
+{
+    std::string ext = name.substr(name.find_last_of('.') == std::string::npos ? name.size() : name.find_last_of('.'));
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".tif" || ext == ".tiff";
 }
 
 VxPhoto MakePhoto(const VxSceneCamera& k, const VxScenePhoto& p)
@@ -320,7 +330,7 @@ bool VxWriteScene(const VxSceneDescription& scene, const std::string& folder, st
         const ImageMap<VxBgra> image = VxRenderScenePhoto(scene, photo);
         const std::string path = folder + "/" + VxSceneFileName(scene, photo);
         const VxExifFields fields = VxSceneExifFields(scene, photo);
-        const bool ok = scene.format == VxSceneFormat::Jpeg
+        const bool ok = !IsTiffName(path)
                             ? VxWriteJpegWithExif(image, scene.exif.present ? VxBuildExifBlock(fields)
                                                                             : std::vector<std::uint8_t>(),
                                                   scene.jpegQuality, path, error)

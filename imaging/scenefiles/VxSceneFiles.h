@@ -46,7 +46,7 @@ struct VxScenePhoto
     unsigned int id = 0;
     double X0[3] = {};    // projection centre
     double R[3][3] = {};  // camera to object frame
-    std::string file;     // empty: img_<id>.jpg or .tif
+    std::string file;     // empty: img_<id>.jpg or .tif by the format; the extension gives the kind
 };
 
 enum class VxSceneFormat { Jpeg, Tiff };
