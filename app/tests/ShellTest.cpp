@@ -1,0 +1,166 @@
+// The orientation program's application in this process: its start, main
+// window and bars, program folder, command table under the GUI lock, the
+// hooks into the second GUI library's slots, and the about box as start
+// screen.
+
+#include "gui/framework/tests/AppFixtures.h"
+
+#include "app/CVEXAMETRIC10App.h"
+#include "app/CVexaOrientMainFrame.h"
+#include "compute/project/VxProject.h"
+#include "core/base/VxSystemEnviroment.h"
+#include "gui/framework/VxSettingsKey.h"
+#include "gui/framework/dialogs/CAboutVexa.h"
+#include "imaging/overlays/VxAttributeHoughElements.h"
+#include "mfcutil/bars/CCoolBar.h"
+#include "mfcutil/labels/CStaticEx.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+#include <QTimer>
+
+#include <set>
+
+namespace framework_test {
+namespace {
+
+class Vx10Shell : public FrameworkTest {
+ protected:
+  void TearDown() override {
+    if (m_pApp) m_pApp->ExitInstance();
+    m_pApp.reset();
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrameworkTest::TearDown();
+  }
+  CVEXAMETRIC10App& Start(bool startScreen = false) {
+    Vx10StartSettings settings;
+    settings.startScreen = startScreen;
+    m_pApp = std::make_unique<CVEXAMETRIC10App>(settings);
+    EXPECT_TRUE(m_pApp->InitInstance());
+    return *m_pApp;
+  }
+  std::unique_ptr<CVEXAMETRIC10App> m_pApp;
+};
+
+std::vector<unsigned> BarCommands(const QToolBar* bar) {
+  std::vector<unsigned> ids;
+  for (const QAction* action : bar->actions())
+    ids.push_back(action->isSeparator() ? 0u : action->objectName().toUInt());
+  return ids;
+}
+
+TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
+  CVEXAMETRIC10App& app = Start();
+  auto* frame = dynamic_cast<CVexaOrientMainFrame*>(app.GetMainFrame());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->OrientationBar(), nullptr);
+  ASSERT_NE(frame->PointCloudBar(), nullptr);
+  EXPECT_EQ(frame->MainToolBar()->windowTitle(), "VEXAMETRIC 10");
+  EXPECT_EQ(frame->OrientationBar()->windowTitle(), "Orientierung");
+  EXPECT_EQ(frame->PointCloudBar()->windowTitle(), "Punktwolken und Vermaschungen");
+  EXPECT_EQ(BarCommands(frame->OrientationBar()), VxVx10ToolBarCommands(kOrientationBarId));
+  EXPECT_EQ(BarCommands(frame->PointCloudBar()), VxVx10ToolBarCommands(kPointCloudBarId));
+  EXPECT_EQ(BarCommands(frame->MainToolBar()), (std::vector<unsigned>{57600, 57601, 35563, 57603, 35661, 0, 57607, 57664}));
+  for (QToolBar* bar : {frame->OrientationBar(), frame->PointCloudBar()})
+    EXPECT_EQ(frame->toolBarArea(bar), Qt::TopToolBarArea);
+
+  std::string folder;
+  ASSERT_TRUE(VxSettingsKey(kVexaInstallKey).ReadText("VexaPath", folder));
+  EXPECT_EQ(QString::fromStdString(folder), QCoreApplication::applicationDirPath() + "/");
+  EXPECT_EQ(CVexaAppBaseStatic::GetApplicationName(), "Orientierung");
+  EXPECT_EQ(VxSystemEnviroment::GetRunningMode(), eVexaRunningModeStandalone);
+}
+
+TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
+  std::vector<std::string> calls;
+  auto record = [&calls](const char* name) { calls.emplace_back(name); };
+  VxLaunch::RunOrientMeasure.Set([=](VxMeasureGUI*) { record("orient measure"); return true; });
+  VxLaunch::RunGlobalOrientation.Set([=](VxProject*) { record("global"); return true; });
+  VxLaunch::RunDlgEditCameraModal.Set([=](VxMeasureGUI*) { record("camera"); return true; });
+  VxLaunch::RunDlgErgMessModeless.Set([=](VxMeasureGUI*) { record("completion"); return true; });
+  VxLaunch::RunOrientNewCoordSys.Set([=](VxMeasureGUI*) { record("new system"); return true; });
+  VxLaunch::RunDlgAutoOrient.Set([=](VxMeasureGUI*, bool imos) { record(imos ? "auto with imos" : "auto"); return true; });
+  VxLaunch::RunDlgAutoOrientDebug.Set([=] { record("auto debug"); return true; });
+  VxLaunch::RunDlgAutoOrientTarget.Set([=](VxMeasureGUI*) { record("target"); return true; });
+  VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) { record("triangulate"); return 1; });
+  VxLaunch::DoDlgMeshOrthoPhoto.Set([=](VxProject*, bool) -> VxOrthoPhoto* { record("ortho"); return nullptr; });
+  VxLaunch::DoDlgMeshVolume.Set([=](VxProject*) { record("volume"); return 1; });
+  VxLaunch::DoDlgSimplifyMesh.Set([=](VxProject*) { record("simplify"); return 1; });
+
+  CVEXAMETRIC10App& app = Start();
+  app.OnFileNew();
+  ASSERT_TRUE(app.TakeVxProject(0));
+  VxProject* project = CVexaAppBaseStatic::GetCurrentVexaProject();
+  ASSERT_NE(project, nullptr);
+  auto* photo = new VxPhoto();
+  photo->SetId(1);
+  project->GetPhotoList()->Add(photo);
+  VxAttributeHoughElements::FindOrLoad(photo);
+
+  const struct {
+    unsigned id;
+    VxModifierKeys keys;
+    const char* call;
+  } cases[] = {
+      {36507, {}, "orient measure"}, {36509, {}, "global"},       {36514, {}, "camera"},
+      {36515, {}, "completion"},     {36521, {}, "new system"},   {36522, {}, "auto"},
+      {36522, {false, true, false}, "auto debug"},                {36523, {}, "target"},
+      {36524, {}, "auto with imos"}, {36525, {}, "triangulate"},  {36529, {}, "ortho"},
+      {36530, {}, "volume"},         {36531, {}, "simplify"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    calls.clear();
+    VxSetModifierKeySource([&] { return c.keys; });
+    EXPECT_TRUE(app.Router().QueryState(c.id).enabled);
+    app.Router().Dispatch(c.id);
+    EXPECT_EQ(calls, (std::vector<std::string>{c.call}));
+  }
+  // Ctrl and Shift with 36523 remove the detected ellipses instead.
+  VxSetModifierKeySource([] { return VxModifierKeys{false, true, true}; });
+  calls.clear();
+  app.Router().Dispatch(36523);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(VxAttributeHoughElements::Find(photo), nullptr);
+  VxSetModifierKeySource(nullptr);
+
+  // A command whose window is not there stays disabled.
+  VxLaunch::RunOrientMeasure.Reset();
+  EXPECT_FALSE(app.Router().QueryState(36507).enabled);
+  // The dense point cloud is never enabled.
+  EXPECT_FALSE(app.Router().QueryState(36508).enabled);
+  // Under the GUI lock only new, open, printer setup and the exports stay.
+  {
+    VexaAppLockGui lock;
+    for (unsigned id : {57664u, 36507u, 36509u, 35523u, 35588u, 35587u, 36514u, 36515u, 36521u, 36522u, 36523u,
+                        36524u, 36508u, 36525u, 36529u, 36530u, 36531u}) {
+      SCOPED_TRACE(id);
+      EXPECT_FALSE(app.Router().QueryState(id).enabled);
+      calls.clear();
+      app.Router().Dispatch(id);
+      EXPECT_TRUE(calls.empty());
+    }
+    for (unsigned id : {57600u, 57601u, 57606u})
+      EXPECT_TRUE(app.Router().QueryState(id).enabled) << id;
+  }
+}
+
+TEST_F(Vx10Shell, AboutBoxIsTheStartScreenAndAClickClosesIt) {
+  bool clicked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<CAboutVexa*>(QApplication::activeModalWidget())) {
+      QTest::mouseClick(box->MakerBlock(), Qt::LeftButton);
+      clicked = true;
+    }
+  });
+  poll.start(20);
+  Start(true);  // returns once the box is closed
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace framework_test
