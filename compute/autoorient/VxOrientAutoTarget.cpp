@@ -268,7 +268,17 @@ const char* VxOrientAutoTarget::RunStatusText(eRunStatus status)
 bool VxOrientAutoTarget::IsCalibratedCameraInProject() const
 {
     return m_Orientation.m_bCameraCalibrated && m_pProject &&
-           m_pProject->GetCameraList()->Find(m_Orientation.m_KalibCamera.GetAdjustedCamera().GetId()) != nullptr;
+           HasCamera(*m_pProject, m_Orientation.m_KalibCamera.GetAdjustedCamera().GetId());
+}
+
+bool VxOrientAutoTarget::HasCamera(const VxProject& project, unsigned int id)
+{
+    if (project.GetCameraList()->Find(id))
+        return true;
+    for (const VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next())
+        if (photo->GetCamera().GetId() == id)
+            return true;
+    return false;
 }
 
 std::string VxOrientAutoTarget::ProposedCameraFileName(const VxCamera& camera)
@@ -286,6 +296,10 @@ void VxOrientAutoTarget::FinishResultIntoProject()
     for (const VxPhoto* photo = m_Project.FirstPhoto(); photo; photo = photo->Next())
         if (photo->HasAOR())
             oriented.insert(photo->GetId());
+    // A project read from its file knows its cameras through its photos
+    // only: the list gets them first, so that a camera in use keeps its id.
+    if (VxProject* user = GetUserProject(); user && m_Orientation.m_bCameraCalibrated)
+        user->GenerateCamerasFromProject(true);
     VxOrientAutoBase::FinishResultIntoProject();
     VxProject* user = GetUserProject();
     if (!user || !m_Orientation.m_bCameraCalibrated)

@@ -111,8 +111,11 @@ public:
     // The base transfer, then the calibrated camera into the user's camera
     // list (replacing the camera of its id, or under a new id) and its file.
     void FinishResultIntoProject() override;
-    // A calibration was made and the user's project has a camera of its id.
+    // A calibration was made and the user's project has a camera of its id
+    // (in its camera list or in a photo).
     bool IsCalibratedCameraInProject() const;
+    // The project's camera list or one of its photos has a camera of the id.
+    static bool HasCamera(const VxProject& project, unsigned int id);
 
     // The camera file of the camera through the hook (nothing without a
     // hook or name); the outcome in GetCameraFileStatus, a failure logged.

@@ -120,6 +120,8 @@ struct CalibrationCase
     const char* name;
     bool replace;
     int camerasAfter;
+    // The user's cameras only in the photos (a project read from its file).
+    bool cameraListEmpty;
 };
 
 class TargetCalibration : public TargetOrientation, public ::testing::WithParamInterface<CalibrationCase>
@@ -134,6 +136,8 @@ TEST_P(TargetCalibration, RecoversTheCameraAndTransfersIt)
     options.xhOffset = -0.05;
     options.yhOffset = 0.03;
     TargetField field(folder.dir, options);
+    if (c.cameraListEmpty)
+        field.Project().GetCameraList()->Destroy();
     VxVirtualProject handle(&field.Project());
     auto orient = Orient(handle, field);
     orient->m_Orientation.m_bCalibrate = true;
@@ -175,7 +179,9 @@ TEST_P(TargetCalibration, RecoversTheCameraAndTransfersIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, TargetCalibration,
-                         ::testing::Values(CalibrationCase{"Replace", true, 1}, CalibrationCase{"NewId", false, 2}),
+                         ::testing::Values(CalibrationCase{"Replace", true, 1, false},
+                                           CalibrationCase{"NewId", false, 2, false},
+                                           CalibrationCase{"NewIdCamerasInPhotosOnly", false, 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TargetOrientation, ACalibrationNeedsMoreThanEightControlPoints)

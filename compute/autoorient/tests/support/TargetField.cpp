@@ -318,7 +318,7 @@ TargetField::TargetField(const std::string& folder, const TargetFieldOptions& op
         m_ControlIds.push_back(t.id);
     }
     static const eVxPointRWMask kCooColumns[] = {VxRWId, VxRWControlText, VxRWX, VxRWY, VxRWZ, VxRWEnd};
-    m_CooFile = folder + "/field.coo";
+    m_CooFile = folder + "/testfield.coo";
     control.WriteFile(m_CooFile.c_str(), VxPointList::Mask(kCooColumns));
 }
 
