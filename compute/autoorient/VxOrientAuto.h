@@ -270,6 +270,9 @@ private:
     bool StopRequested() const;
     // Records why the stage stopped (cancel, missing engine) in the status.
     void NoteStop();
+    // Runs a stage on the worker thread; memory running out anywhere in it
+    // gives RunOutOfMemory instead of ending the process.
+    void RunStage(void (VxOrientAuto::*stage)());
     // Writes the working project when it has a file name.
     void WriteWorkingProject();
     // The end of a pass without pairs: 1446, object points destroyed.

@@ -490,6 +490,22 @@ void VxOrientAuto::WaitForThread()
         m_Thread.join();
 }
 
+void VxOrientAuto::RunStage(void (VxOrientAuto::*stage)())
+{
+    // Memory that runs out where no step expects it ends the stage like a
+    // second memory failure: the thread still ends with 1424, the process
+    // goes on.
+    try {
+        (this->*stage)();
+    } catch (const std::bad_alloc&) {
+        m_RunStatus = RunOutOfMemory;
+    } catch (const VxImageFeaturesMemoryLowException&) {
+        m_RunStatus = RunOutOfMemory;
+    }
+    if (m_RunStatus == RunOutOfMemory)
+        VxApplicationLogger::Log(1, "Automatic orientation: the run ended for lack of memory");
+}
+
 // The start cleared the cancel flag (SetHWnd); the procedures leave it, so a
 // cancel asked for while a thread starts is not lost.
 unsigned int VxOrientAuto::FeatureDetectThreadProc(VxOrientAuto* orient)
@@ -498,7 +514,7 @@ unsigned int VxOrientAuto::FeatureDetectThreadProc(VxOrientAuto* orient)
     if (comm)
         comm->m_Running = 1;
     orient->m_TimeTotal.Start();
-    orient->DetectImageFeatures();
+    orient->RunStage(&VxOrientAuto::DetectImageFeatures);
     if (comm)
         comm->m_Running = 0;
     orient->Post(kMsgFinished, 0, 0);
@@ -511,7 +527,7 @@ unsigned int VxOrientAuto::OrientThreadProc(VxOrientAuto* orient)
     VxAutoMeasureComm* comm = orient->m_pComm;
     if (comm)
         comm->m_Running = 1;
-    orient->DoOrient();
+    orient->RunStage(&VxOrientAuto::DoOrient);
     orient->m_TimeTotal.Stop();
     if (comm)
         comm->m_Running = 0;

@@ -12,6 +12,7 @@
 #include "compute/autoorient/VxTieIdUnion.h"
 #include "compute/matching/VxDetectSignalizedTargets.h"
 #include "compute/orient/VxVorwartsschnittBase.h"
+#include "core/base/VxLogger.h"
 #include "core/base/VxParallelFor.h"
 #include "core/base/VxProfiler.h"
 #include "core/base/VxRand.h"
@@ -48,8 +49,6 @@ VxAutoFeatureAccess::eResult LoadPositionsOf(VxPhoto* photo)
     return VxAutoFeatureAccess::OutOfMemory;
 }
 
-bool HasPositions(VxPhoto* photo) { return LoadPositionsOf(photo) == VxAutoFeatureAccess::Loaded; }
-
 }  // namespace
 
 void VxOrientAuto::CreateProjectImos(VxAutoRelorModel& model)
@@ -78,13 +77,32 @@ void VxOrientAuto::CreateProjectImos(VxAutoRelorModel& model)
             }
         held.push_back(photo);
     };
+    // When memory runs out, every held position set is freed and the load
+    // tried once more; a second failure ends the run for lack of memory.
+    const auto hasPositions = [&](VxPhoto* photo) {
+        VxAutoFeatureAccess::eResult result = LoadPositionsOf(photo);
+        if (result == VxAutoFeatureAccess::OutOfMemory) {
+            for (VxPhoto* other : held)
+                VxAttributeImgFeature_NoDesc::Delete(other);
+            held.clear();
+            DeleteImageFeatures();
+            result = LoadPositionsOf(photo);
+        }
+        if (result == VxAutoFeatureAccess::OutOfMemory) {
+            VxApplicationLogger::Log(1, "Automatic orientation: not enough memory for the tie points of photo %u",
+                                     photo->GetId());
+            m_RunStatus = RunOutOfMemory;
+        }
+        return result == VxAutoFeatureAccess::Loaded;
+    };
     const VxIdPairTable& pairs = model.m_MaxRelorPairs;
     for (int i = 0; i < pairs.Size() && !StopRequested(); ++i) {
         VxPhoto* photo1 = photos.Find(pairs[i].GetFirst());
         VxPhoto* photo2 = photos.Find(pairs[i].GetSecond());
         if (!photo1 || !photo2)
             continue;
-        if (!HasPositions(photo1) || !HasPositions(photo2))
+        // The first photo once more: a retry for the second may have freed it.
+        if (!hasPositions(photo1) || !hasPositions(photo2) || !hasPositions(photo1))
             continue;
         hold(photo1);
         hold(photo2);

@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -229,6 +230,18 @@ TEST_F(AutoOrientStagesTest, MemoryRunningOutEndsTheRunAndTheProcessGoesOn)
     EXPECT_EQ(target.messages[target.messages.size() - 2].msg, M::kNoPairs);
     EXPECT_EQ(target.messages.back().msg, M::kFinished);
     EXPECT_EQ(target.Count(M::kModel), 0);
+    EXPECT_EQ(ProjectBytes(world.Project(), folder.dir + "/after.pro"), before);
+}
+
+TEST_F(AutoOrientStagesTest, MemoryRunningOutInTheEngineCallEndsTheRunNotTheProcess)
+{
+    orient.SetEngineRunner([](const std::string&, const VxKavrinLineHandler&, const VxKavrinCancelPredicate&,
+                              double) -> int { throw std::bad_alloc(); });
+    const std::string before = ProjectBytes(world.Project(), folder.dir + "/before.pro");
+    RunStages();
+    EXPECT_EQ(orient.GetRunStatus(), VxOrientAuto::RunOutOfMemory);
+    EXPECT_EQ(target.messages.back().msg, M::kFinished);
+    EXPECT_EQ(comm.m_Running.load(), 0);
     EXPECT_EQ(ProjectBytes(world.Project(), folder.dir + "/after.pro"), before);
 }
 
