@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <functional>
 #include <memory>
@@ -67,6 +69,13 @@ class AppTest : public FrameworkTest {
   RecordingApp& App() {
     if (!m_pApp) m_pApp = std::make_unique<RecordingApp>();
     return *m_pApp;
+  }
+  // A new project document whose window is the active one.
+  CVexaDoc* OpenActiveDocument() {
+    CVexaDoc* doc = CVexaMFCTemplateStatic::VexaProjectDocTemplate()->OpenDocumentFile(QString(), true);
+    if (doc)
+      App().GetMainFrame()->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetFrames().value(0)));
+    return doc;
   }
   // Runs the deletions that closed windows and documents schedule.
   static void DeleteLater() {

@@ -39,14 +39,6 @@ class CommandMap : public AppTest {
       measureSlot(*slot);
     VxLaunch::RunSettingsSheet.Set([](VxProject*) { return false; });
   }
-  // A new project document whose window is the active one.
-  CVexaDoc* OpenActiveDocument() {
-    CVexaDoc* doc = CVexaMFCTemplateStatic::VexaProjectDocTemplate()->OpenDocumentFile(QString(), true);
-    if (!doc) return nullptr;
-    auto* window = qobject_cast<QMdiSubWindow*>(doc->GetFrames().value(0));
-    App().GetMainFrame()->MdiArea()->setActiveSubWindow(window);
-    return doc;
-  }
   VxProject* MeasureProject() const { return CVexaAppBaseStatic::GetMeasureObject()->GetProject(); }
   VxCommandRouter& Router() { return App().Router(); }
 };

@@ -61,12 +61,6 @@ class DropTarget : public AppTest {
     for (const char* name : names) paths << Path(name);
     return paths;
   }
-  CVexaDoc* OpenActiveDocument() {
-    CVexaDoc* doc = CVexaMFCTemplateStatic::VexaProjectDocTemplate()->OpenDocumentFile(QString(), true);
-    if (doc)
-      App().GetMainFrame()->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetFrames().value(0)));
-    return doc;
-  }
   static int Count(const QStringList& texts, const char* part) {
     int n = 0;
     for (const QString& text : texts) n += text.contains(QString::fromUtf8(part));

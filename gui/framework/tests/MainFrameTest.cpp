@@ -247,10 +247,9 @@ TEST_F(MainFrame, MenusAndTitleFollowTheActiveWindow) {
   for (QAction* action : Frame()->menuBar()->actions()) titles << action->text();
   EXPECT_EQ(titles, QStringList({"&Datei", "&Ansicht", "E&xtras", "&Hilfe"}));
 
-  CVexaDoc* doc = CVexaMFCTemplateStatic::VexaProjectDocTemplate()->OpenDocumentFile(QString(), true);
+  CVexaDoc* doc = OpenActiveDocument();
   ASSERT_NE(doc, nullptr);
   auto* window = qobject_cast<QMdiSubWindow*>(doc->GetFrames().value(0));
-  Frame()->MdiArea()->setActiveSubWindow(window);
   EXPECT_EQ(Frame()->CurrentMenuId(), 669);
   EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("VEXAMETRIC 10 - ") + window->windowTitle());
   titles.clear();
