@@ -23,6 +23,14 @@ std::string Format(const char* format, double value)
 // A figure, or "-" when it is unknown (negative).
 std::string Known(const char* format, double value) { return value < 0 ? "-" : Format(format, value); }
 
+// A length as a share of the extent, "1/N".
+std::string Share(double length, double extent)
+{
+    if (!(length > 0) || !(extent > 0))
+        return "0";
+    return "1/" + Format("%.0f", extent / length);
+}
+
 bool IsCold(const RunRow& row) { return row.run.rfind("cold", 0) == 0; }
 
 std::string ExitText(const ChildResult& child)
@@ -78,8 +86,7 @@ std::string FormatTable(const std::vector<RunRow>& rows)
         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const RunRow& row : rows) {
         const bool fitted = row.projectRead && row.poses.fitted;
-        const double share = fitted && row.extent > 0 ? row.poses.positionRmse / row.extent : -1;
-        const std::string rmse = share < 0 ? "-" : "1/" + Format("%.0f", 1.0 / std::max(share, 1e-12));
+        const std::string rmse = fitted ? Share(row.poses.positionRmse, row.extent) : "-";
         const std::string rotation =
             fitted ? Format("%.1f", row.poses.rotationMedianMgon) + " / " + Format("%.1f", row.poses.rotationMaxMgon)
                    : "-";
@@ -150,7 +157,8 @@ std::vector<GateResult> CheckGates(const std::vector<RunRow>& runs, const GateSe
             Add(out, prefix + "exit 0 and every photo oriented",
                 row.child.exitCode == 0 && row.projectRead && row.poses.orientedPhotos == row.photos &&
                     row.poses.unknownPhotos == 0);
-            Add(out, prefix + "position RMSE below 1/2000 of the extent",
+            Add(out, prefix + "position RMSE below 1/2000 of the extent (" + Share(row.poses.positionRmse, row.extent) +
+                         ")",
                 row.poses.fitted && row.poses.positionRmse < kAccuracyShare * row.extent);
         }
         if (gates.memory && gates.timed) {
@@ -173,12 +181,17 @@ std::vector<GateResult> CheckGates(const std::vector<RunRow>& runs, const GateSe
         Add(out, scene + "warm run orients what the cold run oriented",
             warm.projectRead && cold->projectRead && warm.child.exitCode == cold->child.exitCode &&
                 warm.poses.orientedPhotos == cold->poses.orientedPhotos);
+        // Both runs' frames are arbitrary: the deviation in the cold frame,
+        // turned into true units by the cold run's similarity.
         const auto against = autoorient_test::ComparePoses(cold->oriented, warm.oriented);
-        Add(out, scene + "warm positions within 1/20000 of the extent of the cold run's",
-            against.fitted && against.orientedPhotos == static_cast<int>(cold->oriented.size()) &&
-                against.positionMax <= kWarmShare * warm.extent);
+        const double deviation = against.positionMax * (cold->poses.fitted ? cold->poses.similarity.scale : 1.0);
+        Add(out, scene + "warm positions within 1/20000 of the extent of the cold run's (" +
+                     Share(deviation, warm.extent) + ")",
+            against.fitted && cold->poses.fitted && against.orientedPhotos == static_cast<int>(cold->oriented.size()) &&
+                deviation <= kWarmShare * warm.extent);
         if (gates.timed)
-            Add(out, scene + "warm run faster than the cold runs (median)",
+            Add(out, scene + "warm run faster than the cold runs (median): " + Format("%.1f s", warm.child.wallSeconds) +
+                         " against " + Format("%.1f s", MedianColdWall(runs)),
                 warm.child.wallSeconds < MedianColdWall(runs));
     }
 
