@@ -3,12 +3,14 @@
 #include "tools/vxorient/VxOrientProgram.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +294,19 @@ void PrintImport(std::ostream& out, const VxImportResult& import)
             out << (file.id ? "left out " : "skipped  ") << file.file << ": " << file.reason << '\n';
 }
 
+// The peak resident memory of the program and of its largest engine
+// process, and the feature budget's peak, after the run.
+std::string MemoryLine(const VxAutoOrientSummary& summary)
+{
+    rusage self{}, engine{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &engine);
+    char line[128];
+    std::snprintf(line, sizeof line, "memory   peak %.0f MiB, engine %.0f MiB, features %.0f MiB",
+                  self.ru_maxrss / 1024.0, engine.ru_maxrss / 1024.0, summary.featurePeakBytes / 1048576.0);
+    return line;
+}
+
 }  // namespace
 
 int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -367,6 +382,7 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
         summary.outcome = VxAutoOrientSummary::Cancelled;
     for (const std::string& line : VxFormatAutoOrientSummary(summary))
         out << line << '\n';
+    out << MemoryLine(summary) << '\n';
     if (summary.outcome == VxAutoOrientSummary::Cancelled || summary.outcome == VxAutoOrientSummary::Failed) {
         err << "vxorient: " << (summary.outcome == VxAutoOrientSummary::Cancelled ? "cancelled" : "the run failed")
             << "; " << outPath.string() << " not written";
