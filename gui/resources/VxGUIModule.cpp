@@ -2,6 +2,7 @@
 
 #include "gui/framework/documents/VxDocumentStrings.h"
 #include "gui/framework/printing/VxPrintStrings.h"
+#include "gui/framework/views/VxThumbnailToolTip.h"
 #include "gui/images/VxImageListStrings.h"
 #include "gui/images/properties/VxPhotoDialogStrings.h"
 
@@ -25,6 +26,8 @@ std::vector<VxResourceString> GuiStrings() {
   for (VxResourceString& string : VxDocumentStrings()) strings.push_back(std::move(string));
   // Printing: the page setup, the masks and the printer.
   for (VxResourceString& string : VxPrintStrings()) strings.push_back(std::move(string));
+  // The thumbnail views' tool tips.
+  for (VxResourceString& string : VxThumbnailViewStrings()) strings.push_back(std::move(string));
   return strings;
 }
 
