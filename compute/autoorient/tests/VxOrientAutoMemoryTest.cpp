@@ -5,6 +5,7 @@
 #include "compute/autoorient/tests/support/RecordingTarget.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxVirtualProject.h"
+#include "compute/project/tests/ProjectTestSupport.h"
 #include "core/base/VxAttribute.h"
 #include "core/model/VxPhoto.h"
 #include "match/maps/VxAutoMeasureComm.h"
@@ -60,9 +61,12 @@ TEST(OrientAutoMemory, LargeOrientationFreesTheUserImagesAndRestoresThemAtItsEnd
     // 201 digital photos without a camera: the orientation frees the user's
     // image attributes first, then finds no pair.
     constexpr int kPhotos = 201;
+    // The pair caches go beside the photos: into the temporary folder.
+    projecttest::TempFolder folder;
     VxProject user;
     for (unsigned int id = 1; id <= static_cast<unsigned int>(kPhotos); ++id) {
-        VxPhoto* photo = user.AddPhoto(VxPhoto(id, String(("img_" + std::to_string(id) + ".jpg").c_str())));
+        const std::string name = folder.dir + "/img_" + std::to_string(id) + ".jpg";
+        VxPhoto* photo = user.AddPhoto(VxPhoto(id, String(name.c_str())));
         photo->SetPhototype(Digital);
         photo->SetActiveFlag(0);
         photo->AddAttribute(new VxAttribute(String("thumbnail")));
