@@ -21,6 +21,7 @@
 
 #include "compute/autoorient/VxAutoOrientMessages.h"
 #include "compute/autoorient/VxAutoOrientRun.h"
+#include "compute/autoorient/VxAutoOrientTargetRun.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
 #include "core/base/VxMsgTarget.h"
@@ -40,7 +41,9 @@ const char* const kUsage =
     "                [--cpu N] [--density 0..2] [--start-id N] [--no-fast-check] [--no-gps]\n"
     "                [--pixel-error X] [--grid FILE] [--repeat-until P] [--use-measurements]\n"
     "                [--targets] [--low-contrast] [--deep-search] [--camera FILE.cam]\n"
-    "                [--focal-mm F] [--pixel-um P] [--seed N] [--engine-timeout S] [--quiet]\n";
+    "                [--focal-mm F] [--pixel-um P] [--seed N] [--engine-timeout S] [--quiet]\n"
+    "                [--targets-only [--coordinates FILE] [--calibrate CAMERA_ID] [--new-camera-id]\n"
+    "                                [--save-camera FILE]]\n";
 
 struct Arguments
 {
@@ -48,6 +51,11 @@ struct Arguments
     std::string project, out;
     bool quiet = false;
     VxAutoOrientOptions options;
+    // The target-based orientation.
+    bool targetsOnly = false;
+    std::string coordinates;
+    unsigned int calibrate = 0;
+    VxAutoOrientTargetCamera camera;
 };
 
 template <class T>
@@ -99,6 +107,18 @@ bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
             o.m_bDeepSearch = true;
         else if (arg == "--quiet")
             a.quiet = true;
+        else if (arg == "--targets-only")
+            a.targetsOnly = true;
+        else if (arg == "--new-camera-id")
+            a.camera.newId = true;
+        else if (arg == "--coordinates" || arg == "--save-camera") {
+            if (!value || !*value) {
+                why = arg + " needs a path";
+                return false;
+            }
+            (arg == "--coordinates" ? a.coordinates : a.camera.file) = value;
+        } else if (arg == "--calibrate")
+            ok = Value(arg, value, a.calibrate, why) && (a.calibrate > 0 || (why = arg + " needs a camera id above 0", false));
         else if (arg == "--project" || arg == "--out" || arg == "--grid" || arg == "--camera") {
             if (!value || !*value) {
                 why = arg + " needs a path";
@@ -132,7 +152,8 @@ bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
         if (!ok)
             return false;
         if (arg != "--no-fast-check" && arg != "--no-gps" && arg != "--use-measurements" && arg != "--targets" &&
-            arg != "--low-contrast" && arg != "--deep-search" && arg != "--quiet")
+            arg != "--low-contrast" && arg != "--deep-search" && arg != "--quiet" && arg != "--targets-only" &&
+            arg != "--new-camera-id")
             ++i;
     }
     if (a.photos.empty() == a.project.empty()) {
@@ -141,6 +162,10 @@ bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
     }
     if (a.out.empty()) {
         why = "no --out";
+        return false;
+    }
+    if (!a.targetsOnly && (!a.coordinates.empty() || a.calibrate != 0 || a.camera.newId || !a.camera.file.empty())) {
+        why = "--coordinates, --calibrate, --new-camera-id and --save-camera need --targets-only";
         return false;
     }
     std::string extension = fs::path(a.out).extension().string();
@@ -296,15 +321,54 @@ void PrintImport(std::ostream& out, const VxImportResult& import)
 
 // The peak resident memory of the program and of its largest engine
 // process, and the feature budget's peak, after the run.
-std::string MemoryLine(const VxAutoOrientSummary& summary)
+std::string MemoryLine(double featurePeakBytes)
 {
     rusage self{}, engine{};
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &engine);
     char line[128];
     std::snprintf(line, sizeof line, "memory   peak %.0f MiB, engine %.0f MiB, features %.0f MiB",
-                  self.ru_maxrss / 1024.0, engine.ru_maxrss / 1024.0, summary.featurePeakBytes / 1048576.0);
+                  self.ru_maxrss / 1024.0, engine.ru_maxrss / 1024.0, featurePeakBytes / 1048576.0);
     return line;
+}
+
+// What a run gives the program: its exit code, the summary's lines, the
+// working file, the feature budget's peak, and whether a camera file asked
+// for was not written.
+struct RunResult
+{
+    int outcome = VX_ORIENT_NOTHING;
+    std::vector<std::string> lines;
+    std::string workingFile;
+    double featurePeakBytes = 0.0;
+    bool cameraFileFailed = false;
+};
+
+RunResult RunFeatures(VxProject& project, const Arguments& args, VxMsgTarget& printer)
+{
+    VxAutoOrientSummary summary;
+    if (gSignalled.load() == 0)
+        summary = VxRunAutoOrient(project, args.options, &printer);
+    if (gSignalled.load() != 0)
+        summary.outcome = VxAutoOrientSummary::Cancelled;
+    return {summary.outcome, VxFormatAutoOrientSummary(summary), summary.workingFile,
+            static_cast<double>(summary.featurePeakBytes), false};
+}
+
+RunResult RunTargets(VxProject& project, const Arguments& args, VxMsgTarget& printer, std::ostream& err)
+{
+    VxAutoOrientTargetSummary summary;
+    if (gSignalled.load() == 0)
+        summary = VxRunAutoOrientTarget(project, args.coordinates, args.calibrate, args.options, args.camera, &printer);
+    if (gSignalled.load() != 0)
+        summary.outcome = VxAutoOrientTargetSummary::Cancelled;
+    if (summary.status == VxOrientAutoTarget::TooFewControlPoints)
+        err << "vxorient: " << VxTooFewControlPointsText() << '\n';
+    const bool cameraFileFailed = summary.cameraFile == VxOrientAutoTarget::CameraFileFailed;
+    if (cameraFileFailed)
+        err << "vxorient: cannot write the camera file " << summary.cameraFileName << '\n';
+    const int outcome = summary.outcome == VxAutoOrientTargetSummary::BadInput ? VX_ORIENT_IO : summary.outcome;
+    return {outcome, VxFormatAutoOrientTargetSummary(summary), summary.workingFile, 0.0, cameraFileFailed};
 }
 
 }  // namespace
@@ -333,7 +397,8 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
         check.Fail("the output must not be the input project " + args.project);
         return VX_ORIENT_IO;
     }
-    if ((!args.options.m_CameraFile.empty() && !check.Readable(args.options.m_CameraFile, "camera file")) ||
+    if ((!args.coordinates.empty() && !check.Readable(args.coordinates, "coordinate file")) ||
+        (!args.options.m_CameraFile.empty() && !check.Readable(args.options.m_CameraFile, "camera file")) ||
         (!args.options.m_GridFile.empty() && !check.Readable(args.options.m_GridFile, "photo grid file")))
         return VX_ORIENT_IO;
 
@@ -368,6 +433,10 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
         import = VxImportPhotoFiles(project, files, importOptions);
         PrintImport(out, import);
     }
+    if (args.calibrate != 0 && !VxOrientAutoTarget::HasCamera(project, args.calibrate)) {
+        check.Fail("no camera " + std::to_string(args.calibrate) + " to calibrate in the project");
+        return VX_ORIENT_IO;
+    }
     // The working project lies beside the output; the input is never written.
     project.SetProjectFilename(outPath.string().c_str());
 
@@ -375,21 +444,17 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
     engine.program = kloader.string();
     args.options.m_EngineRunner = MakeKloaderEngineRunner(engine);
     LinePrinter printer(out, args.quiet);
-    VxAutoOrientSummary summary;
-    if (gSignalled.load() == 0)
-        summary = VxRunAutoOrient(project, args.options, &printer);
-    if (gSignalled.load() != 0)
-        summary.outcome = VxAutoOrientSummary::Cancelled;
-    for (const std::string& line : VxFormatAutoOrientSummary(summary))
+    const RunResult run = args.targetsOnly ? RunTargets(project, args, printer, err) : RunFeatures(project, args, printer);
+    for (const std::string& line : run.lines)
         out << line << '\n';
-    out << MemoryLine(summary) << '\n';
-    if (summary.outcome == VxAutoOrientSummary::Cancelled || summary.outcome == VxAutoOrientSummary::Failed) {
-        err << "vxorient: " << (summary.outcome == VxAutoOrientSummary::Cancelled ? "cancelled" : "the run failed")
-            << "; " << outPath.string() << " not written";
-        if (!summary.workingFile.empty())
-            err << ", working file " << summary.workingFile << " kept";
+    out << MemoryLine(run.featurePeakBytes) << '\n';
+    if (run.outcome == VX_ORIENT_CANCELLED || run.outcome == VX_ORIENT_FAILED) {
+        err << "vxorient: " << (run.outcome == VX_ORIENT_CANCELLED ? "cancelled" : "the run failed") << "; "
+            << outPath.string() << " not written";
+        if (!run.workingFile.empty())
+            err << ", working file " << run.workingFile << " kept";
         err << '\n';
-        return summary.outcome;
+        return run.outcome;
     }
     if (!project.Write(outPath.string().c_str(), true)) {
         check.Fail("cannot write " + outPath.string());
@@ -397,7 +462,7 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
     }
     const bool importLeftOut = std::any_of(import.files.begin(), import.files.end(),
                                            [](const VxImportedFile& f) { return !f.reason.empty(); });
-    if (summary.outcome == VxAutoOrientSummary::AllOriented && importLeftOut)
+    if (run.outcome == VX_ORIENT_ALL && (importLeftOut || run.cameraFileFailed))
         return VX_ORIENT_PARTIAL;
-    return summary.outcome;
+    return run.outcome;
 }
