@@ -229,8 +229,15 @@ TEST_F(ThumbnailViewTest, PanoramaAndRectifiedModes) {
   EXPECT_EQ(view->GetThumbnailCount(), 2);
   EXPECT_EQ(view->GetTotalSize(), QSize(300, 152));
 
-  view->SetPanoramaMode(false);
-  view->SetRectifiedMode(true);
+  // The project window sets the mode as a property: 0, 1 rectified, 2 panorama.
+  view->setProperty(CThumbnailView::kModeProperty, 0);
+  EXPECT_FALSE(view->GetPanoramaMode());
+  view->setProperty(CThumbnailView::kModeProperty, 2);
+  EXPECT_TRUE(view->GetPanoramaMode());
+  EXPECT_FALSE(view->GetRectifiedMode());
+  view->setProperty(CThumbnailView::kModeProperty, 1);
+  EXPECT_FALSE(view->GetPanoramaMode());
+  EXPECT_TRUE(view->GetRectifiedMode());
   Paint();
   EXPECT_EQ(CellIds(), (std::vector<unsigned>{20}));
   EXPECT_EQ(view->GetNotifyParent(), Project().GetOrthoPhotoList());
@@ -288,7 +295,9 @@ TEST_F(ThumbnailViewTest, ToolTipLines) {
   QApplication::sendEvent(m_pView->Viewport(), &help);
   EXPECT_TRUE(QToolTip::text().startsWith("Photo 1 - dir/p1.jpg\n"));
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->inherits("QTipLabel")) EXPECT_EQ(widget->maximumWidth(), 800);
+    if (widget->inherits("QTipLabel")) {
+      EXPECT_EQ(widget->maximumWidth(), 800);
+    }
   QToolTip::hideText();
 }
 

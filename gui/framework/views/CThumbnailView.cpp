@@ -22,6 +22,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -142,6 +143,18 @@ void CThumbnailView::SetRectifiedMode(bool rectified) {
 void CThumbnailView::SetPanoramaMode(bool panorama) {
   m_bPanorama = panorama;
   RelayoutThumbnails();
+}
+
+void CThumbnailView::SetGridMode(int mode) {
+  m_bPanorama = mode == 2;
+  SetRectifiedMode(mode == 1);
+}
+
+bool CThumbnailView::event(QEvent* event) {
+  if (event->type() == QEvent::DynamicPropertyChange &&
+      static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kModeProperty)
+    SetGridMode(property(kModeProperty).toInt());
+  return CVexaView::event(event);
 }
 
 void CThumbnailView::RelayoutThumbnails() {

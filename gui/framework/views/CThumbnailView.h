@@ -58,6 +58,9 @@ class CThumbnailView : public CVexaView, public VxObserver, public VxCommandTarg
   static constexpr const char* kSizeModeValue = "CThumbnailViewThumbnailSizeMode";
   static constexpr int kRepaintDelayMs = 500;
   static constexpr int kLabelPoints = 8;
+  // The project window sets the grid's mode through this property after
+  // the initial update: 0 photos, 1 rectified photos, 2 panorama images.
+  static constexpr const char* kModeProperty = "vexaThumbnailMode";
 
   // Shows the menu at the global point; the chosen action or null.
   using MenuRunner = std::function<QAction*(QMenu* menu, const QPoint& global)>;
@@ -79,6 +82,8 @@ class CThumbnailView : public CVexaView, public VxObserver, public VxCommandTarg
   void SetRectifiedMode(bool rectified);
   bool GetPanoramaMode() const { return m_bPanorama; }
   void SetPanoramaMode(bool panorama);
+  // 0 photos, 1 rectified photos, 2 panorama single images.
+  void SetGridMode(int mode);
   // The cells of the last paint, in drawing order.
   const std::vector<CThumbnailInfo>& GetCells() const { return m_Cells; }
   // Empties the cells and repaints everything; the scroll extent follows
@@ -132,6 +137,7 @@ class CThumbnailView : public CVexaView, public VxObserver, public VxCommandTarg
   void AttachObserver();
   void Notify(VxNotifyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void BuildCommands();
