@@ -17,7 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -34,9 +36,11 @@ class Vx10Shell : public FrameworkTest {
     for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrameworkTest::TearDown();
   }
-  CVEXAMETRIC10App& Start(bool startScreen = false) {
+  CVEXAMETRIC10App& Start(bool startScreen = false, const QString& project = QString(), bool unattended = false) {
     Vx10StartSettings settings;
     settings.startScreen = startScreen;
+    settings.project = project;
+    settings.unattended = unattended;
     m_pApp = std::make_unique<CVEXAMETRIC10App>(settings);
     EXPECT_TRUE(m_pApp->InitInstance());
     return *m_pApp;
@@ -145,6 +149,23 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     for (unsigned id : {57600u, 57601u, 57606u})
       EXPECT_TRUE(app.Router().QueryState(id).enabled) << id;
   }
+}
+
+TEST_F(Vx10Shell, TheProjectOfTheCommandLineIsOpened) {
+  QTemporaryDir dir;
+  const QString source = QStringLiteral(VEXA_SOURCE_DIR "/examples/small-block/");
+  for (const char* name : {"small-block.pro", "small-block.coo", "small-block.coo2", "small-block.vxptc"})
+    QFile::copy(source + name, dir.filePath(name));
+  CVEXAMETRIC10App& app = Start(false, dir.filePath("small-block.pro"));
+  ASSERT_EQ(app.GetDocManager()->GetDocuments().size(), 1u);
+  EXPECT_EQ(app.GetDocManager()->GetDocuments().front()->GetPathName(), dir.filePath("small-block.pro"));
+  app.ExitInstance();
+  m_pApp.reset();
+  // A project that cannot be read is reported (here on stderr); the program
+  // runs on without it.
+  CVEXAMETRIC10App& second = Start(false, dir.filePath("missing.pro"), true);
+  EXPECT_TRUE(second.GetDocManager()->GetDocuments().empty());
+  EXPECT_NE(second.GetMainFrame(), nullptr);
 }
 
 TEST_F(Vx10Shell, AboutBoxIsTheStartScreenAndAClickClosesIt) {
