@@ -297,3 +297,20 @@ TEST_F(MainFrame, RecentFilesInTheFileMenu) {
   emit file->aboutToShow();
   EXPECT_EQ(recentTexts(), QStringList({"&1 eins.pro", "&2 zwei.pro"}));
 }
+
+// A frame is always made anew for the active window's document; without
+// one there is none.
+TEST_F(MainFrame, CreateOrActivateFrameAlwaysMakesANewFrame) {
+  CVexaDocTemplate* tmpl = CVexaMFCTemplateStatic::VexaProjectDocTemplate();
+  EXPECT_EQ(Frame()->CreateOrActivateFrame(tmpl, "CVexaView"), nullptr);
+  CVexaDoc* doc = OpenActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  QWidget* first = Frame()->CreateOrActivateFrame(tmpl, "CVexaView");
+  QWidget* second = Frame()->CreateOrActivateFrame(tmpl, "CVexaView");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(doc->GetFrames().size(), 3);
+  EXPECT_EQ(Frame()->MdiArea()->subWindowList().size(), 3);
+  EXPECT_EQ(Frame()->GetDocument(), doc);
+}
