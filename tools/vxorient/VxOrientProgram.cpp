@@ -451,7 +451,7 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
     if (run.outcome == VX_ORIENT_CANCELLED || run.outcome == VX_ORIENT_FAILED) {
         err << "vxorient: " << (run.outcome == VX_ORIENT_CANCELLED ? "cancelled" : "the run failed") << "; "
             << outPath.string() << " not written";
-        if (!run.workingFile.empty())
+        if (!run.workingFile.empty() && fs::exists(run.workingFile, ec))
             err << ", working file " << run.workingFile << " kept";
         err << '\n';
         return run.outcome;
