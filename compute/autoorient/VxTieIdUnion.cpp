@@ -8,9 +8,18 @@ int VxTieIdUnion::SetOf(std::uint64_t key) const
 
 int VxTieIdUnion::Root(int set) const
 {
-    int root = set;
-    while (m_Parent[root] != root)
-        root = m_Parent[root];
+    while (m_Parent[set] != set)
+        set = m_Parent[set];
+    return set;
+}
+
+int VxTieIdUnion::CompressedSetOf(std::uint64_t key)
+{
+    const auto it = m_SetOfKeypoint.find(key);
+    if (it == m_SetOfKeypoint.end())
+        return -1;
+    int set = it->second;
+    const int root = Root(set);
     while (m_Parent[set] != root) {  // path compression
         const int next = m_Parent[set];
         m_Parent[set] = root;
@@ -30,8 +39,8 @@ int VxTieIdUnion::NewSet(unsigned int id)
 void VxTieIdUnion::Match(Keypoint a, Keypoint b)
 {
     const std::uint64_t keyA = Key(a), keyB = Key(b);
-    const int setA = SetOf(keyA);
-    const int setB = SetOf(keyB);
+    const int setA = CompressedSetOf(keyA);
+    const int setB = CompressedSetOf(keyB);
     if (setA < 0 && setB < 0) {
         const int set = NewSet(m_nNextId++);
         m_SetOfKeypoint[keyA] = set;

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -293,6 +294,34 @@ TEST(TieIdUnion, EqualsRenameAllOnRandomWorlds)
             ASSERT_EQ(ids.IdOf({key.first, key.second}), id) << seed;
         EXPECT_EQ(ids.IdOf({99, 0}), 0u);
     }
+}
+
+TEST(TieIdUnion, SeveralThreadsAskAtOnce)
+{
+    // A chain of merges (each new pair joins the previous one's id) leaves
+    // long paths; the tie points are read on several threads, which must
+    // not change the union (the thread sanitizer sees any write).
+    VxTieIdUnion ids(10000);
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        ids.Match({1, i}, {2, i});
+        if (i > 0)
+            ids.Match({2, i}, {1, i - 1});
+    }
+    std::vector<unsigned> expected;
+    for (std::uint32_t i = 0; i < 200; ++i)
+        expected.push_back(ids.IdOf({1, i}));
+    std::vector<std::vector<unsigned>> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&ids, &out = seen[t]] {
+            for (std::uint32_t i = 0; i < 200; ++i)
+                out.push_back(ids.IdOf({1, i}));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& ids : seen)
+        EXPECT_EQ(ids, expected);
+    EXPECT_EQ(expected.front(), expected.back());
 }
 
 TEST(TieIdUnion, ThreePhotoCases)
