@@ -3,8 +3,12 @@
 #include "gui/framework/documents/VxDocumentStrings.h"
 #include "gui/framework/printing/VxPrintStrings.h"
 #include "gui/framework/views/VxThumbnailToolTip.h"
+#include "gui/framework/views/VxModelListColumns.h"
+#include "gui/framework/views/VxProjectFrameStrings.h"
+#include "gui/framework/views/VxProjectTreeStrings.h"
 #include "gui/images/VxImageListStrings.h"
 #include "gui/images/properties/VxPhotoDialogStrings.h"
+#include "gui/measure/VxCoordListStrings.h"
 
 namespace {
 
@@ -28,6 +32,13 @@ std::vector<VxResourceString> GuiStrings() {
   for (VxResourceString& string : VxPrintStrings()) strings.push_back(std::move(string));
   // The thumbnail views' tool tips.
   for (VxResourceString& string : VxThumbnailViewStrings()) strings.push_back(std::move(string));
+  // The project window's loader messages and the project tree's groups.
+  for (VxResourceString& string : VxProjectFrameStrings()) strings.push_back(std::move(string));
+  for (VxResourceString& string : VxProjectTreeStrings()) strings.push_back(std::move(string));
+  // The mesh, point-cloud and cloud-point lists of the project window.
+  for (VxResourceString& string : VxModelListStrings()) strings.push_back(std::move(string));
+  // The coordinate list of the measurement GUI.
+  for (VxResourceString& string : VxCoordListStrings()) strings.push_back(std::move(string));
   return strings;
 }
 

@@ -1,5 +1,8 @@
 #include "gui/framework/documents/CVexaDocTemplate.h"
 
+#include "gui/framework/views/CProjectFrame.h"
+#include "gui/framework/views/CProjectTreeView.h"
+
 #include "core/base/VxDebugOutput.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVexaView.h"
@@ -77,6 +80,17 @@ QWidget* VxCreateDocumentFrame(CVexaDoc*) {
   return frame;
 }
 
+QWidget* VxCreateProjectFrame(CVexaDoc* doc) {
+  auto* frame = new CProjectFrame(doc);
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  return frame;
+}
+
+QWidget* VxProjectFrameView(CVexaDoc*, QWidget* frame) {
+  auto* project = qobject_cast<CProjectFrame*>(frame);
+  return project != nullptr ? project->Tree() : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // The framework's two templates
 
@@ -99,13 +113,7 @@ void CreateTemplates() {
         CVexaMFCTemplateStatic::kProjectResourceId,
         QStringLiteral("\nVx10\nuntitled\nDateityp Vexametric 10  (*.pro)\n.pro\nVEXAMETRIC10V60.Document\n"
                        "Vexametric 10 Document"),
-        &VxCreateDocumentFrame, [](CVexaDoc* doc, QWidget* frame) -> QWidget* {
-          // The project frame installs its own factories; until then the
-          // window shows an empty view of the document.
-          auto* view = new CVexaView(doc);
-          VxPlaceViewInFrame(frame, view);
-          return view;
-        });
+        &VxCreateProjectFrame, &VxProjectFrameView);
   }
   if (!t.image) {
     t.image = std::make_unique<CVexaDocTemplate>(

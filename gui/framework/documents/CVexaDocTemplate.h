@@ -58,6 +58,10 @@ void VxPlaceViewInFrame(QWidget* frame, QWidget* view);
 // The frame of the two templates' windows: an MDI child that deletes
 // itself when closed.
 QWidget* VxCreateDocumentFrame(CVexaDoc* doc);
+// The project window (CProjectFrame) and its first view, the project tree:
+// the project template's factories.
+QWidget* VxCreateProjectFrame(CVexaDoc* doc);
+QWidget* VxProjectFrameView(CVexaDoc* doc, QWidget* frame);
 
 // The two templates of the framework: project windows (669) and photo
 // windows (672).

@@ -111,6 +111,9 @@ VxThumbnailLoader::~VxThumbnailLoader() {
 void VxThumbnailLoader::SetTarget(VxMsgTarget* target) {
   std::lock_guard<std::mutex> lock(m_TargetMutex);
   m_pTarget = target;
+  if (!target) return;
+  for (const Pending& pending : m_Pending) target->Post(pending.msg, pending.wParam, pending.lParam);
+  m_Pending.clear();
 }
 
 unsigned int VxThumbnailLoader::StartPass(VxProject* project) {
@@ -184,7 +187,18 @@ bool VxThumbnailLoader::Stopped() const {
 
 void VxThumbnailLoader::Post(unsigned int msg, VxWParam wParam, VxLParam lParam) {
   std::lock_guard<std::mutex> lock(m_TargetMutex);
-  if (m_pTarget) m_pTarget->Post(msg, wParam, lParam);
+  if (m_pTarget) {
+    m_pTarget->Post(msg, wParam, lParam);
+    return;
+  }
+  // Kept for the window that comes: one message per kind, in first-posted order.
+  for (Pending& pending : m_Pending) {
+    if (pending.msg == msg) {
+      pending = {msg, wParam, lParam};
+      return;
+    }
+  }
+  m_Pending.push_back({msg, wParam, lParam});
 }
 
 void VxThumbnailLoader::Commit(std::uint64_t generation, std::function<void(VxProject&)> change) {

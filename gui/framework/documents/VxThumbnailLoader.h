@@ -51,7 +51,8 @@ class VxThumbnailLoader : public QObject {
   // Stops the worker and waits for it.
   ~VxThumbnailLoader() override;
 
-  // Where the messages go (null: nowhere); any thread.
+  // Where the messages go; any thread. Without a target the last message of
+  // each kind is kept and handed to the next target.
   void SetTarget(VxMsgTarget* target);
 
   // GUI thread: a pass over the project's present state; its number.
@@ -96,6 +97,15 @@ class VxThumbnailLoader : public QObject {
 
   std::mutex m_TargetMutex;
   VxMsgTarget* m_pTarget = nullptr;
+  // The last message of each kind posted while there was no target (the
+  // window is made after the document's first pass starts); handed to the
+  // next target.
+  struct Pending {
+    unsigned int msg;
+    VxWParam wParam;
+    VxLParam lParam;
+  };
+  std::vector<Pending> m_Pending;
 
   // GUI thread only.
   VxProject* m_pProject = nullptr;

@@ -6,6 +6,8 @@
 #include "AppFixtures.h"
 
 #include "gui/framework/app/VxCommandTexts.h"
+#include "gui/framework/documents/CVexaDocTemplate.h"
+#include "gui/framework/documents/CVexaView.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -27,6 +29,10 @@ class CommandMap : public AppTest {
   }
   void TearDown() override {
     CVexaAppBaseStatic::NotifyCVexaDocRemoved(CVexaAppBaseStatic::GetCurrentVexaDoc());
+    if (CVexaDocTemplate* project = CVexaMFCTemplateStatic::VexaProjectDocTemplate()) {
+      project->SetFrameFactory(&VxCreateProjectFrame);
+      project->SetViewFactory(&VxProjectFrameView);
+    }
     AppTest::TearDown();
   }
   static void FillSlots() {
@@ -38,6 +44,23 @@ class CommandMap : public AppTest {
                        &VxLaunch::OpenCutVxspDialog, &VxLaunch::RunDigitalVxsp, &VxLaunch::OpenRegionsOfInterest})
       measureSlot(*slot);
     VxLaunch::RunSettingsSheet.Set([](VxProject*) { return false; });
+  }
+  // A new project document whose window is the active one.
+  CVexaDoc* OpenActiveDocument() {
+    // A plain window: the application's map is checked without the project
+    // window's own table, which comes first when it is active.
+    CVexaDocTemplate* project = CVexaMFCTemplateStatic::VexaProjectDocTemplate();
+    project->SetFrameFactory(&VxCreateDocumentFrame);
+    project->SetViewFactory([](CVexaDoc* d, QWidget* frame) -> QWidget* {
+      auto* view = new CVexaView(d);
+      VxPlaceViewInFrame(frame, view);
+      return view;
+    });
+    CVexaDoc* doc = project->OpenDocumentFile(QString(), true);
+    if (!doc) return nullptr;
+    auto* window = qobject_cast<QMdiSubWindow*>(doc->GetFrames().value(0));
+    App().GetMainFrame()->MdiArea()->setActiveSubWindow(window);
+    return doc;
   }
   VxProject* MeasureProject() const { return CVexaAppBaseStatic::GetMeasureObject()->GetProject(); }
   VxCommandRouter& Router() { return App().Router(); }

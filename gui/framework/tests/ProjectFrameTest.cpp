@@ -1,0 +1,207 @@
+// The project window on the sample project: the panes by the tree's class
+// (one table), replacing a pane, the order commands are offered in, the
+// minute counter's automatic save and the thumbnail loader's messages.
+
+#include "DocumentFixtures.h"
+
+#include "compute/project/VxProject.h"
+#include "gui/framework/CVexaSettings.h"
+#include "gui/framework/VxPrompts.h"
+#include "gui/framework/documents/VxThumbnailLoader.h"
+#include "gui/framework/views/CProjectFrame.h"
+#include "gui/framework/views/CProjectTreeView.h"
+#include "gui/framework/views/CThumbnailView.h"
+#include "gui/framework/views/VxProjectViewFactory.h"
+
+#include <QFileInfo>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace framework_test;
+
+namespace {
+
+// A pane that takes part in command routing.
+class RoutedView : public CVexaView, public VxCommandTarget {
+ public:
+  using CVexaView::CVexaView;
+  void AppendCommandTables(std::vector<const VxCommandTable*>& chain) override { chain.push_back(&table); }
+  VxCommandTable table;
+};
+
+class ProjectFrame : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    doc = Open(CopySample());
+    ASSERT_NE(doc, nullptr);
+    frame = std::make_unique<CProjectFrame>(doc);
+    frame->Tree()->OnInitialUpdate();
+  }
+  void TearDown() override {
+    frame.reset();
+    VxPrompts::SetMode(VxPrompts::Mode::Unattended);
+    VxPrompts::ClearScript();
+    DocumentTest::TearDown();
+  }
+  void SelectGroup(CProjectTreeView::Group group) { frame->Tree()->Tree()->setCurrentItem(frame->Tree()->GroupItem(group)); }
+  void SelectItem(QTreeWidgetItem* item) { frame->Tree()->Tree()->setCurrentItem(item); }
+  QString Upper() const { return VxViewClassName(frame->Pane(0)); }
+  QString Lower() const { return VxViewClassName(frame->Pane(1)); }
+  static void SetAutoSave(int on, int interval) {
+    CVexaSettings settings;
+    settings.GetSettings();
+    settings.m_GeneralSettings.m_nAutoSave = on;
+    settings.m_GeneralSettings.m_nBackupInterval = interval;
+    settings.SetSettings();
+  }
+
+  CVexaDoc* doc = nullptr;
+  std::unique_ptr<CProjectFrame> frame;
+};
+
+TEST_F(ProjectFrame, StartsWithThePhotoDetailsAndTheThumbnailGrid) {
+  EXPECT_EQ(Upper(), "CPhotoDetailsView");
+  EXPECT_EQ(Lower(), "CThumbnailView");
+  EXPECT_EQ(frame->CurrentTreeClass(), 0);
+  EXPECT_EQ(frame->property("vexaResourceId").toInt(), 669);
+}
+
+TEST_F(ProjectFrame, PanesByTreeClass) {
+  using G = CProjectTreeView;
+  const struct {
+    CProjectTreeView::Group group;
+    const char* upper;
+    const char* lower;  // the lower pane it leaves
+  } cases[] = {{G::kProject, "CProjectInfoListView", "CThumbnailView"},
+               {G::kAllPhotos, "CPhotoListView", "CCooGraphicView"},
+               {G::kDigitalPhotos, "CPhotoListView", "CThumbnailView"},
+               {G::kAnalogPhotos, "CPhotoListView", "CThumbnailView"},
+               {G::kRectifiedPhotos, "COrthoPhotoListView", "CThumbnailView"},
+               {G::kImageMeasurements, "CImoListView", "CThumbnailView"},
+               {G::kObjectPoints, "CCooListView", "CCooGraphicView"},
+               {G::kPointClouds, "CPointCloudListView", "CCooGraphicView"},
+               {G::kMeshes, "CMeshListView", "CCooGraphicView"},
+               {G::kCameraData, "CCameraListView", "CCooGraphicView"},
+               {G::kLocalSystem, "CLokalsystemListView", "CCooGraphicView"},
+               {G::kAdditionalObservations, "CAobListView", "CCooGraphicView"},
+               {G::kSpatialPlanes, "CSipListView", "CCooGraphicView"},
+               {G::kSphericalImages, "CSpheronListView", "CCooGraphicView"},
+               {G::kReseauFile, "CReseauListView", "CCooGraphicView"}};
+  for (const auto& c : cases) {
+    SelectGroup(c.group);
+    EXPECT_EQ(Upper(), c.upper) << c.group;
+    EXPECT_EQ(Lower(), c.lower) << c.group;
+  }
+  SelectItem(frame->Tree()->GetPhotoItem(doc->GetProject()->GetPhotoList()->First()));
+  EXPECT_EQ(frame->CurrentTreeClass(), 3);
+  EXPECT_EQ(Upper(), "CPhotoDetailsView");
+  EXPECT_EQ(Lower(), "CSingleThumbnailView");
+  EXPECT_EQ(doc->GetCurrentPhoto(), doc->GetProject()->GetPhotoList()->First());
+}
+
+TEST_F(ProjectFrame, TheSameGroupAgainKeepsThePanesAPhotoAlwaysRecreates) {
+  SelectGroup(CProjectTreeView::kObjectPoints);
+  CVexaView* upper = frame->Pane(0);
+  CVexaView* lower = frame->Pane(1);
+  frame->OnTreeSelChanged();  // the same class again
+  EXPECT_EQ(frame->Pane(0), upper);
+  EXPECT_EQ(frame->Pane(1), lower);
+  // The point-cloud group recreates its panes every time.
+  SelectGroup(CProjectTreeView::kPointClouds);
+  upper = frame->Pane(0);
+  frame->OnTreeSelChanged();
+  EXPECT_NE(frame->Pane(0), upper);
+  // A photo recreates both panes.
+  SelectItem(frame->Tree()->GetPhotoItem(doc->GetProject()->GetPhotoList()->First()));
+  upper = frame->Pane(0);
+  lower = frame->Pane(1);
+  frame->OnTreeSelChanged();
+  EXPECT_NE(frame->Pane(0), upper);
+  EXPECT_NE(frame->Pane(1), lower);
+}
+
+TEST_F(ProjectFrame, ReplaceViewKeepsTheDocumentTheActiveViewAndTheDisplayRecord) {
+  QPointer<CVexaDoc> alive(doc);
+  frame->SetActiveView(frame->Pane(1));
+  const QList<int> sizes = frame->InnerSplitter()->sizes();
+  CVexaView* graphic = frame->ReplaceView(1, "CCooGraphicView");
+  EXPECT_EQ(frame->ActiveView(), graphic);
+  EXPECT_EQ(frame->InnerSplitter()->sizes(), sizes);
+  graphic->setProperty("vexaDisplaySettings", QStringLiteral("perspective, numbered"));
+  frame->ReplaceView(1, "CThumbnailView");
+  CVexaView* again = frame->ReplaceView(1, "CCooGraphicView");
+  EXPECT_EQ(again->property("vexaDisplaySettings").toString(), "perspective, numbered");
+  // The upper pane was not the active view: it does not become one.
+  frame->ReplaceView(0, "CCooListView");
+  EXPECT_EQ(frame->ActiveView(), again);
+  EXPECT_FALSE(alive.isNull());
+}
+
+TEST_F(ProjectFrame, CommandsGoToThePanesFirst) {
+  VxRegisterProjectView("CRoutedTestView", [](CVexaDoc* d, QWidget* parent) -> CVexaView* { return new RoutedView(d, parent); });
+  auto* lower = static_cast<RoutedView*>(frame->ReplaceView(1, "CRoutedTestView"));
+  std::vector<const VxCommandTable*> chain;
+  frame->AppendCommandTables(chain);
+  ASSERT_EQ(chain.size(), 2u);
+  EXPECT_EQ(chain[0], &lower->table);
+  EXPECT_EQ(chain[1], &frame->Commands());
+  for (unsigned id : {35510u, 35511u, 35514u, 35520u, 35525u, 35563u, 35561u, 35619u, 2339u, 2340u})
+    EXPECT_NE(frame->Commands().Find(id), nullptr) << id;
+  VxRegisterProjectView("CRoutedTestView", {});
+}
+
+TEST_F(ProjectFrame, TheMinuteCounterSavesANamedModifiedDocument) {
+  SetAutoSave(0, 2);
+  for (int i = 0; i < 5; ++i) frame->OnMinute();
+  EXPECT_EQ(frame->MinuteCounter(), 5);  // grows while automatic saving is off
+
+  SetAutoSave(1, 2);
+  doc->GetProject()->SetDirty(true);
+  ASSERT_TRUE(doc->IsModified());
+  frame->OnMinute();  // 6 >= 2: saved and counted from 0 again
+  EXPECT_EQ(frame->MinuteCounter(), 0);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(QFileInfo::exists(Path("small-block.bak")));
+  SetAutoSave(1, 30);  // the defaults again
+}
+
+TEST_F(ProjectFrame, MissingPhotosAskForTheirFolderUnlessUnattended) {
+  VxProject* project = doc->GetProject();
+  const String before = project->GetPhotoList()->First()->GetName();
+  VxPrompts::SetMode(VxPrompts::Mode::Unattended);
+  frame->OnLoaderMessage(CProjectFrame::kPhotosMissing, 4, 0);
+  EXPECT_EQ(std::string(project->GetPhotoList()->First()->GetName().chars()), before.chars());
+
+  VxPrompts::SetMode(VxPrompts::Mode::Scripted);
+  VxPrompts::QueueAnswer(m_Dir.path());
+  const unsigned passes = doc->GetThumbnailLoader() != nullptr ? doc->GetThumbnailLoader()->PassesEnded() : 0;
+  frame->OnLoaderMessage(CProjectFrame::kPhotosMissing, 4, 0);
+  const QString moved = QString::fromUtf8(project->GetPhotoList()->First()->GetName().chars());
+  EXPECT_TRUE(moved.startsWith(m_Dir.path() + "/")) << moved.toStdString();
+  ASSERT_NE(doc->GetThumbnailLoader(), nullptr);
+  EXPECT_TRUE(doc->GetThumbnailLoader()->WaitForPass(passes + 1, std::chrono::seconds(20)));
+}
+
+TEST_F(ProjectFrame, TheGridGetsTheModeOfTheGroup) {
+  SelectGroup(CProjectTreeView::kRectifiedPhotos);
+  ASSERT_EQ(Lower(), "CThumbnailView");
+  auto* grid = dynamic_cast<CThumbnailView*>(frame->Pane(1));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->GetRectifiedMode());
+  SelectGroup(CProjectTreeView::kDigitalPhotos);
+  grid = dynamic_cast<CThumbnailView*>(frame->Pane(1));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE(grid->GetRectifiedMode());
+  EXPECT_FALSE(grid->GetPanoramaMode());
+  SelectGroup(CProjectTreeView::kObjectPoints);
+  EXPECT_EQ(frame->Pane(1)->property("vexaCooFilter").toInt(), 1);
+  // A thumbnail while the lower pane shows no grid changes nothing.
+  CVexaView* lower = frame->Pane(1);
+  frame->OnLoaderMessage(CProjectFrame::kThumbnailReady, 1, 0);
+  EXPECT_EQ(frame->Pane(1), lower);
+}
+
+}  // namespace

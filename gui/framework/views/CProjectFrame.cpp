@@ -1,0 +1,353 @@
+#include "gui/framework/views/CProjectFrame.h"
+
+#include "compute/project/VxProject.h"
+#include "core/base/VxFilter.h"
+#include "core/base/VxLogger.h"
+#include "core/base/VxPathHelpers.h"
+#include "core/model/VxPhoto.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
+#include "gui/framework/CVexaSettings.h"
+#include "gui/framework/VxModifierKeys.h"
+#include "gui/framework/VxPrompts.h"
+#include "gui/framework/VxQtMsgTarget.h"
+#include "gui/framework/documents/CVexaDoc.h"
+#include "gui/framework/documents/CVxHint.h"
+#include "gui/framework/documents/VxPhotoWindows.h"
+#include "gui/framework/views/CProjectListViews.h"
+#include "gui/framework/views/CProjectTreeView.h"
+#include "gui/framework/views/CThumbnailView.h"
+#include "gui/framework/views/VxProjectViewFactory.h"
+#include "gui/resources/VxGUIModule.h"
+#include "mfcutil/progress/CDlgTextProgressSingleton.h"
+#include "mfcutil/window/CWinPosSize.h"
+
+#include <QCloseEvent>
+#include <QSplitter>
+
+#include <climits>
+
+namespace {
+
+constexpr const char* kPositionKey = "CProjectFrame";
+
+unsigned int IsDigitalPhoto(const VxObject* object) {
+  return static_cast<const VxPhoto*>(object)->IsDigital() ? 1 : 0;
+}
+unsigned int IsNotDigitalPhoto(const VxObject* object) { return IsDigitalPhoto(object) ? 0 : 1; }
+
+enum PhotoFilter { kAllPhotos, kDigitalOnly, kNotDigital };
+
+enum ThumbnailMode { kPhotos, kRectified, kPanorama };
+
+// How the frame sets up the 3-D view of another part after its initial
+// update: its filters and display record as properties the view reads.
+constexpr const char* kCooFilter = "vexaCooFilter";  // 0 no planes, 1 no photos and planes, 2 active planes
+constexpr const char* kDisplaySettings = "vexaDisplaySettings";
+
+}  // namespace
+
+CProjectFrame::CProjectFrame(CVexaDoc* doc, QWidget* parent)
+    : QMdiSubWindow(parent), m_pOuter(new QSplitter(Qt::Horizontal)), m_pInner(new QSplitter(Qt::Vertical)) {
+  setObjectName(QStringLiteral("CProjectFrame"));
+  setProperty("vexaResourceId", 669);
+  m_pTree = new CProjectTreeView(doc);
+  m_pOuter->addWidget(m_pTree);
+  m_pOuter->addWidget(m_pInner);
+  m_pInner->addWidget(VxCreateProjectView(QStringLiteral("CPhotoDetailsView"), doc));
+  m_pInner->addWidget(VxCreateProjectView(QStringLiteral("CThumbnailView"), doc));
+  m_pOuter->setSizes({200, 600});
+  m_pInner->setSizes({150, 150});
+  setWidget(m_pOuter);
+  connect(m_pTree, &CProjectTreeView::SelectionChanged, this, &CProjectFrame::OnTreeSelChanged);
+
+  CWinPosSize place(this, kPositionKey);
+  place.WpsSetPosSize();
+
+  m_pLoaderTarget = std::make_unique<VxQtMsgTarget>(
+      [this](unsigned int msg, VxWParam wParam, VxLParam lParam) { OnLoaderMessage(msg, wParam, lParam); });
+  if (doc != nullptr) doc->SetThumbnailTarget(m_pLoaderTarget.get());
+
+  m_MinuteTimer.setInterval(kMinuteMs);
+  connect(&m_MinuteTimer, &QTimer::timeout, this, &CProjectFrame::OnMinute);
+  m_MinuteTimer.start();
+  BuildCommands();
+}
+
+CProjectFrame::~CProjectFrame() {
+  if (CVexaDoc* doc = GetDocument()) doc->SetThumbnailTarget(nullptr);
+}
+
+CVexaDoc* CProjectFrame::GetDocument() const { return m_pTree != nullptr ? m_pTree->GetDocument() : nullptr; }
+
+CVexaView* CProjectFrame::Pane(int row) const {
+  return row >= 0 && row < m_pInner->count() ? qobject_cast<CVexaView*>(m_pInner->widget(row)) : nullptr;
+}
+
+void CProjectFrame::closeEvent(QCloseEvent* event) {
+  CWinPosSize place(this, kPositionKey);
+  place.WpsSaveInfo();
+  QMdiSubWindow::closeEvent(event);
+}
+
+// ---- panes
+
+CVexaView* CProjectFrame::ReplaceView(int row, const QString& className) {
+  CVexaView* old = Pane(row);
+  if (old == nullptr) return nullptr;
+  // The document must not go with its view.
+  CVexaDoc::KeepAlive keep(GetDocument());
+  const QList<int> sizes = m_pInner->sizes();
+  const bool wasActive = m_pActiveView == nullptr || m_pActiveView == old;
+  if (VxViewClassName(old) == QLatin1String("CCooGraphicView")) m_CooGraphicSettings = old->property(kDisplaySettings);
+  CVexaView* view = VxCreateProjectView(className, GetDocument());
+  if (className == QLatin1String("CCooGraphicView") && m_CooGraphicSettings.isValid())
+    view->setProperty(kDisplaySettings, m_CooGraphicSettings);
+  m_pInner->replaceWidget(row, view);
+  m_pInner->setSizes(sizes);
+  view->setUpdatesEnabled(false);
+  view->OnInitialUpdate();
+  if (wasActive) m_pActiveView = view;
+  view->setUpdatesEnabled(true);
+  view->update();
+  delete old;
+  return view;
+}
+
+void CProjectFrame::SetPhotoFilter(CVexaView* view, int kind) {
+  auto* list = dynamic_cast<CPhotoListView*>(view);
+  if (list == nullptr || kind == kAllPhotos) return;
+  list->SetFilter(new VxTestFilter(kind == kDigitalOnly ? &IsDigitalPhoto : &IsNotDigitalPhoto));
+}
+
+void CProjectFrame::OnTreeSelChanged() {
+  const int c = m_pTree->GetCurrentClass();
+  const bool changed = c != m_nCurrentClass;
+  CVexaDoc* doc = GetDocument();
+  if (doc != nullptr) {
+    if (VxPhoto* photo = m_pTree->GetCurrentPhoto())
+      doc->SetCurrentPhoto(photo);
+    else if (VxPhoto* ortho = reinterpret_cast<VxPhoto*>(m_pTree->GetCurrentOrthoPhoto()))
+      doc->SetCurrentPhoto(ortho);
+  }
+  const auto upper = [this](const char* name) { return ReplaceView(0, QString::fromLatin1(name)); };
+  const auto lower = [this](const char* name) { return ReplaceView(1, QString::fromLatin1(name)); };
+  const auto graphic = [&lower](int filter) {
+    if (CVexaView* view = lower("CCooGraphicView")) view->setProperty(kCooFilter, filter);
+  };
+  // The grid's mode is set after its initial update.
+  const auto grid = [&lower](const char* name, int mode) {
+    if (auto* view = dynamic_cast<CThumbnailView*>(lower(name))) {
+      if (mode == kRectified) view->SetRectifiedMode(true);
+      if (mode == kPanorama) view->SetPanoramaMode(true);
+    }
+  };
+  switch (c) {
+    case 1:
+      if (changed) upper("CProjectInfoListView");
+      break;
+    case 2:
+      if (changed) {
+        upper("CPhotoListView");
+        graphic(0);
+      }
+      break;
+    case 3:
+      upper("CPhotoDetailsView");
+      grid("CSingleThumbnailView", kPhotos);
+      break;
+    case 4:
+      if (changed) {
+        SetPhotoFilter(upper("CPhotoListView"), kDigitalOnly);
+        grid("CThumbnailView", kPanorama);
+      }
+      break;
+    case 5: upper("CPhotoDetailsView"); break;
+    case 6:
+      if (changed) SetPhotoFilter(upper("CPhotoListView"), kNotDigital);
+      break;
+    case 7:
+      if (changed) {
+        SetPhotoFilter(upper("CPhotoListView"), kDigitalOnly);
+        grid("CThumbnailView", kPhotos);
+      }
+      break;
+    case 10:
+      upper("COrthoPhotoDetailsView");
+      grid("CSingleOrthoThumbnailView", kRectified);
+      break;
+    case 11:
+      upper("COrthoPhotoListView");
+      grid("CThumbnailView", kRectified);
+      break;
+    case 12:
+      if (changed) upper("CImoListView");
+      break;
+    case 13:
+      if (changed) {
+        upper("CCooListView");
+        graphic(1);
+      }
+      break;
+    case 14:
+      upper("CPointCloudListView");
+      graphic(1);
+      break;
+    case 15: {
+      const VxPointCloud* cloud = m_pTree->GetCurrentPointCloud();
+      if (doc != nullptr) doc->SetCurrentPointCloud(cloud);
+      upper("CPointCloudPointListView");
+      graphic(1);
+      break;
+    }
+    case 16:
+    case 17:
+      upper("CMeshListView");
+      graphic(0);
+      break;
+    case 18:
+      if (changed) upper("CCameraListView");
+      break;
+    case 19:
+      if (changed) upper("CLokalsystemListView");
+      break;
+    case 20:
+      if (changed) upper("CAobListView");
+      break;
+    case 21:
+      if (changed) {
+        upper("CSipListView");
+        graphic(2);
+      }
+      break;
+    case 23:
+      upper("CSpheronListView");
+      graphic(1);
+      break;
+    case 24:
+      if (changed) upper("CReseauListView");
+      break;
+    default: break;
+  }
+  m_nCurrentClass = c;
+}
+
+// ---- commands
+
+void CProjectFrame::AppendCommandTables(std::vector<const VxCommandTable*>& chain) {
+  for (QWidget* pane : {static_cast<QWidget*>(m_pTree), static_cast<QWidget*>(Pane(0)), static_cast<QWidget*>(Pane(1))})
+    if (auto* target = dynamic_cast<VxCommandTarget*>(pane)) target->AppendCommandTables(chain);
+  chain.push_back(&m_Commands);
+}
+
+void CProjectFrame::BuildCommands() {
+  // A frame command runs, and is enabled, only while the GUI is; the
+  // frame's project is switched into the measuring object first.
+  const auto add = [this](unsigned id, std::function<void()> execute, std::function<bool()> can) {
+    m_Commands.On(
+        id,
+        [this, execute] {
+          if (!CVexaAppBaseStatic::IsGuiEnabled()) return;
+          CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(GetDocument());
+          execute();
+        },
+        can ? VxCommandTable::Update([this, can](VxCmdUI& ui) {
+          if (!CVexaAppBaseStatic::IsGuiEnabled()) {
+            ui.Enable(false);
+            return;
+          }
+          CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(GetDocument());
+          ui.Enable(can());
+        })
+            : VxCommandTable::Update());
+  };
+  using S = CVexaAppBaseStatic;
+  add(35510, [] { VxGetModifierKeys().ctrl ? S::ExecuteRegionsOfInterrest() : S::ExecuteCutVxsp(); }, &S::CanExecuteCutVxsp);
+  add(35511, &S::ExecuteDigitalVxsp, &S::CanExecuteDigitalVxsp);
+  add(35512, &S::ExecuteDefineVxspByPoints, &S::CanExecuteDefineVxsp);
+  add(35612, &S::ExecuteDefineVxspByCircle, &S::CanExecuteDefineVxsp);
+  add(35513, &S::ExecuteDefineVxspByDist, &S::CanExecuteDefineVxsp);
+  add(35595, &S::ExecuteDefineVxspByParallel, &S::CanExecuteDefineVxsp);
+  add(35518, &S::ExecuteMeasureMode2Pic, &S::CanExecuteMeasureMode2Pic);
+  add(35519, &S::ExecuteMeasureModeVxsp, &S::CanExecuteMeasureModeVxsp);
+  add(35521, &S::ExecuteMeasureModeNPic, &S::CanExecuteMeasureModeNPic);
+  add(35522, &S::ExecuteMeasureModeSip, &S::CanExecuteMeasureModeSip);
+  add(35658, &S::ExecuteMeasureModeSipMesh, &S::CanExecuteMeasureModeSipMesh);
+  add(35514, &S::ExecuteProgrammButtons, &S::CanExecuteVexaSettings);
+  add(35525, [] { S::ExecuteReseauMeasure(0); }, &S::CanExecuteReseauMeasure);
+  add(35520, &S::ExecuteVexaSettings, &S::CanExecuteVexaSettings);
+  add(35529, &S::ExecuteDefineSip, &S::CanExecuteDefineSip);
+  add(35517, &S::ExecuteShowMeasureLog, &S::CanExecuteShowMeasureLog);
+  add(35515, &S::ExecuteHideVxspPlanes, {});
+  add(35516, &S::ExecuteHideImoOrCooList, {});
+  add(35527, &S::ExecuteShowVxspPlanes, {});
+  add(35528, &S::ExecuteShowImoOrCooList, {});
+  add(35563, [] { S::ExecuteOpenPicture(); }, {});
+  add(35561, [] { S::ExecuteOpenCooFile(); }, {});
+  add(35619, &S::ExecuteShowPhotoId, {});
+  add(35620, &S::ExecuteHidePhotoId, {});
+  add(2339, &S::ExecuteShowEpipolarLine, {});
+  add(2340, &S::ExecuteHideEpipolarLine, {});
+}
+
+// ---- minute counter
+
+void CProjectFrame::OnMinute() {
+  if (m_nMinutes < INT_MAX) ++m_nMinutes;  // saturates instead of overflowing
+  CVexaSettings settings;
+  settings.GetSettings();
+  const VxGeneralVexaSettings& general = settings.m_GeneralSettings;
+  if (general.m_nAutoSave == 0 || m_nMinutes < general.m_nBackupInterval) return;
+  m_nMinutes = 0;
+  CVexaDoc* doc = GetDocument();
+  if (doc == nullptr || !doc->IsModified() || !CVexaAppBaseStatic::IsGuiEnabled()) return;
+  if (doc->GetPathName().isEmpty()) {
+    VxApplicationLogger::LogText(3, "Automatic save skipped: the project has no file name yet.");
+    return;
+  }
+  doc->DoFileSave();
+}
+
+// ---- thumbnail loader
+
+void CProjectFrame::OnLoaderMessage(unsigned int msg, quintptr wParam, quintptr lParam) {
+  CVexaDoc* doc = GetDocument();
+  switch (msg) {
+    case kLoaderDone: {
+      if (doc == nullptr) return;
+      CVxHint hint(5);
+      doc->UpdateAllViews(nullptr, 0, &hint);
+      VxApplicationLogger::LogText(3, VxGUIModule().String(923).toUtf8().constData());
+      RestorePhotoWindows(doc);
+      CDlgTextProgressSingleton::Hide();
+      break;
+    }
+    case kThumbnailReady: {
+      // Only a grid of exactly that class whose mode matches the kind.
+      auto* grid = dynamic_cast<CThumbnailView*>(Pane(1));
+      if (grid == nullptr || VxViewClassName(grid) != QLatin1String("CThumbnailView")) return;
+      if (grid->GetRectifiedMode() == (lParam == 1)) grid->update();
+      break;
+    }
+    case kPhotosMissing: {
+      VxProject* project = doc != nullptr ? doc->GetProject() : nullptr;
+      if (project == nullptr) return;
+      if (!CVexaAppBaseStatic::IsGuiEnabled() || VxPrompts::IsUnattended()) {
+        VxApplicationLogger::Log(3, "%u image files of the project are missing", static_cast<unsigned>(wParam));
+        return;
+      }
+      const QString start = QString::fromUtf8(VxGetPath(String(doc->GetPathName().toUtf8().constData())).chars());
+      QString folder = VxPrompts::FolderName(this, VxGUIModule().String(916), start);
+      if (folder.isEmpty()) return;
+      if (!folder.endsWith('/')) folder += '/';
+      project->ChangePathToPhotos(String(folder.toUtf8().constData()));
+      CVexaAppBaseStatic::LoadCurrentVexaDocThumbnails();
+      break;
+    }
+    case kLoaderProgress:
+      CDlgTextProgressSingleton::SetTextInfo(VxGUIModule().String(1331));
+      CDlgTextProgressSingleton::Show();
+      CDlgTextProgressSingleton::SetProgressBar(static_cast<int>(wParam), static_cast<int>(lParam));
+      break;
+    default: break;
+  }
+}

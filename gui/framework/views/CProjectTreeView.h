@@ -1,0 +1,96 @@
+#pragma once
+// The project tree of the project window's left pane: fixed group items
+// with the project's photos, rectified photos, point clouds and meshes as
+// leaves, kept in step with the project's lists by four observers. The
+// class of the selected item (1 … 24, 0 for none) decides which views the
+// project window shows; selecting a photo tells the document's other views.
+
+#include "core/base/VxStandardNotifier.h"
+#include "gui/framework/documents/CVexaView.h"
+
+#include <functional>
+#include <memory>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class VxMesh;
+class VxOrthoPhoto;
+class VxPhoto;
+class VxPointCloud;
+class VxProject;
+
+class CProjectTreeView : public CVexaView {
+  Q_OBJECT
+ public:
+  // The groups in the order they are inserted.
+  enum Group {
+    kProject, kAllPhotos, kDigitalPhotos, kPanoramaImages, kAnalogPhotos, kRectifiedPhotos, kSphericalImages,
+    kImageMeasurements, kLocalSystem, kAdditionalObservations, kObjectPoints, kPointClouds, kMeshes,
+    kSpatialPlanes, kCameraData, kReseauFile, kGroupCount
+  };
+
+  explicit CProjectTreeView(CVexaDoc* doc, QWidget* parent = nullptr);
+  ~CProjectTreeView() override;
+
+  // Builds the groups and leaves and attaches the observers.
+  void OnInitialUpdate() override;
+
+  QTreeWidget* Tree() const { return m_pTree; }
+  // A group item; null for the panorama subgroup until it is needed.
+  QTreeWidgetItem* GroupItem(Group group) const { return m_Groups[group]; }
+  // The tree class of the caret item (0: nothing selected or no class).
+  int GetCurrentClass() const;
+  int ClassOf(const QTreeWidgetItem* item) const;
+  VxPhoto* GetCurrentPhoto() const;
+  VxOrthoPhoto* GetCurrentOrthoPhoto() const;
+  VxPointCloud* GetCurrentPointCloud() const;
+  VxMesh* GetCurrentMesh() const;
+  QTreeWidgetItem* GetPhotoItem(const VxPhoto* photo) const;
+  QTreeWidgetItem* GetOrthoPhotoItem(const VxOrthoPhoto* photo) const;
+  QTreeWidgetItem* GetPointCloudItem(const VxPointCloud* cloud) const;
+  QTreeWidgetItem* GetMeshItem(const VxMesh* mesh) const;
+
+  // Commands of the tree and its menus.
+  void OnOpen();
+  void OnProperties();
+  void OnReseauMeasure();
+  void OnDelete();
+  void OnSortPic();
+
+  // The texts of leaves.
+  static QString PhotoText(const VxPhoto* photo);
+  static QString CloudText(const VxPointCloud* cloud);
+  static QString MeshText(const VxMesh* mesh);
+
+ signals:
+  // The caret item changed (after the other views were told).
+  void SelectionChanged();
+
+ private:
+  class ListObserver;
+
+  VxProject* Project() const;
+  QTreeWidgetItem* AddGroup(Group group, const QString& text, QTreeWidgetItem* parent);
+  QTreeWidgetItem* PanoramaGroup();
+  QTreeWidgetItem* PhotoGroup(VxPhoto* photo);
+  static QTreeWidgetItem* AddLeaf(QTreeWidgetItem* group, const QString& text, const void* element);
+  static QTreeWidgetItem* FindChild(const QTreeWidgetItem* group, const void* element);
+  void* CurrentData(int treeClass) const;
+
+  void DeletePhotoItems();
+  void DeleteLeaves(QTreeWidgetItem* group);
+  void BuildPhotoItems();
+  void BuildOrthoPhotoItems();
+  void BuildPointCloudItems();
+  void BuildMeshItems();
+
+  void NotifyPhoto(VxNotifyEvent* event);
+  void NotifyOrthoPhoto(VxNotifyEvent* event);
+  void NotifyPointCloud(VxNotifyEvent* event);
+  void NotifyMesh(VxNotifyEvent* event);
+  void OnSelectionChanged();
+
+  QTreeWidget* m_pTree;
+  QTreeWidgetItem* m_Groups[kGroupCount] = {};
+  std::unique_ptr<ListObserver> m_Observers[4];
+};
