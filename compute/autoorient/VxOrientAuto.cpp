@@ -248,6 +248,16 @@ std::uint64_t VxOrientAuto::DoFastRelorProject()
     return static_cast<std::uint64_t>(m_Project.GetAutoOrientRelorPair().Size());
 }
 
+void VxOrientAuto::DbgOrient(VxProject* project)
+{
+    CreateLokalProject(project, true);
+    m_ModelOrientation.SetProject(&m_Project);
+    VxAutoRelorModel model(m_Project.GetAutoOrientRelorPair());
+    m_ModelOrientation.DoAutoOrientation(model);
+}
+
+bool VxOrientAuto::DbgKorrelateFeatures(VxPhoto*, VxPhoto*, bool) { return true; }
+
 bool VxOrientAuto::IsNeighbourPhoto(const VxPhoto* photo1, const VxPhoto* photo2) const
 {
     if (!photo1 || !photo2)

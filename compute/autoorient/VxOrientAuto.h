@@ -172,6 +172,20 @@ public:
     // block orientation (repeated with m_bRepeatUntil), the densification,
     // the final global orientation, colours and the GPS system.
     void DoOrient();
+    // Developer hooks without a caller in the program. DbgOrient builds the
+    // working project from the given project (rotated to zero), binds the
+    // model orientation to it and runs the model orientation on the pair
+    // table stored in it; measurements do not enter the working project.
+    void DbgOrient(VxProject* project);
+    // Does nothing; true.
+    bool DbgKorrelateFeatures(VxPhoto* photo1, VxPhoto* photo2, bool fast);
+    // The final global orientation (after the passes and the
+    // densification): with a thick cloud, without points, or after the
+    // block orientation came back to its best state (bestRestored) the
+    // points come from a global orientation of the block; a thin cloud
+    // keeps the block's points otherwise. Without points at the end, a
+    // robust intersection gives them.
+    void FinalGlobalOrientation(bool bestRestored);
     // The run ended without a photo pair (also after a cancel or a failure).
     bool EndedWithoutPairs() const { return m_bNoPairs; }
     // The pairs the last pass accepted (the model's pairs come from them).
@@ -283,10 +297,9 @@ private:
     // The state of the best pass so far, and its return.
     void KeepBestPass();
     void RestoreBestPass();
-    // Steps after the passes: densification, final global orientation,
-    // colours, GPS system.
+    // The densification after the passes: the held-back measurements back
+    // in the photos, their rays cleaned.
     void Densify();
-    void FinalGlobalOrientation(bool bestRestored);
     // Defines the local system anew from the points still measured in two
     // oriented photos when one of its points no longer is (the
     // densification may take a definition point's rays out): without it

@@ -1,8 +1,10 @@
 // The stages of the automatic orientation on their worker threads, with
-// engines that fail on purpose: thin clouds, the repetition of passes (the
-// share reached, and given up with the best pass going on), memory running
-// out, targets restored on several threads, the workers' nice values, and
-// the orientation from the measurements already in a project.
+// engines that fail on purpose: thin clouds (also after the block came back
+// to its best state), the repetition of passes (the share reached, and
+// given up with the best pass going on), memory running out, targets
+// restored on several threads, the workers' nice values, the orientation
+// from the measurements already in a project, and the developer's model
+// orientation of a stored pair table.
 
 #include "compute/autoorient/VxAutoOrientMessages.h"
 #include "compute/autoorient/VxAutoOrientRepeat.h"
@@ -174,6 +176,64 @@ TEST_F(AutoOrientStagesTest, FinalGlobalOrientationByDensityAndPoints)
         }
         EXPECT_EQ(target.messages.back().msg, M::kFinished);
     }
+}
+
+TEST_F(AutoOrientStagesTest, ThinCloudIsAdjustedAnewWhenTheBlockCameBackToItsBestState)
+{
+    // A thin cloud of an oriented block; its points lose the mark of the
+    // final adjustment so that a new adjustment shows.
+    orient.m_Density = 0;
+    RunStages();
+    ASSERT_EQ(orient.GetRunStatus(), VxOrientAuto::RunOk);
+    ASSERT_EQ(target.Count(M::kGlobal), 0);
+    VxPointList* points = orient.GetWorkingProject().GetCooList();
+    ASSERT_GT(points->Count(), 30);
+    const auto adjusted = [points] {
+        int n = 0;
+        for (VxPoint* p = points->First(); p; p = p->Next())
+            n += p->IsFlagSet(VxAutoModelOrientationBase::kGlobalPointFlag) ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        bool bestRestored;
+        int globals;  // 1544 posted
+        bool adjustedAnew;
+    };
+    for (const Case c : {Case{false, 0, false}, Case{true, 1, true}}) {
+        SCOPED_TRACE(c.bestRestored);
+        for (VxPoint* p = points->First(); p; p = p->Next())
+            p->ClearFlag(VxAutoModelOrientationBase::kGlobalPointFlag);
+        target.messages.clear();
+        orient.FinalGlobalOrientation(c.bestRestored);
+        EXPECT_EQ(target.Count(M::kGlobal), c.globals);
+        EXPECT_GT(points->Count(), 30);
+        EXPECT_EQ(adjusted(), c.adjustedAnew ? points->Count() : 0);
+        EXPECT_EQ(Oriented(), 4);
+    }
+}
+
+TEST_F(AutoOrientStagesTest, DebugOrientationRunsTheModelOfTheStoredPairTable)
+{
+    VxProject& user = world.Project();
+    user.GetAutoOrientRelorPair().Add(VxIdPair(1, 2));
+    user.GetAutoOrientRelorPair().Add(VxIdPair(2, 3));
+    const std::string before = ProjectBytes(user, folder.dir + "/before.pro");
+    VxOrientAuto debug;
+    debug.SetComm(&comm);
+    debug.DbgOrient(&user);
+    VxProject& working = debug.GetWorkingProject();
+    EXPECT_EQ(working.GetPhotoList()->Count(), 4);
+    EXPECT_EQ(working.GetAutoOrientRelorPair().Size(), 2);
+    // The model of the stored pairs: photos 1, 2 and 3.
+    EXPECT_EQ(debug.m_ModelOrientation.m_NbrModelPhotos, 3u);
+    EXPECT_GT(target.Count(M::kRelor), 0);
+    EXPECT_EQ(target.Of(M::kAddPair).size(), 1u);
+    // The working photos carry no measurements: nothing is oriented, and
+    // the given project stays as it was.
+    for (VxPhoto* p = working.FirstPhoto(); p; p = p->Next())
+        EXPECT_FALSE(p->HasAOR());
+    EXPECT_EQ(ProjectBytes(user, folder.dir + "/after.pro"), before);
+    EXPECT_TRUE(debug.DbgKorrelateFeatures(working.FindPhoto(1), working.FindPhoto(2), true));
 }
 
 // Five photos of the facade; the fifth is never oriented (the engine
