@@ -204,7 +204,8 @@ std::vector<GateResult> CheckGates(const std::vector<RunRow>& runs, const GateSe
                 warm.child.wallSeconds < MedianColdWall(runs));
     }
 
-    // Cold runs with one seed and one thread count write the same working project.
+    // Cold runs with one seed and one thread count write the same output and
+    // working project.
     const RunRow* first = nullptr;
     bool identical = true;
     int colds = 0;
@@ -215,10 +216,11 @@ std::vector<GateResult> CheckGates(const std::vector<RunRow>& runs, const GateSe
         if (!first)
             first = &row;
         else
-            identical = identical && SameBytes(first->workingProject, row.workingProject);
+            identical = identical && SameBytes(first->outputProject, row.outputProject) &&
+                        SameBytes(first->workingProject, row.workingProject);
     }
     if (colds > 1)
-        Add(out, scene + "cold runs write byte-identical working projects", identical);
+        Add(out, scene + "cold runs write byte-identical output and working projects", identical);
     return out;
 }
 

@@ -23,7 +23,8 @@ struct RunRow
     autoorient_test::PoseComparison poses;
     autoorient_test::ReprojectionStats reprojection;
     std::vector<autoorient_test::PhotoPose> oriented;
-    std::string workingProject;  // path of the run's "_auto.pro"
+    std::string outputProject;   // path of the run's output
+    std::string workingProject;  // path of the run's "_auto.pro" (or its backup)
 };
 
 // The table in Markdown, one row per run.

@@ -146,9 +146,10 @@ RunRow Run(const Options& options, const std::string& label, const SceneFolder& 
     row.summary = ParseSummary(row.child.lines);
     std::fprintf(stderr, "%s: %s run ended after %.1f s with exit %d\n", label.c_str(), tag.c_str(),
                  row.child.wallSeconds, row.child.exitCode);
-    // The run's working project lies beside its output ("orient_auto.pro",
-    // or "_auto.pro" alone; not the temporary "OrientTemp_auto.pro").
-    for (const char* name : {"orient_auto.pro", "_auto.pro"})
+    // The run's working project lies beside its output ("orient_auto.pro";
+    // after a run that oriented every photo only its last backup is left).
+    row.outputProject = out;
+    for (const char* name : {"orient_auto.pro", "orient_auto.bak"})
         if (row.workingProject.empty() && fs::exists(dir + "/" + name))
             row.workingProject = dir + "/" + name;
     if (fs::exists(out)) {
