@@ -81,9 +81,12 @@ class CThumbnailArea : public QAbstractScrollArea {
     viewport()->setMouseTracking(true);
   }
 
+  // The view is going: its events stay with the area from now on.
+  void ForgetView() { m_pView = nullptr; }
+
  protected:
   bool viewportEvent(QEvent* event) override {
-    if (m_pView->ViewportEvent(event)) return true;
+    if (m_pView && m_pView->ViewportEvent(event)) return true;
     return QAbstractScrollArea::viewportEvent(event);
   }
 
@@ -103,7 +106,10 @@ CThumbnailView::CThumbnailView(CVexaDoc* doc, QWidget* parent)
   BuildCommands();
 }
 
-CThumbnailView::~CThumbnailView() { VxSettingsKey().Write(kSizeModeValue, m_nSizeMode); }
+CThumbnailView::~CThumbnailView() {
+  VxSettingsKey().Write(kSizeModeValue, m_nSizeMode);
+  static_cast<CThumbnailArea*>(m_pArea)->ForgetView();
+}
 
 VxProject* CThumbnailView::Project() const { return GetDocument() ? GetDocument()->GetProject() : nullptr; }
 
