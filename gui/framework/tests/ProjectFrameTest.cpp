@@ -145,9 +145,10 @@ TEST_F(ProjectFrame, CommandsGoToThePanesFirst) {
   auto* lower = static_cast<RoutedView*>(frame->ReplaceView(1, "CRoutedTestView"));
   std::vector<const VxCommandTable*> chain;
   frame->AppendCommandTables(chain);
-  ASSERT_EQ(chain.size(), 2u);
-  EXPECT_EQ(chain[0], &lower->table);
-  EXPECT_EQ(chain[1], &frame->Commands());
+  ASSERT_EQ(chain.size(), 3u);
+  EXPECT_EQ(chain[0], &frame->Tree()->Commands());
+  EXPECT_EQ(chain[1], &lower->table);
+  EXPECT_EQ(chain[2], &frame->Commands());
   for (unsigned id : {35510u, 35511u, 35514u, 35520u, 35525u, 35563u, 35561u, 35619u, 2339u, 2340u})
     EXPECT_NE(frame->Commands().Find(id), nullptr) << id;
   VxRegisterProjectView("CRoutedTestView", {});

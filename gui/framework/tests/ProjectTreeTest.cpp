@@ -142,8 +142,13 @@ TEST_F(ProjectTree, SelectingAPhotoTellsTheOtherViewsAndDeleteRemovesTheLeaf) {
   ASSERT_NE(tree->GetPointCloudItem(cloud), nullptr);
   Select(tree->GetPointCloudItem(cloud));
   EXPECT_EQ(tree->GetCurrentClass(), 15);
-  tree->OnDelete();
+  // The delete command of the tree's table.
+  const VxCommandTable::Entry* remove = tree->Commands().Find(35509);
+  ASSERT_NE(remove, nullptr);
+  remove->handler();
   EXPECT_EQ(tree->GetPointCloudItem(cloud), nullptr);
+  for (unsigned id : {35562u, 35573u, 35525u, 35574u, 35563u, 35561u, 35602u, 35647u, 35648u})
+    EXPECT_NE(tree->Commands().Find(id), nullptr) << id;
 }
 
 }  // namespace

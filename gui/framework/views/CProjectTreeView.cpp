@@ -88,6 +88,17 @@ CProjectTreeView::CProjectTreeView(CVexaDoc* doc, QWidget* parent) : CVexaView(d
   connect(m_pTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (item != nullptr && ClassOf(item) == 3) OnOpen();
   });
+  using S = CVexaAppBaseStatic;
+  m_Commands.On(35562, [this] { OnOpen(); });
+  m_Commands.On(35573, [this] { OnProperties(); });
+  m_Commands.On(35525, [this] { OnReseauMeasure(); });
+  m_Commands.On(35509, [this] { OnDelete(); });
+  m_Commands.On(35574, [this] { OnSortPic(); });
+  m_Commands.On(35563, [] { S::ExecuteOpenPicture(); });
+  m_Commands.On(35561, [] { S::ExecuteOpenCooFile(); });
+  m_Commands.On(35602, [] { S::InsertVexaDocument(); });
+  m_Commands.On(35647, [] { S::ExecuteOpenPointCloudFile(); });
+  m_Commands.On(35648, [] { S::ExecuteOpenMeshFile(); });
 }
 
 CProjectTreeView::~CProjectTreeView() {

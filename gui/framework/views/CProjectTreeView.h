@@ -6,6 +6,7 @@
 // project window shows; selecting a photo tells the document's other views.
 
 #include "core/base/VxStandardNotifier.h"
+#include "gui/framework/app/VxCommandRouter.h"
 #include "gui/framework/documents/CVexaView.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ class VxPhoto;
 class VxPointCloud;
 class VxProject;
 
-class CProjectTreeView : public CVexaView {
+class CProjectTreeView : public CVexaView, public VxCommandTarget {
   Q_OBJECT
  public:
   // The groups in the order they are inserted.
@@ -49,6 +50,11 @@ class CProjectTreeView : public CVexaView {
   QTreeWidgetItem* GetOrthoPhotoItem(const VxOrthoPhoto* photo) const;
   QTreeWidgetItem* GetPointCloudItem(const VxPointCloud* cloud) const;
   QTreeWidgetItem* GetMeshItem(const VxMesh* mesh) const;
+
+  // The tree's commands (open, properties, réseau measurement, delete,
+  // sort and the five insert commands) come first in the frame's routing.
+  void AppendCommandTables(std::vector<const VxCommandTable*>& chain) override { chain.push_back(&m_Commands); }
+  const VxCommandTable& Commands() const { return m_Commands; }
 
   // Commands of the tree and its menus.
   void OnOpen();
@@ -93,4 +99,5 @@ class CProjectTreeView : public CVexaView {
   QTreeWidget* m_pTree;
   QTreeWidgetItem* m_Groups[kGroupCount] = {};
   std::unique_ptr<ListObserver> m_Observers[4];
+  VxCommandTable m_Commands;
 };
