@@ -367,7 +367,7 @@ RunResult RunTargets(VxProject& project, const Arguments& args, VxMsgTarget& pri
     const bool cameraFileFailed = summary.cameraFile == VxOrientAutoTarget::CameraFileFailed;
     if (cameraFileFailed)
         err << "vxorient: cannot write the camera file " << summary.cameraFileName << '\n';
-    const int outcome = summary.outcome == VxAutoOrientTargetSummary::BadInput ? VX_ORIENT_IO : summary.outcome;
+    const int outcome = summary.outcome == VxAutoOrientTargetSummary::BadInput ? int(VX_ORIENT_IO) : int(summary.outcome);
     return {outcome, VxFormatAutoOrientTargetSummary(summary), summary.workingFile, 0.0, cameraFileFailed};
 }
 
