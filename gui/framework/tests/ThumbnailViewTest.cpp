@@ -404,6 +404,15 @@ TEST_F(ThumbnailViewTest, UpdatesAndNotifications) {
   QTest::qWait(CThumbnailView::kRepaintDelayMs + 100);
   EXPECT_FALSE(view->IsRepaintPending());
 
+  // An added photo waits for the next paint; repainting the view (the
+  // project window does on a new thumbnail) repaints the grid.
+  AddPhoto(3, "p3.jpg");
+  QApplication::processEvents();
+  EXPECT_EQ(CellIds(), (std::vector<unsigned>{1, 2}));
+  view->update();
+  QApplication::processEvents();
+  EXPECT_EQ(CellIds(), (std::vector<unsigned>{1, 2, 3}));
+
   // Observing the photo list: a removal lays out anew.
   ASSERT_EQ(view->GetNotifyParent(), Project().GetPhotoList());
   VxPhoto* first = Project().FindPhoto(1u);
@@ -411,7 +420,7 @@ TEST_F(ThumbnailViewTest, UpdatesAndNotifications) {
   EXPECT_TRUE(view->GetCells().empty());
   delete first;
   Paint();
-  EXPECT_EQ(CellIds(), (std::vector<unsigned>{2}));
+  EXPECT_EQ(CellIds(), (std::vector<unsigned>{2, 3}));
 }
 
 TEST_F(ThumbnailViewTest, SinglePhotoViewsCentreTheCurrentPhoto) {

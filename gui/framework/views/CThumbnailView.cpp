@@ -79,6 +79,9 @@ class CThumbnailArea : public QAbstractScrollArea {
   explicit CThumbnailArea(CThumbnailView* view) : QAbstractScrollArea(view), m_pView(view) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
+    // Not opaque: a repaint of the view (the project window's on a new
+    // thumbnail) reaches the viewport, which paints its whole area itself.
+    viewport()->setAutoFillBackground(false);
   }
 
   // The view is going: its events stay with the area from now on.
