@@ -289,10 +289,12 @@ int VxTrafo2d::ReadV50(VxReaderObject* reader)
 
 std::ostream& VxTrafo2d::Write(std::ostream& os) const
 {
+    // The shortest text that reads back to the same coefficient: a photo
+    // read from its project maps pixels exactly as before it was written.
     os << w4 << static_cast<int>(m_Type) << Vxendl << p16;
     const int count = CoefficientCount(m_Type);
     for (int i = 0; i < count; ++i) {
-        os << w19 << m_c[i];
+        os << w19 << VxShortest{m_c[i]};
         if ((i + 1) % 4 == 0)
             os << Vxendl;
     }

@@ -237,16 +237,21 @@ TEST(VxTrafo2d, WriteLayout)
     const std::string polynom = Written(kPolynom);
     EXPECT_EQ(std::count(polynom.begin(), polynom.end(), '\n'), 6);
     EXPECT_EQ(polynom.substr(polynom.size() - 25), "                      20\n");
-    // Precision 16.
+    // The shortest text that reads back exactly: 16 digits where they
+    // suffice, 17 where the last bit needs them.
     EXPECT_EQ(Written(Coeffs(VxTrafo2DHelmert, {1.0 / 3, 0, 0, 0})).substr(6, 25), "       0.3333333333333333");
+    EXPECT_EQ(Written(Coeffs(VxTrafo2DHelmert, {0.1 + 0.2, 0, 0, 0})).substr(6, 25), "      0.30000000000000004");
 }
 
 TEST(VxTrafo2d, ReadWhatWasWritten)
 {
+    // A pixel-to-image scale that needs all 17 digits to come back.
+    const Coeffs scale(VxTrafo2DHelmert, {-11.98827172257006, 0.023437481373548518, -8.988274106755853, 0});
     const Coeffs exact(VxTrafo2DPolynom, {0.5,   -1e-12, 3e7,    -4.25, 5,  6,  7,  8,  9,  10,
                                           11.75, 12,     -13.5,  14,    15, 16, 17, 18, 19, 2e-300});
     for (const VxTrafo2d* t : {static_cast<const VxTrafo2d*>(&kHelmert), static_cast<const VxTrafo2d*>(&kAffin),
-                               static_cast<const VxTrafo2d*>(&kProjektiv), static_cast<const VxTrafo2d*>(&exact)}) {
+                               static_cast<const VxTrafo2d*>(&kProjektiv), static_cast<const VxTrafo2d*>(&exact),
+                               static_cast<const VxTrafo2d*>(&scale)}) {
         TrafoBlock block;
         EXPECT_EQ(block.Read("TRAFO {" + Written(*t) + " }\n"), 0) << t->GetTrafoName();
         EXPECT_TRUE(SameCoefficients(block.trafo, *t)) << t->GetTrafoName();

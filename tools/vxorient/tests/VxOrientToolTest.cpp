@@ -244,9 +244,11 @@ TEST(VxOrientProgram, RingOfEightFromPhotosFromAProjectAndWarm)
     EXPECT_LT(CentreRmse(out, photos / "scene.truth", oriented), diagonal / 2000);
     EXPECT_EQ(oriented, 8);
 
-    // The same from a project file of the imported photos, in a folder of
-    // its own: the input stays as it was.
-    const fs::path own = CopyPhotos(photos, "ring-project", false);
+    // The same from a project file of the imported photos, with the feature
+    // and pair caches of the run from the photos: the photos read back from
+    // the project file map pixels exactly as the imported ones did, so the
+    // cached pairs give the same block. The input stays as it was.
+    const fs::path own = CopyPhotos(photos, "ring-project", true);
     const fs::path input = own / "input.pro";
     {
         VxProject project;
