@@ -8,7 +8,10 @@
 #include "core/model/VxPointCloud.h"
 #include "gui/framework/documents/CVexaView.h"
 #include "gui/framework/documents/CVxHint.h"
+#include "gui/framework/mainframe/VxPopupMenus.h"
 #include "gui/framework/views/CProjectTreeView.h"
+
+#include <QMenu>
 
 #include <QTreeWidget>
 
@@ -149,6 +152,71 @@ TEST_F(ProjectTree, SelectingAPhotoTellsTheOtherViewsAndDeleteRemovesTheLeaf) {
   EXPECT_EQ(tree->GetPointCloudItem(cloud), nullptr);
   for (unsigned id : {35562u, 35573u, 35525u, 35574u, 35563u, 35561u, 35602u, 35647u, 35648u})
     EXPECT_NE(tree->Commands().Find(id), nullptr) << id;
+}
+
+// Right button: the built menu's items and state, answered without exec.
+TEST_F(ProjectTree, RightButtonShowsThePhotoMenuOnPhotosAndTheInsertMenuOnEmptySpace) {
+  struct Shown {
+    bool shown = false;
+    QString name;
+    std::vector<unsigned> commands;
+    std::vector<bool> enabled;
+  } shown;
+  unsigned answer = 0;  // the command chosen from the menu, 0 for none
+  tree->SetMenuRunner([&](QMenu* menu, const QPoint&) -> QAction* {
+    shown = Shown{true, menu->objectName(), {}, {}};
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      shown.commands.push_back(VxMenuCommand(action));
+      shown.enabled.push_back(action->isEnabled());
+    }
+    return answer != 0 ? VxFindMenuCommand(menu, answer) : nullptr;
+  });
+  tree->resize(400, 600);
+  tree->show();
+  const auto pointOf = [this](QTreeWidgetItem* item) {
+    tree->Tree()->scrollToItem(item);
+    return tree->Tree()->visualItemRect(item).center();
+  };
+  const auto rightClick = [&](const QPoint& point) {
+    shown = Shown{};
+    tree->ContextMenu(point, point);
+  };
+
+  // A digital photo: open, rotate, delete, sort, properties; no sizes.
+  VxPhoto* first = project->GetPhotoList()->First();
+  QTreeWidgetItem* objectPoints = tree->GroupItem(CProjectTreeView::kObjectPoints);
+  Select(objectPoints);
+  rightClick(pointOf(tree->GetPhotoItem(first)));
+  EXPECT_TRUE(shown.shown);
+  EXPECT_EQ(tree->GetCurrentPhoto(), first);  // the item became the caret item
+  EXPECT_EQ(shown.commands, (std::vector<unsigned>{35562, 35599, 35509, 35574, 35573}));
+  EXPECT_EQ(shown.enabled, (std::vector<bool>(5, true)));
+
+  // An analog photo: no "Öffnen".
+  auto* analog = new VxPhoto(78, String("Abzug"));
+  analog->SetPhototype(Analog);
+  project->GetPhotoList()->Add(analog);
+  rightClick(pointOf(tree->GetPhotoItem(analog)));
+  EXPECT_EQ(shown.commands, (std::vector<unsigned>{35599, 35509, 35574, 35573}));
+
+  // A group item is selected and shows no menu.
+  rightClick(pointOf(objectPoints));
+  EXPECT_FALSE(shown.shown);
+  EXPECT_EQ(tree->GetCurrentClass(), 13);
+
+  // Empty space keeps the selection and shows the insert menu.
+  rightClick({5, tree->Tree()->viewport()->height() - 2});
+  ASSERT_TRUE(shown.shown);
+  EXPECT_EQ(shown.name, QString("VxMenu%1").arg(CPopupMenuProjectTree::kMenuId));
+  EXPECT_EQ(shown.commands, (std::vector<unsigned>{35563, 35561, 35602, 35647, 35648}));
+  EXPECT_EQ(tree->GetCurrentClass(), 13);
+
+  // The chosen command runs on the right-clicked photo.
+  answer = 35509;
+  rightClick(pointOf(tree->GetPhotoItem(analog)));
+  EXPECT_EQ(project->FindPhoto(78u), nullptr);
+  EXPECT_EQ(tree->GroupItem(CProjectTreeView::kAnalogPhotos)->childCount(), 0);
 }
 
 }  // namespace

@@ -2,16 +2,23 @@
 
 #include "compute/mesh/VxMeshContainer.h"
 #include "compute/project/VxProject.h"
+#include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxZarerUruzPano.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
+#include "gui/framework/app/CVexaApp.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/documents/CVxProjectDocHelper.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
+#include "gui/framework/mainframe/VxPopupMenus.h"
 #include "gui/resources/VxGUIModule.h"
 
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -84,6 +91,11 @@ CProjectTreeView::CProjectTreeView(CVexaDoc* doc, QWidget* parent) : CVexaView(d
   m_Observers[1] = std::make_unique<ListObserver>([this](VxNotifyEvent* e) { NotifyOrthoPhoto(e); });
   m_Observers[2] = std::make_unique<ListObserver>([this](VxNotifyEvent* e) { NotifyPointCloud(e); });
   m_Observers[3] = std::make_unique<ListObserver>([this](VxNotifyEvent* e) { NotifyMesh(e); });
+  m_MenuRunner = [](QMenu* menu, const QPoint& global) { return menu->exec(global); };
+  m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_pTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+    ContextMenu(point, m_pTree->viewport()->mapToGlobal(point));
+  });
   connect(m_pTree, &QTreeWidget::currentItemChanged, this, [this] { OnSelectionChanged(); });
   connect(m_pTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (item != nullptr && ClassOf(item) == 3) OnOpen();
@@ -352,6 +364,49 @@ void CProjectTreeView::OnSelectionChanged() {
     GetDocument()->UpdateAllViews(this, 1, &hint);
   }
   emit SelectionChanged();
+}
+
+// ---- context menus
+
+void CProjectTreeView::ActivateFrame() {
+  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+      if (frame->mdiArea() != nullptr) frame->mdiArea()->setActiveSubWindow(frame);
+      return;
+    }
+  }
+}
+
+void CProjectTreeView::ContextMenu(const QPoint& point, const QPoint& global) {
+  ActivateFrame();
+  QTreeWidgetItem* item = m_pTree->itemAt(point);
+  QMenu* menu = nullptr;
+  if (item != nullptr) {
+    m_pTree->setCurrentItem(item);
+    const int treeClass = ClassOf(item);
+    void* element = const_cast<void*>(DataOf(item));
+    const VxPhoto* photo = treeClass == 10 ? static_cast<VxOrthoPhoto*>(element)
+                           : treeClass == 3 || treeClass == 5 ? static_cast<VxPhoto*>(element)
+                                                              : nullptr;
+    // The tree has no thumbnail sizes.
+    if (photo != nullptr) menu = CPopupMenuPhoto::Create(photo, -1, this);
+  } else {
+    menu = CPopupMenuProjectTree::Create(this);
+  }
+  if (menu == nullptr) return;
+  QPointer<CProjectTreeView> alive(this);
+  const unsigned command = VxMenuCommand(m_MenuRunner(menu, global));
+  if (!alive) return;
+  delete menu;
+  if (command != 0) RunCommand(command);
+}
+
+void CProjectTreeView::RunCommand(unsigned command) {
+  if (const VxCommandTable::Entry* entry = m_Commands.Find(command); entry != nullptr && entry->handler) {
+    entry->handler();
+    return;
+  }
+  if (CVexaApp* app = CVexaApp::Instance()) app->Router().Dispatch(command);
 }
 
 // ---- commands

@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QMenu;
+class QPoint;
 class QTreeWidget;
 class QTreeWidgetItem;
 class VxMesh;
@@ -63,6 +66,15 @@ class CProjectTreeView : public CVexaView, public VxCommandTarget {
   void OnDelete();
   void OnSortPic();
 
+  // Right button at a point of the tree's viewport (global: the same point
+  // on the screen): a photo or rectified photo shows the photo menu, other
+  // items none, empty space the insert menu. The chosen command runs here
+  // or, when the tree has none, through the application's router.
+  void ContextMenu(const QPoint& point, const QPoint& global);
+  // Shows a menu and answers the chosen action (tests answer without exec).
+  using MenuRunner = std::function<QAction*(QMenu* menu, const QPoint& global)>;
+  void SetMenuRunner(MenuRunner runner) { m_MenuRunner = std::move(runner); }
+
   // The texts of leaves.
   static QString PhotoText(const VxPhoto* photo);
   static QString CloudText(const VxPointCloud* cloud);
@@ -95,9 +107,12 @@ class CProjectTreeView : public CVexaView, public VxCommandTarget {
   void NotifyPointCloud(VxNotifyEvent* event);
   void NotifyMesh(VxNotifyEvent* event);
   void OnSelectionChanged();
+  void ActivateFrame();
+  void RunCommand(unsigned command);
 
   QTreeWidget* m_pTree;
   QTreeWidgetItem* m_Groups[kGroupCount] = {};
   std::unique_ptr<ListObserver> m_Observers[4];
   VxCommandTable m_Commands;
+  MenuRunner m_MenuRunner;
 };
