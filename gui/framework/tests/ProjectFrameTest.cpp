@@ -11,8 +11,12 @@
 #include "gui/framework/views/CProjectFrame.h"
 #include "gui/framework/views/CProjectTreeView.h"
 #include "gui/framework/views/CThumbnailView.h"
+#include "gui/framework/views/VxLoaderDoneSlots.h"
 #include "gui/framework/views/VxProjectViewFactory.h"
+#include "gui/framework/documents/CVexaView.h"
+#include "gui/framework/documents/CVxHint.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -184,6 +188,96 @@ TEST_F(ProjectFrame, MissingPhotosAskForTheirFolderUnlessUnattended) {
   EXPECT_TRUE(moved.startsWith(m_Dir.path() + "/")) << moved.toStdString();
   ASSERT_NE(doc->GetThumbnailLoader(), nullptr);
   EXPECT_TRUE(doc->GetThumbnailLoader()->WaitForPass(passes + 1, std::chrono::seconds(20)));
+}
+
+// A view counting the refresh hints the end of a loader pass sends.
+class RefreshCounter : public CVexaView {
+ public:
+  using CVexaView::CVexaView;
+  void OnUpdate(QWidget*, long lHint, CVxHint* hint) override {
+    if (lHint == 0 && hint != nullptr && hint->GetHintType() == 5) ++refreshes;
+  }
+  int refreshes = 0;
+};
+
+TEST_F(ProjectFrame, TheEndOfAPassFillsTheReseauAndPanoramaSlots) {
+  VxProject* project = doc->GetProject();
+  RefreshCounter counter(doc);
+  std::vector<VxPhoto*> offered;
+  int panoramaCalls = 0;
+  bool built = false;
+  VxSetDigicamReseauSlot([&](QWidget* parent, VxProject* p, VxPhoto* photo) {
+    EXPECT_EQ(parent, frame.get());
+    EXPECT_EQ(p, project);
+    offered.push_back(photo);
+  });
+  VxSetBuildPanoramasSlot([&](VxProject* p) {
+    EXPECT_EQ(p, project);
+    ++panoramaCalls;
+    return built;
+  });
+  CVexaSettings settings;
+  settings.GetSettings();
+  const int autoMeasure = settings.m_GeneralSettings.m_nAutoMeasureReseau;
+  const auto setAutoMeasure = [](int on) {
+    CVexaSettings s;
+    s.GetSettings();
+    s.m_GeneralSettings.m_nAutoMeasureReseau = on;
+    s.SetSettings();
+  };
+  const auto done = [this] { frame->OnLoaderMessage(CProjectFrame::kLoaderDone, 0, 0); };
+
+  // No photo is active; the sample's images are missing but the second's:
+  // it is the one offered.
+  VxPhoto* second = project->GetPhotoList()->First()->Next();
+  ASSERT_NE(second, nullptr);
+  for (VxPhoto* photo = project->GetPhotoList()->First(); photo != nullptr; photo = photo->Next())
+    photo->SetActiveFlag(1);
+  EXPECT_EQ(VxFirstInactiveDigitalPhoto(project), nullptr);
+  QFile image(Path("second.jpg"));
+  ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+  image.close();
+  second->SetName(String(image.fileName().toUtf8().constData()));
+  EXPECT_EQ(VxFirstInactiveDigitalPhoto(project), second);
+  const struct {
+    int autoMeasure;
+    int leica;
+    bool built;
+    size_t offered;
+    int panoramaCalls;
+    int refreshes;
+  } cases[] = {
+      {0, 0, false, 0, 0, 1},  // setting off, no instrument job
+      {1, 0, false, 1, 0, 1},  // the dialog for the inactive photo
+      {1, 1, false, 1, 1, 1},  // an instrument job without panoramas
+      {0, 1, true, 0, 1, 2},   // panoramas built: a second refresh
+  };
+  for (const auto& c : cases) {
+    setAutoMeasure(c.autoMeasure);
+    project->SetLeicaZoriDBX(c.leica);
+    built = c.built;
+    offered.clear();
+    panoramaCalls = 0;
+    counter.refreshes = 0;
+    done();
+    EXPECT_EQ(offered.size(), c.offered) << c.autoMeasure << c.leica;
+    if (!offered.empty()) EXPECT_EQ(offered[0], second);
+    EXPECT_EQ(panoramaCalls, c.panoramaCalls) << c.autoMeasure << c.leica;
+    EXPECT_EQ(counter.refreshes, c.refreshes) << c.autoMeasure << c.leica;
+  }
+  // Every photo active: nothing to offer.
+  for (VxPhoto* photo = project->GetPhotoList()->First(); photo != nullptr; photo = photo->Next())
+    photo->SetActiveFlag(0);
+  EXPECT_EQ(VxFirstInactiveDigitalPhoto(project), nullptr);
+  setAutoMeasure(1);
+  offered.clear();
+  done();
+  EXPECT_TRUE(offered.empty());
+
+  project->SetLeicaZoriDBX(0);
+  setAutoMeasure(autoMeasure);
+  VxSetDigicamReseauSlot({});
+  VxSetBuildPanoramasSlot({});
 }
 
 TEST_F(ProjectFrame, TheGridGetsTheModeOfTheGroup) {

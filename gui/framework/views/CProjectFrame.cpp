@@ -16,6 +16,7 @@
 #include "gui/framework/views/CProjectListViews.h"
 #include "gui/framework/views/CProjectTreeView.h"
 #include "gui/framework/views/CThumbnailView.h"
+#include "gui/framework/views/VxLoaderDoneSlots.h"
 #include "gui/framework/views/VxProjectViewFactory.h"
 #include "gui/resources/VxGUIModule.h"
 #include "mfcutil/progress/CDlgTextProgressSingleton.h"
@@ -309,6 +310,24 @@ void CProjectFrame::OnMinute() {
 
 // ---- thumbnail loader
 
+void CProjectFrame::OfferReseauMeasurement(VxProject* project) {
+  VxPhoto* photo = VxFirstInactiveDigitalPhoto(project);
+  if (photo == nullptr || !VxDigicamReseau()) return;
+  CVexaSettings settings;
+  settings.GetSettings();
+  if (settings.m_GeneralSettings.m_nAutoMeasureReseau == 0) return;
+  CDlgTextProgressSingleton::Hide();
+  VxDigicamReseau()(this, project, photo);
+}
+
+void CProjectFrame::BuildPanoramas(CVexaDoc* doc) {
+  VxProject* project = doc->GetProject();
+  if (project == nullptr || !project->IsLeivaZoriDBX() || !VxBuildPanoramas()) return;
+  if (!VxBuildPanoramas()(project)) return;
+  CVxHint hint(5);
+  doc->UpdateAllViews(nullptr, 0, &hint);
+}
+
 void CProjectFrame::OnLoaderMessage(unsigned int msg, quintptr wParam, quintptr lParam) {
   CVexaDoc* doc = GetDocument();
   switch (msg) {
@@ -318,7 +337,9 @@ void CProjectFrame::OnLoaderMessage(unsigned int msg, quintptr wParam, quintptr 
       doc->UpdateAllViews(nullptr, 0, &hint);
       VxApplicationLogger::LogText(3, VxGUIModule().String(923).toUtf8().constData());
       RestorePhotoWindows(doc);
+      OfferReseauMeasurement(doc->GetProject());
       CDlgTextProgressSingleton::Hide();
+      BuildPanoramas(doc);
       break;
     }
     case kThumbnailReady: {

@@ -19,6 +19,7 @@ class CProjectTreeView;
 class CVexaDoc;
 class CVexaView;
 class QSplitter;
+class VxProject;
 class VxQtMsgTarget;
 
 class CProjectFrame : public QMdiSubWindow, public VxCommandTarget {
@@ -65,6 +66,10 @@ class CProjectFrame : public QMdiSubWindow, public VxCommandTarget {
  private:
   void BuildCommands();
   void SetPhotoFilter(CVexaView* view, int kind);
+  // The end of a loader pass: the réseau dialog for a photo that needs it
+  // and the instrument panoramas (both through their slots).
+  void OfferReseauMeasurement(VxProject* project);
+  void BuildPanoramas(CVexaDoc* doc);
 
   QSplitter* m_pOuter;
   QSplitter* m_pInner;
