@@ -1,7 +1,7 @@
 // The orientation program's application in this process: its start, main
 // window and bars, program folder, command table under the GUI lock, the
-// hooks into the second GUI library's slots, and the about box as start
-// screen.
+// hooks into the second GUI library's slots, the project window it opens
+// the sample in, and the about box as start screen.
 
 #include "gui/framework/tests/AppFixtures.h"
 
@@ -11,10 +11,20 @@
 #include "core/base/VxSystemEnviroment.h"
 #include "gui/framework/VxSettingsKey.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
+#include "gui/framework/documents/CVexaDoc.h"
+#include "gui/framework/documents/VxThumbnailLoader.h"
+#include "gui/framework/views/CProjectFrame.h"
+#include "gui/framework/views/CProjectListViews.h"
+#include "gui/framework/views/CProjectTreeView.h"
+#include "gui/framework/views/CThumbnailView.h"
+#include "gui/images/CPhotoListCtrl.h"
+#include "gui/measure/CCoordListCtrl.h"
+#include "gui/measure/VxMeasureGUI.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "mfcutil/bars/CCoolBar.h"
 #include "mfcutil/labels/CStaticEx.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -22,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <set>
 
@@ -47,6 +58,27 @@ class Vx10Shell : public FrameworkTest {
   }
   std::unique_ptr<CVEXAMETRIC10App> m_pApp;
 };
+
+// A copy of the sample project in the folder; its .pro path.
+QString CopySample(const QTemporaryDir& dir) {
+  const QString source = QStringLiteral(VEXA_SOURCE_DIR "/examples/small-block/");
+  for (const char* name : {"small-block.pro", "small-block.coo", "small-block.coo2", "small-block.vxptc"})
+    QFile::copy(source + name, dir.filePath(name));
+  return dir.filePath("small-block.pro");
+}
+
+// The project window of the program's only document, once its first
+// thumbnail pass has reported.
+CProjectFrame* ProjectWindowOf(CVEXAMETRIC10App& app) {
+  const auto& documents = app.GetDocManager()->GetDocuments();
+  if (documents.size() != 1) return nullptr;
+  auto* doc = dynamic_cast<CVexaDoc*>(documents.front());
+  if (doc == nullptr) return nullptr;
+  if (VxThumbnailLoader* loader = doc->GetThumbnailLoader())
+    (void)QTest::qWaitFor([loader] { return loader->PassesEnded() >= 1; }, 20000);
+  QCoreApplication::processEvents();
+  return qobject_cast<CProjectFrame*>(doc->GetFrames().value(0));
+}
 
 std::vector<unsigned> BarCommands(const QToolBar* bar) {
   std::vector<unsigned> ids;
@@ -151,14 +183,79 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   }
 }
 
+TEST_F(Vx10Shell, TheSampleOpensInTheProjectWindow) {
+  QTemporaryDir dir;
+  const QString path = CopySample(dir);
+  CVEXAMETRIC10App& app = Start();
+  VxPrompts::SetMode(VxPrompts::Mode::Scripted);
+  VxPrompts::QueueAnswer(QString());  // the folder of the missing images: cancelled
+  ASSERT_NE(app.OpenVexaDocument(path), nullptr);
+  CProjectFrame* frame = ProjectWindowOf(app);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(VxPrompts::TakeRecordedTexts().join("\n").contains("Klicken Sie auf den Ordner"));
+
+  // The window lives in the main window's area and is the active one.
+  QMdiArea* area = app.GetMainFrame()->MdiArea();
+  EXPECT_EQ(frame->mdiArea(), area);
+  EXPECT_EQ(area->activeSubWindow(), frame);
+
+  // Tree beside the project's details above (the project is selected) and
+  // the thumbnail grid below (the sample's images are not there: no cells).
+  CProjectTreeView* tree = frame->Tree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GroupItem(CProjectTreeView::kDigitalPhotos)->childCount(), 4);
+  EXPECT_NE(dynamic_cast<CProjectInfoListView*>(frame->Pane(0)), nullptr);
+  auto* grid = dynamic_cast<CThumbnailView*>(frame->Pane(1));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetThumbnailCount(), 0);
+
+  // The tree's selection chooses the list of the upper pane.
+  tree->Tree()->setCurrentItem(tree->GroupItem(CProjectTreeView::kObjectPoints));
+  auto* points = dynamic_cast<CCooListView*>(frame->Pane(0));
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->GetListCtrl()->GetItemCount(), 12);
+  EXPECT_EQ(points->GetListCtrl()->model()->headerData(10, Qt::Horizontal).toString(), "Klaffung X [mm]");
+  tree->Tree()->setCurrentItem(tree->GroupItem(CProjectTreeView::kDigitalPhotos));
+  auto* photos = dynamic_cast<CPhotoListView*>(frame->Pane(0));
+  ASSERT_NE(photos, nullptr);
+  EXPECT_EQ(photos->GetListCtrl()->GetItemCount(), 4);
+
+  // The program's commands reach the window: the photo selected in the
+  // tree is deleted through the main window's router.
+  VxPhoto* first = CVexaAppBaseStatic::GetCurrentVexaProject()->GetPhotoList()->First();
+  tree->Tree()->setCurrentItem(tree->GetPhotoItem(first));
+  ASSERT_TRUE(app.Router().QueryState(CThumbnailView::kDelete).enabled);
+  app.Router().Dispatch(CThumbnailView::kDelete);
+  EXPECT_EQ(tree->GroupItem(CProjectTreeView::kDigitalPhotos)->childCount(), 3);
+
+  // Closing the changed project asks; "Nein" leaves the file as it was.
+  const QByteArray before = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  VxPrompts::QueueAnswer("no");
+  EXPECT_TRUE(frame->close());
+  for (int i = 0; i < 2; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(VxPrompts::TakeRecordedTexts(), QStringList{"Änderungen an small-block.pro speichern?"});
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_TRUE(app.GetDocManager()->GetDocuments().empty());
+  EXPECT_EQ(CVexaAppBaseStatic::GetMeasureObject()->GetProject(), nullptr);
+}
+
 TEST_F(Vx10Shell, TheProjectOfTheCommandLineIsOpened) {
   QTemporaryDir dir;
-  const QString source = QStringLiteral(VEXA_SOURCE_DIR "/examples/small-block/");
-  for (const char* name : {"small-block.pro", "small-block.coo", "small-block.coo2", "small-block.vxptc"})
-    QFile::copy(source + name, dir.filePath(name));
-  CVEXAMETRIC10App& app = Start(false, dir.filePath("small-block.pro"));
+  CVEXAMETRIC10App& app = Start(false, CopySample(dir));
   ASSERT_EQ(app.GetDocManager()->GetDocuments().size(), 1u);
   EXPECT_EQ(app.GetDocManager()->GetDocuments().front()->GetPathName(), dir.filePath("small-block.pro"));
+  // In its project window (the folder of the missing images: cancelled).
+  VxPrompts::SetMode(VxPrompts::Mode::Scripted);
+  VxPrompts::QueueAnswer(QString());
+  CProjectFrame* frame = ProjectWindowOf(app);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->mdiArea(), app.GetMainFrame()->MdiArea());
+  EXPECT_EQ(frame->Tree()->GroupItem(CProjectTreeView::kDigitalPhotos)->childCount(), 4);
   app.ExitInstance();
   m_pApp.reset();
   // A project that cannot be read is reported (here on stderr); the program
