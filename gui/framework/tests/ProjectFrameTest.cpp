@@ -3,8 +3,10 @@
 // minute counter's automatic save and the thumbnail loader's messages.
 
 #include "DocumentFixtures.h"
+#include "FrameworkTestSupport.h"
 
 #include "compute/project/VxProject.h"
+#include "core/base/VxDiagDir.h"
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/VxPrompts.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"
@@ -13,11 +15,13 @@
 #include "gui/framework/views/CThumbnailView.h"
 #include "gui/framework/views/VxLoaderDoneSlots.h"
 #include "gui/framework/views/VxProjectViewFactory.h"
+#include "mfcutil/window/CWinPosSize.h"
 #include "gui/framework/documents/CVexaView.h"
 #include "gui/framework/documents/CVxHint.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -278,6 +282,37 @@ TEST_F(ProjectFrame, TheEndOfAPassFillsTheReseauAndPanoramaSlots) {
   setAutoMeasure(autoMeasure);
   VxSetDigicamReseauSlot({});
   VxSetBuildPanoramasSlot({});
+}
+
+TEST_F(ProjectFrame, RestoresItsPlaceRelativeToTheMainWindowAndTracesForTheDebugProtocolOnly) {
+  QMainWindow main;
+  main.setGeometry(100, 50, 700, 500);
+  main.show();
+  const QPoint origin = main.mapToGlobal(QPoint(0, 0));
+  CWinPosSize saved(QRect(origin + QPoint(200, 100), QSize(400, 300)), "CProjectFrame");
+  saved.SetValid(1);
+  saved.WpsSaveInfo();
+  LogCapture log;
+  {
+    CProjectFrame placed(doc);
+    EXPECT_EQ(placed.geometry(), QRect(200, 100, 400, 300));
+    EXPECT_FALSE(placed.windowState() & Qt::WindowMaximized);
+  }
+  EXPECT_EQ(log.Count("CProjectFrame::"), 0);
+
+  saved.SetZoomed(1);
+  saved.WpsSaveInfo();
+  VxSetDiagDir(m_Dir.path().toStdString());  // the protocol file stays in the test's folder
+  InstallVexaDebugLogger();
+  {
+    CProjectFrame placed(doc);
+    EXPECT_TRUE(placed.windowState() & Qt::WindowMaximized);
+  }
+  UninstallVexaDebugLogger();
+  VxSetDiagDir("");
+  for (const char* line : {"CProjectFrame::CProjectFrame()", "CProjectFrame::OnCreateClient - OK",
+                           "CProjectFrame::~CProjectFrame()"})
+    EXPECT_EQ(log.Count(line, 4), 1) << line;
 }
 
 TEST_F(ProjectFrame, TheGridGetsTheModeOfTheGroup) {

@@ -31,6 +31,11 @@ namespace {
 
 constexpr const char* kPositionKey = "CProjectFrame";
 
+// Construction traces for the debug protocol only.
+void DebugTrace(const char* text) {
+  if (IsVexaDebugLoggerInstalled()) VxApplicationLogger::LogText(4, text);
+}
+
 unsigned int IsDigitalPhoto(const VxObject* object) {
   return static_cast<const VxPhoto*>(object)->IsDigital() ? 1 : 0;
 }
@@ -49,8 +54,10 @@ constexpr const char* kDisplaySettings = "vexaDisplaySettings";
 
 CProjectFrame::CProjectFrame(CVexaDoc* doc, QWidget* parent)
     : QMdiSubWindow(parent), m_pOuter(new QSplitter(Qt::Horizontal)), m_pInner(new QSplitter(Qt::Vertical)) {
+  DebugTrace("CProjectFrame::CProjectFrame()");
   setObjectName(QStringLiteral("CProjectFrame"));
   setProperty("vexaResourceId", 669);
+  RestorePlace();
   m_pTree = new CProjectTreeView(doc);
   m_pOuter->addWidget(m_pTree);
   m_pOuter->addWidget(m_pInner);
@@ -61,9 +68,6 @@ CProjectFrame::CProjectFrame(CVexaDoc* doc, QWidget* parent)
   setWidget(m_pOuter);
   connect(m_pTree, &CProjectTreeView::SelectionChanged, this, &CProjectFrame::OnTreeSelChanged);
 
-  CWinPosSize place(this, kPositionKey);
-  place.WpsSetPosSize();
-
   m_pLoaderTarget = std::make_unique<VxQtMsgTarget>(
       [this](unsigned int msg, VxWParam wParam, VxLParam lParam) { OnLoaderMessage(msg, wParam, lParam); });
   if (doc != nullptr) doc->SetThumbnailTarget(m_pLoaderTarget.get());
@@ -72,9 +76,23 @@ CProjectFrame::CProjectFrame(CVexaDoc* doc, QWidget* parent)
   connect(&m_MinuteTimer, &QTimer::timeout, this, &CProjectFrame::OnMinute);
   m_MinuteTimer.start();
   BuildCommands();
+  DebugTrace("CProjectFrame::OnCreateClient - OK");
+}
+
+void CProjectFrame::RestorePlace() {
+  // As before creation: the saved screen position made relative to the
+  // main window, the saved size, then minimised or maximised.
+  CWinPosSize place(this, kPositionKey);
+  if (!place.IsValid()) return;
+  VxWindowCreateInfo info{x(), y(), width(), height(), Qt::WindowNoState};
+  place.WpsPreCreateSetPosSize(info, 1);
+  place.WpsPreCreateMinMax(info);
+  setGeometry(info.x, info.y, info.cx, info.cy);
+  if (info.states != Qt::WindowNoState) setWindowState(windowState() | info.states);
 }
 
 CProjectFrame::~CProjectFrame() {
+  DebugTrace("CProjectFrame::~CProjectFrame()");
   if (CVexaDoc* doc = GetDocument()) doc->SetThumbnailTarget(nullptr);
 }
 

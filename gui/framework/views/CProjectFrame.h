@@ -65,6 +65,7 @@ class CProjectFrame : public QMdiSubWindow, public VxCommandTarget {
 
  private:
   void BuildCommands();
+  void RestorePlace();
   void SetPhotoFilter(CVexaView* view, int kind);
   // The end of a loader pass: the réseau dialog for a photo that needs it
   // and the instrument panoramas (both through their slots).
