@@ -18,19 +18,7 @@ namespace {
 
 void RegisterBars() {
   for (unsigned id : {kOrientationBarId, kPointCloudBarId}) {
-    VxRegisterToolBarResource(id, [id] {
-      std::vector<VxToolButton> buttons;
-      for (unsigned command : VxVx10ToolBarCommands(id)) {
-        VxToolButton button;
-        button.command = command;
-        if (command != 0) {
-          button.icon = VxCommandIcon(command);
-          button.text = VxSplitMenuText(VxCommandMenuText(command)).text.remove(QLatin1Char('&'));
-        }
-        buttons.push_back(button);
-      }
-      return buttons;
-    });
+    VxRegisterToolBarResource(id, [id] { return VxToolButtonsOf(VxVx10ToolBarCommands(id)); });
   }
 }
 

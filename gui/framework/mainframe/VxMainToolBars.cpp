@@ -55,21 +55,23 @@ QIcon VxCommandIcon(unsigned command) {
   return QIcon::fromTheme(QString::fromLatin1(it->second), fallback);
 }
 
+std::vector<VxToolButton> VxToolButtonsOf(const std::vector<unsigned>& commands) {
+  std::vector<VxToolButton> buttons;
+  for (unsigned command : commands) {
+    VxToolButton button;
+    button.command = command;
+    if (command != 0) {
+      button.icon = VxCommandIcon(command);
+      button.text = VxSplitMenuText(VxCommandMenuText(command)).text.remove(QLatin1Char('&'));
+    }
+    buttons.push_back(button);
+  }
+  return buttons;
+}
+
 void VxRegisterMainToolBars() {
   for (unsigned id : {kMainToolBarId, kToolsBarId}) {
-    VxRegisterToolBarResource(id, [id] {
-      std::vector<VxToolButton> buttons;
-      for (unsigned command : VxToolBarCommands(id)) {
-        VxToolButton button;
-        button.command = command;
-        if (command != 0) {
-          button.icon = VxCommandIcon(command);
-          button.text = VxSplitMenuText(VxCommandMenuText(command)).text.remove(QLatin1Char('&'));
-        }
-        buttons.push_back(button);
-      }
-      return buttons;
-    });
+    VxRegisterToolBarResource(id, [id] { return VxToolButtonsOf(VxToolBarCommands(id)); });
   }
 }
 

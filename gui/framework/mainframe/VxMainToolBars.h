@@ -32,6 +32,10 @@ const std::vector<VxOverlayItem>& VxOverlayItems();
 std::vector<unsigned> VxToolBarCommands(unsigned id);
 // The icon of a command; a null icon when there is none.
 QIcon VxCommandIcon(unsigned command);
+
+struct VxToolButton;
+// The buttons of a bar's command list (0 = separator): picture and menu text of each command.
+std::vector<VxToolButton> VxToolButtonsOf(const std::vector<unsigned>& commands);
 // Registers the tool bars 100 and 700 as tool bar resources.
 void VxRegisterMainToolBars();
 // Fills the bar with the router's actions of tool bar resource id; false
