@@ -87,6 +87,9 @@ TEST(SavePhotoImage, TheChosenFileBecomesThePhotosFile) {
     auto* files = qobject_cast<CImageFileDialog*>(dialog);
     ASSERT_NE(files, nullptr);
     files->setDirectory(folder.path());
+    // The dialog leaves a name field that has the keyboard focus alone (the user is typing), and
+    // whether the shown dialog got the focus yet depends on timing.
+    if (QWidget* focused = files->focusWidget()) focused->clearFocus();
     files->selectFile("new.png");
     files->accept();
   });
