@@ -15,6 +15,7 @@
 #include "gui/images/CImageViewBase.h"
 #include "gui/images/VxImageZoom.h"
 #include "imaging/VexaGmImage.h"
+#include "imaging/benchmarks/NoiseJpegs.h"
 
 #include <QApplication>
 
@@ -72,32 +73,7 @@ int FittedLevel(QSize image) {
 }
 
 int Make(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  const struct {
-    const char* name;
-    unsigned width, height;
-  } sizes[] = {{"noise_20mp.jpg", 5472, 3648}, {"noise_50mp.jpg", 8688, 5792}, {"noise_100mp.jpg", 12288, 8192}};
-  VexaGmImage::InitMagick();
-  for (const auto& s : sizes) {
-    const fs::path file = folder / s.name;
-    if (fs::exists(file)) {
-      std::printf("%s exists, kept\n", file.c_str());
-      continue;
-    }
-    std::printf("writing %s (%u x %u) ...\n", file.c_str(), s.width, s.height);
-    std::fflush(stdout);
-    try {
-      Magick::Image noise(Magick::Geometry(s.width, s.height), Magick::Color(32768, 32768, 32768));
-      noise.addNoise(Magick::GaussianNoise);
-      noise.quality(90);
-      noise.write(file.string());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", file.c_str(), e.what());
-      return 1;
-    }
-  }
-  return 0;
+  return WriteNoiseJpegs(folder, {{"noise_20mp.jpg", 5472, 3648}, {"noise_50mp.jpg", 8688, 5792}, {"noise_100mp.jpg", 12288, 8192}});
 }
 
 int View(int argc, char** argv, const std::string& path) {

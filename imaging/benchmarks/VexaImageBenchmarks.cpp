@@ -8,6 +8,7 @@
 // Nothing is written beside the input images.
 
 #include "imaging/VexaGmImage.h"
+#include "imaging/benchmarks/NoiseJpegs.h"
 #include "imaging/attributes/VxAttributeThumbnail.h"
 
 #include <algorithm>
@@ -39,32 +40,7 @@ double ThumbnailPair(const std::string& path, int sizeHint) {
 }
 
 int Make(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  const struct {
-    const char* name;
-    unsigned width, height;
-  } sizes[] = {{"noise_20mp.jpg", 5472, 3648}, {"noise_35mp.jpg", 7252, 4836}, {"noise_50mp.jpg", 8688, 5792}};
-  VexaGmImage::InitMagick();
-  for (const auto& s : sizes) {
-    const fs::path file = folder / s.name;
-    if (fs::exists(file)) {
-      std::printf("%s exists, kept\n", file.c_str());
-      continue;
-    }
-    std::printf("writing %s (%u x %u) ...\n", file.c_str(), s.width, s.height);
-    std::fflush(stdout);
-    try {
-      Magick::Image noise(Magick::Geometry(s.width, s.height), Magick::Color(32768, 32768, 32768));
-      noise.addNoise(Magick::GaussianNoise);
-      noise.quality(90);
-      noise.write(file.string());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", file.c_str(), e.what());
-      return 1;
-    }
-  }
-  return 0;
+  return WriteNoiseJpegs(folder, {{"noise_20mp.jpg", 5472, 3648}, {"noise_35mp.jpg", 7252, 4836}, {"noise_50mp.jpg", 8688, 5792}});
 }
 
 int Thumbs(const fs::path& folder) {
