@@ -271,6 +271,10 @@ public:
 
 protected:
     unsigned int GetTieStartId() const override { return m_StartId; }
+    // The block orientation of one pass: the model orientation of the
+    // pass's model. A derived run may stand in for it (runs driven with
+    // given pass results).
+    virtual void OrientBlock(VxAutoRelorModel& model);
 
 private:
     void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
@@ -292,7 +296,8 @@ private:
     // The end of a pass without pairs: 1446, object points destroyed.
     void EndWithoutPairs();
     // Ready for the next pass: measurements, points and orientations of the
-    // working project gone, the model orientation reset.
+    // working project gone (the photos' own measurements back when the run
+    // orients existing ones), the model orientation reset.
     void ClearPassResult();
     // The state of the best pass so far, and its return.
     void KeepBestPass();
@@ -357,4 +362,9 @@ private:
         VxIdTable modelPhotos;
     };
     std::unique_ptr<BestPass> m_pBestPass;
+    // The working photos' measurements before the first pass of a repeated
+    // orientation from existing measurements: each pass starts from them
+    // (the passes take measurements out of the photos, and there are no
+    // pair caches to find them again).
+    std::map<unsigned int, VxPointList> m_PassStartImos;
 };

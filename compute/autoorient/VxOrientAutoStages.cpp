@@ -208,6 +208,9 @@ void VxOrientAuto::ClearPassResult()
     for (VxPhoto* photo = m_Project.FirstPhoto(); photo; photo = photo->Next()) {
         photo->DestroyImo();
         photo->SetHasAOR(false);
+        const auto start = m_PassStartImos.find(photo->GetId());
+        if (start != m_PassStartImos.end())
+            start->second.CopyTo(photo->GetImoList());
     }
     m_ModelOrientation.Reset();
 }
@@ -328,6 +331,8 @@ void VxOrientAuto::FinalGlobalOrientation(bool bestRestored)
     }
 }
 
+void VxOrientAuto::OrientBlock(VxAutoRelorModel& model) { m_ModelOrientation.DoAutoOrientation(model); }
+
 void VxOrientAuto::DoOrient()
 {
     SetCrTreeNbrThreads(m_NbrThreads);
@@ -339,6 +344,10 @@ void VxOrientAuto::DoOrient()
     m_bNoPairs = false;
     m_BestOrientedCount = 0;
     m_pBestPass.reset();
+    m_PassStartImos.clear();
+    if (m_bUseExistingImos && m_bRepeatUntil)
+        for (VxPhoto* photo = m_Project.FirstPhoto(); photo; photo = photo->Next())
+            photo->GetImoList()->CopyTo(&m_PassStartImos[photo->GetId()]);
     m_CameraDataDB.BuildDataBase(m_Project.GetPhotoList());
     VxKorrelPairMatchDataBase& matchDataBase = GetGlobalKorrelPairMatchDataBase();
     bool bestRestored = false;
@@ -376,7 +385,7 @@ void VxOrientAuto::DoOrient()
                 WriteWorkingProject();
         }
         if (!StopRequested())
-            m_ModelOrientation.DoAutoOrientation(model);
+            OrientBlock(model);
         if (StopRequested()) {
             // A cancel or a failure ends the run as one without pairs.
             EndWithoutPairs();
@@ -414,6 +423,7 @@ void VxOrientAuto::DoOrient()
         }
     }
     m_pBestPass.reset();
+    m_PassStartImos.clear();
 
     if (!m_bNoPairs) {
         if (m_Density >= 1 && !StopRequested())
