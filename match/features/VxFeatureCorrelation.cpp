@@ -2,6 +2,8 @@
 
 #include "core/base/VxProfiler.h"
 #include "core/base/VxRand.h"
+#include "match/features/VxCoverTreeScale.h"
+#include "match/features/VxKeypointNeighbours.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,73 +30,71 @@ const KeypointN* Promoted(const KeypointN* k) { return k->m_PowerPoint ? k->m_Po
 }  // namespace
 
 void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeInterface& second) {
-  VxKeypointCoverTree& a = first.GetTree();
-  VxKeypointCoverTree& b = second.GetTree();
-  VxProfiler profiler("VxFeatureCorrelation::Match %d - %d", static_cast<int>(a.Size()), static_cast<int>(b.Size()));
-  if (a.Size() == 0 || b.Size() == 0) return;
-  for (VxKeypointCoverTree* tree : {&a, &b})
-    for (const VxTreeKeypoint* r : tree->GetPoints()) r->keypoint->m_Id = 0;
-  a.ClearQueryResults();
+  const std::vector<VxTreeKeypoint>& a = first.GetRecords();
+  const std::vector<VxTreeKeypoint>& b = second.GetRecords();
+  VxProfiler profiler("VxFeatureCorrelation::Match %d - %d", static_cast<int>(a.size()), static_cast<int>(b.size()));
+  if (a.empty() || b.empty()) return;
+  for (const std::vector<VxTreeKeypoint>* set : {&a, &b})
+    for (const VxTreeKeypoint& r : *set) r.keypoint->m_Id = 0;
+  if (a.size() < 2 || b.size() < 2) return;
+  // The smaller set supplies the queries (on equal sizes the first).
+  const bool queryFromSecond = b.size() < a.size();
   // A combined tree holds a feature up to three times (its level-2
   // keypoint and the reduced-level keypoints linked to it; the same
   // descriptor where the levels coincide, as on small images): with
   // promotion the second neighbour of the ratio test is the nearest other
   // feature, looked for among the four nearest keypoints.
-  if (!a.SearchTree(b, m_bPromotion ? 4 : 2)) return;
-  // The query point of each list belongs to the set that was not searched.
-  const bool queryFromSecond = a.WasSearched();
+  VxKeypointNeighbours nearest;
+  if (!nearest.Search(queryFromSecond ? b : a, queryFromSecond ? a : b, m_bPromotion ? 4 : 2, GetCrTreeNbrTreads()))
+    return;
+  const std::vector<VxTreeKeypoint>& queries = queryFromSecond ? b : a;
   // With promotion the copies of one feature on several levels report the
   // same pair of full-resolution keypoints: each pair is kept once, with
   // its smallest distances, at the place it was first found.
   std::map<std::pair<const KeypointN*, const KeypointN*>, std::size_t> found;
-  for (const VxKeypointCoverTree::ResultSet& set : a.GetResults())
-    for (const VxKeypointCoverTree::ResultList& list : set) {
-      KeypointN* q = nullptr;
-      KeypointN* p = nullptr;
-      double e = 0.0, f = 0.0;
-      if (!m_bPromotion) {
-        if (list.size() != 3 || !list[0] || !list[1] || !list[2]) continue;  // ties at the second distance
-        q = list[0]->keypoint;
-        p = list[1]->keypoint;
-        KeypointN* r = list[2]->keypoint;
-        e = SquaredDistance(q, p);
-        f = SquaredDistance(q, r);
-        if (e > f) {
-          p = r;
-          std::swap(e, f);
-        }
-      } else if (!NearestOfTwoFeatures(list, q, p, e, f)) {
-        continue;
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    const std::span<const VxTreeKeypoint* const> neighbours = nearest.Neighbours(i);
+    KeypointN* q = queries[i].keypoint;
+    KeypointN* p = nullptr;
+    double e = 0.0, f = 0.0;
+    if (!m_bPromotion) {
+      if (neighbours.size() != 2) continue;  // ties at the second distance
+      p = neighbours[0]->keypoint;
+      KeypointN* r = neighbours[1]->keypoint;
+      e = SquaredDistance(q, p);
+      f = SquaredDistance(q, r);
+      if (e > f) {
+        p = r;
+        std::swap(e, f);
       }
-      if (!(e < m_dRatio * f)) continue;
-      if (m_bPromotion) {
-        if (q->m_PowerPoint) q = q->m_PowerPoint;
-        if (p->m_PowerPoint) p = p->m_PowerPoint;
-      }
-      if (queryFromSecond) std::swap(q, p);
-      const auto [at, added] = found.try_emplace({q, p}, m_MatchList.size());
-      if (added) {
-        m_MatchList.emplace_back(q, p, e, f, false);
-        continue;
-      }
-      KpMatchListEntry& kept = m_MatchList[at->second];
-      if (std::pair(e, f) < std::pair(kept.m_dDist1, kept.m_dDist2)) {
-        kept.m_dDist1 = e;
-        kept.m_dDist2 = f;
-      }
+    } else if (!NearestOfTwoFeatures(q, neighbours, p, e, f)) {
+      continue;
     }
-  a.ClearQueryResults();
+    if (!(e < m_dRatio * f)) continue;
+    if (m_bPromotion) {
+      if (q->m_PowerPoint) q = q->m_PowerPoint;
+      if (p->m_PowerPoint) p = p->m_PowerPoint;
+    }
+    if (queryFromSecond) std::swap(q, p);
+    const auto [at, added] = found.try_emplace({q, p}, m_MatchList.size());
+    if (added) {
+      m_MatchList.emplace_back(q, p, e, f, false);
+      continue;
+    }
+    KpMatchListEntry& kept = m_MatchList[at->second];
+    if (std::pair(e, f) < std::pair(kept.m_dDist1, kept.m_dDist2)) {
+      kept.m_dDist1 = e;
+      kept.m_dDist2 = f;
+    }
+  }
 }
 
-bool VxFeatureCorrelation::NearestOfTwoFeatures(const VxKeypointCoverTree::ResultList& list, KeypointN*& query,
-                                                KeypointN*& best, double& bestDistance, double& secondDistance) {
-  if (list.size() < 3 || !list[0]) return false;
-  query = list[0]->keypoint;
+bool VxFeatureCorrelation::NearestOfTwoFeatures(const KeypointN* query,
+                                                std::span<const VxTreeKeypoint* const> list, KeypointN*& best,
+                                                double& bestDistance, double& secondDistance) {
+  if (list.size() < 2) return false;
   std::vector<std::pair<double, KeypointN*>> neighbours;
-  for (std::size_t i = 1; i < list.size(); ++i) {
-    if (!list[i]) return false;
-    neighbours.emplace_back(SquaredDistance(query, list[i]->keypoint), list[i]->keypoint);
-  }
+  for (const VxTreeKeypoint* n : list) neighbours.emplace_back(SquaredDistance(query, n->keypoint), n->keypoint);
   std::stable_sort(neighbours.begin(), neighbours.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
   best = neighbours.front().second;

@@ -1,21 +1,22 @@
 #pragma once
-// Matching the keypoints of two photos: the cover tree of one set is
-// searched with the keypoints of the other for the two nearest neighbours
-// of each, and a pair is kept when the nearest is clearly nearer than the
-// second (squared distances: best < ratio x second).
+// Matching the keypoints of two photos: the keypoints of one set look for
+// their two nearest neighbours among the other's (VxKeypointNeighbours, by
+// the keypoint trees' distance), and a pair is kept when the nearest is
+// clearly nearer than the second (squared distances: best < ratio x
+// second).
 //
 //   VxFeatureCorrelation correlation(0.4, true);     // promote to level 2
 //   correlation.Match(featuresA.GetTree(), featuresB.GetTree());
 //   for (const KpMatchListEntry& m : correlation.GetMatchList()) ... m.m_pKp1 (A), m.m_pKp2 (B)
 //
 // The records point into the keypoint sets, which must stay unchanged while
-// the list is used. The order of the records follows the query runs of the
-// trees and so the worker count (SetCrTreeNbrThreads); the set of records
-// does not.
+// the list is used. They follow the order of the querying set's keypoints
+// in its tree, whatever the worker count (SetCrTreeNbrThreads).
 
 #include "match/features/KeypointN.h"
 #include "match/features/VxKeyPointTree.h"
 
+#include <span>
 #include <vector>
 
 // One match of two keypoints.
@@ -65,7 +66,8 @@ class VxFeatureCorrelation {
 
   // Appends the matches of the two built trees: the smaller tree supplies
   // the queries (on equal sizes the first), the larger is searched for
-  // their two nearest neighbours. Sets the id of every keypoint of both
+  // their nearest neighbours (all distances computed, on the worker count's
+  // threads). Sets the id of every keypoint of both
   // trees to 0. Adds nothing when a tree holds fewer than two keypoints or
   // memory runs out during the search. A pair of keypoints is added once
   // per call (with promotion, with the smallest distances of its copies).
@@ -82,11 +84,11 @@ class VxFeatureCorrelation {
   static void SelftestFeatureDescriptor();
 
  private:
-  // Of a query's neighbours (list: query, neighbours): the nearest, and
-  // the distance of the nearest one that is another feature (promoted to
-  // another full-resolution keypoint). False when there is none.
-  static bool NearestOfTwoFeatures(const VxKeypointCoverTree::ResultList& list, KeypointN*& query, KeypointN*& best,
-                                   double& bestDistance, double& secondDistance);
+  // Of a query's neighbours: the nearest, and the distance of the nearest
+  // one that is another feature (promoted to another full-resolution
+  // keypoint). False when there is none.
+  static bool NearestOfTwoFeatures(const KeypointN* query, std::span<const VxTreeKeypoint* const> list,
+                                   KeypointN*& best, double& bestDistance, double& secondDistance);
 
   std::vector<KpMatchListEntry> m_MatchList;
   double m_dRatio;

@@ -305,7 +305,7 @@ bool VxImgFeatures::CreateCombinedTree() {
 
 void VxImgFeatures::ReleaseTree() { m_Tree.Release(); }
 
-bool VxImgFeatures::IsValidTree() const { return m_Tree.GetTree().HasTree() && m_Tree.Size() > 1; }
+bool VxImgFeatures::IsValidTree() const { return m_Tree.IsBuilt() && m_Tree.Size() > 1; }
 
 void VxImgFeatures::ClearKpIds(int level) {
   if (!IsLevel(level)) return;

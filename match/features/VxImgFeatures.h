@@ -116,7 +116,8 @@ class VxImgFeatures {
   VxKeyPointTreeInterface& GetTree() { return m_Tree; }
 
   std::vector<KeypointN> m_Levels[3];
-  VxKeyPointTreeInterface m_Tree;
+  // The correlation searches the records alone.
+  VxKeyPointTreeInterface m_Tree{VxKeyPointTreeInterface::RecordsOnly};
 
  private:
   void LinkReducedLevels();

@@ -114,6 +114,7 @@ bool VxKeyPointTreeInterface::Build(std::initializer_list<Source> sources) {
     VxApplicationLogger::Log(2, "Keypoint tree of %zu keypoints: not enough memory", count);
     return false;
   }
+  if (m_eIndex == RecordsOnly) return true;
   try {
     if (m_Tree.CreateTree()) return true;
   } catch (...) {  // a worker that could not be started
@@ -122,6 +123,11 @@ bool VxKeyPointTreeInterface::Build(std::initializer_list<Source> sources) {
   }
   Release();
   return false;
+}
+
+bool VxKeyPointTreeInterface::BuildCoverTree() {
+  if (m_Tree.HasTree()) return true;
+  return !m_Records.empty() && m_Tree.CreateTree();
 }
 
 bool VxKeyPointTreeInterface::CreateTree(std::vector<KeypointN>& list) {

@@ -1,7 +1,8 @@
 #pragma once
-// The nearest-neighbour index over the descriptors of keypoints: a cover
-// tree (VxCoverTree.h) over the keypoints of lists, searched by the feature
-// correlation (VxFeatureCorrelation.h).
+// The nearest-neighbour index over the descriptors of keypoints: compact
+// records of the keypoints of lists, which the feature correlation
+// searches exhaustively (VxKeypointNeighbours.h, VxFeatureCorrelation.h),
+// and a cover tree (VxCoverTree.h) over them, built with them or on demand.
 //
 // The distance of two keypoints is the Euclidean distance of their
 // descriptors (the square root of the sum of squared element differences;
@@ -46,9 +47,14 @@ using VxKeypointCoverTree = covertree_container<const VxTreeKeypoint*>;
 
 class VxKeyPointTreeInterface {
  public:
-  VxKeyPointTreeInterface() = default;
+  enum eIndex {
+    WithCoverTree,  // the records and the cover tree over them
+    RecordsOnly,    // the records (all the feature correlation searches); the tree on demand
+  };
+
+  explicit VxKeyPointTreeInterface(eIndex index = WithCoverTree) : m_eIndex(index) {}
   // A copy starts empty: its owner builds it again over its own keypoints.
-  VxKeyPointTreeInterface(const VxKeyPointTreeInterface&) {}
+  VxKeyPointTreeInterface(const VxKeyPointTreeInterface& other) : m_eIndex(other.m_eIndex) {}
   VxKeyPointTreeInterface& operator=(const VxKeyPointTreeInterface& other);
   virtual ~VxKeyPointTreeInterface();
 
@@ -63,11 +69,19 @@ class VxKeyPointTreeInterface {
   bool CreateTree(std::vector<KeypointN>& list0, std::vector<KeypointN>& list1, std::vector<KeypointN>& list2);
   // Frees the tree, its points and the search results.
   void Release();
+  // Whether the keypoints are indexed (records built).
+  bool IsBuilt() const { return !m_Records.empty(); }
+  // Builds the cover tree over the records where it was left out
+  // (RecordsOnly). True when the tree exists afterwards; false when memory
+  // runs out. A worker that cannot be started throws std::system_error.
+  bool BuildCoverTree();
 
   // The number of keypoints indexed.
   std::size_t Size() const { return m_Tree.Size(); }
   // The keypoints indexed, in the order they were added.
   std::vector<KeypointN*> GetKeypoints() const;
+  // Their compact records, in the same order (empty until built).
+  const std::vector<VxTreeKeypoint>& GetRecords() const { return m_Records; }
   VxKeypointCoverTree& GetTree() { return m_Tree; }
   const VxKeypointCoverTree& GetTree() const { return m_Tree; }
 
@@ -78,6 +92,7 @@ class VxKeyPointTreeInterface {
   };
   bool Build(std::initializer_list<Source> sources);
 
+  eIndex m_eIndex;
   std::vector<VxTreeKeypoint> m_Records;
   VxKeypointCoverTree m_Tree;
 };

@@ -299,6 +299,18 @@ TEST(VxFeatureCorrelation, TwoRendersOfOnePlane) {
   }
   // Measured: 2009 matches, 99.4 % right (400 rows; each pair of keypoints once).
   EXPECT_GE(pair.Correct(power), 0.97) << power.GetMatchList().size() << " matches";
+  // One worker gives the same records in the same order.
+  {
+    TreeThreads one(1);
+    VxFeatureCorrelation single(0.4, true);
+    single.Match(pair.a.GetTree(), pair.b.GetTree());
+    ASSERT_EQ(single.GetMatchList().size(), power.GetMatchList().size());
+    for (std::size_t i = 0; i < single.GetMatchList().size(); ++i) {
+      const KpMatchListEntry &x = single.GetMatchList()[i], &y = power.GetMatchList()[i];
+      EXPECT_TRUE(x.m_pKp1 == y.m_pKp1 && x.m_pKp2 == y.m_pKp2 && x.m_dDist1 == y.m_dDist1 && x.m_dDist2 == y.m_dDist2)
+          << "record " << i;
+    }
+  }
 
   ASSERT_TRUE(pair.a.CreateSingleTree(eKpLevel0));
   ASSERT_TRUE(pair.b.CreateSingleTree(eKpLevel0));

@@ -1,0 +1,322 @@
+#include "match/features/VxKeypointNeighbours.h"
+
+#include "core/base/VxParallelFor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VX_NEIGHBOURS_X86 1
+#endif
+
+namespace {
+
+// The squared distance of two descriptors is |x|^2 + |y|^2 - 2 x.y, all in
+// 32-bit integers (at most 128 x 255^2), so every path gives the same
+// values as VxTreeKeypointDistance squared.
+constexpr std::size_t kElements = sizeof(VxTreeKeypoint::descriptor);
+constexpr std::size_t kQueryTile = 2;   // query rows of one kernel step
+constexpr std::size_t kSearchTile = 4;  // searched rows of one kernel step
+// Searched rows summed against all queries of a worker before the next
+// block: 64 KB of 16-bit rows, which stay in the level-2 cache.
+constexpr std::size_t kSearchBlock = 256;
+// The norm of padding rows: beyond every bound.
+constexpr std::int32_t kFar = 1 << 30;
+constexpr std::int32_t kOpen = std::numeric_limits<std::int32_t>::max();
+
+// Rows of 16-bit descriptor elements, 64-byte aligned, zero-filled.
+class Rows {
+ public:
+  explicit Rows(std::size_t count)
+      : m_Data(static_cast<std::int16_t*>(::operator new(count * kElements * sizeof(std::int16_t) + 64,
+                                                         std::align_val_t{64}))) {
+    std::memset(m_Data.get(), 0, count * kElements * sizeof(std::int16_t));
+  }
+  std::int16_t* Row(std::size_t i) { return m_Data.get() + i * kElements; }
+  const std::int16_t* Data() const { return m_Data.get(); }
+
+ private:
+  struct Free {
+    void operator()(std::int16_t* p) const { ::operator delete(p, std::align_val_t{64}); }
+  };
+  std::unique_ptr<std::int16_t, Free> m_Data;
+};
+
+struct Candidate {
+  std::int32_t d2;
+  std::uint32_t index;  // in the searched set
+  bool operator<(const Candidate& o) const { return d2 != o.d2 ? d2 < o.d2 : index < o.index; }
+};
+
+// The neighbours of one query found so far: every candidate within the
+// k-th smallest squared distance (the bound; open while fewer than k).
+struct Best {
+  std::int32_t bound = kOpen;
+  std::vector<Candidate> list;
+};
+
+void Offer(Best& best, std::int32_t d2, std::uint32_t index, std::size_t k) {
+  if (d2 > best.bound) return;
+  best.list.push_back({d2, index});
+  if (best.list.size() < k) return;
+  std::sort(best.list.begin(), best.list.end());
+  best.bound = best.list[k - 1].d2;
+  while (best.list.back().d2 > best.bound) best.list.pop_back();
+}
+
+// What the kernels read and write. Query rows are padded to whole tiles
+// (padding rows have a bound no distance meets), searched rows to whole
+// tiles (padding rows have the norm kFar and are never offered).
+struct Work {
+  const std::int16_t* queries;
+  const std::int32_t* queryNorms;
+  const std::int16_t* searched;
+  const std::int32_t* searchedNorms;
+  const std::uint32_t* searchedIndex;  // row -> place in the searched set
+  std::size_t searchedCount;           // rows that are not padding
+  std::size_t k;
+  Best* best;  // per query row
+};
+
+// Offers the tile's squared distances (query row q + i / kSearchTile,
+// searched row r + i % kSearchTile) that do not exceed the bounds.
+void OfferTile(const Work& w, std::size_t q, std::size_t r, const std::int32_t* d2, unsigned mask) {
+  for (unsigned i = 0; i < kQueryTile * kSearchTile; ++i)
+    if ((mask & (1u << i)) && r + i % kSearchTile < w.searchedCount)
+      Offer(w.best[q + i / kSearchTile], d2[i], w.searchedIndex[r + i % kSearchTile], w.k);
+}
+
+#if !defined(VX_NEIGHBOURS_X86)
+
+// Rows q0 .. q1 - 1 against rows r0 .. r1 - 1, plain code.
+void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, std::size_t r1) {
+  for (std::size_t q = q0; q < q1; q += kQueryTile)
+    for (std::size_t r = r0; r < r1; r += kSearchTile) {
+      std::int32_t d2[kQueryTile * kSearchTile];
+      unsigned mask = 0;
+      for (unsigned i = 0; i < kQueryTile * kSearchTile; ++i) {
+        const std::int16_t* x = w.queries + (q + i / kSearchTile) * kElements;
+        const std::int16_t* y = w.searched + (r + i % kSearchTile) * kElements;
+        std::int32_t dot = 0;
+        for (std::size_t e = 0; e < kElements; ++e) dot += x[e] * y[e];
+        d2[i] = w.queryNorms[q + i / kSearchTile] + w.searchedNorms[r + i % kSearchTile] - 2 * dot;
+        if (d2[i] <= w.best[q + i / kSearchTile].bound) mask |= 1u << i;
+      }
+      if (mask) OfferTile(w, q, r, d2, mask);
+    }
+}
+
+#else
+
+// SSE2: eight 16-bit elements per step; two queries against four searched
+// rows in eight accumulators.
+[[gnu::target("sse2")]] inline __m128i SumsOfFour(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+  const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(c, d), _mm_unpackhi_epi32(c, d));
+  return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
+}
+
+[[gnu::target("sse2")]] void BlockSse2(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0,
+                                       std::size_t r1) {
+  constexpr std::size_t kSteps = kElements / 8;
+  for (std::size_t q = q0; q < q1; q += kQueryTile) {
+    const __m128i* x0 = reinterpret_cast<const __m128i*>(w.queries + q * kElements);
+    const __m128i* x1 = x0 + kSteps;
+    const __m128i norm0 = _mm_set1_epi32(w.queryNorms[q]), norm1 = _mm_set1_epi32(w.queryNorms[q + 1]);
+    __m128i bound0 = _mm_set1_epi32(w.best[q].bound), bound1 = _mm_set1_epi32(w.best[q + 1].bound);
+    for (std::size_t r = r0; r < r1; r += kSearchTile) {
+      const __m128i* y = reinterpret_cast<const __m128i*>(w.searched + r * kElements);
+      __m128i s00 = _mm_setzero_si128(), s01 = s00, s02 = s00, s03 = s00, s10 = s00, s11 = s00, s12 = s00,
+              s13 = s00;
+      for (std::size_t e = 0; e < kSteps; ++e) {
+        const __m128i a = _mm_load_si128(x0 + e), b = _mm_load_si128(x1 + e);
+        const __m128i y0 = _mm_load_si128(y + e), y1 = _mm_load_si128(y + kSteps + e);
+        const __m128i y2 = _mm_load_si128(y + 2 * kSteps + e), y3 = _mm_load_si128(y + 3 * kSteps + e);
+        s00 = _mm_add_epi32(s00, _mm_madd_epi16(a, y0));
+        s01 = _mm_add_epi32(s01, _mm_madd_epi16(a, y1));
+        s02 = _mm_add_epi32(s02, _mm_madd_epi16(a, y2));
+        s03 = _mm_add_epi32(s03, _mm_madd_epi16(a, y3));
+        s10 = _mm_add_epi32(s10, _mm_madd_epi16(b, y0));
+        s11 = _mm_add_epi32(s11, _mm_madd_epi16(b, y1));
+        s12 = _mm_add_epi32(s12, _mm_madd_epi16(b, y2));
+        s13 = _mm_add_epi32(s13, _mm_madd_epi16(b, y3));
+      }
+      const __m128i norms = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.searchedNorms + r));
+      const __m128i d0 = _mm_sub_epi32(_mm_add_epi32(norm0, norms), _mm_slli_epi32(SumsOfFour(s00, s01, s02, s03), 1));
+      const __m128i d1 = _mm_sub_epi32(_mm_add_epi32(norm1, norms), _mm_slli_epi32(SumsOfFour(s10, s11, s12, s13), 1));
+      const unsigned over = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d0, bound0)))) |
+                            static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d1, bound1))))
+                                << 4;
+      if (over == 0xffu) continue;
+      alignas(16) std::int32_t d2[kQueryTile * kSearchTile];
+      _mm_store_si128(reinterpret_cast<__m128i*>(d2), d0);
+      _mm_store_si128(reinterpret_cast<__m128i*>(d2 + 4), d1);
+      OfferTile(w, q, r, d2, ~over & 0xffu);
+      bound0 = _mm_set1_epi32(w.best[q].bound);
+      bound1 = _mm_set1_epi32(w.best[q + 1].bound);
+    }
+  }
+}
+
+// AVX2: sixteen elements per step, the same tile.
+[[gnu::target("avx2")]] inline __m256i PairOfFours(std::int32_t a, std::int32_t b) {
+  return _mm256_setr_epi32(a, a, a, a, b, b, b, b);
+}
+
+[[gnu::target("avx2")]] void BlockAvx2(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0,
+                                       std::size_t r1) {
+  constexpr std::size_t kSteps = kElements / 16;
+  for (std::size_t q = q0; q < q1; q += kQueryTile) {
+    const __m256i* x0 = reinterpret_cast<const __m256i*>(w.queries + q * kElements);
+    const __m256i* x1 = x0 + kSteps;
+    const __m256i norm = PairOfFours(w.queryNorms[q], w.queryNorms[q + 1]);
+    __m256i bound = PairOfFours(w.best[q].bound, w.best[q + 1].bound);
+    for (std::size_t r = r0; r < r1; r += kSearchTile) {
+      const __m256i* y = reinterpret_cast<const __m256i*>(w.searched + r * kElements);
+      __m256i s00 = _mm256_setzero_si256(), s01 = s00, s02 = s00, s03 = s00, s10 = s00, s11 = s00, s12 = s00,
+              s13 = s00;
+      for (std::size_t e = 0; e < kSteps; ++e) {
+        const __m256i a = _mm256_load_si256(x0 + e), b = _mm256_load_si256(x1 + e);
+        const __m256i y0 = _mm256_load_si256(y + e), y1 = _mm256_load_si256(y + kSteps + e);
+        const __m256i y2 = _mm256_load_si256(y + 2 * kSteps + e), y3 = _mm256_load_si256(y + 3 * kSteps + e);
+        s00 = _mm256_add_epi32(s00, _mm256_madd_epi16(a, y0));
+        s01 = _mm256_add_epi32(s01, _mm256_madd_epi16(a, y1));
+        s02 = _mm256_add_epi32(s02, _mm256_madd_epi16(a, y2));
+        s03 = _mm256_add_epi32(s03, _mm256_madd_epi16(a, y3));
+        s10 = _mm256_add_epi32(s10, _mm256_madd_epi16(b, y0));
+        s11 = _mm256_add_epi32(s11, _mm256_madd_epi16(b, y1));
+        s12 = _mm256_add_epi32(s12, _mm256_madd_epi16(b, y2));
+        s13 = _mm256_add_epi32(s13, _mm256_madd_epi16(b, y3));
+      }
+      // Per 128-bit half: the four sums of each query's row, then both
+      // halves added: (s00 s01 s02 s03 s10 s11 s12 s13).
+      const __m256i h0 = _mm256_hadd_epi32(_mm256_hadd_epi32(s00, s01), _mm256_hadd_epi32(s02, s03));
+      const __m256i h1 = _mm256_hadd_epi32(_mm256_hadd_epi32(s10, s11), _mm256_hadd_epi32(s12, s13));
+      const __m256i dots =
+          _mm256_add_epi32(_mm256_permute2x128_si256(h0, h1, 0x20), _mm256_permute2x128_si256(h0, h1, 0x31));
+      const __m256i norms =
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w.searchedNorms + r)));
+      const __m256i d2 = _mm256_sub_epi32(_mm256_add_epi32(norm, norms), _mm256_slli_epi32(dots, 1));
+      const unsigned over =
+          static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(d2, bound))));
+      if (over == 0xffu) continue;
+      alignas(32) std::int32_t values[kQueryTile * kSearchTile];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(values), d2);
+      OfferTile(w, q, r, values, ~over & 0xffu);
+      bound = PairOfFours(w.best[q].bound, w.best[q + 1].bound);
+    }
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+#endif
+
+using BlockFn = void (*)(const Work&, std::size_t, std::size_t, std::size_t, std::size_t);
+
+BlockFn ChooseBlock(VxKeypointNeighbours::Kernel kernel) {
+#if defined(VX_NEIGHBOURS_X86)
+  if (kernel == VxKeypointNeighbours::Kernel::Best && HasAvx2()) return BlockAvx2;
+  return BlockSse2;
+#else
+  (void)kernel;
+  return BlockPlain;
+#endif
+}
+
+std::int32_t Norm(const std::int16_t* row) {
+  std::int32_t sum = 0;
+  for (std::size_t e = 0; e < kElements; ++e) sum += row[e] * row[e];
+  return sum;
+}
+
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+}  // namespace
+
+void VxKeypointNeighbours::Clear() {
+  m_Offsets.clear();
+  m_Neighbours.clear();
+}
+
+bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
+                                  const std::vector<VxTreeKeypoint>& searched, int k, int threads, Kernel kernel) {
+  Clear();
+  const std::size_t want = static_cast<std::size_t>(std::max(k, 1));
+  try {
+    // Rows of the keypoints with descriptors; a keypoint without one is at
+    // distance 0 from every keypoint.
+    std::vector<std::uint32_t> queryRow;  // query row -> query
+    std::vector<std::uint32_t> bareSearched;
+    std::vector<std::uint32_t> searchedIndex;
+    for (std::size_t i = 0; i < queries.size(); ++i)
+      if (queries[i].hasDescriptor) queryRow.push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < searched.size(); ++i)
+      (searched[i].hasDescriptor ? searchedIndex : bareSearched).push_back(static_cast<std::uint32_t>(i));
+
+    const std::size_t queryRows = RoundUp(queryRow.size(), kQueryTile);
+    const std::size_t searchedRows = RoundUp(searchedIndex.size(), kSearchTile);
+    Rows queryData(queryRows), searchedData(searchedRows);
+    std::vector<std::int32_t> queryNorms(queryRows, 0), searchedNorms(searchedRows, kFar);
+    searchedIndex.resize(searchedRows, 0);
+    std::vector<Best> best(queryRows);
+    for (std::size_t row = 0; row < queryRows; ++row) {
+      if (row >= queryRow.size()) {
+        best[row].bound = -1;  // padding
+        continue;
+      }
+      std::int16_t* out = queryData.Row(row);
+      std::copy(std::begin(queries[queryRow[row]].descriptor), std::end(queries[queryRow[row]].descriptor), out);
+      queryNorms[row] = Norm(out);
+      for (std::uint32_t bare : bareSearched) Offer(best[row], 0, bare, want);
+    }
+    const std::size_t realSearched = searched.size() - bareSearched.size();
+    for (std::size_t row = 0; row < realSearched; ++row) {
+      std::int16_t* out = searchedData.Row(row);
+      const VxTreeKeypoint& r = searched[searchedIndex[row]];
+      std::copy(std::begin(r.descriptor), std::end(r.descriptor), out);
+      searchedNorms[row] = Norm(out);
+    }
+
+    const Work work{queryData.Data(), queryNorms.data(), searchedData.Data(), searchedNorms.data(),
+                    searchedIndex.data(), realSearched, want, best.data()};
+    const BlockFn block = ChooseBlock(kernel);
+    const std::ptrdiff_t tiles = static_cast<std::ptrdiff_t>(queryRows / kQueryTile);
+    VxParallelFor(std::max(threads, 1), tiles, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+      const std::size_t q0 = static_cast<std::size_t>(begin) * kQueryTile;
+      const std::size_t q1 = static_cast<std::size_t>(end) * kQueryTile;
+      for (std::size_t r0 = 0; r0 < searchedRows; r0 += kSearchBlock)
+        block(work, q0, q1, r0, std::min(r0 + kSearchBlock, searchedRows));
+    });
+
+    // The lists in query order.
+    std::vector<Best*> ofQuery(queries.size(), nullptr);
+    for (std::size_t row = 0; row < queryRow.size(); ++row) ofQuery[queryRow[row]] = &best[row];
+    m_Offsets.reserve(queries.size() + 1);
+    m_Offsets.push_back(0);
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      if (Best* b = ofQuery[q]) {
+        std::sort(b->list.begin(), b->list.end());
+        for (const Candidate& c : b->list) m_Neighbours.push_back(&searched[c.index]);
+      } else {
+        for (const VxTreeKeypoint& r : searched) m_Neighbours.push_back(&r);  // all at distance 0
+      }
+      m_Offsets.push_back(m_Neighbours.size());
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    Clear();
+    return false;
+  }
+}
