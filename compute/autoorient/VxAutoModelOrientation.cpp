@@ -1,5 +1,6 @@
 #include "compute/autoorient/VxAutoModelOrientation.h"
 
+#include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/autoorient/VxImoEntdichten.h"
@@ -7,6 +8,7 @@
 #include "compute/orient/VxVorwartsschnitt.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxProfiler.h"
+#include "core/base/VxRand.h"
 #include "core/geometry/VxLokalSystem.h"
 
 #include <cstdint>
@@ -225,11 +227,15 @@ void VxAutoModelOrientation::RemoveNeighbourPair(VxIdMap<VxPhoto>& photos, int i
   eraseFirst(b, idA);
 }
 
-bool VxAutoModelOrientation::DoAutoOrientation(VxAutoRelorModel& model) {
+bool VxAutoModelOrientation::DoAutoOrientation(VxAutoRelorModel& model, unsigned int pass) {
   const VxProfiler profiler("VxAutoModelOrientation::DoAutoOrientation");
   m_bBestRestored = false;
   VxProject* project = GetProject();
   if (!project) return true;
+  VxSrand(PassSeed(GetContext() ? GetContext()->GetSeed() : 1u, pass));
+  // No relative-orientation log: the pair correlation switches it off, and
+  // a run on cached pairs must write what a correlating run writes.
+  SetLog(false);
   CheckRelativeOrientations(model);
   Remove2ImoMeasures(model);
   m_NbrModelPhotos = static_cast<unsigned int>(model.m_ModelPhotos.Size());

@@ -46,7 +46,12 @@ class VxAutoModelOrientation : public VxAutoModelOrientationBase {
   // ends the growth after the current pair. At the end the orientations of
   // the best state come back when it had more oriented photos (see
   // WasBestRestored). Always true.
-  bool DoAutoOrientation(VxAutoRelorModel& model);
+  // The random draws of the robust relative orientations start afresh from
+  // the run's seed (1 without a context) and the pass, so the block grows
+  // the same whatever ran before: a run on cached pair matches, which
+  // computes no relative orientation while correlating, replays the run
+  // that correlated them; each pass of a repeated run draws anew.
+  bool DoAutoOrientation(VxAutoRelorModel& model, unsigned int pass = 0);
   // Only the orientations of the best state came back at the end of the
   // last DoAutoOrientation: the object points and measurements belong to
   // another state, so the caller runs a global orientation of the block.

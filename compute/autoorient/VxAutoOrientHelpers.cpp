@@ -12,6 +12,11 @@ double PhotoSigma(VxPhoto* photo, double factor) { return (photo ? photo->GetPix
 
 double PairSigma(VxPhoto* a, VxPhoto* b, double factor) { return (PhotoSigma(a, factor) + PhotoSigma(b, factor)) / 2; }
 
+std::uint32_t PassSeed(std::uint32_t seed, unsigned int pass) {
+  // The golden-ratio step keeps the seeds of neighbouring passes far apart.
+  return seed + static_cast<std::uint32_t>(pass) * 0x9E3779B9u;
+}
+
 void MoveRejectedImos(VxPointList* from, VxPointList* to) {
   if (!from || !to) return;
   while (VxPoint* p = from->First()) {

@@ -4,6 +4,8 @@
 #include "core/geometry/VxLokalSystem.h"
 #include "core/geometry/VxVector.h"
 
+#include <cstdint>
+
 class VxPhoto;
 class VxPointList;
 
@@ -12,6 +14,10 @@ class VxPointList;
 double PhotoSigma(VxPhoto* photo, double factor);
 // The mean of the two photos' PhotoSigma.
 double PairSigma(VxPhoto* a, VxPhoto* b, double factor);
+// The seed of the random draws of pass number pass (0 first) of a run
+// seeded with seed: the seed itself for pass 0, well spread apart for the
+// passes after it.
+std::uint32_t PassSeed(std::uint32_t seed, unsigned int pass);
 // Moves the leading measurements of from that carry flag bit 0x400 (rejected
 // by the robust relative orientation, which puts them first) to the end of
 // to.

@@ -271,10 +271,10 @@ public:
 
 protected:
     unsigned int GetTieStartId() const override { return m_StartId; }
-    // The block orientation of one pass: the model orientation of the
-    // pass's model. A derived run may stand in for it (runs driven with
-    // given pass results).
-    virtual void OrientBlock(VxAutoRelorModel& model);
+    // The block orientation of pass number pass (0 first): the model
+    // orientation of the pass's model. A derived run may stand in for it
+    // (runs driven with given pass results).
+    virtual void OrientBlock(VxAutoRelorModel& model, unsigned int pass);
 
 private:
     void Post(unsigned int message, unsigned int wParam, unsigned int lParam);

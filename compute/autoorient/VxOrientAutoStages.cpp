@@ -331,7 +331,10 @@ void VxOrientAuto::FinalGlobalOrientation(bool bestRestored)
     }
 }
 
-void VxOrientAuto::OrientBlock(VxAutoRelorModel& model) { m_ModelOrientation.DoAutoOrientation(model); }
+void VxOrientAuto::OrientBlock(VxAutoRelorModel& model, unsigned int pass)
+{
+    m_ModelOrientation.DoAutoOrientation(model, pass);
+}
 
 void VxOrientAuto::DoOrient()
 {
@@ -352,7 +355,8 @@ void VxOrientAuto::DoOrient()
     VxKorrelPairMatchDataBase& matchDataBase = GetGlobalKorrelPairMatchDataBase();
     bool bestRestored = false;
 
-    for (bool done = false; !done;) {
+    bool done = false;
+    for (unsigned int pass = 0; !done; ++pass) {
         m_TimeOrient.Stop();
         if (m_bUseExistingImos)
             DoFastRelorProjectWithExistingImos();
@@ -385,7 +389,7 @@ void VxOrientAuto::DoOrient()
                 WriteWorkingProject();
         }
         if (!StopRequested())
-            OrientBlock(model);
+            OrientBlock(model, pass);
         if (StopRequested()) {
             // A cancel or a failure ends the run as one without pairs.
             EndWithoutPairs();

@@ -135,12 +135,6 @@ void Add(std::vector<GateResult>& out, const std::string& what, bool passed)
     out.push_back({what + (passed ? ": met" : ": FAILED"), passed});
 }
 
-// A target that is shown but does not count.
-void Report(std::vector<GateResult>& out, const std::string& what, bool passed)
-{
-    out.push_back({what + (passed ? ": met" : ": missed") + " (reported only)", true});
-}
-
 bool SameBytes(const std::string& a, const std::string& b)
 {
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
@@ -192,10 +186,8 @@ std::vector<GateResult> CheckGates(const std::vector<RunRow>& runs, const GateSe
         // turned into true units by the cold run's similarity.
         const auto against = autoorient_test::ComparePoses(cold->oriented, warm.oriented);
         const double deviation = against.positionMax * (cold->poses.fitted ? cold->poses.similarity.scale : 1.0);
-        // Untimed, the warm run's agreement with the cold one is reported
-        // with its time: it is checked where the runs are timed.
-        (gates.timed ? Add : Report)(out, scene + "warm positions within 1/20000 of the extent of the cold run's (" +
-                                               Share(deviation, warm.extent) + ")",
+        Add(out, scene + "warm positions within 1/20000 of the extent of the cold run's (" +
+                     Share(deviation, warm.extent) + ")",
             against.fitted && cold->poses.fitted && against.orientedPhotos == static_cast<int>(cold->oriented.size()) &&
                 deviation <= kWarmShare * warm.extent);
         if (gates.timed)

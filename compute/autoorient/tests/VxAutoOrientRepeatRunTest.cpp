@@ -65,7 +65,7 @@ public:
     }
 
 protected:
-    void OrientBlock(VxAutoRelorModel&) override
+    void OrientBlock(VxAutoRelorModel&, unsigned int) override
     {
         fileAtPassStart.push_back(OrientedInWorkingFile());
         const std::size_t pass = orientedByPass.size();

@@ -265,14 +265,19 @@ TEST(VxOrientProgram, RingOfEightFromPhotosFromAProjectAndWarm)
     EXPECT_LT(CentreRmse(second, photos / "scene.truth", oriented), diagonal / 2000);
     EXPECT_EQ(oriented, 8);
 
-    // Warm: keypoint and pair cache files are there; the result is the same
-    // and the previous output is kept as .bak.
+    // Warm: keypoint and pair cache files are there; the run replays the
+    // cold one (same summary, same output file) and the previous output is
+    // kept as .bak.
+    const std::string coldOutput = ReadText(out);
     const ProgramRun warm = RunProgram(VXORIENT_PROGRAM, {"--photos", photos.string(), "--out", out.string(), "--cpu", "2",
                                                    "--seed", "1", "--quiet"},
                                 photos);
     ASSERT_EQ(warm.code, 0) << warm.out << warm.err;
-    EXPECT_EQ(Line(warm.out, "photos"), Line(cold.out, "photos"));
+    for (const char* line : {"photos", "points", "sigma0", "rms"})
+        EXPECT_EQ(Line(warm.out, line), Line(cold.out, line));
     EXPECT_TRUE(fs::exists(photos / "result.bak"));
+    EXPECT_FALSE(coldOutput.empty());
+    EXPECT_TRUE(ReadText(out) == coldOutput) << "the warm output differs from the cold one";
     EXPECT_LT(CentreRmse(out, photos / "scene.truth", oriented), diagonal / 2000);
 }
 
