@@ -20,8 +20,13 @@ namespace {
 // 32-bit integers (at most 128 x 255^2), so every path gives the same
 // values as VxTreeKeypointDistance squared.
 constexpr std::size_t kElements = sizeof(VxTreeKeypoint::descriptor);
-constexpr std::size_t kQueryTile = 2;   // query rows of one kernel step
-constexpr std::size_t kSearchTile = 4;  // searched rows of one kernel step
+constexpr std::size_t kQueryTile = 2;   // query rows of one step of the SSE2 and AVX2 kernels
+constexpr std::size_t kSearchTile = 4;  // searched rows of one step of the SSE2 and AVX2 kernels
+constexpr std::size_t kPairs = kElements / 2;  // element pairs of a row (a 32-bit column entry)
+constexpr std::size_t kLanes = 16;             // searched rows of one AVX-512 column block
+// Rows are padded to whole tiles of every kernel.
+constexpr std::size_t kQueryPad = 4;
+constexpr std::size_t kSearchPad = 2 * kLanes;
 // Searched rows summed against all queries of a worker before the next
 // block: 64 KB of 16-bit rows, which stay in the level-2 cache.
 constexpr std::size_t kSearchBlock = 256;
@@ -29,22 +34,30 @@ constexpr std::size_t kSearchBlock = 256;
 constexpr std::int32_t kFar = 1 << 30;
 constexpr std::int32_t kOpen = std::numeric_limits<std::int32_t>::max();
 
-// Rows of 16-bit descriptor elements, 64-byte aligned, zero-filled.
-class Rows {
+// A zero-filled array on a 64-byte boundary (whole cache lines for the
+// vector loads).
+template <class T>
+class Aligned {
  public:
-  explicit Rows(std::size_t count)
-      : m_Data(static_cast<std::int16_t*>(::operator new(count * kElements * sizeof(std::int16_t) + 64,
-                                                         std::align_val_t{64}))) {
-    std::memset(m_Data.get(), 0, count * kElements * sizeof(std::int16_t));
+  explicit Aligned(std::size_t count)
+      : m_Data(static_cast<T*>(::operator new(count * sizeof(T) + 64, std::align_val_t{64}))) {
+    std::memset(m_Data.get(), 0, count * sizeof(T));
   }
-  std::int16_t* Row(std::size_t i) { return m_Data.get() + i * kElements; }
-  const std::int16_t* Data() const { return m_Data.get(); }
+  T* Data() { return m_Data.get(); }
+  const T* Data() const { return m_Data.get(); }
 
  private:
   struct Free {
-    void operator()(std::int16_t* p) const { ::operator delete(p, std::align_val_t{64}); }
+    void operator()(T* p) const { ::operator delete(p, std::align_val_t{64}); }
   };
-  std::unique_ptr<std::int16_t, Free> m_Data;
+  std::unique_ptr<T, Free> m_Data;
+};
+
+// Rows of 16-bit descriptor elements.
+class Rows : public Aligned<std::int16_t> {
+ public:
+  explicit Rows(std::size_t count) : Aligned(count * kElements) {}
+  std::int16_t* Row(std::size_t i) { return Data() + i * kElements; }
 };
 
 struct Candidate {
@@ -76,6 +89,10 @@ struct Work {
   const std::int16_t* queries;
   const std::int32_t* queryNorms;
   const std::int16_t* searched;
+  // The searched rows in blocks of kLanes, element pair by element pair:
+  // entry (pair p, lane l) of block b holds elements 2p and 2p + 1 of row
+  // kLanes b + l. Only for the AVX-512 kernel.
+  const std::int32_t* columns;
   const std::int32_t* searchedNorms;
   const std::uint32_t* searchedIndex;  // row -> place in the searched set
   std::size_t searchedCount;           // rows that are not padding
@@ -93,7 +110,7 @@ void OfferTile(const Work& w, std::size_t q, std::size_t r, const std::int32_t* 
 
 #if !defined(VX_NEIGHBOURS_X86)
 
-// Rows q0 .. q1 - 1 against rows r0 .. r1 - 1, plain code.
+// Rows q0 .. q1 - 1 against rows r0 .. r1 - 1 (whole tiles), plain code.
 void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, std::size_t r1) {
   for (std::size_t q = q0; q < q1; q += kQueryTile)
     for (std::size_t r = r0; r < r1; r += kSearchTile) {
@@ -213,10 +230,70 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
   }
 }
 
+// AVX-512 with VNNI: a query's element pair broadcast against the column
+// entries of 16 searched rows sums 16 dot products at once, with no sums
+// across lanes; four queries against two column blocks per step.
+[[gnu::target("avx512f,avx512bw,avx512vnni")]] void OfferLanes(const Work& w, std::size_t q, std::size_t r,
+                                                               __m512i d2) {
+  const __mmask16 within = _mm512_cmple_epi32_mask(d2, _mm512_set1_epi32(w.best[q].bound));
+  if (!within) return;
+  alignas(64) std::int32_t values[kLanes];
+  _mm512_store_si512(values, d2);
+  for (unsigned lane = 0; lane < kLanes; ++lane)
+    if ((within >> lane & 1u) && r + lane < w.searchedCount)
+      Offer(w.best[q], values[lane], w.searchedIndex[r + lane], w.k);
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vnni")]] void BlockVnni(const Work& w, std::size_t q0, std::size_t q1,
+                                                              std::size_t r0, std::size_t r1) {
+  for (std::size_t q = q0; q < q1; q += kQueryPad) {
+    const std::int16_t* x = w.queries + q * kElements;
+    for (std::size_t r = r0; r < r1; r += 2 * kLanes) {
+      const __m512i* c0 = reinterpret_cast<const __m512i*>(w.columns + r * kPairs);
+      const __m512i* c1 = c0 + kPairs;
+      __m512i s00 = _mm512_setzero_si512(), s01 = s00, s10 = s00, s11 = s00, s20 = s00, s21 = s00, s30 = s00,
+              s31 = s00;
+      for (std::size_t p = 0; p < kPairs; ++p) {
+        const __m512i y0 = _mm512_load_si512(c0 + p), y1 = _mm512_load_si512(c1 + p);
+        const __m512i a = _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x + 2 * p)));
+        const __m512i b = _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x + kElements + 2 * p)));
+        const __m512i c = _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x + 2 * kElements + 2 * p)));
+        const __m512i d = _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x + 3 * kElements + 2 * p)));
+        s00 = _mm512_dpwssd_epi32(s00, y0, a);
+        s01 = _mm512_dpwssd_epi32(s01, y1, a);
+        s10 = _mm512_dpwssd_epi32(s10, y0, b);
+        s11 = _mm512_dpwssd_epi32(s11, y1, b);
+        s20 = _mm512_dpwssd_epi32(s20, y0, c);
+        s21 = _mm512_dpwssd_epi32(s21, y1, c);
+        s30 = _mm512_dpwssd_epi32(s30, y0, d);
+        s31 = _mm512_dpwssd_epi32(s31, y1, d);
+      }
+      const __m512i n0 = _mm512_loadu_si512(w.searchedNorms + r);
+      const __m512i n1 = _mm512_loadu_si512(w.searchedNorms + r + kLanes);
+      const __m512i* sums[4][2] = {{&s00, &s01}, {&s10, &s11}, {&s20, &s21}, {&s30, &s31}};
+      for (std::size_t j = 0; j < kQueryPad; ++j) {
+        const __m512i norm = _mm512_set1_epi32(w.queryNorms[q + j]);
+        OfferLanes(w, q + j, r, _mm512_sub_epi32(_mm512_add_epi32(norm, n0), _mm512_add_epi32(*sums[j][0], *sums[j][0])));
+        OfferLanes(w, q + j, r + kLanes,
+                   _mm512_sub_epi32(_mm512_add_epi32(norm, n1), _mm512_add_epi32(*sums[j][1], *sums[j][1])));
+      }
+    }
+  }
+}
+
 bool HasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+bool HasAvx512Vnni() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vnni");
   }();
   return has;
 }
@@ -227,7 +304,9 @@ using BlockFn = void (*)(const Work&, std::size_t, std::size_t, std::size_t, std
 
 BlockFn ChooseBlock(VxKeypointNeighbours::Kernel kernel) {
 #if defined(VX_NEIGHBOURS_X86)
-  if (kernel == VxKeypointNeighbours::Kernel::Best && HasAvx2()) return BlockAvx2;
+  using Kernel = VxKeypointNeighbours::Kernel;
+  if (kernel == Kernel::Best && HasAvx512Vnni()) return BlockVnni;
+  if (kernel != Kernel::Baseline && HasAvx2()) return BlockAvx2;
   return BlockSse2;
 #else
   (void)kernel;
@@ -242,6 +321,19 @@ std::int32_t Norm(const std::int16_t* row) {
 }
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// The column blocks of rows (count a multiple of kLanes), see Work.
+Aligned<std::int32_t> Columns(const Rows& rows, std::size_t count) {
+  Aligned<std::int32_t> columns(count * kPairs);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int16_t* row = rows.Data() + i * kElements;
+    std::int32_t* block = columns.Data() + i / kLanes * kLanes * kPairs + i % kLanes;
+    for (std::size_t p = 0; p < kPairs; ++p)
+      block[p * kLanes] = static_cast<std::int32_t>(static_cast<std::uint16_t>(row[2 * p]) |
+                                                    static_cast<std::uint32_t>(static_cast<std::uint16_t>(row[2 * p + 1])) << 16);
+  }
+  return columns;
+}
 
 }  // namespace
 
@@ -265,8 +357,8 @@ bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
     for (std::size_t i = 0; i < searched.size(); ++i)
       (searched[i].hasDescriptor ? searchedIndex : bareSearched).push_back(static_cast<std::uint32_t>(i));
 
-    const std::size_t queryRows = RoundUp(queryRow.size(), kQueryTile);
-    const std::size_t searchedRows = RoundUp(searchedIndex.size(), kSearchTile);
+    const std::size_t queryRows = RoundUp(queryRow.size(), kQueryPad);
+    const std::size_t searchedRows = RoundUp(searchedIndex.size(), kSearchPad);
     Rows queryData(queryRows), searchedData(searchedRows);
     std::vector<std::int32_t> queryNorms(queryRows, 0), searchedNorms(searchedRows, kFar);
     searchedIndex.resize(searchedRows, 0);
@@ -289,13 +381,17 @@ bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
       searchedNorms[row] = Norm(out);
     }
 
-    const Work work{queryData.Data(), queryNorms.data(), searchedData.Data(), searchedNorms.data(),
-                    searchedIndex.data(), realSearched, want, best.data()};
     const BlockFn block = ChooseBlock(kernel);
-    const std::ptrdiff_t tiles = static_cast<std::ptrdiff_t>(queryRows / kQueryTile);
+    Aligned<std::int32_t> columns(0);
+#if defined(VX_NEIGHBOURS_X86)
+    if (block == BlockVnni) columns = Columns(searchedData, searchedRows);
+#endif
+    const Work work{queryData.Data(),     queryNorms.data(), searchedData.Data(), columns.Data(), searchedNorms.data(),
+                    searchedIndex.data(), realSearched,      want,                best.data()};
+    const std::ptrdiff_t tiles = static_cast<std::ptrdiff_t>(queryRows / kQueryPad);
     VxParallelFor(std::max(threads, 1), tiles, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-      const std::size_t q0 = static_cast<std::size_t>(begin) * kQueryTile;
-      const std::size_t q1 = static_cast<std::size_t>(end) * kQueryTile;
+      const std::size_t q0 = static_cast<std::size_t>(begin) * kQueryPad;
+      const std::size_t q1 = static_cast<std::size_t>(end) * kQueryPad;
       for (std::size_t r0 = 0; r0 < searchedRows; r0 += kSearchBlock)
         block(work, q0, q1, r0, std::min(r0 + kSearchBlock, searchedRows));
     });

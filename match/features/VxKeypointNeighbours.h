@@ -5,7 +5,8 @@
 // included (so more than k where distances tie), as the cover tree gives
 // them. Every distance is computed: descriptors become 16-bit rows whose
 // dot products are summed in blocks that stay in the caches, vectorised for
-// the processor found at run time (AVX2 or the SSE2 baseline). On
+// the processor found at run time (AVX-512 with VNNI, AVX2 or the SSE2
+// baseline). On
 // 128-element descriptors a tree prunes too little to beat this.
 //
 //   VxKeypointNeighbours nearest;
@@ -28,6 +29,7 @@ class VxKeypointNeighbours {
  public:
   enum class Kernel {
     Best,      // the fastest the processor has
+    Avx2,      // AVX2 where the processor has it, else the baseline (for comparison)
     Baseline,  // SSE2 (or plain code), for comparison
   };
 

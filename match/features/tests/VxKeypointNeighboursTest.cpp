@@ -124,7 +124,8 @@ TEST(VxKeypointNeighbours, AllWithinTheKthDistanceAsTheRuleAndTheCoverTreeGiveTh
       const Lists found = SearchAll(queries, searched, k, 1);
       EXPECT_EQ(found, expected) << what;
       for (int threads : {3, 8}) EXPECT_EQ(SearchAll(queries, searched, k, threads), found) << what << ", " << threads;
-      EXPECT_EQ(SearchAll(queries, searched, k, 2, VxKeypointNeighbours::Kernel::Baseline), found) << what;
+      for (VxKeypointNeighbours::Kernel kernel : {VxKeypointNeighbours::Kernel::Avx2, VxKeypointNeighbours::Kernel::Baseline})
+        EXPECT_EQ(SearchAll(queries, searched, k, 2, kernel), found) << what << ", kernel " << static_cast<int>(kernel);
       const auto tree = ByTheTree(queries, searched, k);
       ASSERT_EQ(tree.size(), found.size()) << what;
       for (std::size_t q = 0; q < found.size(); ++q) {
