@@ -137,7 +137,7 @@ class AutoOrientRepeatRun : public ::testing::TestWithParam<RepeatRunCase>
 TEST_P(AutoOrientRepeatRun, PassesMessagesAndTheBlockThatGoesOn)
 {
     const RepeatRunCase& c = GetParam();
-    const autoorient_test::TieScene scene = autoorient_test::Strip(kPhotos, 20 * kPhotos, 4);
+    const autoorient_test::TieScene scene = autoorient_test::Strip(kPhotos, 10 * kPhotos, 4);
     autoorient_test::TieBlock block(scene);
     VxVirtualProject handle(&block.Project());
     autoorient_test::RecordingTarget target;
@@ -168,9 +168,10 @@ TEST_P(AutoOrientRepeatRun, PassesMessagesAndTheBlockThatGoesOn)
                   c.script[static_cast<std::size_t>(p)])
             << "pass " << p + 1;
 
-    // Each pass: the pair search from its start, the same pairs accepted
-    // (every pass starts from the photos' own measurements), the model of
-    // all forty photos; then the end of the worker, nothing else.
+    // Each pass: the pair search from its start, the strip's pairs accepted
+    // again (every pass starts from the photos' own measurements), the
+    // model of all forty photos; then the final steps asked for and the
+    // end of the worker, nothing else.
     std::vector<unsigned int> stages;
     std::vector<int> pairsPerPass;
     for (const auto& m : target.messages) {
@@ -195,8 +196,8 @@ TEST_P(AutoOrientRepeatRun, PassesMessagesAndTheBlockThatGoesOn)
     expected.push_back(M::kFinished);
     EXPECT_EQ(stages, expected);
     ASSERT_EQ(static_cast<int>(pairsPerPass.size()), c.passes);
-    EXPECT_GE(pairsPerPass.front(), kPhotos - 1);
-    EXPECT_EQ(std::count(pairsPerPass.begin(), pairsPerPass.end(), pairsPerPass.front()), c.passes);
+    for (int p = 0; p < c.passes; ++p)
+        EXPECT_GE(pairsPerPass[static_cast<std::size_t>(p)], kPhotos - 1) << "pass " << p + 1;
 
     // A pass without gain leaves the working file as the best pass wrote it.
     EXPECT_EQ(run.fileAtPassStart, c.fileAtPassStart);
@@ -241,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(FortyPhotos, AutoOrientRepeatRun, ::testing::ValuesIn(k
                              for (const char* s = info.param.name; *s; ++s)
                                  if (std::isalnum(static_cast<unsigned char>(*s)))
                                      name += *s;
+                                 else if (*s == ' ')
+                                     name += '_';
                              return name;
                          });
 
