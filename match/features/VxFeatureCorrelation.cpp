@@ -6,6 +6,7 @@
 #include "match/features/VxKeypointNeighbours.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <utility>
@@ -13,13 +14,17 @@
 VxFeatureCorrelation::~VxFeatureCorrelation() = default;
 
 double VxFeatureCorrelation::SquaredDistance(const KeypointN* a, const KeypointN* b) {
+  // In integers (vectorised): the sum is exact and far below 2^53, so its
+  // double is the sum of the squares in doubles.
   const std::size_t n = std::min(a->m_Descriptor.size(), b->m_Descriptor.size());
-  double sum = 0.0;
+  const std::int16_t* x = a->m_Descriptor.data();
+  const std::int16_t* y = b->m_Descriptor.data();
+  std::int64_t sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double e = static_cast<double>(a->m_Descriptor[i]) - b->m_Descriptor[i];
+    const std::int64_t e = static_cast<std::int32_t>(x[i]) - y[i];
     sum += e * e;
   }
-  return sum;
+  return static_cast<double>(sum);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/base/VxParallelFor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -22,7 +23,7 @@ namespace {
 constexpr std::size_t kElements = sizeof(VxTreeKeypoint::descriptor);
 constexpr std::size_t kQueryTile = 2;   // query rows of one step of the SSE2 and AVX2 kernels
 constexpr std::size_t kSearchTile = 4;  // searched rows of one step of the SSE2 and AVX2 kernels
-constexpr std::size_t kPairs = kElements / 2;  // element pairs of a row (a 32-bit column entry)
+constexpr std::size_t kQuads = kElements / 4;  // element quadruples of a row (a 32-bit column entry)
 constexpr std::size_t kLanes = 16;             // searched rows of one AVX-512 column block
 // Rows are padded to whole tiles of every kernel.
 constexpr std::size_t kQueryPad = 4;
@@ -30,6 +31,8 @@ constexpr std::size_t kSearchPad = 2 * kLanes;
 // Searched rows summed against all queries of a worker before the next
 // block: 64 KB of 16-bit rows, which stay in the level-2 cache.
 constexpr std::size_t kSearchBlock = 256;
+// Queries a worker takes at a time (a multiple of kQueryPad).
+constexpr std::size_t kQueryGroup = 64;
 // The norm of padding rows: beyond every bound.
 constexpr std::int32_t kFar = 1 << 30;
 constexpr std::int32_t kOpen = std::numeric_limits<std::int32_t>::max();
@@ -73,11 +76,12 @@ struct Best {
   std::vector<Candidate> list;
 };
 
+// Keeps the list in ascending order.
 void Offer(Best& best, std::int32_t d2, std::uint32_t index, std::size_t k) {
   if (d2 > best.bound) return;
-  best.list.push_back({d2, index});
+  const Candidate c{d2, index};
+  best.list.insert(std::upper_bound(best.list.begin(), best.list.end(), c), c);
   if (best.list.size() < k) return;
-  std::sort(best.list.begin(), best.list.end());
   best.bound = best.list[k - 1].d2;
   while (best.list.back().d2 > best.bound) best.list.pop_back();
 }
@@ -89,10 +93,14 @@ struct Work {
   const std::int16_t* queries;
   const std::int32_t* queryNorms;
   const std::int16_t* searched;
-  // The searched rows in blocks of kLanes, element pair by element pair:
-  // entry (pair p, lane l) of block b holds elements 2p and 2p + 1 of row
-  // kLanes b + l. Only for the AVX-512 kernel.
+  // For the AVX-512 kernel: the searched rows in blocks of kLanes, four
+  // elements at a time: entry (quadruple p, lane l) of block b holds
+  // elements 4p .. 4p + 3 of row kLanes b + l, each minus 128 as a signed
+  // byte; the query rows as bytes, and per query |x|^2 - 256 sum(x), so
+  // that |x|^2 + |y|^2 - 2 x.y = that + |y|^2 - 2 x.(y - 128).
   const std::int32_t* columns;
+  const std::uint8_t* queryBytes;
+  const std::int32_t* queryTerms;
   const std::int32_t* searchedNorms;
   const std::uint32_t* searchedIndex;  // row -> place in the searched set
   std::size_t searchedCount;           // rows that are not padding
@@ -230,9 +238,10 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
   }
 }
 
-// AVX-512 with VNNI: a query's element pair broadcast against the column
-// entries of 16 searched rows sums 16 dot products at once, with no sums
-// across lanes; four queries against two column blocks per step.
+// AVX-512 with VNNI: four bytes of a query, broadcast against the column
+// entries of 16 searched rows, add four products to each of 16 dot
+// products in one instruction, with no sums across lanes; four queries
+// against two column blocks per step.
 [[gnu::target("avx512f,avx512bw,avx512vnni")]] void OfferLanes(const Work& w, std::size_t q, std::size_t r,
                                                                __m512i d2) {
   const __mmask16 within = _mm512_cmple_epi32_mask(d2, _mm512_set1_epi32(w.best[q].bound));
@@ -244,38 +253,40 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
       Offer(w.best[q], values[lane], w.searchedIndex[r + lane], w.k);
 }
 
+[[gnu::target("avx512f,avx512bw,avx512vnni")]] inline __m512i Quad(const std::uint8_t* x) {
+  return _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x)));
+}
+
 [[gnu::target("avx512f,avx512bw,avx512vnni")]] void BlockVnni(const Work& w, std::size_t q0, std::size_t q1,
                                                               std::size_t r0, std::size_t r1) {
   for (std::size_t q = q0; q < q1; q += kQueryPad) {
-    const std::int16_t* x = w.queries + q * kElements;
+    const std::uint8_t* x = w.queryBytes + q * kElements;
     for (std::size_t r = r0; r < r1; r += 2 * kLanes) {
-      const __m512i* c0 = reinterpret_cast<const __m512i*>(w.columns + r * kPairs);
-      const __m512i* c1 = c0 + kPairs;
+      const __m512i* c0 = reinterpret_cast<const __m512i*>(w.columns + r * kQuads);
+      const __m512i* c1 = c0 + kQuads;
       __m512i s00 = _mm512_setzero_si512(), s01 = s00, s10 = s00, s11 = s00, s20 = s00, s21 = s00, s30 = s00,
               s31 = s00;
-      for (std::size_t p = 0; p < kPairs; ++p) {
+      for (std::size_t p = 0; p < kQuads; ++p) {
         const __m512i y0 = _mm512_load_si512(c0 + p), y1 = _mm512_load_si512(c1 + p);
-        const __m512i a = _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x + 2 * p)));
-        const __m512i b = _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x + kElements + 2 * p)));
-        const __m512i c = _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x + 2 * kElements + 2 * p)));
-        const __m512i d = _mm512_set1_epi32(_mm_cvtsi128_si32(_mm_loadu_si32(x + 3 * kElements + 2 * p)));
-        s00 = _mm512_dpwssd_epi32(s00, y0, a);
-        s01 = _mm512_dpwssd_epi32(s01, y1, a);
-        s10 = _mm512_dpwssd_epi32(s10, y0, b);
-        s11 = _mm512_dpwssd_epi32(s11, y1, b);
-        s20 = _mm512_dpwssd_epi32(s20, y0, c);
-        s21 = _mm512_dpwssd_epi32(s21, y1, c);
-        s30 = _mm512_dpwssd_epi32(s30, y0, d);
-        s31 = _mm512_dpwssd_epi32(s31, y1, d);
+        const __m512i a = Quad(x + 4 * p), b = Quad(x + kElements + 4 * p);
+        const __m512i c = Quad(x + 2 * kElements + 4 * p), d = Quad(x + 3 * kElements + 4 * p);
+        s00 = _mm512_dpbusd_epi32(s00, a, y0);
+        s01 = _mm512_dpbusd_epi32(s01, a, y1);
+        s10 = _mm512_dpbusd_epi32(s10, b, y0);
+        s11 = _mm512_dpbusd_epi32(s11, b, y1);
+        s20 = _mm512_dpbusd_epi32(s20, c, y0);
+        s21 = _mm512_dpbusd_epi32(s21, c, y1);
+        s30 = _mm512_dpbusd_epi32(s30, d, y0);
+        s31 = _mm512_dpbusd_epi32(s31, d, y1);
       }
       const __m512i n0 = _mm512_loadu_si512(w.searchedNorms + r);
       const __m512i n1 = _mm512_loadu_si512(w.searchedNorms + r + kLanes);
       const __m512i* sums[4][2] = {{&s00, &s01}, {&s10, &s11}, {&s20, &s21}, {&s30, &s31}};
       for (std::size_t j = 0; j < kQueryPad; ++j) {
-        const __m512i norm = _mm512_set1_epi32(w.queryNorms[q + j]);
-        OfferLanes(w, q + j, r, _mm512_sub_epi32(_mm512_add_epi32(norm, n0), _mm512_add_epi32(*sums[j][0], *sums[j][0])));
+        const __m512i term = _mm512_set1_epi32(w.queryTerms[q + j]);
+        OfferLanes(w, q + j, r, _mm512_sub_epi32(_mm512_add_epi32(term, n0), _mm512_add_epi32(*sums[j][0], *sums[j][0])));
         OfferLanes(w, q + j, r + kLanes,
-                   _mm512_sub_epi32(_mm512_add_epi32(norm, n1), _mm512_add_epi32(*sums[j][1], *sums[j][1])));
+                   _mm512_sub_epi32(_mm512_add_epi32(term, n1), _mm512_add_epi32(*sums[j][1], *sums[j][1])));
       }
     }
   }
@@ -324,15 +335,33 @@ std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 
 // The column blocks of rows (count a multiple of kLanes), see Work.
 Aligned<std::int32_t> Columns(const Rows& rows, std::size_t count) {
-  Aligned<std::int32_t> columns(count * kPairs);
+  Aligned<std::int32_t> columns(count * kQuads);
   for (std::size_t i = 0; i < count; ++i) {
     const std::int16_t* row = rows.Data() + i * kElements;
-    std::int32_t* block = columns.Data() + i / kLanes * kLanes * kPairs + i % kLanes;
-    for (std::size_t p = 0; p < kPairs; ++p)
-      block[p * kLanes] = static_cast<std::int32_t>(static_cast<std::uint16_t>(row[2 * p]) |
-                                                    static_cast<std::uint32_t>(static_cast<std::uint16_t>(row[2 * p + 1])) << 16);
+    std::int32_t* block = columns.Data() + i / kLanes * kLanes * kQuads + i % kLanes;
+    for (std::size_t p = 0; p < kQuads; ++p) {
+      std::uint32_t entry = 0;
+      for (std::size_t b = 0; b < 4; ++b)
+        entry |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(row[4 * p + b] - 128)) << (8 * b);
+      block[p * kLanes] = static_cast<std::int32_t>(entry);
+    }
   }
   return columns;
+}
+
+// The query rows as bytes and their terms, see Work.
+void QueryBytes(const Rows& rows, std::size_t count, const std::vector<std::int32_t>& norms,
+                Aligned<std::uint8_t>& bytes, std::vector<std::int32_t>& terms) {
+  terms.assign(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int16_t* row = rows.Data() + i * kElements;
+    std::int32_t sum = 0;
+    for (std::size_t e = 0; e < kElements; ++e) {
+      bytes.Data()[i * kElements + e] = static_cast<std::uint8_t>(row[e]);
+      sum += row[e];
+    }
+    terms[i] = norms[i] - 256 * sum;
+  }
 }
 
 }  // namespace
@@ -383,27 +412,46 @@ bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
 
     const BlockFn block = ChooseBlock(kernel);
     Aligned<std::int32_t> columns(0);
+    Aligned<std::uint8_t> queryBytes(0);
+    std::vector<std::int32_t> queryTerms;
 #if defined(VX_NEIGHBOURS_X86)
-    if (block == BlockVnni) columns = Columns(searchedData, searchedRows);
+    if (block == BlockVnni) {
+      columns = Columns(searchedData, searchedRows);
+      queryBytes = Aligned<std::uint8_t>(queryRows * kElements);
+      QueryBytes(queryData, queryRows, queryNorms, queryBytes, queryTerms);
+    }
 #endif
-    const Work work{queryData.Data(),     queryNorms.data(), searchedData.Data(), columns.Data(), searchedNorms.data(),
-                    searchedIndex.data(), realSearched,      want,                best.data()};
-    const std::ptrdiff_t tiles = static_cast<std::ptrdiff_t>(queryRows / kQueryPad);
-    VxParallelFor(std::max(threads, 1), tiles, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-      const std::size_t q0 = static_cast<std::size_t>(begin) * kQueryPad;
-      const std::size_t q1 = static_cast<std::size_t>(end) * kQueryPad;
-      for (std::size_t r0 = 0; r0 < searchedRows; r0 += kSearchBlock)
-        block(work, q0, q1, r0, std::min(r0 + kSearchBlock, searchedRows));
+    Work work{};
+    work.queries = queryData.Data();
+    work.queryNorms = queryNorms.data();
+    work.searched = searchedData.Data();
+    work.columns = columns.Data();
+    work.queryBytes = queryBytes.Data();
+    work.queryTerms = queryTerms.data();
+    work.searchedNorms = searchedNorms.data();
+    work.searchedIndex = searchedIndex.data();
+    work.searchedCount = realSearched;
+    work.k = want;
+    work.best = best.data();
+    // Each worker takes the next group of queries until none is left, so
+    // that a worker the machine slows down holds up one group only.
+    const std::size_t groups = (queryRows + kQueryGroup - 1) / kQueryGroup;
+    std::atomic<std::size_t> next{0};
+    VxParallelFor(std::max(threads, 1), static_cast<std::ptrdiff_t>(groups), [&](std::ptrdiff_t, std::ptrdiff_t) {
+      for (std::size_t g = next++; g < groups; g = next++) {
+        const std::size_t q0 = g * kQueryGroup, q1 = std::min(q0 + kQueryGroup, queryRows);
+        for (std::size_t r0 = 0; r0 < searchedRows; r0 += kSearchBlock)
+          block(work, q0, q1, r0, std::min(r0 + kSearchBlock, searchedRows));
+      }
     });
 
     // The lists in query order.
-    std::vector<Best*> ofQuery(queries.size(), nullptr);
+    std::vector<const Best*> ofQuery(queries.size(), nullptr);
     for (std::size_t row = 0; row < queryRow.size(); ++row) ofQuery[queryRow[row]] = &best[row];
     m_Offsets.reserve(queries.size() + 1);
     m_Offsets.push_back(0);
     for (std::size_t q = 0; q < queries.size(); ++q) {
-      if (Best* b = ofQuery[q]) {
-        std::sort(b->list.begin(), b->list.end());
+      if (const Best* b = ofQuery[q]) {
         for (const Candidate& c : b->list) m_Neighbours.push_back(&searched[c.index]);
       } else {
         for (const VxTreeKeypoint& r : searched) m_Neighbours.push_back(&r);  // all at distance 0
