@@ -57,22 +57,30 @@ void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeI
   // same pair of full-resolution keypoints: each pair is kept once, with
   // its smallest distances, at the place it was first found.
   std::map<std::pair<const KeypointN*, const KeypointN*>, std::size_t> found;
+  std::vector<std::pair<double, KeypointN*>> distances;
   for (std::size_t i = 0; i < queries.size(); ++i) {
     const std::span<const VxTreeKeypoint* const> neighbours = nearest.Neighbours(i);
     KeypointN* q = queries[i].keypoint;
+    // The ratio test uses the keypoints' own descriptors; where the search
+    // saw them unchanged its distances are theirs.
+    distances.clear();
+    for (std::size_t n = 0; n < neighbours.size(); ++n)
+      distances.emplace_back(queries[i].exact && neighbours[n]->exact
+                                 ? static_cast<double>(nearest.SquaredDistances(i)[n])
+                                 : SquaredDistance(q, neighbours[n]->keypoint),
+                             neighbours[n]->keypoint);
     KeypointN* p = nullptr;
     double e = 0.0, f = 0.0;
     if (!m_bPromotion) {
-      if (neighbours.size() != 2) continue;  // ties at the second distance
-      p = neighbours[0]->keypoint;
-      KeypointN* r = neighbours[1]->keypoint;
-      e = SquaredDistance(q, p);
-      f = SquaredDistance(q, r);
+      if (distances.size() != 2) continue;  // ties at the second distance
+      p = distances[0].second;
+      e = distances[0].first;
+      f = distances[1].first;
       if (e > f) {
-        p = r;
+        p = distances[1].second;
         std::swap(e, f);
       }
-    } else if (!NearestOfTwoFeatures(q, neighbours, p, e, f)) {
+    } else if (!NearestOfTwoFeatures(distances, p, e, f)) {
       continue;
     }
     if (!(e < m_dRatio * f)) continue;
@@ -94,12 +102,9 @@ void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeI
   }
 }
 
-bool VxFeatureCorrelation::NearestOfTwoFeatures(const KeypointN* query,
-                                                std::span<const VxTreeKeypoint* const> list, KeypointN*& best,
-                                                double& bestDistance, double& secondDistance) {
-  if (list.size() < 2) return false;
-  std::vector<std::pair<double, KeypointN*>> neighbours;
-  for (const VxTreeKeypoint* n : list) neighbours.emplace_back(SquaredDistance(query, n->keypoint), n->keypoint);
+bool VxFeatureCorrelation::NearestOfTwoFeatures(std::vector<std::pair<double, KeypointN*>>& neighbours,
+                                                KeypointN*& best, double& bestDistance, double& secondDistance) {
+  if (neighbours.size() < 2) return false;
   std::stable_sort(neighbours.begin(), neighbours.end(),
                    [](const auto& x, const auto& y) { return x.first < y.first; });
   best = neighbours.front().second;

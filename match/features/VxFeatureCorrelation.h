@@ -16,7 +16,7 @@
 #include "match/features/KeypointN.h"
 #include "match/features/VxKeyPointTree.h"
 
-#include <span>
+#include <utility>
 #include <vector>
 
 // One match of two keypoints.
@@ -84,11 +84,12 @@ class VxFeatureCorrelation {
   static void SelftestFeatureDescriptor();
 
  private:
-  // Of a query's neighbours: the nearest, and the distance of the nearest
-  // one that is another feature (promoted to another full-resolution
-  // keypoint). False when there is none.
-  static bool NearestOfTwoFeatures(const KeypointN* query, std::span<const VxTreeKeypoint* const> list,
-                                   KeypointN*& best, double& bestDistance, double& secondDistance);
+  // Of a query's neighbours (squared distance, keypoint; sorted here): the
+  // nearest, and the distance of the nearest one that is another feature
+  // (promoted to another full-resolution keypoint). False when there is
+  // none.
+  static bool NearestOfTwoFeatures(std::vector<std::pair<double, KeypointN*>>& neighbours, KeypointN*& best,
+                                   double& bestDistance, double& secondDistance);
 
   std::vector<KpMatchListEntry> m_MatchList;
   double m_dRatio;

@@ -105,8 +105,13 @@ bool VxKeyPointTreeInterface::Build(std::initializer_list<Source> sources) {
         r.keypoint = &k;
         r.hasDescriptor = !k.m_Descriptor.empty();
         const std::size_t n = std::min<std::size_t>(k.m_Descriptor.size(), sizeof r.descriptor);
-        for (std::size_t e = 0; e < n; ++e)
-          r.descriptor[e] = static_cast<std::uint8_t>(std::clamp<int>(k.m_Descriptor[e], 0, 255));
+        bool clamped = false;
+        for (std::size_t e = 0; e < n; ++e) {
+          const int value = k.m_Descriptor[e];
+          clamped |= value < 0 || value > 255;
+          r.descriptor[e] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        }
+        r.exact = k.m_Descriptor.size() == sizeof r.descriptor && !clamped;
         m_Tree.AddPoint(&r);
       }
   } catch (const std::bad_alloc&) {

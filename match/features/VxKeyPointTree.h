@@ -30,6 +30,9 @@ struct alignas(16) VxTreeKeypoint {
   std::uint8_t descriptor[128] = {};  // elements outside 0..255 clamped
   KeypointN* keypoint = nullptr;
   bool hasDescriptor = false;
+  // The copy is the keypoint's descriptor itself (128 elements, none
+  // clamped): distances of two such records are those of their keypoints.
+  bool exact = false;
 };
 
 // VxKeypointDistance on the compact records; it always computes the whole

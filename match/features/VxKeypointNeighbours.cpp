@@ -369,6 +369,7 @@ void QueryBytes(const Rows& rows, std::size_t count, const std::vector<std::int3
 void VxKeypointNeighbours::Clear() {
   m_Offsets.clear();
   m_Neighbours.clear();
+  m_SquaredDistances.clear();
 }
 
 bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
@@ -452,9 +453,15 @@ bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
     m_Offsets.push_back(0);
     for (std::size_t q = 0; q < queries.size(); ++q) {
       if (const Best* b = ofQuery[q]) {
-        for (const Candidate& c : b->list) m_Neighbours.push_back(&searched[c.index]);
+        for (const Candidate& c : b->list) {
+          m_Neighbours.push_back(&searched[c.index]);
+          m_SquaredDistances.push_back(c.d2);
+        }
       } else {
-        for (const VxTreeKeypoint& r : searched) m_Neighbours.push_back(&r);  // all at distance 0
+        for (const VxTreeKeypoint& r : searched) {  // all at distance 0
+          m_Neighbours.push_back(&r);
+          m_SquaredDistances.push_back(0);
+        }
       }
       m_Offsets.push_back(m_Neighbours.size());
     }

@@ -22,6 +22,7 @@
 #include "match/features/VxKeyPointTree.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -42,9 +43,15 @@ class VxKeypointNeighbours {
   std::span<const VxTreeKeypoint* const> Neighbours(std::size_t query) const {
     return {m_Neighbours.data() + m_Offsets[query], m_Offsets[query + 1] - m_Offsets[query]};
   }
+  // Their squared distances (VxTreeKeypointDistance squared), in the same
+  // order.
+  std::span<const std::int32_t> SquaredDistances(std::size_t query) const {
+    return {m_SquaredDistances.data() + m_Offsets[query], m_Offsets[query + 1] - m_Offsets[query]};
+  }
   void Clear();
 
  private:
   std::vector<std::size_t> m_Offsets;
   std::vector<const VxTreeKeypoint*> m_Neighbours;
+  std::vector<std::int32_t> m_SquaredDistances;
 };

@@ -68,6 +68,8 @@ TEST(VxFeatureCorrelation, RatioTestOnTheTwoNearest) {
       {"0.39 of the second", {Desc({{0, 100}, {1, 100}, {2, 100}, {3, 100}}), far},
        {Desc({{0, 105}, {1, 103}, {2, 102}, {3, 101}}), Desc({{0, 110}, {1, 100}, {2, 100}, {3, 100}}), Desc({{0, 250}})},
        {{0, 0, 39, 100}}},
+      {"elements beyond 255: the ratio of the descriptors' own distances", {Desc({{0, 300}}), far},
+       {Desc({{0, 290}}), Desc({{0, 250}}), Desc({{0, 200}})}, {{0, 0, 100, 2500}}},
       {"0.40 of the second", {Desc({{0, 100}, {1, 100}, {2, 100}, {3, 100}}), far},
        {Desc({{0, 106}, {1, 102}, {2, 100}, {3, 100}}), Desc({{0, 110}, {1, 100}, {2, 100}, {3, 100}}), Desc({{0, 250}})},
        {}},
