@@ -13,9 +13,37 @@ function(vexa_glob_sources var)
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
+# Qt headers that most sources of the Qt libraries and their tests read:
+# precompiled once per target (see vexa_precompile_headers).
+set(VEXA_QT_PCH_HEADERS <QString> <QFile> <QDir> <QTimer> <QImage> <QPainter> <QWidget> <QApplication>
+    <QMainWindow> <QDialog> <QMenu> <QLabel> <QLineEdit> <QComboBox> <QPushButton> <QVBoxLayout>
+    <QMdiArea> <QMdiSubWindow>)
+
+# vexa_precompile_headers(<target> <header>...): compiles the headers once
+# for the target and includes them in each of its sources first. Sources
+# that read __DATE__ or __TIME__ are left out (see cmake/ccache-launch).
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns precompiled headers off.
+function(vexa_precompile_headers target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${source_dir}/${source}")
+    endif()
+    if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
+      file(STRINGS "${source}" stamps REGEX "__(DATE|TIME|TIMESTAMP)__")
+      if(stamps)
+        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # vexa_add_test_suite(<name> FOLDER <tests folder> LIBS <libs>...
 #                     [DISPLAY_SUITES <gtest pattern>]):
-# one GoogleTest executable per library folder, registered as one CTest test.
+# one GoogleTest executable per library folder, registered as one CTest test,
+# with GoogleTest as a precompiled header (compiled with -O1, see below).
 # Tests run with a private temporary folder as TMPDIR and HOME, so they never
 # write into the source tree or the user's settings.
 # DISPLAY_SUITES names the suites that need an OpenGL context (for example
@@ -35,6 +63,16 @@ function(vexa_add_test_suite name)
   list(SORT test_sources)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # GoogleTest (and Qt for the suites linking Qt6::Test) read by every source.
+  set(pch <gtest/gtest.h>)
+  if("Qt6::Test" IN_LIST ARG_LIBS)
+    list(APPEND pch ${VEXA_QT_PCH_HEADERS} <QTest>)
+  endif()
+  vexa_precompile_headers(${name} ${pch})
+  # The optimised build compiles the test code itself with -O1: it is set-up
+  # and assertions, so -O2 only makes it slower to build; the libraries under
+  # test keep their flags.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   set(scratch "${CMAKE_BINARY_DIR}/test-scratch/${name}")
   set(env_args "TMPDIR=${scratch}" "HOME=${scratch}/home"
                "XDG_CONFIG_HOME=${scratch}/config" "XDG_STATE_HOME=${scratch}/state")
