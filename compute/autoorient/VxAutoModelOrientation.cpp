@@ -280,13 +280,17 @@ bool VxAutoModelOrientation::AddPhotoPair(int idA, int idB) {
   SetPhotoRight(right);
   const double sigma = PairSigma(left, right, m_MaxPixelError);
   if (RobustDoRelor(false, false, sigma) != 0) return false;
-  MoveRejectedImos(left->GetImoList(), &m_RelorRejectedImos);
-  MoveRejectedImos(right->GetImoList(), &m_RelorRejectedImos);
-  VxPlacementUndo undo(project, left, right);
+  // The pair's rejected measurements join the others only when its model
+  // is placed: a refused model gives them back with the photos' lists.
+  VxPlacementUndo undo(project, left, right, &m_RejectedImos);
+  VxPointList pairRejected;
+  MoveRejectedImos(left->GetImoList(), &pairRejected);
+  MoveRejectedImos(right->GetImoList(), &pairRejected);
   if (!AddModelToBlock()) {
     undo.Restore();
     return false;
   }
+  pairRejected.MoveTo(&m_RelorRejectedImos);
 
   bool ok = RunGlobalOrientation(sigma, false, 0);
   if (!ok) ok = RetryGlobalOrientation(newPhoto, sigma);

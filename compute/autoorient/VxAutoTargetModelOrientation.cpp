@@ -108,7 +108,7 @@ bool VxAutoTargetModelOrientation::AddPhotoPairTarget(int idA, int idB) {
   SetPhotoRight(right);
   const double sigma = PairSigma(left, right, m_MaxPixelError);
   if (RobustDoRelor(false, false, sigma) != 0) return false;
-  VxPlacementUndo undo(project, left, right);
+  VxPlacementUndo undo(project, left, right, &m_RejectedImos);
   if (!AddModelToBlock()) {
     undo.Restore();
     return false;

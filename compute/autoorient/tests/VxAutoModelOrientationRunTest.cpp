@@ -1,5 +1,6 @@
 // The automatic model orientation when steps fail: a turned photo refused,
-// a global orientation failed by the engine retried and then rolled back or
+// a refused pair that leaves the block's measurements, a global orientation
+// failed by the engine retried and then rolled back or
 // the young block dissolved, every pair failing, and a stop request.
 
 #include "compute/autoorient/VxAutoModelOrientation.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -95,6 +97,34 @@ TEST(VxAutoModelOrientationRun, PhotoTurnedBeyond45DegreesIsRefused) {
     EXPECT_EQ(Oriented(block.Project()), c.joins ? all : withoutTurned) << c.degrees;
     EXPECT_LE(block.CentreRmse(), block.Extent() / 2000.0) << c.degrees;
   }
+}
+
+TEST(VxAutoModelOrientationRun, RefusedPairLeavesItsPhotosMeasurements) {
+  // Photo 3 looks at the wall turned by 60 degrees: its pair with the
+  // block's photo 2 is oriented relatively, wrong measurements rejected,
+  // but its model is refused. The block keeps every measurement it had.
+  autoorient_test::TieOptions options;
+  options.wrongShare = 0.1;
+  TieBlock block(StripWithTurnedPhoto(5, 3, 60.0), options);
+  VxAutoOrientContext context(orient_test::InProcessEngine());
+  VxAutoModelOrientation orientation(&block.Project(), &context);
+  ASSERT_TRUE(orientation.AddPhotoPair(1, 2));
+  const auto ids = [&](unsigned photo) {
+    std::vector<unsigned> list;
+    for (VxPoint* p = block.Project().FindPhoto(photo)->FirstImo(); p; p = p->Next()) list.push_back(p->GetId());
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  const std::vector<unsigned> before2 = ids(2), before3 = ids(3);
+  const int relorRejected = orientation.m_RelorRejectedImos.Count();
+  const int offBlock = orientation.m_RejectedImos.Count();
+  EXPECT_FALSE(orientation.AddPhotoPair(2, 3));
+  ASSERT_TRUE(orientation.GetRelorErrorImo()) << "the pair's relative orientation rejected nothing";
+  EXPECT_EQ(ids(2), before2);
+  EXPECT_EQ(ids(3), before3);
+  EXPECT_EQ(orientation.m_RelorRejectedImos.Count(), relorRejected);
+  EXPECT_EQ(orientation.m_RejectedImos.Count(), offBlock);
+  EXPECT_EQ(Oriented(block.Project()), (std::set<unsigned>{1, 2}));
 }
 
 TEST(VxAutoModelOrientationRun, FailedGlobalOrientationIsRetriedThenRolledBack) {

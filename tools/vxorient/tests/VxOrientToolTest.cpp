@@ -281,6 +281,27 @@ TEST(VxOrientProgram, RingOfEightFromPhotosFromAProjectAndWarm)
     EXPECT_LT(CentreRmse(out, photos / "scene.truth", oriented), diagonal / 2000);
 }
 
+TEST(VxOrientProgram, RingOrientsWithEverySeed)
+{
+    // The block orientation's random draws follow the seed: every seed
+    // orients the ring (a pair whose model the block refuses once took
+    // measurements out of the block, and some seeds oriented 5 of 8). On
+    // the cold run's caches each run is a warm one of a few seconds.
+    const double diagonal = BoxDiagonal(OrientedRing().photos / "scene.truth");
+    for (const int seed : {2, 9, 11, 18, 20}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const fs::path photos = CopyPhotos(OrientedRing().photos, "seed", true);
+        const fs::path out = photos / "result.pro";
+        const ProgramRun run = RunProgram(VXORIENT_PROGRAM, {"--photos", photos.string(), "--out", out.string(), "--cpu",
+                                                      "2", "--seed", std::to_string(seed), "--quiet"},
+                                   photos);
+        EXPECT_EQ(run.code, 0) << run.out << run.err;
+        EXPECT_EQ(Line(run.out, "photos"), "photos   8 usable, 8 oriented (100.0 %), 0 left out");
+        int oriented = 0;
+        EXPECT_LT(CentreRmse(out, photos / "scene.truth", oriented), diagonal / 2000);
+    }
+}
+
 TEST(VxOrientProgram, BadInputGivesItsExitCodeALineAndAnOutputWithEveryPhoto)
 {
     struct Case
