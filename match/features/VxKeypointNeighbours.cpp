@@ -56,13 +56,6 @@ class Aligned {
   std::unique_ptr<T, Free> m_Data;
 };
 
-// Rows of 16-bit descriptor elements.
-class Rows : public Aligned<std::int16_t> {
- public:
-  explicit Rows(std::size_t count) : Aligned(count * kElements) {}
-  std::int16_t* Row(std::size_t i) { return Data() + i * kElements; }
-};
-
 struct Candidate {
   std::int32_t d2;
   std::uint32_t index;  // in the searched set
@@ -325,42 +318,142 @@ BlockFn ChooseBlock(VxKeypointNeighbours::Kernel kernel) {
 #endif
 }
 
-std::int32_t Norm(const std::int16_t* row) {
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+std::int32_t Norm(const std::uint8_t* x) {
   std::int32_t sum = 0;
-  for (std::size_t e = 0; e < kElements; ++e) sum += row[e] * row[e];
+  for (std::size_t e = 0; e < kElements; ++e) sum += x[e] * x[e];
   return sum;
 }
 
-std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+// The rows of one search: the keypoints with descriptors (a keypoint
+// without one is at distance 0 from every keypoint), padded to whole tiles,
+// with their norms and what the chosen kernel reads.
+class Prepared {
+ public:
+  Prepared(const std::vector<VxTreeKeypoint>& queries, const std::vector<VxTreeKeypoint>& searched, BlockFn block)
+      : m_Words(0), m_SearchedWords(0), m_Bytes(0), m_Columns(0) {
+    for (std::size_t i = 0; i < queries.size(); ++i)
+      if (queries[i].hasDescriptor) m_QueryOf.push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < searched.size(); ++i)
+      (searched[i].hasDescriptor ? m_SearchedOf : m_Bare).push_back(static_cast<std::uint32_t>(i));
+    m_SearchedCount = m_SearchedOf.size();
+    m_QueryRows = RoundUp(m_QueryOf.size(), kQueryPad);
+    m_SearchedRows = RoundUp(m_SearchedCount, kSearchPad);
+    m_SearchedOf.resize(m_SearchedRows, 0);
+    m_QueryNorms.assign(m_QueryRows, 0);
+    m_SearchedNorms.assign(m_SearchedRows, kFar);
+    for (std::size_t row = 0; row < m_QueryOf.size(); ++row) m_QueryNorms[row] = Norm(Query(queries, row));
+    for (std::size_t row = 0; row < m_SearchedCount; ++row) m_SearchedNorms[row] = Norm(Searched(searched, row));
+#if defined(VX_NEIGHBOURS_X86)
+    if (block == BlockVnni) {
+      MakeBytes(queries);
+      MakeColumns(searched);
+      return;
+    }
+#endif
+    (void)block;
+    MakeWords(queries, searched);
+  }
 
-// The column blocks of rows (count a multiple of kLanes), see Work.
-Aligned<std::int32_t> Columns(const Rows& rows, std::size_t count) {
-  Aligned<std::int32_t> columns(count * kQuads);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int16_t* row = rows.Data() + i * kElements;
-    std::int32_t* block = columns.Data() + i / kLanes * kLanes * kQuads + i % kLanes;
-    for (std::size_t p = 0; p < kQuads; ++p) {
-      std::uint32_t entry = 0;
-      for (std::size_t b = 0; b < 4; ++b)
-        entry |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(row[4 * p + b] - 128)) << (8 * b);
-      block[p * kLanes] = static_cast<std::int32_t>(entry);
+  Work MakeWork(std::size_t k, Best* best) const {
+    Work w{};
+    w.queries = m_Words.Data();
+    w.queryNorms = m_QueryNorms.data();
+    w.searched = m_SearchedWords.Data();
+    w.columns = m_Columns.Data();
+    w.queryBytes = m_Bytes.Data();
+    w.queryTerms = m_Terms.data();
+    w.searchedNorms = m_SearchedNorms.data();
+    w.searchedIndex = m_SearchedOf.data();
+    w.searchedCount = m_SearchedCount;
+    w.k = k;
+    w.best = best;
+    return w;
+  }
+
+  std::size_t QueryRows() const { return m_QueryRows; }
+  std::size_t SearchedRows() const { return m_SearchedRows; }
+  const std::vector<std::uint32_t>& QueryOf() const { return m_QueryOf; }
+  const std::vector<std::uint32_t>& Bare() const { return m_Bare; }
+
+ private:
+  const std::uint8_t* Query(const std::vector<VxTreeKeypoint>& queries, std::size_t row) const {
+    return queries[m_QueryOf[row]].descriptor;
+  }
+  const std::uint8_t* Searched(const std::vector<VxTreeKeypoint>& searched, std::size_t row) const {
+    return searched[m_SearchedOf[row]].descriptor;
+  }
+
+  // 16-bit rows for the SSE2, AVX2 and plain kernels.
+  void MakeWords(const std::vector<VxTreeKeypoint>& queries, const std::vector<VxTreeKeypoint>& searched) {
+    m_Words = Aligned<std::int16_t>(m_QueryRows * kElements);
+    m_SearchedWords = Aligned<std::int16_t>(m_SearchedRows * kElements);
+    for (std::size_t row = 0; row < m_QueryOf.size(); ++row)
+      std::copy_n(Query(queries, row), kElements, m_Words.Data() + row * kElements);
+    for (std::size_t row = 0; row < m_SearchedCount; ++row)
+      std::copy_n(Searched(searched, row), kElements, m_SearchedWords.Data() + row * kElements);
+  }
+
+  // The query bytes with their terms and the column blocks (see Work).
+  void MakeBytes(const std::vector<VxTreeKeypoint>& queries) {
+    m_Bytes = Aligned<std::uint8_t>(m_QueryRows * kElements);
+    m_Terms.assign(m_QueryRows, 0);
+    for (std::size_t row = 0; row < m_QueryOf.size(); ++row) {
+      const std::uint8_t* x = Query(queries, row);
+      std::copy_n(x, kElements, m_Bytes.Data() + row * kElements);
+      std::int32_t sum = 0;
+      for (std::size_t e = 0; e < kElements; ++e) sum += x[e];
+      m_Terms[row] = m_QueryNorms[row] - 256 * sum;
     }
   }
-  return columns;
-}
-
-// The query rows as bytes and their terms, see Work.
-void QueryBytes(const Rows& rows, std::size_t count, const std::vector<std::int32_t>& norms,
-                Aligned<std::uint8_t>& bytes, std::vector<std::int32_t>& terms) {
-  terms.assign(count, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int16_t* row = rows.Data() + i * kElements;
-    std::int32_t sum = 0;
-    for (std::size_t e = 0; e < kElements; ++e) {
-      bytes.Data()[i * kElements + e] = static_cast<std::uint8_t>(row[e]);
-      sum += row[e];
+  void MakeColumns(const std::vector<VxTreeKeypoint>& searched) {
+    m_Columns = Aligned<std::int32_t>(m_SearchedRows * kQuads);
+    for (std::size_t row = 0; row < m_SearchedRows; ++row) {
+      // Padding rows: bytes 0, stored as -128.
+      const std::uint8_t* y = row < m_SearchedCount ? Searched(searched, row) : nullptr;
+      std::int32_t* block = m_Columns.Data() + row / kLanes * kLanes * kQuads + row % kLanes;
+      for (std::size_t p = 0; p < kQuads; ++p) {
+        std::uint32_t entry = 0;
+        for (std::size_t b = 0; b < 4; ++b)
+          entry |= static_cast<std::uint32_t>(static_cast<std::uint8_t>((y ? y[4 * p + b] : 0) - 128)) << (8 * b);
+        block[p * kLanes] = static_cast<std::int32_t>(entry);
+      }
     }
-    terms[i] = norms[i] - 256 * sum;
+  }
+
+  std::vector<std::uint32_t> m_QueryOf;     // query row -> query
+  std::vector<std::uint32_t> m_SearchedOf;  // searched row -> searched keypoint (padding: 0)
+  std::vector<std::uint32_t> m_Bare;        // searched keypoints without descriptor
+  std::size_t m_SearchedCount = 0, m_QueryRows = 0, m_SearchedRows = 0;
+  std::vector<std::int32_t> m_QueryNorms, m_SearchedNorms;
+  Aligned<std::int16_t> m_Words, m_SearchedWords;
+  Aligned<std::uint8_t> m_Bytes;
+  std::vector<std::int32_t> m_Terms;
+  Aligned<std::int32_t> m_Columns;
+};
+
+// The lists in query order: offsets, neighbours and their squared distances.
+void Collect(const std::vector<VxTreeKeypoint>& queries, const std::vector<VxTreeKeypoint>& searched,
+             const std::vector<std::uint32_t>& queryOf, const std::vector<Best>& best, std::vector<std::size_t>& offsets,
+             std::vector<const VxTreeKeypoint*>& neighbours, std::vector<std::int32_t>& squared) {
+  std::vector<const Best*> ofQuery(queries.size(), nullptr);
+  for (std::size_t row = 0; row < queryOf.size(); ++row) ofQuery[queryOf[row]] = &best[row];
+  offsets.reserve(queries.size() + 1);
+  offsets.push_back(0);
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    if (const Best* b = ofQuery[q]) {
+      for (const Candidate& c : b->list) {
+        neighbours.push_back(&searched[c.index]);
+        squared.push_back(c.d2);
+      }
+    } else {
+      for (const VxTreeKeypoint& r : searched) {  // all at distance 0
+        neighbours.push_back(&r);
+        squared.push_back(0);
+      }
+    }
+    offsets.push_back(neighbours.size());
   }
 }
 
@@ -377,97 +470,32 @@ bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
   Clear();
   const std::size_t want = static_cast<std::size_t>(std::max(k, 1));
   try {
-    // Rows of the keypoints with descriptors; a keypoint without one is at
-    // distance 0 from every keypoint.
-    std::vector<std::uint32_t> queryRow;  // query row -> query
-    std::vector<std::uint32_t> bareSearched;
-    std::vector<std::uint32_t> searchedIndex;
-    for (std::size_t i = 0; i < queries.size(); ++i)
-      if (queries[i].hasDescriptor) queryRow.push_back(static_cast<std::uint32_t>(i));
-    for (std::size_t i = 0; i < searched.size(); ++i)
-      (searched[i].hasDescriptor ? searchedIndex : bareSearched).push_back(static_cast<std::uint32_t>(i));
-
-    const std::size_t queryRows = RoundUp(queryRow.size(), kQueryPad);
-    const std::size_t searchedRows = RoundUp(searchedIndex.size(), kSearchPad);
-    Rows queryData(queryRows), searchedData(searchedRows);
-    std::vector<std::int32_t> queryNorms(queryRows, 0), searchedNorms(searchedRows, kFar);
-    searchedIndex.resize(searchedRows, 0);
-    std::vector<Best> best(queryRows);
-    for (std::size_t row = 0; row < queryRows; ++row) {
-      if (row >= queryRow.size()) {
-        best[row].bound = -1;  // padding
-        continue;
-      }
-      std::int16_t* out = queryData.Row(row);
-      std::copy(std::begin(queries[queryRow[row]].descriptor), std::end(queries[queryRow[row]].descriptor), out);
-      queryNorms[row] = Norm(out);
-      for (std::uint32_t bare : bareSearched) Offer(best[row], 0, bare, want);
-    }
-    const std::size_t realSearched = searched.size() - bareSearched.size();
-    for (std::size_t row = 0; row < realSearched; ++row) {
-      std::int16_t* out = searchedData.Row(row);
-      const VxTreeKeypoint& r = searched[searchedIndex[row]];
-      std::copy(std::begin(r.descriptor), std::end(r.descriptor), out);
-      searchedNorms[row] = Norm(out);
-    }
-
     const BlockFn block = ChooseBlock(kernel);
-    Aligned<std::int32_t> columns(0);
-    Aligned<std::uint8_t> queryBytes(0);
-    std::vector<std::int32_t> queryTerms;
-#if defined(VX_NEIGHBOURS_X86)
-    if (block == BlockVnni) {
-      columns = Columns(searchedData, searchedRows);
-      queryBytes = Aligned<std::uint8_t>(queryRows * kElements);
-      QueryBytes(queryData, queryRows, queryNorms, queryBytes, queryTerms);
+    const Prepared rows(queries, searched, block);
+    std::vector<Best> best(rows.QueryRows());
+    for (std::size_t row = 0; row < best.size(); ++row) {
+      if (row >= rows.QueryOf().size())
+        best[row].bound = -1;  // padding
+      else
+        for (std::uint32_t bare : rows.Bare()) Offer(best[row], 0, bare, want);
     }
-#endif
-    Work work{};
-    work.queries = queryData.Data();
-    work.queryNorms = queryNorms.data();
-    work.searched = searchedData.Data();
-    work.columns = columns.Data();
-    work.queryBytes = queryBytes.Data();
-    work.queryTerms = queryTerms.data();
-    work.searchedNorms = searchedNorms.data();
-    work.searchedIndex = searchedIndex.data();
-    work.searchedCount = realSearched;
-    work.k = want;
-    work.best = best.data();
+    const Work work = rows.MakeWork(want, best.data());
     // Each worker takes the next group of queries until none is left, so
     // that a worker the machine slows down holds up one group only.
-    const std::size_t groups = (queryRows + kQueryGroup - 1) / kQueryGroup;
+    const std::size_t groups = (rows.QueryRows() + kQueryGroup - 1) / kQueryGroup;
     std::atomic<std::size_t> next{0};
     VxParallelFor(std::max(threads, 1), static_cast<std::ptrdiff_t>(groups), [&](std::ptrdiff_t, std::ptrdiff_t) {
       for (std::size_t g = next++; g < groups; g = next++) {
-        const std::size_t q0 = g * kQueryGroup, q1 = std::min(q0 + kQueryGroup, queryRows);
-        for (std::size_t r0 = 0; r0 < searchedRows; r0 += kSearchBlock)
-          block(work, q0, q1, r0, std::min(r0 + kSearchBlock, searchedRows));
+        const std::size_t q0 = g * kQueryGroup, q1 = std::min(q0 + kQueryGroup, rows.QueryRows());
+        for (std::size_t r0 = 0; r0 < rows.SearchedRows(); r0 += kSearchBlock)
+          block(work, q0, q1, r0, std::min(r0 + kSearchBlock, rows.SearchedRows()));
       }
     });
-
-    // The lists in query order.
-    std::vector<const Best*> ofQuery(queries.size(), nullptr);
-    for (std::size_t row = 0; row < queryRow.size(); ++row) ofQuery[queryRow[row]] = &best[row];
-    m_Offsets.reserve(queries.size() + 1);
-    m_Offsets.push_back(0);
-    for (std::size_t q = 0; q < queries.size(); ++q) {
-      if (const Best* b = ofQuery[q]) {
-        for (const Candidate& c : b->list) {
-          m_Neighbours.push_back(&searched[c.index]);
-          m_SquaredDistances.push_back(c.d2);
-        }
-      } else {
-        for (const VxTreeKeypoint& r : searched) {  // all at distance 0
-          m_Neighbours.push_back(&r);
-          m_SquaredDistances.push_back(0);
-        }
-      }
-      m_Offsets.push_back(m_Neighbours.size());
-    }
+    Collect(queries, searched, rows.QueryOf(), best, m_Offsets, m_Neighbours, m_SquaredDistances);
     return true;
   } catch (const std::bad_alloc&) {
     Clear();
     return false;
   }
 }
+
