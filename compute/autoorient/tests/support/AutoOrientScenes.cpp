@@ -226,6 +226,8 @@ std::vector<SceneRecipe> MakeRecipes()
     recipes.push_back(grid("big500", 20, 25, 1600, 1200));
     recipes.push_back(box("tiff12", 12, 2000, 1500));
     recipes.back().tiff = true;
+    recipes.push_back(box("boxring12", 12, 1024, 768));
+    recipes.push_back(box("boxring24", 24, 1024, 768));
     return recipes;
 }
 

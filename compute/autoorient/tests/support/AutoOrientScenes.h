@@ -59,7 +59,9 @@ struct BuiltScene
 
 // The named scenes: ring8 (the small check: the scene generator's ring of 8
 // photos of 1024 x 768 around a box on textured ground), ring24, ring24d,
-// facade30, grid48gps, planar16, big500, tiff12.
+// facade30, grid48gps, planar16, big500, tiff12, and the box ring in small
+// (1024 x 768, quick to correlate): boxring12 (as tiff12), boxring24 (as
+// ring24).
 const std::vector<SceneRecipe>& SceneRecipes();
 // Null for an unknown name.
 const SceneRecipe* FindSceneRecipe(const std::string& name);
