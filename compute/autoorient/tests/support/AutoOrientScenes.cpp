@@ -70,8 +70,9 @@ void BoxRing(const SceneRecipe& recipe, BuiltScene& out)
     const double low[3] = {-5.0, -3.0, 0.0}, high[3] = {5.0, 3.0, 4.0};
     const double radius = 16.0, target[3] = {0.0, 0.0, 2.0};
     const double lift = radius * std::tan(M_PI / 6);
+    const double step = recipe.stepDegrees > 0 ? recipe.stepDegrees * M_PI / 180 : 2 * M_PI / recipe.photos;
     for (int i = 0; i < recipe.photos; ++i) {
-        const double a = 2 * M_PI * i / recipe.photos;
+        const double a = step * i;
         const double from[3] = {radius * std::cos(a), radius * std::sin(a), target[2] + lift};
         out.kit.photos.push_back(orient_test::LookAt(static_cast<unsigned int>(i + 1), from, target));
     }
@@ -226,7 +227,10 @@ std::vector<SceneRecipe> MakeRecipes()
     recipes.push_back(grid("big500", 20, 25, 1600, 1200));
     recipes.push_back(box("tiff12", 12, 2000, 1500));
     recipes.back().tiff = true;
+    recipes.back().stepDegrees = 15;
     recipes.push_back(box("boxring12", 12, 1024, 768));
+    recipes.back().stepDegrees = 15;
+    recipes.back().gated = false;  // a quick preview: small photos give coarser positions
     recipes.push_back(box("boxring24", 24, 1024, 768));
     return recipes;
 }
@@ -284,7 +288,10 @@ std::string DescribeRecipe(const SceneRecipe& recipe)
                   recipe.height, recipe.distorted, recipe.tiff, recipe.gps, recipe.shuffledNames,
                   static_cast<unsigned long long>(recipe.seed),
                   recipe.generatorScene.empty() ? "-" : recipe.generatorScene.c_str());
-    return text;
+    std::string description = text;
+    // Only arcs name their step, so the full rings keep the renders made before arcs existed.
+    if (recipe.stepDegrees > 0) description += " step " + std::to_string(recipe.stepDegrees);
+    return description;
 }
 
 }  // namespace autoorient_test

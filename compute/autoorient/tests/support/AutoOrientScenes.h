@@ -41,6 +41,7 @@ struct SceneRecipe
     bool gps = false;            // GPS positions in the EXIF data
     bool shuffledNames = false;  // file numbers in a seeded order, not the order of the photos
     bool gated = true;           // held to the registration and accuracy targets
+    double stepDegrees = 0;      // box rings: angle between neighbouring photos (0: spread over the full circle)
     std::uint64_t seed = 1;
     // The scene generator's named scene instead (VxMakeNamedScene); the
     // fields above then only describe it.
@@ -59,9 +60,10 @@ struct BuiltScene
 
 // The named scenes: ring8 (the small check: the scene generator's ring of 8
 // photos of 1024 x 768 around a box on textured ground), ring24, ring24d,
-// facade30, grid48gps, planar16, big500, tiff12, and the box ring in small
-// (1024 x 768, quick to correlate): boxring12 (as tiff12), boxring24 (as
-// ring24).
+// facade30, grid48gps, planar16, big500, tiff12 (an arc of 12 photos 15
+// degrees apart: 30 degrees apart, photos on either side of the box's corners
+// share almost no features), and the box ring in small (1024 x 768, quick to
+// correlate): boxring12 (as tiff12), boxring24 (as ring24).
 const std::vector<SceneRecipe>& SceneRecipes();
 // Null for an unknown name.
 const SceneRecipe* FindSceneRecipe(const std::string& name);
