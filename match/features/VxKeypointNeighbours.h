@@ -3,11 +3,11 @@
 // set, by the keypoint trees' distance (VxTreeKeypointDistance): for each
 // query all searched keypoints within its k-th smallest distance, ties
 // included (so more than k where distances tie), as the cover tree gives
-// them. Every distance is computed: descriptors become 16-bit rows whose
+// them. Every distance is computed: descriptors become rows (bytes for
+// AVX-512 with VNNI, 16-bit elements for AVX2 and the SSE2 baseline) whose
 // dot products are summed in blocks that stay in the caches, vectorised for
-// the processor found at run time (AVX-512 with VNNI, AVX2 or the SSE2
-// baseline). On
-// 128-element descriptors a tree prunes too little to beat this.
+// the processor found at run time. On 128-element descriptors a tree prunes
+// too little to beat this.
 //
 //   VxKeypointNeighbours nearest;
 //   if (nearest.Search(queries, searched, 2, GetCrTreeNbrTreads()))
@@ -16,8 +16,8 @@
 //
 // Results follow the query order; each query's neighbours ascend by
 // distance, then by their place in the searched set. Neither depends on
-// the worker count: the queries are cut into runs, one per worker, and each
-// worker writes only its own queries.
+// the worker count: workers take groups of queries as they go, and each
+// writes only the queries of its groups.
 
 #include "match/features/VxKeyPointTree.h"
 
