@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kPrincipalDistance = 24.0;  // mm
 constexpr double kSensorWidth = 24.0;        // mm
-constexpr double kPixelsPerCell = 4.0;
 
 // Seeded numbers in [0, 1) that every platform draws alike (SplitMix64).
 class Uniform
@@ -51,10 +50,10 @@ orient_test::KitCamera CameraOf(const SceneRecipe& recipe)
     return camera;
 }
 
-// The texture cell that spans about kPixelsPerCell pixels at the distance.
-double CellAt(const orient_test::KitCamera& camera, double distance)
+// The texture cell that spans about the recipe's pixels per cell at the distance.
+double CellAt(const SceneRecipe& recipe, const orient_test::KitCamera& camera, double distance)
 {
-    return kPixelsPerCell * distance * camera.pixel / camera.c;
+    return recipe.pixelsPerCell * distance * camera.pixel / camera.c;
 }
 
 void SetBox(BuiltScene& out, const double low[3], const double high[3])
@@ -77,7 +76,7 @@ void BoxRing(const SceneRecipe& recipe, BuiltScene& out)
         out.kit.photos.push_back(orient_test::LookAt(static_cast<unsigned int>(i + 1), from, target));
     }
     out.surface =
-        std::make_shared<TexturedBox>(low, high, CellAt(out.kit.camera, std::hypot(radius, lift)), recipe.seed);
+        std::make_shared<TexturedBox>(low, high, CellAt(recipe, out.kit.camera, std::hypot(radius, lift)), recipe.seed);
     SetBox(out, low, high);
 }
 
@@ -88,7 +87,7 @@ void Facade(const SceneRecipe& recipe, BuiltScene& out)
 {
     Uniform uniform(recipe.seed);
     const double distance = 12.0;
-    const double cell = CellAt(out.kit.camera, distance);
+    const double cell = CellAt(recipe, out.kit.camera, distance);
     auto surfaces = std::make_shared<SurfaceSet>();
     const double wallLow[3] = {-10.0, 0.0, 0.0}, wallHigh[3] = {10.0, 0.3, 10.0};
     surfaces->Add(std::make_shared<TexturedBox>(wallLow, wallHigh, cell, recipe.seed));
@@ -137,7 +136,7 @@ void TerrainGrid(const SceneRecipe& recipe, BuiltScene& out)
     const double x0 = -0.6 * along, x1 = (perStrip - 1) * base + 0.6 * along;
     const double y0 = -0.6 * across, y1 = (recipe.strips - 1) * spacing + 0.6 * across;
     out.surface = std::make_shared<HeightField>(x0, x1, y0, y1, 0.0, amplitude, 60.0,
-                                                CellAt(camera, flying), recipe.seed);
+                                                CellAt(recipe, camera, flying), recipe.seed);
     const double low[3] = {x0, y0, -amplitude}, high[3] = {x1, y1, amplitude};
     SetBox(out, low, high);
 }
@@ -153,7 +152,7 @@ void Plane(const SceneRecipe& recipe, BuiltScene& out)
         const double from[3] = {radius * std::cos(a), radius * std::sin(a), 8.0};
         out.kit.photos.push_back(orient_test::LookAt(static_cast<unsigned int>(i + 1), from, target));
     }
-    out.surface = std::make_shared<TexturedBox>(low, high, CellAt(out.kit.camera, radius * std::sqrt(2.0)),
+    out.surface = std::make_shared<TexturedBox>(low, high, CellAt(recipe, out.kit.camera, radius * std::sqrt(2.0)),
                                                 recipe.seed);
     const double top[3] = {-5.0, -5.0, 0.0};
     SetBox(out, top, high);
@@ -198,6 +197,11 @@ std::vector<SceneRecipe> MakeRecipes()
         r.width = width;
         r.height = height;
         r.gps = true;
+        // Seen straight down, the field fills every photo with texture at one
+        // scale; cells of 4 px would give about 180,000 features per 3000 x 2000
+        // photo, four times the box ring's, and pair correlation costs grow with
+        // the product of two photos' feature counts.
+        r.pixelsPerCell = 8.0;
         return r;
     };
     std::vector<SceneRecipe> recipes;
@@ -291,6 +295,9 @@ std::string DescribeRecipe(const SceneRecipe& recipe)
     std::string description = text;
     // Only arcs name their step, so the full rings keep the renders made before arcs existed.
     if (recipe.stepDegrees > 0) description += " step " + std::to_string(recipe.stepDegrees);
+    // Likewise only a texture other than the first one names its cell.
+    if (recipe.pixelsPerCell != SceneRecipe{}.pixelsPerCell)
+        description += " cell " + std::to_string(recipe.pixelsPerCell);
     return description;
 }
 

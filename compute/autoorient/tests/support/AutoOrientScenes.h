@@ -42,6 +42,7 @@ struct SceneRecipe
     bool shuffledNames = false;  // file numbers in a seeded order, not the order of the photos
     bool gated = true;           // held to the registration and accuracy targets
     double stepDegrees = 0;      // box rings: angle between neighbouring photos (0: spread over the full circle)
+    double pixelsPerCell = 4.0;  // texture cell size in pixels at the photos' distance
     std::uint64_t seed = 1;
     // The scene generator's named scene instead (VxMakeNamedScene); the
     // fields above then only describe it.
