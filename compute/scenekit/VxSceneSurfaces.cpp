@@ -109,6 +109,54 @@ bool VxSceneTexturedBox::Hit(const double o[3], const double d[3], double& t, Vx
 
 // --- height field -------------------------------------------------------------
 
+namespace {
+
+// False-position guesses of one crossing search before it only halves.
+constexpr int kCrossingGuesses = 20;
+
+// The ray parameter where f changes sign between lo and hi (f(lo) = fLo,
+// f(hi) = fHi on opposite sides of 0, "above" meaning f > 0).
+template <class F>
+double Crossing(const F& f, double lo, double hi, double fLo, double fHi)
+{
+    // The side of lo: f > 0 or not. Each step keeps the crossing between lo
+    // and hi; a false-position guess (Illinois: the end that stays twice has
+    // its value halved) shrinks the bracket far faster than halving it, and
+    // halving takes over where a guess would not land strictly inside. The
+    // search ends where lo and hi are neighbouring numbers, as halving alone
+    // would after some fifty steps.
+    const bool loAbove = fLo > 0;
+    int keptSide = 0;  // -1: lo moved last, +1: hi moved last
+    for (int guesses = 0;; ++guesses) {
+        const double half = lo + (hi - lo) / 2;
+        if (!(half > lo && half < hi))
+            break;
+        double next = half;
+        if (guesses < kCrossingGuesses && fLo != fHi) {
+            const double guess = hi - fHi * (hi - lo) / (fHi - fLo);
+            if (guess > lo && guess < hi)
+                next = guess;
+        }
+        const double value = f(next);
+        if ((value > 0) == loAbove) {
+            lo = next;
+            fLo = value;
+            if (keptSide == -1)
+                fHi /= 2;
+            keptSide = -1;
+        } else {
+            hi = next;
+            fHi = value;
+            if (keptSide == 1)
+                fLo /= 2;
+            keptSide = 1;
+        }
+    }
+    return (lo + hi) / 2;
+}
+
+}  // namespace
+
 VxSceneHeightField::VxSceneHeightField(double x0, double x1, double y0, double y1, double base, double amplitude,
                          double wavelength, double cell, std::uint64_t seed)
     : m_X0(x0), m_X1(x1), m_Y0(y0), m_Y1(y1), m_Base(base), m_Amplitude(amplitude), m_Wavelength(wavelength),
@@ -143,12 +191,7 @@ bool VxSceneHeightField::Hit(const double o[3], const double d[3], double& t, Vx
     for (double s = s0 + step; s <= s1 + step; s += step) {
         const double now = above(s);
         if ((previous > 0) != (now > 0)) {
-            double lo = s - step, hi = s;
-            for (int i = 0; i < 60; ++i) {
-                const double mid = (lo + hi) / 2;
-                ((above(mid) > 0) == (previous > 0) ? lo : hi) = mid;
-            }
-            t = (lo + hi) / 2;
+            t = Crossing(above, s - step, s, previous, now);
             if (!inside(t))
                 return false;
             colour = VxScenePatchTexture(o[0] + t * d[0], o[1] + t * d[1], m_Cell, m_Seed);
