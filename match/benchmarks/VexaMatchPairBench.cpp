@@ -18,12 +18,11 @@
 // Exit status: 0, 1 when the runs or the two searches disagree or a file
 // cannot be read, 2 for a wrong argument.
 
+#include "match/benchmarks/VxBenchClock.h"
 #include "match/features/VxCoverTreeScale.h"
 #include "match/features/VxFeatureCorrelation.h"
 #include "match/features/VxImgFeatures.h"
 #include "match/features/VxKeypointNeighbours.h"
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,16 +36,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
+using vxbench::Clock;
+using vxbench::CpuSeconds;
+using vxbench::PrintLoad;
+using vxbench::Seconds;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -121,11 +114,6 @@ std::size_t CompareSearches(VxKeyPointTreeInterface& a, VxKeyPointTreeInterface&
     differ += at == byTree.end() || at->second != mine;
   }
   return differ;
-}
-
-void PrintLoad(const char* when) {
-  double load[3] = {0.0, 0.0, 0.0};
-  if (getloadavg(load, 3) == 3) std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
 }
 
 }  // namespace

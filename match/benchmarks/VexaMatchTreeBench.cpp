@@ -15,6 +15,7 @@
 // the sets differ, 2 for a wrong argument.
 
 #include "core/base/VxParallelFor.h"
+#include "match/benchmarks/VxBenchClock.h"
 #include "match/features/VxImgFeatures.h"
 #include "match/features/VxKeyPointTree.h"
 #include "match/features/tests/VxRenderedScene.h"
@@ -22,8 +23,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,23 +37,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vxbench::Clock;
+using vxbench::CpuSeconds;
+using vxbench::PrintLoad;
+using vxbench::Seconds;
 using Neighbours = std::vector<std::vector<const KeypointN*>>;  // by query index, sorted
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// Processor time of the process (all threads), in seconds.
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
-void PrintLoad(const char* when) {
-  double load[3] = {0.0, 0.0, 0.0};
-  if (getloadavg(load, 3) == 3) std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
-}
 
 std::vector<KeypointN> Detect(const vxtest::Scene& scene, const vxtest::Homography& h, int w, int hgt) {
   ImageMap<VxBgra> image;

@@ -3,7 +3,7 @@
 #include "match/features/VxCoverTree.h"
 #include "match/features/VxKeyPointTree.h"
 
-#include "core/base/VxRand.h"
+#include "match/features/tests/VxDescriptorSets.h"
 
 #include <gtest/gtest.h>
 
@@ -20,47 +20,15 @@
 
 namespace {
 
-// Sets the worker count for a test and restores it.
-struct TreeThreads {
-  explicit TreeThreads(int count) : previous(GetCrTreeNbrTreads()) { SetCrTreeNbrThreads(count); }
-  ~TreeThreads() { SetCrTreeNbrThreads(previous); }
-  int previous;
-};
-
+using vxtest::Random;
+using vxtest::TreeThreads;
 using Tree = VxKeypointCoverTree;
 using Neighbours = std::map<const void*, std::set<const void*>>;
 
-int Random(int n) { return VxRand() % n; }
+std::vector<KeypointN> RandomDescriptors(int n, unsigned seed) { return vxtest::SeededDescriptors(n, seed); }
 
-// Keypoint sets with seeded descriptors, most elements small as in
-// detected ones.
-std::vector<KeypointN> RandomDescriptors(int n, unsigned seed) {
-  VxSrand(seed);
-  std::vector<KeypointN> set(static_cast<std::size_t>(n));
-  for (KeypointN& k : set) {
-    k.m_Descriptor.resize(128);
-    for (std::int16_t& e : k.m_Descriptor) {
-      const int r = Random(256);
-      e = static_cast<std::int16_t>(r * r * r / 65536);
-    }
-  }
-  return set;
-}
-
-// Points around a few centres, a few steps away in a few elements: many
-// equal distances.
-std::vector<KeypointN> Clustered(int n, unsigned seed) {
-  VxSrand(seed);
-  std::vector<std::vector<std::int16_t>> centres(6, std::vector<std::int16_t>(128));
-  for (auto& c : centres)
-    for (std::int16_t& e : c) e = static_cast<std::int16_t>(20 + Random(200));
-  std::vector<KeypointN> set(static_cast<std::size_t>(n));
-  for (KeypointN& k : set) {
-    k.m_Descriptor = centres[static_cast<std::size_t>(Random(6))];
-    for (int j = 0; j < 3; ++j) k.m_Descriptor[static_cast<std::size_t>(Random(128))] += static_cast<std::int16_t>(Random(5) - 2);
-  }
-  return set;
-}
+// Each point up to two steps away from one of six centres in three elements.
+std::vector<KeypointN> Clustered(int n, unsigned seed) { return vxtest::ClusteredDescriptors(n, seed, 6, 3, 2); }
 
 // Copies of a few descriptors.
 std::vector<KeypointN> Duplicates(int n, unsigned seed) {

@@ -4,9 +4,8 @@
 // without descriptors.
 #include "match/features/VxKeypointNeighbours.h"
 
-#include "core/base/VxRand.h"
-#include "match/features/VxCoverTreeScale.h"
 #include "match/features/VxImgFeatures.h"
+#include "match/features/tests/VxDescriptorSets.h"
 
 #include <gtest/gtest.h>
 
@@ -17,46 +16,21 @@
 
 namespace {
 
-struct TreeThreads {
-  explicit TreeThreads(int count) : previous(GetCrTreeNbrTreads()) { SetCrTreeNbrThreads(count); }
-  ~TreeThreads() { SetCrTreeNbrThreads(previous); }
-  int previous;
-};
-
+using vxtest::Random;
+using vxtest::TreeThreads;
 using Lists = std::vector<std::vector<const VxTreeKeypoint*>>;
 
-int Random(int n) { return VxRand() % n; }
-
-// Descriptors mostly small as detected ones are; a few elements beyond
-// 0..255 (clamped in the records).
+// Seeded descriptors with one element per keypoint beyond 0..255 (clamped
+// in the records).
 std::vector<KeypointN> RandomSet(int n, unsigned seed) {
-  VxSrand(seed);
-  std::vector<KeypointN> set(static_cast<std::size_t>(n));
-  for (KeypointN& k : set) {
-    k.m_Descriptor.resize(128);
-    for (std::int16_t& e : k.m_Descriptor) {
-      const int r = Random(256);
-      e = static_cast<std::int16_t>(r * r * r / 65536);
-    }
+  std::vector<KeypointN> set = vxtest::SeededDescriptors(n, seed);
+  for (KeypointN& k : set)
     k.m_Descriptor[static_cast<std::size_t>(Random(128))] = static_cast<std::int16_t>(Random(400) - 50);
-  }
   return set;
 }
 
-// A few centres, each point a few steps away in a few elements: many ties.
-std::vector<KeypointN> ClusteredSet(int n, unsigned seed) {
-  VxSrand(seed);
-  std::vector<std::vector<std::int16_t>> centres(5, std::vector<std::int16_t>(128));
-  for (auto& c : centres)
-    for (std::int16_t& e : c) e = static_cast<std::int16_t>(20 + Random(200));
-  std::vector<KeypointN> set(static_cast<std::size_t>(n));
-  for (KeypointN& k : set) {
-    k.m_Descriptor = centres[static_cast<std::size_t>(Random(5))];
-    for (int j = 0; j < 2; ++j)
-      k.m_Descriptor[static_cast<std::size_t>(Random(128))] += static_cast<std::int16_t>(Random(3) - 1);
-  }
-  return set;
-}
+// Each point a step away from one of five centres in two elements.
+std::vector<KeypointN> ClusteredSet(int n, unsigned seed) { return vxtest::ClusteredDescriptors(n, seed, 5, 2, 1); }
 
 // Every list of the search, in query order.
 Lists SearchAll(const VxKeyPointTreeInterface& queries, const VxKeyPointTreeInterface& searched, int k, int threads,
