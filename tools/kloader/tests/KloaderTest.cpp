@@ -249,27 +249,42 @@ TEST(KloaderRunner, ChildKilled) {
             (std::vector<std::string>{"MSG_KSETUPERROR 137", "KAVRYNTHREADEND 0"}));
 }
 
-TEST(KloaderRunner, CancelByDeletingTheMessageFile) {
-  EngineTestDir dir;
-  WriteLongBlock(dir);
-  KloaderRunner runner;
-  std::vector<std::string> lines;
-  const int status = runner.Run({kProgram, dir.Path(), "", false}, [&](const std::string& line) {
-    if (lines.empty()) runner.Cancel(KloaderCancel::DeleteMessageFile);
-    lines.push_back(line);
-  });
-  EXPECT_EQ(status, 104);
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-            (std::vector<std::string>{"MSG_KAVRINERROR 104", "KAVRYNTHREADEND 0"}));
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
-}
-
 // A stand-in program: a shell script in dir, made executable or not.
 std::string WriteScript(const EngineTestDir& dir, const std::string& name, const std::string& body, bool executable) {
   dir.Write(name, "#!/bin/sh\n" + body + "\n");
   ::chmod(dir.File(name).c_str(), executable ? 0755 : 0644);
   return dir.File(name);
+}
+
+// The runner removes the message file from the engine directory once asked
+// and reads on until the end. The stand-in waits for the removal, so the
+// test does not depend on how fast a real engine finishes; the engine's own
+// stop at the missing file is tested with the engine.
+TEST(KloaderRunner, CancelByDeletingTheMessageFile) {
+  EngineTestDir dir;
+  const std::string program = WriteScript(dir, "waits-for-removal",
+                                          "msg=\"$3/KAVRIN.MSG\"\n"
+                                          ": > \"$msg\"\n"
+                                          "echo MSG_KAVRINDATA1 >&3\n"
+                                          "i=0\n"
+                                          "while [ -e \"$msg\" ]; do\n"
+                                          "  i=$((i + 1))\n"
+                                          "  if [ $i -gt 3000 ]; then echo KAVRYNTHREADEND 1 >&3; exit 0; fi\n"
+                                          "  sleep 0.01\n"
+                                          "done\n"
+                                          "echo MSG_KAVRINERROR 104 >&3\n"
+                                          "echo KAVRYNTHREADEND 0 >&3\n"
+                                          "exit 104",
+                                          true);
+  KloaderRunner runner;
+  std::vector<std::string> lines;
+  const int status = runner.Run({program, dir.Path(), "", false}, [&](const std::string& line) {
+    if (lines.empty()) runner.Cancel(KloaderCancel::DeleteMessageFile);
+    lines.push_back(line);
+  });
+  EXPECT_EQ(status, 104);
+  EXPECT_EQ(lines, (std::vector<std::string>{"MSG_KAVRINDATA1", "MSG_KAVRINERROR 104", "KAVRYNTHREADEND 0"}));
+  EXPECT_FALSE(dir.Exists("KAVRIN.MSG"));
 }
 
 // Whatever way the child ends, the consumer gets exactly one end line, and
