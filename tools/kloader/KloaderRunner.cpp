@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,18 @@ constexpr std::chrono::milliseconds kCancelCheck{50};
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+constexpr const char* kPeakLine = "MSG_KPEAKRSS ";
+
+std::atomic<long> gLargestPeakKiB{0};
+
+// Keeps the figure of a peak memory line.
+void NotePeak(const std::string& line) {
+  const long kib = std::strtol(line.c_str() + std::strlen(kPeakLine), nullptr, 10);
+  long seen = gLargestPeakKiB.load();
+  while (kib > seen && !gLargestPeakKiB.compare_exchange_weak(seen, kib)) {
+  }
+}
+
 VxChildOptions LoaderOptions(const KloaderInvocation& how) {
   VxChildOptions options;
   options.program = how.program;
@@ -31,12 +45,15 @@ VxChildOptions LoaderOptions(const KloaderInvocation& how) {
     options.arguments.push_back(how.inputFrom);
   }
   options.arguments.push_back(how.engineDirectory);
+  options.arguments.push_back("--peak-line");
   options.messageFd = kNotifyFd;
   options.killAfter.reset();  // SIGTERM lets the engine stop at its next cancel test
   return options;
 }
 
 }  // namespace
+
+long KloaderRunner::LargestEnginePeakKiB() { return gLargestPeakKiB.load(); }
 
 void KloaderRunner::Cancel(KloaderCancel how) {
   cancelRequests_.fetch_or(how == KloaderCancel::DeleteMessageFile ? kDeleteBit : kTerminateBit);
@@ -46,6 +63,7 @@ int KloaderRunner::Run(const KloaderInvocation& how, const LineHandler& onLine) 
   cancelRequests_ = 0;
   bool sawEnd = false;
   auto deliver = [&](const std::string& line) {
+    if (StartsWith(line, kPeakLine)) return NotePeak(line);
     if (StartsWith(line, "KAVRYNTHREADEND")) sawEnd = true;
     if (onLine) onLine(line);
   };

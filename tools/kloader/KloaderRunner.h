@@ -12,6 +12,8 @@
 //   MSG_KSETUPERROR <n>      kloader could not do its job (36: its arguments or
 //                            directories are unusable)
 //   KAVRYNTHREADEND 1|0      last line: success or not
+// The runner asks kloader for its peak memory line (MSG_KPEAKRSS) and keeps
+// the figure instead of handing the line on (LargestEnginePeakKiB).
 // When the child ends without its end line (it could not be started, or a
 // signal killed it), the runner delivers "MSG_KSETUPERROR <n>" and
 // "KAVRYNTHREADEND 0" itself, so the end line always comes. kloader's stderr
@@ -56,6 +58,10 @@ class KloaderRunner {
 
   // The child's process id while Run runs, else 0.
   pid_t ChildPid() const { return pid_.load(); }
+
+  // The largest peak resident memory, in KiB, that a kloader run of this
+  // process reported (0 before the first).
+  static long LargestEnginePeakKiB();
 
  private:
   std::atomic<pid_t> pid_{0};

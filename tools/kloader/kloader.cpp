@@ -1,12 +1,14 @@
 // kloader: runs the bundle adjustment engine once, in its own process, on an
 // engine directory.
 //
-//   kloader [--notify-fd N] [--summary] [--input-from DIR] ENGINE_DIR
+//   kloader [--notify-fd N] [--summary] [--peak-line] [--input-from DIR] ENGINE_DIR
 //
 // Lines on the notify descriptor (stdout by default), each written at once:
 //   MSG_KAVRINDATA1          after each rewrite of "KAVRIN.MSG"
 //   MSG_KAVRINERROR <code>   the engine ended with a non-zero code
 //   MSG_KSETUPERROR 36       the arguments or the directories are unusable
+//   MSG_KPEAKRSS <KiB>       with --peak-line, after the engine's run and before
+//                            the lines of its result: kloader's peak resident memory
 //   KAVRYNTHREADEND 1|0      always last: success or not
 // Exit status: the engine's code; 120 when kloader itself could not work.
 // SIGTERM and SIGINT stop the run (code 85). --input-from copies the five
@@ -73,9 +75,24 @@ class NotifySink final : public kavrin::ProgressSink {
   const Notify& notify_;
 };
 
+// The process's peak resident memory in KiB ("VmHWM"), 0 when unknown. A
+// parent's getrusage(RUSAGE_CHILDREN) cannot tell it: Linux charges a
+// started child with its parent's peak at the start.
+long PeakResidentKiB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  std::fclose(status);
+  return kib;
+}
+
 struct Arguments {
   int notifyFd = 1;
   bool summary = false;
+  bool peakLine = false;
   std::string inputFrom;
   std::string engineDirectory;
 };
@@ -102,6 +119,8 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& why) {
       ++i;
     } else if (a == "--summary") {
       args.summary = true;
+    } else if (a == "--peak-line") {
+      args.peakLine = true;
     } else if (a == "--input-from") {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         why = "--input-from needs a directory";
@@ -258,7 +277,7 @@ int main(int argc, char** argv) {
   const Notify notify(parsed && fdUsable ? args.notifyFd : 1);
   auto setupFailure = [&](const std::string& reason) {
     std::fprintf(stderr, "kloader: %s\n", reason.c_str());
-    std::fprintf(stderr, "usage: kloader [--notify-fd N] [--summary] [--input-from DIR] ENGINE_DIR\n");
+    std::fprintf(stderr, "usage: kloader [--notify-fd N] [--summary] [--peak-line] [--input-from DIR] ENGINE_DIR\n");
     notify.Line("MSG_KSETUPERROR " + std::to_string(kCommandLineError));
     notify.Line("KAVRYNTHREADEND 0");
     return kSetupFailure;
@@ -287,6 +306,7 @@ int main(int argc, char** argv) {
   if (!report.inputErrorText.empty()) std::fprintf(stderr, "kloader: %s\n", report.inputErrorText.c_str());
   if (report.unobservedControlPoints > 0)
     std::fprintf(stderr, "kloader: no observation of %s in KAVRIN.GPS\n", Unobserved(report).c_str());
+  if (args.peakLine) notify.Line("MSG_KPEAKRSS " + std::to_string(PeakResidentKiB()));
   if (code != 0) {
     std::fprintf(stderr, "kloader: %d %s\n", code, kavrin::ResultText(code));
     notify.Line("MSG_KAVRINERROR " + std::to_string(code));

@@ -30,6 +30,7 @@
 #include "imaging/attributes/VxPhotoImageServices.h"
 #include "imaging/import/VxImportPhotoFolder.h"
 #include "match/maps/VxAutoMeasureComm.h"
+#include "tools/kloader/KloaderRunner.h"
 #include "tools/vxbundle/KloaderEngine.h"
 
 namespace fs = std::filesystem;
@@ -320,15 +321,17 @@ void PrintImport(std::ostream& out, const VxImportResult& import)
 }
 
 // The peak resident memory of the program and of its largest engine
-// process, and the feature budget's peak, after the run.
+// process (as the engine reports it: getrusage(RUSAGE_CHILDREN) would count
+// this program's own peak at each start), and the feature budget's peak,
+// after the run.
 std::string MemoryLine(double featurePeakBytes)
 {
-    rusage self{}, engine{};
+    rusage self{};
     getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &engine);
     char line[128];
     std::snprintf(line, sizeof line, "memory   peak %.0f MiB, engine %.0f MiB, features %.0f MiB",
-                  self.ru_maxrss / 1024.0, engine.ru_maxrss / 1024.0, featurePeakBytes / 1048576.0);
+                  self.ru_maxrss / 1024.0, KloaderRunner::LargestEnginePeakKiB() / 1024.0,
+                  featurePeakBytes / 1048576.0);
     return line;
 }
 

@@ -105,6 +105,26 @@ TEST(Kloader, SuccessfulRun) {
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
 }
 
+// Asked for it, kloader reports its own peak memory after the engine's run:
+// more than nothing, far less than a parent's size could make it.
+TEST(Kloader, PeakLineBeforeTheResult) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "engine error" : "success");
+    EngineTestDir dir;
+    dir.WriteInput();
+    if (fails) ::unlink(dir.File("KAVRIN.GPS").c_str());
+    const std::vector<std::string> lines = RunKloader({"--peak-line", dir.Path()}).Lines();
+    const std::size_t results = fails ? 2 : 1;
+    ASSERT_GE(lines.size(), results + 1);
+    const std::string& peak = lines[lines.size() - results - 1];
+    ASSERT_EQ(peak.rfind("MSG_KPEAKRSS ", 0), 0u) << peak;
+    const long kib = std::stol(peak.substr(13));
+    EXPECT_GT(kib, 100);
+    EXPECT_LT(kib, 512 * 1024);
+    EXPECT_EQ(lines.back(), fails ? "KAVRYNTHREADEND 0" : "KAVRYNTHREADEND 1");
+  }
+}
+
 TEST(Kloader, EngineError) {
   EngineTestDir dir;
   dir.WriteInput();
@@ -222,6 +242,9 @@ TEST(KloaderRunner, SuccessfulRunOnItsOwnChannel) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "KAVRYNTHREADEND 1");
   EXPECT_TRUE(dir.Exists("KAVRIN.ADJ"));
+  // The peak line is kept by the runner, not handed on.
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("MSG_KPEAKRSS", 0), std::string::npos);
+  EXPECT_GT(KloaderRunner::LargestEnginePeakKiB(), 100);
 }
 
 TEST(KloaderRunner, MissingProgram) {
