@@ -26,3 +26,17 @@ CMemoryStatus::CMemoryStatus(const std::string& meminfo) {
     m_Status.dwMemoryLoad =
         static_cast<std::uint32_t>(100 * (m_Status.dwTotalPhys - m_Status.dwAvailPhys) / m_Status.dwTotalPhys);
 }
+
+long ProcessStatusKiB(const char* field, const std::string& status) {
+  // "VmHWM:\t  123456 kB"
+  const std::string key = std::string(field) + ":";
+  std::ifstream in(status);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size(), key) != 0) continue;
+    std::istringstream words(line.substr(key.size()));
+    long kib = 0;
+    return words >> kib ? kib : 0;
+  }
+  return 0;
+}

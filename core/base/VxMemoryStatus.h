@@ -30,3 +30,10 @@ class CMemoryStatus {
 
   MEMORYSTATUS m_Status;
 };
+
+// One figure of a process's own status file in KiB, such as "VmRSS" (the
+// resident set now) or "VmHWM" (its peak); 0 when the file or the field is
+// missing. A parent cannot learn a child's peak from getrusage: Linux
+// charges a started child with its parent's peak at the start, so a child
+// that reports its own peak reads it here.
+long ProcessStatusKiB(const char* field, const std::string& status = "/proc/self/status");

@@ -12,6 +12,7 @@
 //
 // Nothing is written beside the input images.
 
+#include "core/base/VxMemoryStatus.h"
 #include "gui/images/CImageViewBase.h"
 #include "gui/images/VxImageZoom.h"
 #include "imaging/VexaGmImage.h"
@@ -24,7 +25,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,15 +41,8 @@ constexpr QSize kClient(1600, 1000);
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// A value of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 when unknown.
-double StatusMegabytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;
-  return 0;
-}
+// A figure of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 when unknown.
+double StatusMegabytes(const char* key) { return ProcessStatusKiB(key) / 1024.0; }
 
 // A view on an image it does not own.
 class BenchView : public CImageViewBase {

@@ -18,10 +18,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "core/base/VxMemoryStatus.h"
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxPointList.h"
 #include "opengl/COpenGlView.h"
@@ -41,18 +41,6 @@ public:
     }
     int m_Frames = 0;
 };
-
-// Kilobytes of the process's resident set ("VmRSS") or of its peak ("VmHWM").
-long StatusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::strtol(line.c_str() + key.size(), nullptr, 10);
-    return 0;
-}
 
 // A wavy surface of n points over 50 x 40 m with colours from the height.
 void FillCloud(VxPointCloudContainer& clouds, size_t n)
@@ -140,13 +128,13 @@ int main(int argc, char** argv)
     FillCloud(clouds, points);
     auto view = ShowView(1280, 800);
     view->SetPointCloud(&clouds);
-    const long rssBefore = StatusKb("VmRSS");
+    const long rssBefore = ProcessStatusKiB("VmRSS");
     if (!Expose(*view))
         return 1;
     // Qt may have drawn the first frame while exposing; this one counts.
     view->GlPrepareFullRender();
     const double first = TimedFrame(*view);
-    const long rssFirst = StatusKb("VmRSS");
+    const long rssFirst = ProcessStatusKiB("VmRSS");
     std::printf("first frame (buffers made, every point): %.1f ms, step after it %d\n", first,
                 view->GetCloudDecimation());
     std::printf("buffers: %.1f bytes per point\n",
@@ -171,8 +159,8 @@ int main(int argc, char** argv)
     Send(*view, QEvent::MouseButtonRelease, start + QPoint(240, 120), Qt::LeftButton, Qt::NoButton);
     const double release = TimedFrame(*view);
     std::printf("release, full frame: %.1f ms, step after it %d\n", release, view->GetCloudDecimation());
-    const long rssPeak = StatusKb("VmHWM");
-    const long rssAfter = StatusKb("VmRSS");
+    const long rssPeak = ProcessStatusKiB("VmHWM");
+    const long rssAfter = ProcessStatusKiB("VmRSS");
     std::printf("worst drag frame from the third on: %.1f ms (target 100 ms)\n", worst);
     std::printf("resident: %ld MB before the first frame, %ld MB after it, %ld MB after the "
                 "release, peak %ld MB\n",

@@ -34,6 +34,7 @@
 #include "adjust/kavrin/AdjFile.h"
 #include "adjust/kavrin/Kavrin.h"
 #include "adjust/kavrin/ResultText.h"
+#include "core/base/VxMemoryStatus.h"
 
 namespace {
 
@@ -74,20 +75,6 @@ class NotifySink final : public kavrin::ProgressSink {
  private:
   const Notify& notify_;
 };
-
-// The process's peak resident memory in KiB ("VmHWM"), 0 when unknown. A
-// parent's getrusage(RUSAGE_CHILDREN) cannot tell it: Linux charges a
-// started child with its parent's peak at the start.
-long PeakResidentKiB() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (!status) return 0;
-  char line[256];
-  long kib = 0;
-  while (std::fgets(line, sizeof line, status))
-    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
-  std::fclose(status);
-  return kib;
-}
 
 struct Arguments {
   int notifyFd = 1;
@@ -306,7 +293,7 @@ int main(int argc, char** argv) {
   if (!report.inputErrorText.empty()) std::fprintf(stderr, "kloader: %s\n", report.inputErrorText.c_str());
   if (report.unobservedControlPoints > 0)
     std::fprintf(stderr, "kloader: no observation of %s in KAVRIN.GPS\n", Unobserved(report).c_str());
-  if (args.peakLine) notify.Line("MSG_KPEAKRSS " + std::to_string(PeakResidentKiB()));
+  if (args.peakLine) notify.Line("MSG_KPEAKRSS " + std::to_string(ProcessStatusKiB("VmHWM")));
   if (code != 0) {
     std::fprintf(stderr, "kloader: %d %s\n", code, kavrin::ResultText(code));
     notify.Line("MSG_KAVRINERROR " + std::to_string(code));

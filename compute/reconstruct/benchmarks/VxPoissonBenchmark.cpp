@@ -41,6 +41,7 @@
 
 #include "compute/mesh/VxPlyFile.h"
 #include "compute/reconstruct/Vx3DPoissonTriangluation.h"
+#include "core/base/VxMemoryStatus.h"
 #include "core/base/VxRand.h"
 
 using VexaTempl::Point3D_norm;
@@ -116,16 +117,6 @@ struct Stats
     double densityMin = 0, densityMax = 0, meanDistance = 0, p95Distance = 0;
 };
 
-long ResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-
 // Counts, density range and distances to the sphere of vertices relative to
 // the offset.
 template <class Vertex, class Density>
@@ -181,7 +172,7 @@ int Child(const std::string& step, const Options& o, const std::string& bFile, c
     Input input = MakeInput(o.points);
     if (step == "c")
         std::vector<Point3D_norm>().swap(input.records);  // only the offset is needed
-    s.rssBeforeKb = ResidentKb();
+    s.rssBeforeKb = ProcessStatusKiB("VmRSS");
     if (step == "a") {
         open3d::geometry::PointCloud cloud;
         cloud.points_.reserve(input.records.size());
@@ -206,7 +197,7 @@ int Child(const std::string& step, const Options& o, const std::string& bFile, c
             std::copy(input.offset, input.offset + 3, driver.m_offset);
             driver.m_depth = o.depth;
             driver.m_outputFile = Wide(bFile);
-            s.rssBeforeKb = ResidentKb();
+            s.rssBeforeKb = ProcessStatusKiB("VmRSS");
         }
         const auto start = std::chrono::steady_clock::now();
         const bool ok = step == "b" ? driver.Execute() : driver.Trim(Wide(bFile), Wide(cFile));
