@@ -6,6 +6,7 @@
 #include "compute/autoorient/VxIdMap.h"
 #include "core/base/VxLogger.h"
 #include "core/base/VxProfiler.h"
+#include "core/model/VxImoIndex.h"
 
 #include <cmath>
 #include <vector>
@@ -150,11 +151,16 @@ VXBundleAdjust::eDlgAction VxAutoOrientGlobal::RemoveBadImosFromBundleResult() {
   }
   const std::vector<std::size_t> picks = VxAutoGlobalPickRemovals(squared, limit, m_NbrPasses, m_bDoubleRemoval);
   const VxLokalSystem& system = GetProject()->GetLokalSystem();
+  // A pass may remove thousands of the block's observations: looked up in
+  // an index, not by walking the whole input list for each.
+  VxImoIndex inputs;
+  if (!picks.empty()) inputs.Build(m_BundleImos);
   for (std::size_t i : picks) {
     VxPoint* observation = observations[i];
     m_Result.m_ImageObservations.Subtract(observation);
     // The observation leaves the next pass's input.
-    if (VxPoint* input = m_BundleImos.Find(observation->GetId(), observation->GetPhotoId())) {
+    if (VxPoint* input = inputs.Find(observation->GetId(), observation->GetPhotoId())) {
+      inputs.Erase(input);
       m_BundleImos.Subtract(input);
       m_RemovedImos.Add(input);
     }

@@ -77,8 +77,8 @@ std::vector<Observation> CollectObservations(const VxProject& project)
 // The given observations as they are.
 std::vector<Observation> TakeObservations(const VxPointList& list)
 {
+    // Not reserved: counting walks the whole list once more.
     std::vector<Observation> all;
-    all.reserve(static_cast<std::size_t>(list.Count()));
     for (const VxPoint* p = list.First(); p; p = p->Next())
         all.push_back(Observation{p->GetId(), p->GetPhotoId(), p->X, p->Y});
     return all;

@@ -129,6 +129,20 @@ void VXBundleAdjust::DoRestoreLastSelection()
 
 // --- the working project
 
+namespace {
+
+// Whether the photo has the measurements it needs to take part, without
+// counting the whole list.
+bool HasMinPhotoImos(const VxPhoto& photo)
+{
+    int n = 0;
+    for (const VxPoint* p = photo.FirstImo(); p && n < VXBundleAdjust::kMinPhotoImos; p = p->Next())
+        ++n;
+    return n >= VXBundleAdjust::kMinPhotoImos;
+}
+
+}  // namespace
+
 bool VXBundleAdjust::CopyProjectDataToLocalProject()
 {
     m_OrientProject.GetPhotoList()->Destroy();
@@ -144,7 +158,7 @@ bool VXBundleAdjust::CopyProjectDataToLocalProject()
     VxPhotoList* photos = m_OrientProject.GetPhotoList();
     photos->SetNotify(false);
     for (const VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next())
-        if (photo->HasAOR() && photo->CountImo() >= kMinPhotoImos)
+        if (photo->HasAOR() && HasMinPhotoImos(*photo))
             photos->Add(*photo);
     photos->SetNotify(true);
 
@@ -168,7 +182,7 @@ int VXBundleAdjust::RemoveDeselPhotos()
     for (VxPhoto* photo = photos->First(); photo;) {
         VxPhoto* next = photo->Next();
         const bool selected = photo->IsFlagSet(kPhotoSelected) != 0;
-        if (!selected || photo->CountImo() < kMinPhotoImos) {
+        if (!selected || !HasMinPhotoImos(*photo)) {
             if (selected)
                 GuiShowStatus(VxBundleStatusInfo::Photo(BundleStatusPhotoTooFewImos, photo));
             photo->MoveImoTo(unassigned);

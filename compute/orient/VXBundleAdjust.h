@@ -25,6 +25,7 @@
 //
 // The driver is made for one project and one DoBundle, on one thread.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "compute/orient/VxBundleStatusInfo.h"
 #include "compute/orient/VxModelOrientation.h"
 #include "compute/orient/VxVorwartsschnittBase.h"
+#include "core/model/VxImoIndex.h"
 
 class VxReseauFile;
 
@@ -257,6 +259,10 @@ protected:
     int AskBundleResult();
     // One point's observations: intersected, then sorted into the lists.
     void IntersectPoint(VxPointList& group, bool candidate, bool checkControl, const VxPointList* control);
+    // Takes the working photo's measurement of the point out of its list
+    // (null when it has none). During CalcVWS through an index per photo,
+    // built at the photo's first such call.
+    VxPoint* SubtractPhotoImo(VxPhoto* photo, unsigned int id);
 
     VxProject m_OrientProject;
     bool m_bControlFromRays = false;
@@ -284,6 +290,10 @@ protected:
     double m_dResidualLimit = 3.0;
     std::string m_EngineDirectory;
     VxVorwartsschnittBase m_Vws;
+    // The working photos' measurement lists by point number, while CalcVWS
+    // runs (the lists lose points only through SubtractPhotoImo then).
+    std::map<const VxPhoto*, VxImoIndex> m_PhotoImoIndexes;
+    bool m_bPhotoImoIndexed = false;
 };
 
 // A third of the diagonal of the réseau's image region, truncated; 1 without

@@ -41,9 +41,11 @@ bool VXBundleAdjust::CalcVWS()
 {
     WaitCursor(true);
     VxProject* project = GetProject();
-    const int expected = (project ? project->GetImoList()->Count() : 0) - m_OrientProject.GetImoList()->Count();
     // Progress events after every expected / 20 measurements, at least
-    // after every one.
+    // after every one (the lists are counted only for them: a count walks
+    // the whole list).
+    const int expected =
+        m_bProgress ? (project ? project->GetImoList()->Count() : 0) - m_OrientProject.GetImoList()->Count() : 0;
     const int step = std::max(1, expected / 20);
     if (m_bProgress)
         GuiShowStatus(VxBundleStatusInfo(BundleStatusLoadImos));
@@ -74,6 +76,8 @@ bool VXBundleAdjust::CalcVWS()
         m_nCountX = m_nCountY = m_nCountZ = m_nCountAob = 0;
 
     int processed = 0;
+    m_PhotoImoIndexes.clear();
+    m_bPhotoImoIndexed = true;
     VxPointList group;
     while (const VxPoint* first = measurements.First()) {
         const unsigned int id = first->GetId();
@@ -91,6 +95,8 @@ bool VXBundleAdjust::CalcVWS()
         if (m_bProgress && processed % step == 0)
             GuiShowStatus(VxBundleStatusInfo::Progress(processed, expected));
     }
+    m_bPhotoImoIndexed = false;
+    m_PhotoImoIndexes.clear();
     if (m_bProgress)
         GuiShowStatus(VxBundleStatusInfo::Counts(BundleStatusVwsDone, m_ValidPoints.Count(), m_RejectedPoints.Count()));
     WaitCursor(false);
@@ -155,8 +161,8 @@ void VXBundleAdjust::IntersectPoint(VxPointList& group, bool candidate, bool che
     if (status == VxVorwartsschnittBase::VwsWarningToLessPoints) {
         // A single ray: its photo keeps no measurement of the point.
         if (VxPhoto* photo = GetOrientPhotos()->Find(group.First()->GetPhotoId())) {
-            if (VxPoint* own = photo->FindImo(id))
-                m_OrientProject.GetImoList()->Add(photo->SubtractImo(own->GetId()));
+            if (VxPoint* own = SubtractPhotoImo(photo, id))
+                m_OrientProject.GetImoList()->Add(own);
         }
     } else {
         group.MoveTo(&m_RemovedImos);
@@ -164,6 +170,24 @@ void VXBundleAdjust::IntersectPoint(VxPointList& group, bool candidate, bool che
     VxPoint failed(id);
     failed.Mark = static_cast<short>(status);
     m_RejectedPoints.Add(failed);
+}
+
+VxPoint* VXBundleAdjust::SubtractPhotoImo(VxPhoto* photo, unsigned int id)
+{
+    if (!m_bPhotoImoIndexed)
+        return photo->SubtractImo(id);
+    // Single rays are many at the block's edge: a walk through the photo's
+    // whole list for each would grow with the block.
+    const auto [entry, added] = m_PhotoImoIndexes.try_emplace(photo);
+    VxImoIndex& index = entry->second;
+    if (added)
+        index.Build(*photo->GetImoList());
+    VxPoint* own = index.Find(id);
+    if (own) {
+        index.Erase(own);
+        photo->GetImoList()->Subtract(own);
+    }
+    return own;
 }
 
 bool VXBundleAdjust::TestNotValidVWS()
