@@ -7,6 +7,7 @@
 #include "core/base/VxLogger.h"
 #include "core/base/VxProfiler.h"
 #include "core/model/VxImoIndex.h"
+#include "core/model/VxPointIdIndex.h"
 
 #include <cmath>
 #include <vector>
@@ -179,7 +180,7 @@ bool VxAutoOrientGlobal::PrepareRedoGlobal() {
     photo->SetRotAOR(e->Dx, e->Dy, e->Dz);
     photo->SetRotAOR(photo->GetRotAOR().Transpose());
   }
-  VxIdMap<VxPoint> working(GetCooList());
+  const VxPointIdIndex working(*GetCooList());
   for (VxPointList* list : {&m_Result.m_NewPoints, &m_Result.m_ControlPoints})
     for (const VxPoint* p = list->First(); p; p = p->Next())
       if (VxPoint* target = working.Find(p->GetId())) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "compute/orient/VXBundleAdjust.h"
-#include "core/base/VxSortHelper.h"
+#include "core/model/VxPointIdIndex.h"
 #include "core/geometry/VxLokalSystem.h"
 
 namespace {
@@ -224,8 +224,7 @@ bool VXBundleAdjust::CollectControlPoints()
     VxPointList* coo = GetCooList();
     coo->Destroy();
     m_ValidPoints.MoveTo(coo);
-    VxSortHelper<VxPoint> index(coo);
-    index.Build();
+    const VxPointIdIndex index(*coo);
     const bool datum = m_nCountX > 0 && m_nCountY > 0 && m_nCountZ > 0 && m_nCountX + m_nCountY + m_nCountZ >= 6;
     for (const VxPoint* c = m_ControlPoints.First(); c; c = c->Next()) {
         VxPoint* working = index.Find(c->GetId());

@@ -9,7 +9,7 @@
 #include "compute/orient/VXBundleAdjust.h"
 #include "compute/orient/VxBundleDeleteObserver.h"
 #include "core/base/VxLogger.h"
-#include "core/base/VxSortHelper.h"
+#include "core/model/VxPointIdIndex.h"
 
 namespace {
 
@@ -159,8 +159,7 @@ bool VXBundleAdjust::RemoveSingleImo()
     VxPointList* coo = GetCooList();
     m_BundleImos.SetNotify(false);
     coo->SetNotify(false);
-    VxSortHelper<VxPoint> index(coo);
-    index.Build();
+    const VxPointIdIndex index(*coo);
     for (VxPoint* p = coo->First(); p; p = p->Next())
         p->Mark = 0;
 

@@ -15,6 +15,7 @@
 #include "core/base/VxParallelFor.h"
 #include "core/base/VxPathHelpers.h"
 #include "core/base/VxSortHelper.h"
+#include "core/model/VxPointIdIndex.h"
 #include "core/base/VxWriter.h"
 #include "core/geometry/VxLokalSystem.h"
 
@@ -114,8 +115,7 @@ bool VXBundleAdjust::UpdateProject()
         m_Result.m_NewPoints.MoveTo(&moved);
         VxPointList* coo = project->GetCooList();
         coo->SetNotify(false);
-        VxSortHelper<VxPoint> index(coo);
-        index.Build();
+        const VxPointIdIndex index(*coo);
         while (VxPoint* p = moved.SubtractFirst()) {
             VxPoint* target = index.Find(p->GetId());
             if (!target) {

@@ -8,8 +8,10 @@ void VxPointIdIndex::Build(const TVxListHeader<VxPoint>& list)
     for (VxPoint* p = list.First(); p; p = p->Next())
         m_Entries.emplace_back(p->GetId(), p);
     // Stable: of equal ids the first in list order stays in front and is kept.
-    std::stable_sort(m_Entries.begin(), m_Entries.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Lists sorted by id already need no sort.
+    const auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(m_Entries.begin(), m_Entries.end(), less))
+        std::stable_sort(m_Entries.begin(), m_Entries.end(), less);
     m_Entries.erase(std::unique(m_Entries.begin(), m_Entries.end(),
                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
                     m_Entries.end());
