@@ -376,8 +376,10 @@ public:
 
 protected:
     // The file set of Write: the cloud file (or its removal), coo, coo2 and
-    // the project file with the given text. False when it was not saved.
-    bool SaveFileSet(const String& target, const std::string& projectText, bool keepBackup);
+    // the project file, whose text goes straight into its temporary file
+    // (WriteProjectText). False when it was not saved.
+    bool SaveFileSet(const String& target, bool keepBackup);
+    void WriteProjectText(std::ostream& os);
 
     VxProjectSettings m_Settings;
     VxLokalSystem m_LokalSystem;

@@ -11,8 +11,10 @@
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectFileSet.h"
@@ -36,29 +38,93 @@ const eVxPointRWMask kCoo2Columns[] = {VxRWId,    VxRWName,      VxRWDx,        
                                        VxRWDz,    VxRWFlag,      VxRWColor,     VxRWNImo,
                                        VxRWResidualX, VxRWResidualY, VxRWResidualZ, VxRWEnd};
 
-std::ostringstream MakeTextStream()
+// The number format of the project text: the writer's locale, up to 16
+// significant digits.
+void SetTextFormat(std::ostream& os)
 {
-    std::ostringstream os;
     os.imbue(VxWriterLocale());
     os.precision(16);
-    return os;
 }
 
-// One block: the keyword, "{", the body indented by one level, "}". The body
-// is written into its own stream so that its last line end and indentation
-// can be dropped before the closing brace, whatever the element writer ends
-// with.
+// Passes a block's body on to the file without holding it: indented by one
+// level at its start, its trailing blanks and line ends dropped, and nothing
+// at all for a body of only those. The measurements of a large block come
+// to hundreds of megabytes of text; they stream through a small buffer.
+class BlockBodyBuffer : public std::streambuf {
+public:
+    explicit BlockBodyBuffer(std::ostream& out) : m_Out(out), m_Buffer(1 << 16)
+    {
+        setp(m_Buffer.data(), m_Buffer.data() + m_Buffer.size());
+    }
+    // Passes on what is buffered; true when the body had text.
+    bool Finish()
+    {
+        Drain();
+        return m_Started;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        Drain();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        Drain();
+        return 0;
+    }
+
+private:
+    static bool IsTrailing(char c) { return c == ' ' || c == '\n' || c == '\r'; }
+
+    // Text up to the last character that is not trailing goes out; the
+    // trailing run waits for more text (or is dropped at the end).
+    void Drain()
+    {
+        const char* begin = pbase();
+        const char* end = pptr();
+        const char* last = end;
+        while (last != begin && IsTrailing(last[-1]))
+            --last;
+        if (last != begin) {
+            if (!m_Started)
+                m_Out << "    ";
+            m_Started = true;
+            m_Out.write(m_Pending.data(), static_cast<std::streamsize>(m_Pending.size()));
+            m_Pending.clear();
+            m_Out.write(begin, last - begin);
+        }
+        m_Pending.append(last, end);
+        setp(m_Buffer.data(), m_Buffer.data() + m_Buffer.size());
+    }
+
+    std::ostream& m_Out;
+    std::vector<char> m_Buffer;
+    std::string m_Pending;
+    bool m_Started = false;
+};
+
+// One block: the keyword, "{", the body indented by one level, "}". The
+// body's last line end and indentation are dropped before the closing
+// brace, whatever the element writer ends with.
 void WriteBlock(std::ostream& os, const char* keyword, const std::function<void(std::ostream&)>& body)
 {
-    std::ostringstream inner = MakeTextStream();
-    inner << VxTabPlus;
-    body(inner);
-    std::string text = inner.str();
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
     os << s12 << keyword << w4 << '{' << '\n';
-    if (!text.empty())
-        os << "    " << text << '\n';
+    BlockBodyBuffer buffer(os);
+    {
+        std::ostream inner(&buffer);
+        SetTextFormat(inner);
+        inner << VxTabPlus;
+        body(inner);
+        inner.flush();
+    }
+    if (buffer.Finish())
+        os << '\n';
     os << '}' << '\n';
 }
 
@@ -122,7 +188,16 @@ int VxProject::Write(const char* fileName, bool keepBackup)
     // written makes the save fail, but the project file is still written.
     const bool meshesWritten = m_MeshContainer.WriteChangedPlyFiles(target);
 
-    std::ostringstream pro = MakeTextStream();
+    if (!SaveFileSet(target, keepBackup)) {
+        VxApplicationLogger::Log(1, "Project file %s could not be written", fileName);
+        return 0;
+    }
+    return meshesWritten ? 1 : 0;
+}
+
+void VxProject::WriteProjectText(std::ostream& pro)
+{
+    SetTextFormat(pro);
     pro << s12 << "VERSION" << w4 << kFileVersion << '\n';
     pro << s12 << "UNIT" << w4 << static_cast<int>(m_Unit) << '\n';
     pro << s12 << "UNITACCURACY" << w4 << static_cast<int>(m_AccuracyUnit) << '\n';
@@ -151,14 +226,9 @@ int VxProject::Write(const char* fileName, bool keepBackup)
     pro << s12 << "CMD_REDO_RESEAU" << w4 << m_RedoReseauMeasurement << '\n';
     for (const VxMesh* mesh = m_MeshContainer.First(); mesh; mesh = mesh->Next())
         WriteBlock(pro, "PLYMESH", [mesh](std::ostream& os) { mesh->Write(os); });
-    if (!pro || !SaveFileSet(target, pro.str(), keepBackup)) {
-        VxApplicationLogger::Log(1, "Project file %s could not be written", fileName);
-        return 0;
-    }
-    return meshesWritten ? 1 : 0;
 }
 
-bool VxProject::SaveFileSet(const String& target, const std::string& projectText, bool keepBackup)
+bool VxProject::SaveFileSet(const String& target, bool keepBackup)
 {
     // The whole set is written to temporary files first; the targets are
     // replaced afterwards in one sequence, the project file last, and a
@@ -190,7 +260,7 @@ bool VxProject::SaveFileSet(const String& target, const std::string& projectText
         WritePoints(coo.Stream(), m_CooList, kCooColumns);
         coo2.Stream().precision(16);
         WritePoints(coo2.Stream(), m_CooList, kCoo2Columns);
-        proFile.Stream() << projectText;
+        WriteProjectText(proFile.Stream());
         // Every text reaches its temporary file before anything is
         // replaced; a full disk shows here.
         for (VxAtomicFileWriter* file : {&coo, &coo2, &proFile})

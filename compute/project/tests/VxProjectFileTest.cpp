@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <csignal>
@@ -524,6 +525,57 @@ TEST_F(ProjectFile, WrittenProjectReadsBackAndWritesAgainByteIdentical)
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(Slurp((dir.path / "b" / name).string()), a) << name;
     }
+}
+
+TEST_F(ProjectFile, LargeMeasurementBlockStreamsOutAsOneIndentedBlock)
+{
+    // Far more text than the writer buffers at a time: one indented line per
+    // measurement, the block closed right after the last one, and every
+    // value back on reading.
+    VxProject project;
+    AddPhoto(project, 3);
+    const unsigned int count = 20000;
+    for (unsigned int id = 1; id <= count; ++id) {
+        VxPoint* p = project.GetImoList()->Add(new VxPoint(id, id + 0.25, -1.0 / id));
+        p->SetPhotoId(3);
+        p->Dx = 0.5;
+    }
+    const std::string path = dir.file("big.pro");
+    ASSERT_NE(project.Write(path.c_str(), false), 0) << log.all;
+    const std::string text = Slurp(path);
+    const std::string head = "\nMEASUREMENTS    {\n";
+    const std::size_t start = text.find(head);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = text.find("\n}\n", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string body = text.substr(start + head.size(), end + 1 - start - head.size());
+    EXPECT_GT(body.size(), 500000u);
+    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), static_cast<long>(count));
+    std::size_t lineStart = 0;
+    for (unsigned int id = 1; id <= count; ++id) {
+        const std::size_t lineEnd = body.find('\n', lineStart);
+        const std::string line = body.substr(lineStart, lineEnd - lineStart);
+        ASSERT_EQ(line.compare(0, 5, "     "), 0) << line;
+        ASSERT_NE(line.back(), ' ') << line;
+        lineStart = lineEnd + 1;
+    }
+
+    VxProject back;
+    ASSERT_EQ(back.Read(path.c_str()), 1) << log.all;
+    ASSERT_EQ(back.GetImoList()->Count(), static_cast<int>(count));
+    unsigned int id = 1;
+    for (const VxPoint* p = back.GetImoList()->First(); p; p = p->Next(), ++id) {
+        ASSERT_EQ(p->GetId(), id);
+        EXPECT_EQ(p->GetPhotoId(), 3u);
+        EXPECT_EQ(p->X, id + 0.25);
+        ExpectNear16(p->Y, -1.0 / id, "y");
+        EXPECT_EQ(p->Dx, 0.5);
+    }
+
+    // An empty block has no body line at all.
+    project.GetImoList()->Destroy();
+    ASSERT_NE(project.Write(path.c_str(), false), 0) << log.all;
+    EXPECT_NE(Slurp(path).find(head + "}\n"), std::string::npos);
 }
 
 // Files written while it lives may not grow beyond the limit (also for
