@@ -5,10 +5,14 @@
 
 namespace {
 
-// to becomes a copy of from.
-void CopyPhotos(VxPhotoList& to, const VxPhotoList& from) {
+// to holds a photo for each of from's: its id and exterior orientation.
+void CopyOrientedPhotos(VxPhotoList& to, const VxPhotoList& from) {
   to.Destroy();
-  from.CopyTo(&to);
+  for (const VxPhoto* photo = from.First(); photo; photo = photo->Next()) {
+    auto* copy = new VxPhoto(photo->GetId());
+    copy->SetAOR(*photo);
+    to.Add(copy);
+  }
 }
 
 }  // namespace
@@ -36,15 +40,16 @@ VxLastGoodOriCache& VxLastGoodOriCache::operator=(const VxLastGoodOriCache& othe
 VxLastGoodOriCache::~VxLastGoodOriCache() = default;
 
 void VxLastGoodOriCache::CopyFrom(const VxLastGoodOriCache& other) {
-  CopyPhotos(m_LastPhotos, other.m_LastPhotos);
+  CopyOrientedPhotos(m_LastPhotos, other.m_LastPhotos);
   m_LastPoints = other.m_LastPoints;
   m_LastValue = other.m_LastValue;
   m_LastNbrOriented = other.m_LastNbrOriented;
-  CopyPhotos(m_BestPhotos, other.m_BestPhotos);
+  CopyOrientedPhotos(m_BestPhotos, other.m_BestPhotos);
   m_BestPoints = other.m_BestPoints;
   m_BestValue = other.m_BestValue;
   m_BestNbrOriented = other.m_BestNbrOriented;
   m_WatchedImos = other.m_WatchedImos;
+  m_TakenOutImos = other.m_TakenOutImos;
   m_SavedImoId = other.m_SavedImoId;
   m_SavedImoPhotoId = other.m_SavedImoPhotoId;
   m_NbrSaves = other.m_NbrSaves;
@@ -58,8 +63,6 @@ int VxLastGoodOriCache::CopyOrientations(VxProject* project, VxIdMap<VxPhoto>& m
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) {
     VxPhoto* copy = map.Find(photo->GetId());
     if (!copy) continue;
-    copy->DestroyImo();
-    for (VxPoint* imo = photo->FirstImo(); imo; imo = imo->Next()) copy->GetImoList()->Add(new VxPoint(*imo));
     copy->SetAOR(*photo);
     if (photo->HasAOR()) ++oriented;
   }
@@ -71,8 +74,8 @@ bool VxLastGoodOriCache::SaveOrientation(VxProject* project, double /*sigma0*/) 
   if (!project) return true;
   m_LastNbrOriented = 0;
   if (m_LastPhotos.IsEmpty()) {
-    CopyPhotos(m_LastPhotos, *project->GetPhotoList());
-    CopyPhotos(m_BestPhotos, *project->GetPhotoList());
+    CopyOrientedPhotos(m_LastPhotos, *project->GetPhotoList());
+    CopyOrientedPhotos(m_BestPhotos, *project->GetPhotoList());
     m_LastPhotoMap.Rebuild();
     m_BestPhotoMap.Rebuild();
   } else {
@@ -80,6 +83,7 @@ bool VxLastGoodOriCache::SaveOrientation(VxProject* project, double /*sigma0*/) 
     if (m_LastNbrOriented > m_BestNbrOriented) m_BestNbrOriented = CopyOrientations(project, m_BestPhotoMap);
   }
   m_LastPoints = *project->GetCooList();
+  m_TakenOutImos.Destroy();
   const VxPoint* last = m_WatchedImos ? m_WatchedImos->Last() : nullptr;
   m_SavedImoId = last ? last->GetId() : 0;
   m_SavedImoPhotoId = last ? last->GetPhotoId() : 0;
@@ -106,8 +110,8 @@ bool VxLastGoodOriCache::RestoreOrientation(VxProject* project) {
     while (VxPoint* last = m_WatchedImos->Last()) {
       if (last->GetId() == m_SavedImoId && last->GetPhotoId() == m_SavedImoPhotoId) break;
       m_WatchedImos->Subtract(last);
-      if (VxPhoto* copy = m_LastPhotoMap.Find(last->GetPhotoId()))
-        copy->GetImoList()->Add(last);
+      if (m_LastPhotoMap.Find(last->GetPhotoId()))
+        m_TakenOutImos.Add(last);
       else
         delete last;
     }

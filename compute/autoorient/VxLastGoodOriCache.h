@@ -1,8 +1,8 @@
 #pragma once
 // The last good state of a block that the automatic model orientation
-// grows pair by pair, and the best one: copies of the photos (with their
-// orientations and image measurements) and of the object points, so that a
-// step that made the block worse can be rolled back.
+// grows pair by pair, and the best one: the photos' exterior orientations
+// and a copy of the object points, so that a step that made the block worse
+// can be rolled back.
 //
 //   cache.SetImoList(&rejected);                 // the list rolled back too
 //   if (cache.IsImproved(project, sigma0)) cache.SaveOrientation(project, sigma0);
@@ -10,8 +10,11 @@
 //
 // A rollback restores the orientations and the object points of the last
 // save and takes the measurements added to the watched list since that
-// save out of the working project (into the photo copies). Only saves with
-// more than 4 oriented photos can be rolled back.
+// save out of the working project (they are kept until the next save). Only
+// saves with more than 4 oriented photos can be rolled back.
+//
+// The photos' image measurements are not saved: a rollback does not change
+// them, and a block of hundreds of photos holds millions of them.
 
 #include "compute/autoorient/VxIdMap.h"
 #include "core/model/VxPhoto.h"
@@ -29,9 +32,9 @@ class VxLastGoodOriCache {
 
   void SetImoList(VxPointList* watched) { m_WatchedImos = watched; }
 
-  // Records the project's state (sigma0 is not used). The first save copies
-  // the photos; later saves copy their orientations and measurements.
-  // Always true.
+  // Records the project's state (sigma0 is not used). The first save takes
+  // the photos (their ids and orientations, not their measurements); later
+  // saves take the orientations of those photos. Always true.
   bool SaveOrientation(VxProject* project, double sigma0);
   // The last saved state back into the project; false when no save can be
   // rolled back.
@@ -45,16 +48,19 @@ class VxLastGoodOriCache {
   // The orientations of the best state back into the project when it had
   // more oriented photos than the project has now.
   bool RestoreBestIfFewer(VxProject* project);
-  // For each project photo the map knows: its copy takes the photo's image
-  // measurements and exterior orientation. Returns the number of project
-  // photos with an orientation.
+  // For each project photo the map knows: its copy takes the photo's
+  // exterior orientation. Returns the number of those photos with an
+  // orientation.
   int CopyOrientations(VxProject* project, VxIdMap<VxPhoto>& map);
 
   int GetLastNbrOriented() const { return m_LastNbrOriented; }
   int GetBestNbrOriented() const { return m_BestNbrOriented; }
   int GetNbrSaves() const { return m_NbrSaves; }
   const VxPointList& GetLastPoints() const { return m_LastPoints; }
+  // The saved photos: ids and exterior orientations, no measurements.
   const VxPhotoList& GetLastPhotos() const { return m_LastPhotos; }
+  // The watched measurements the last rollback took out of the project.
+  const VxPointList& GetTakenOutImos() const { return m_TakenOutImos; }
 
  private:
   void CopyFrom(const VxLastGoodOriCache& other);
@@ -70,6 +76,7 @@ class VxLastGoodOriCache {
   double m_BestValue = 0.0;
   int m_BestNbrOriented = 0;
   VxPointList* m_WatchedImos = nullptr;
+  VxPointList m_TakenOutImos;
   unsigned int m_SavedImoId = 0;
   unsigned int m_SavedImoPhotoId = 0;
   int m_NbrSaves = 0;

@@ -143,14 +143,15 @@ TEST(VxLastGoodOriCache, RollbackStopsAtTheSavedElement) {
   block.project.FindPhoto(2)->GetPosAOR(&x, &y, &z);
   EXPECT_EQ(x, 2.0);
   EXPECT_EQ(block.project.GetCooList()->Count(), 10);
-  // The measurements left the working project for the photo copies.
-  EXPECT_EQ(cache.GetLastPhotos().Find(2u)->CountImo(), 1);
-  EXPECT_EQ(cache.GetLastPhotos().Find(1u)->CountImo(), 1);
+  // The measurements left the working project; the cache keeps them until
+  // its next save.
+  EXPECT_EQ(Watched(cache.GetTakenOutImos()), (std::vector<std::pair<unsigned, unsigned>>{{6, 1}, {5, 3}, {7, 2}}));
   EXPECT_EQ(cache.GetNbrSaves(), 0);
 
   // A save with an empty list: everything added afterwards goes.
   watched.Destroy();
   cache.SaveOrientation(&block.project, 0.1);
+  EXPECT_TRUE(cache.GetTakenOutImos().IsEmpty());
   watched.Add(Imo(0, 1));
   watched.Add(Imo(3, 4));
   ASSERT_TRUE(cache.RestoreOrientation(&block.project));
@@ -160,6 +161,47 @@ TEST(VxLastGoodOriCache, RollbackStopsAtTheSavedElement) {
   VxLastGoodOriCache copy(cache);
   EXPECT_EQ(copy.GetLastPhotos().Count(), 6);
   EXPECT_NE(copy.GetLastPhotos().First(), cache.GetLastPhotos().First());
+}
+
+TEST(VxLastGoodOriCache, RollbackRestoresTheSavedOrientationsAndPointsOnly) {
+  SmallBlock block(6, 5);
+  block.Points(6);
+  for (VxPhoto* p = block.project.FirstPhoto(); p; p = p->Next()) {
+    p->SetRotAOR(0.1 * p->GetId(), 0.2, 0.3);
+    for (unsigned id = 1; id <= 3; ++id) p->GetImoList()->Add(Imo(id, p->GetId()));
+  }
+  VxLastGoodOriCache cache;
+  cache.SaveOrientation(&block.project, 0.1);
+  cache.SaveOrientation(&block.project, 0.1);
+  const VxProject saved(block.project);
+  // The saved photos carry no measurements.
+  for (const VxPhoto* copy = cache.GetLastPhotos().First(); copy; copy = copy->Next())
+    EXPECT_EQ(copy->CountImo(), 0) << copy->GetId();
+
+  // A step that moves, orients and un-orients photos, changes the points
+  // and the measurements.
+  block.project.FindPhoto(1)->SetPosAOR(7, 8, 9);
+  block.project.FindPhoto(2)->SetRotAOR(1.0, 1.1, 1.2);
+  block.project.FindPhoto(3)->SetHasAOR(false);
+  block.project.FindPhoto(6)->SetHasAOR(true);
+  block.project.GetCooList()->First()->X = 42;
+  block.project.GetCooList()->Add(new VxPoint(99u, 1, 2, 3));
+  delete block.project.FindPhoto(4)->GetImoList()->SubtractFirst();
+  ASSERT_TRUE(cache.RestoreOrientation(&block.project));
+
+  for (const VxPhoto* p = saved.FirstPhoto(); p; p = p->Next()) {
+    const VxPhoto* now = block.project.FindPhoto(p->GetId());
+    EXPECT_EQ(now->HasAOR(), p->HasAOR()) << p->GetId();
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(now->GetPosAOR()[i], p->GetPosAOR()[i]) << p->GetId();
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ(now->GetRotAOR()[i][j], p->GetRotAOR()[i][j]) << p->GetId();
+    }
+  }
+  EXPECT_EQ(Watched(*block.project.GetCooList()), Watched(*saved.GetCooList()));
+  EXPECT_EQ(block.project.GetCooList()->First()->X, 1.0);
+  // A rollback leaves the photos' measurements as they are.
+  EXPECT_EQ(block.project.FindPhoto(4)->CountImo(), 2);
+  EXPECT_EQ(block.project.FindPhoto(6)->CountImo(), 3);
 }
 
 TEST(VxLastGoodOriCache, ImprovedAndBestStates) {
