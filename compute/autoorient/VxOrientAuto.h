@@ -302,6 +302,10 @@ private:
     // The state of the best pass so far, and its return.
     void KeepBestPass();
     void RestoreBestPass();
+    // After the passes: the set-aside measurements that the density does
+    // not give back (weak ones below 2, thinned ones below 1) and the
+    // placement's rejected ones are freed.
+    void ReleaseSetAsideImos();
     // The densification after the passes: the held-back measurements back
     // in the photos, their rays cleaned.
     void Densify();

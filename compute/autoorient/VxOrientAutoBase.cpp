@@ -245,6 +245,9 @@ void VxOrientAutoBase::FinishResultIntoProject()
     }
 
     m_nTransferIdOffset = MoveTieIdsAboveUserIds(user);
+    // The working project's copy of the measurements is spent: the photos'
+    // own lists move to the user's photos, which then make the user's copy.
+    m_Project.GetImoList()->Destroy();
 
     for (VxPhoto* working = m_Project.FirstPhoto(); working; working = working->Next()) {
         VxPhoto* target = user->FindPhoto(working->GetId());

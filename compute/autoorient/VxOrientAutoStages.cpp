@@ -290,6 +290,18 @@ void VxOrientAuto::Densify()
                                                    kBadCooFraction);
 }
 
+void VxOrientAuto::ReleaseSetAsideImos()
+{
+    // Measurements the block growth set aside and no later stage gives back
+    // leave memory before the densification fills the photos again.
+    VxAutoModelOrientation& model = m_ModelOrientation;
+    if (m_Density < 2)
+        model.m_WeakImos.Destroy();
+    if (m_Density < 1)
+        model.m_ThinnedImos.Destroy();
+    model.m_RejectedImos.Destroy();
+}
+
 void VxOrientAuto::KeepLokalSystemDefinable()
 {
     std::map<unsigned int, int> rays;
@@ -430,6 +442,7 @@ void VxOrientAuto::DoOrient()
     m_PassStartImos.clear();
 
     if (!m_bNoPairs) {
+        ReleaseSetAsideImos();
         if (m_Density >= 1 && !StopRequested())
             Densify();
         if (!StopRequested())
