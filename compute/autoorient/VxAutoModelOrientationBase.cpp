@@ -77,6 +77,7 @@ bool VxAutoModelOrientationBase::RunGlobalOrientation(double sigma, bool doubleR
   global.m_FlagLokalSystem = 1;
   global.m_CameraKalibId = 0;
   global.m_SubProjectPhotoId = photoId;
+  global.m_bReleaseCopies = true;
   const bool ok = global.DoAutoGlobalOrientation();
 
   m_Sigma0 = global.GetResult().m_dSigma0;

@@ -64,12 +64,20 @@ void VxAutoOrientGlobal::SetScaleDistanceFromLokalSystem() {
 }
 
 bool VxAutoOrientGlobal::DoAutoGlobalOrientation() {
+  const bool ok = OrientWholeBlock();
+  RestoreProjectImos();
+  return ok;
+}
+
+bool VxAutoOrientGlobal::OrientWholeBlock() {
   if (!m_pContext || !m_pContext->HasEngineDirectory()) return false;
   if (!CopyProjectDataToLocalProject()) return false;
   CollectPPoints(GetProject()->GetCooList());
   SelectAllValidPhotos();
   if (RemoveDeselPhotos() < 2) return false;
+  ReleaseProjectImos();
   CalcVWS();
+  ReleaseWorkingImos();
   if (m_SubProjectPhotoId != 0 && GetOrientPhotos()->Count() > m_SubProjectMinPhotos) {
     CreateSubProject();
   } else {
@@ -90,14 +98,45 @@ bool VxAutoOrientGlobal::DoAutoGlobalOrientation() {
   return RunPasses();
 }
 
+void VxAutoOrientGlobal::ReleaseWorkingImos() {
+  for (VxPhoto* photo = GetOrientPhotos()->First(); photo; photo = photo->Next()) photo->DestroyImo();
+  m_OrientProject.GetImoList()->Destroy();
+}
+
+void VxAutoOrientGlobal::ReleaseProjectImos() {
+  if (!m_bReleaseCopies) return;
+  GetProject()->GetImoList()->Destroy();
+  m_bProjectImosReleased = true;
+}
+
+void VxAutoOrientGlobal::RestoreProjectImos() {
+  if (!m_bProjectImosReleased) return;
+  GetProject()->CopyPhotoImoToImo(true);
+  m_bProjectImosReleased = false;
+}
+
+void VxAutoOrientGlobal::TakeResult() {
+  if (m_bReleaseCopies) {
+    m_ResultObservations = m_BundleImos.Count();
+    m_BundleImos.Destroy();
+    m_RemovedImos.Destroy();
+  }
+  RestoreProjectImos();
+  UpdateProject();
+  DeleteKavrinFiles();
+}
+
+int VxAutoOrientGlobal::CountBundleObservations() const {
+  return m_ResultObservations >= 0 ? m_ResultObservations : VXBundleAdjust::CountBundleObservations();
+}
+
 bool VxAutoOrientGlobal::RunPasses() {
   while (!m_pContext->IsCancelled()) {
     if (m_NbrPasses >= kMaxPasses) {
       // Each pass removes more; a run this long takes what it has.
       VxApplicationLogger::Log(2, "Automatic global orientation: %d passes, the last result is taken", m_NbrPasses);
       if (!m_Result.IsValid()) break;
-      UpdateProject();
-      DeleteKavrinFiles();
+      TakeResult();
       return true;
     }
     m_bNewResult = false;
@@ -108,8 +147,7 @@ bool VxAutoOrientGlobal::RunPasses() {
     if (!m_bNewResult && !m_Result.IsValid()) break;
     const eDlgAction action = RemoveBadImosFromBundleResult();
     if (action == DlgActionAccept) {
-      UpdateProject();
-      DeleteKavrinFiles();
+      TakeResult();
       return true;
     }
     if (action == DlgActionRepeat) PrepareRedoGlobal();
@@ -126,12 +164,15 @@ bool VxAutoOrientGlobal::DoAutoGlobalForSubProject(unsigned int photoId) {
   // Points seen in enough other photos hold the block; the photo's own
   // points and orientation are adjusted.
   SetControlFromRays(true, kSubProjectMinRays, photoId);
+  ReleaseProjectImos();
   CalcVWS();
+  ReleaseWorkingImos();
   CheckNotValidVwsPoints();
   GetCooList()->Destroy();
   GetValidPointList().MoveTo(GetCooList());
-  if (GetCountX() + GetCountY() + GetCountZ() < kSubProjectMinKnown) return false;
-  return RunPasses();
+  const bool ok = GetCountX() + GetCountY() + GetCountZ() >= kSubProjectMinKnown && RunPasses();
+  RestoreProjectImos();
+  return ok;
 }
 
 VXBundleAdjust::eDlgAction VxAutoOrientGlobal::RemoveBadImosFromBundleResult() {

@@ -56,6 +56,8 @@ class VxAutoOrientGlobal : public VXBundleAdjust {
   // its end, whatever the engine's code.
   bool RunKavrin() override;
   void WaitCursor(bool on) override;
+  // The accepted result's observations after the bundle's lists were freed.
+  int CountBundleObservations() const override;
 
   int GetNbrPasses() const { return m_NbrPasses; }
   const VxIdTable& GetLostDefIds() const { return m_LostDefIds; }
@@ -70,16 +72,40 @@ class VxAutoOrientGlobal : public VXBundleAdjust {
   unsigned int m_SubProjectPhotoId = 0;
   int m_SubProjectMinPhotos = 6;
   TVxArray<unsigned int> m_SubProjectPhotoIds;
+  // Set by the block runs, whose project's measurement list is a copy of
+  // its photos' lists made just before: that copy is freed for the passes
+  // and made anew from the photos before the result goes into the project
+  // (and at the end of a run without one), and the accepted result's input
+  // and removed observations are freed before that (the quality keeps
+  // their count). Unset, every list stays as the driver leaves it.
+  bool m_bReleaseCopies = false;
 
  private:
   // Engine runs and removals until a result is accepted, the engine fails
   // without an earlier result, or the run is cancelled; the engine files
   // are gone afterwards.
   bool RunPasses();
+  // The whole block's run; DoAutoGlobalOrientation puts the project's
+  // measurement list back afterwards.
+  bool OrientWholeBlock();
+  // After the forward intersection the observations are in the bundle's
+  // own lists (input and removed ones) and the engine input is written from
+  // those: the working copy's measurements are freed for the passes.
+  void ReleaseWorkingImos();
+  // With m_bReleaseCopies: the project's measurement list freed once the
+  // working copy has taken it over, and made anew from the photos. A block
+  // of hundreds of photos holds millions of measurements.
+  void ReleaseProjectImos();
+  void RestoreProjectImos();
+  // The accepted result into the project (with m_bReleaseCopies the
+  // bundle's own lists freed first); the engine files go.
+  void TakeResult();
   // The first working distance becomes the scale distance of the local
   // system of the driver's project.
   void SetScaleDistanceFromLokalSystem();
 
   VxAutoOrientContext* m_pContext;
   bool m_bNewResult = false;
+  bool m_bProjectImosReleased = false;
+  int m_ResultObservations = -1;
 };

@@ -201,6 +201,10 @@ public:
     int AnalyzeBadAorInKavrinResult(double ratio);
     // A figure of the redundancy of the result, 0 ... 0.99.
     double GetGlobalQuality();
+    // The observations of the last result, the known values of the quality:
+    // the bundle's input list. A driver that frees the list once it has a
+    // result gives the count the list had.
+    virtual int CountBundleObservations() const { return m_BundleImos.Count(); }
 
     // --- accepted results (VXBundleAdjustUpdate.cpp)
     // The "BUNDLE ADJUST" protocol in the project's log file.

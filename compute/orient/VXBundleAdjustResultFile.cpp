@@ -233,7 +233,7 @@ void VXBundleAdjust::ReadKavrinMessageFile(KavrinMsgTag* record)
 double VXBundleAdjust::GetGlobalQuality()
 {
     CountPInfos();
-    const double known = m_nCountAob + m_nCountZ + m_nCountY + m_nCountX + 2.0 * m_BundleImos.Count();
+    const double known = m_nCountAob + m_nCountZ + m_nCountY + m_nCountX + 2.0 * CountBundleObservations();
     const int unknowns = m_Result.m_nUnknowns;
     int iterations = m_Result.m_nIterations;
     if (unknowns <= 0 || iterations <= 0)

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "compute/orient/VXBundleAdjust.h"
 #include "compute/orient/VxOrientLogfile.h"
@@ -89,9 +89,15 @@ bool VXBundleAdjust::UpdateProject()
         std::set<ImoKey> deleted;
         for (const VxPoint* d = m_DeletedImos.First(); d; d = d->Next())
             deleted.emplace(d->GetId(), d->GetPhotoId());
-        std::map<ImoKey, const VxPoint*> residuals;
+        // A sorted array instead of a tree: a block's millions of
+        // observations would cost a tree node each. The first of equal keys
+        // counts.
+        std::vector<std::pair<ImoKey, const VxPoint*>> residuals;
+        residuals.reserve(static_cast<std::size_t>(m_Result.m_ImageObservations.Count()));
         for (const VxPoint* r = m_Result.m_ImageObservations.First(); r; r = r->Next())
-            residuals.emplace(ImoKey(r->GetId(), r->GetPhotoId()), r);
+            residuals.emplace_back(ImoKey(r->GetId(), r->GetPhotoId()), r);
+        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(residuals.begin(), residuals.end(), byKey);
         VxPointList* imos = project->GetImoList();
         imos->SetNotify(false);
         for (VxPoint* m = imos->First(); m;) {
@@ -99,7 +105,9 @@ bool VXBundleAdjust::UpdateProject()
             const ImoKey key(m->GetId(), m->GetPhotoId());
             if (deleted.count(key)) {
                 delete imos->Subtract(m);
-            } else if (const auto r = residuals.find(key); r != residuals.end()) {
+            } else if (const auto r = std::lower_bound(residuals.begin(), residuals.end(),
+                                                       std::make_pair(key, static_cast<const VxPoint*>(nullptr)), byKey);
+                       r != residuals.end() && r->first == key) {
                 m->Dx = r->second->Dx;
                 m->Dy = r->second->Dy;
             }

@@ -64,6 +64,65 @@ TEST(VxAutoOrientGlobal, RemovesWrongObservationsUntilNoneIsLeft) {
   EXPECT_TRUE(orient_test::FileNames(block.folder.dir).empty());
 }
 
+namespace {
+
+// Every field a run writes into the project, in list order.
+std::vector<double> ProjectState(VxProject& project) {
+  std::vector<double> out;
+  const auto points = [&out](const VxPointList& list) {
+    out.push_back(list.Count());
+    for (const VxPoint* p = list.First(); p; p = p->Next())
+      out.insert(out.end(), {double(p->GetId()), double(p->GetPhotoId()), p->X, p->Y, p->Z, p->Dx, p->Dy, p->Dz});
+  };
+  points(*project.GetImoList());
+  points(*project.GetCooList());
+  for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next()) {
+    points(*photo->GetImoList());
+    out.insert(out.end(), {double(photo->HasAOR()), photo->GetPosAOR()[1], photo->GetPosAOR()[2],
+                           photo->GetPosAOR()[3]});
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) out.push_back(photo->GetRotAOR()[i][j]);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(VxAutoOrientGlobal, FreedCopiesGiveTheSameProject) {
+  // The same block with gross errors, once keeping every list and once
+  // freeing the copies: the same passes, project and quality.
+  const auto run = [](bool release, bool engineFails) {
+    orient_test::PrepBlock block;
+    for (const std::pair<unsigned, double> e : {std::pair<unsigned, double>{3, 25.0}, {5, -30.0}})
+      EXPECT_TRUE(block.kit.AddGrossError(e.first, block.kit.Photo(e.first)->GetImoList()->Get(20)->GetId(), e.second));
+    block.Project().CopyPhotoImoToImo(true);
+    VxAutoMeasureComm comm;
+    VxAutoOrientContext context(engineFails ? VxKavrinEngineRunner([](const std::string&, const VxKavrinLineHandler&,
+                                                                      const VxKavrinCancelPredicate&,
+                                                                      double) { return 3; })
+                                            : orient_test::InProcessEngine(),
+                                &comm);
+    VxPointList rejected;
+    VxAutoOrientGlobal global(&block.Project(), 1.2 * 0.004, &rejected, &context);
+    global.m_bReleaseCopies = release;
+    const bool ok = global.DoAutoGlobalOrientation();
+    EXPECT_EQ(ok, !engineFails);
+    if (release && ok) {
+      EXPECT_TRUE(global.GetBundleImoList().IsEmpty());
+      EXPECT_TRUE(global.GetRemovedImoList().IsEmpty());
+    }
+    std::vector<double> state = ProjectState(block.Project());
+    state.insert(state.end(), {double(global.GetNbrPasses()), global.GetResult().m_dSigma0, global.GetGlobalQuality()});
+    return state;
+  };
+  const std::vector<double> kept = run(false, false);
+  EXPECT_GT(kept.size(), 10000u);
+  EXPECT_GT(kept.back(), 0.0);
+  EXPECT_EQ(run(true, false), kept);
+  // A run without a result leaves the project's list as it was.
+  EXPECT_EQ(run(true, true), run(false, true));
+}
+
 TEST(VxAutoOrientGlobal, FailingEnginesAndCancel) {
   struct Case {
     const char* what;
