@@ -303,8 +303,8 @@ private:
     void KeepBestPass();
     void RestoreBestPass();
     // After the passes: the set-aside measurements that the density does
-    // not give back (weak ones below 2, thinned ones below 1) and the
-    // placement's rejected ones are freed.
+    // not give back (weak ones below 2, thinned ones below 1), the
+    // placement's rejected ones and the last-good state's points are freed.
     void ReleaseSetAsideImos();
     // The densification after the passes: the held-back measurements back
     // in the photos, their rays cleaned.

@@ -3,6 +3,7 @@
 
 #include "compute/autoorient/VxOrientAuto.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -300,6 +301,8 @@ void VxOrientAuto::ReleaseSetAsideImos()
     if (m_Density < 1)
         model.m_ThinnedImos.Destroy();
     model.m_RejectedImos.Destroy();
+    // No pass rolls back any more: the copy of the block's points goes.
+    model.m_OriCache.ForgetLastState();
 }
 
 void VxOrientAuto::KeepLokalSystemDefinable()
@@ -555,6 +558,10 @@ unsigned int VxOrientAuto::OrientThreadProc(VxOrientAuto* orient)
     if (comm)
         comm->m_Running = 1;
     orient->RunStage(&VxOrientAuto::DoOrient);
+    // The stage freed its copies of the measurements in this thread's
+    // malloc arena, where the caller's thread cannot use them again: their
+    // pages go back to the system before the result moves on.
+    ::malloc_trim(0);
     orient->m_TimeTotal.Stop();
     if (comm)
         comm->m_Running = 0;
