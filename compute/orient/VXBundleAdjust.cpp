@@ -2,6 +2,7 @@
 // selection and the control counts (VXBundleAdjust.h).
 
 #include "compute/orient/VXBundleAdjust.h"
+#include "compute/orient/VxPhotoImoLookup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

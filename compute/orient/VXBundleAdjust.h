@@ -25,7 +25,7 @@
 //
 // The driver is made for one project and one DoBundle, on one thread.
 
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +35,8 @@
 #include "compute/orient/VxBundleStatusInfo.h"
 #include "compute/orient/VxModelOrientation.h"
 #include "compute/orient/VxVorwartsschnittBase.h"
-#include "core/model/VxImoIndex.h"
 
+class VxPhotoImoLookup;
 class VxReseauFile;
 
 class VXBundleAdjust : public VxModelOrientation
@@ -263,10 +263,10 @@ protected:
     int AskBundleResult();
     // One point's observations: intersected, then sorted into the lists.
     void IntersectPoint(VxPointList& group, bool candidate, bool checkControl, const VxPointList* control);
-    // Takes the working photo's measurement of the point out of its list
-    // (null when it has none). During CalcVWS through an index per photo,
-    // built at the photo's first such call.
-    VxPoint* SubtractPhotoImo(VxPhoto* photo, unsigned int id);
+    // Takes the measurement of the point out of the list of the working photo
+    // of that number (null when there is none). During CalcVWS through
+    // indexes (VxPhotoImoLookup) instead of walking the lists.
+    VxPoint* SubtractPhotoImo(unsigned int photoId, unsigned int id);
 
     VxProject m_OrientProject;
     bool m_bControlFromRays = false;
@@ -294,10 +294,10 @@ protected:
     double m_dResidualLimit = 3.0;
     std::string m_EngineDirectory;
     VxVorwartsschnittBase m_Vws;
-    // The working photos' measurement lists by point number, while CalcVWS
-    // runs (the lists lose points only through SubtractPhotoImo then).
-    std::map<const VxPhoto*, VxImoIndex> m_PhotoImoIndexes;
-    bool m_bPhotoImoIndexed = false;
+    // While CalcVWS runs: the working photos by number and their measurement
+    // lists by point number (the lists lose points only through
+    // SubtractPhotoImo then).
+    std::unique_ptr<VxPhotoImoLookup> m_pPhotoImoLookup;
 };
 
 // A third of the diagonal of the réseau's image region, truncated; 1 without

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "compute/orient/VXBundleAdjust.h"
+#include "compute/orient/VxPhotoImoLookup.h"
 #include "core/model/VxPointIdIndex.h"
 #include "core/geometry/VxLokalSystem.h"
 
@@ -76,8 +78,7 @@ bool VXBundleAdjust::CalcVWS()
         m_nCountX = m_nCountY = m_nCountZ = m_nCountAob = 0;
 
     int processed = 0;
-    m_PhotoImoIndexes.clear();
-    m_bPhotoImoIndexed = true;
+    m_pPhotoImoLookup = std::make_unique<VxPhotoImoLookup>(*GetOrientPhotos());
     VxPointList group;
     while (const VxPoint* first = measurements.First()) {
         const unsigned int id = first->GetId();
@@ -95,8 +96,7 @@ bool VXBundleAdjust::CalcVWS()
         if (m_bProgress && processed % step == 0)
             GuiShowStatus(VxBundleStatusInfo::Progress(processed, expected));
     }
-    m_bPhotoImoIndexed = false;
-    m_PhotoImoIndexes.clear();
+    m_pPhotoImoLookup.reset();
     if (m_bProgress)
         GuiShowStatus(VxBundleStatusInfo::Counts(BundleStatusVwsDone, m_ValidPoints.Count(), m_RejectedPoints.Count()));
     WaitCursor(false);
@@ -160,10 +160,8 @@ void VXBundleAdjust::IntersectPoint(VxPointList& group, bool candidate, bool che
     const int status = m_Vws.GetStatus();
     if (status == VxVorwartsschnittBase::VwsWarningToLessPoints) {
         // A single ray: its photo keeps no measurement of the point.
-        if (VxPhoto* photo = GetOrientPhotos()->Find(group.First()->GetPhotoId())) {
-            if (VxPoint* own = SubtractPhotoImo(photo, id))
-                m_OrientProject.GetImoList()->Add(own);
-        }
+        if (VxPoint* own = SubtractPhotoImo(group.First()->GetPhotoId(), id))
+            m_OrientProject.GetImoList()->Add(own);
     } else {
         group.MoveTo(&m_RemovedImos);
     }
@@ -172,22 +170,12 @@ void VXBundleAdjust::IntersectPoint(VxPointList& group, bool candidate, bool che
     m_RejectedPoints.Add(failed);
 }
 
-VxPoint* VXBundleAdjust::SubtractPhotoImo(VxPhoto* photo, unsigned int id)
+VxPoint* VXBundleAdjust::SubtractPhotoImo(unsigned int photoId, unsigned int id)
 {
-    if (!m_bPhotoImoIndexed)
-        return photo->SubtractImo(id);
-    // Single rays are many at the block's edge: a walk through the photo's
-    // whole list for each would grow with the block.
-    const auto [entry, added] = m_PhotoImoIndexes.try_emplace(photo);
-    VxImoIndex& index = entry->second;
-    if (added)
-        index.Build(*photo->GetImoList());
-    VxPoint* own = index.Find(id);
-    if (own) {
-        index.Erase(own);
-        photo->GetImoList()->Subtract(own);
-    }
-    return own;
+    if (m_pPhotoImoLookup)
+        return m_pPhotoImoLookup->Subtract(photoId, id);
+    VxPhoto* photo = GetOrientPhotos()->Find(photoId);
+    return photo ? photo->SubtractImo(id) : nullptr;
 }
 
 bool VXBundleAdjust::TestNotValidVWS()
