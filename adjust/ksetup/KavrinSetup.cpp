@@ -178,6 +178,7 @@ void KavrinSetup::SetKavrinParam(int maxi, double sebi, double seox, double seoy
 void KavrinSetup::ReservePointTable(std::size_t n) {
   try {
     points_.reserve(n + 1);
+    pointIndex_.reserve(n + 1);
   } catch (const std::exception&) {
     // Only a hint: the table grows as points arrive.
   }
@@ -264,13 +265,18 @@ bool KavrinSetup::AddImoRecord(const char* photoName, const char* pointName, dou
     status_ = kKsetupPhotoMissing;
     return false;
   }
-  const auto pt = pointIndex_.find(Key(pointName));
-  if (pt == pointIndex_.end()) {
-    status_ = kKsetupPointMissing;
-    return false;
+  std::string pointKey = Key(pointName);
+  if (lastImoPointIndex_ < 0 || pointKey != lastImoPoint_) {
+    const auto pt = pointIndex_.find(pointKey);
+    if (pt == pointIndex_.end()) {
+      status_ = kKsetupPointMissing;
+      return false;
+    }
+    lastImoPoint_ = std::move(pointKey);
+    lastImoPointIndex_ = pt->second;
   }
   Tcoord2 o;
-  o.point = pt->second;
+  o.point = lastImoPointIndex_;
   o.photo = ph->second;
   o.x = x;
   o.y = y;

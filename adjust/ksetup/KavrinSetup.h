@@ -190,6 +190,10 @@ class KavrinSetup {
   std::vector<int32_t> startList_;             // photo indices in the order added
   std::vector<Tcoord3> points_;                // the point table
   std::unordered_map<std::string, int32_t> pointIndex_;  // name → first point of that name
+  // The point of the last observation: observations come point by point,
+  // and an entry of pointIndex_ never changes once made.
+  std::string lastImoPoint_;
+  int32_t lastImoPointIndex_ = -1;
   Tcoord3 massCenter_;
   std::vector<Tcoord2> observations_;          // accepted image observations
   std::vector<Tphoto> photos_;                 // in the order first added
