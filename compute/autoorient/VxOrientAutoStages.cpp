@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -478,11 +479,17 @@ int VxOrientAuto::NiceOfPriority(int priority)
 
 namespace {
 
-// The calling thread's nice value; a refusal (raising the priority needs a
-// privilege) leaves it as it was.
+// The calling thread's nice value, never a higher priority than the thread
+// had: a program started niced stays niced even where the privilege to raise
+// the priority exists (root). A refusal leaves the value as it was.
 void SetThreadNice(int nice)
 {
-    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice);
+    const id_t self = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0)
+        nice = std::max(nice, current);
+    (void)::setpriority(PRIO_PROCESS, self, nice);
 }
 
 }  // namespace
