@@ -120,6 +120,8 @@ void VxAutoOrientGlobal::TakeResult() {
     m_ResultObservations = m_BundleImos.Count();
     m_BundleImos.Destroy();
     m_RemovedImos.Destroy();
+    // The residuals in a compact table before the project's list is made anew.
+    CompactResultResiduals();
   }
   RestoreProjectImos();
   UpdateProject();

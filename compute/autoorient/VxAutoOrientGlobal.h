@@ -77,7 +77,8 @@ class VxAutoOrientGlobal : public VXBundleAdjust {
   // and made anew from the photos before the result goes into the project
   // (and at the end of a run without one), and the accepted result's input
   // and removed observations are freed before that (the quality keeps
-  // their count). Unset, every list stays as the driver leaves it.
+  // their count), the result's observations kept as their residuals only.
+  // Unset, every list stays as the driver leaves it.
   bool m_bReleaseCopies = false;
 
  private:

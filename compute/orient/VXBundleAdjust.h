@@ -211,6 +211,11 @@ public:
     void WriteLogFile();
     // Moves the result into the project. True.
     bool UpdateProject();
+    // The result's image residuals as UpdateProject reads them (point, photo
+    // and the two residuals, sorted), then the result's observation list
+    // freed: a block's millions of observations in 24 bytes each instead of
+    // a point each while the project's lists are rebuilt.
+    void CompactResultResiduals();
     // The calibrated camera into the working and the project's camera lists,
     // the project's photos and "<project>.CAM". False when the option is
     // off.
@@ -267,6 +272,8 @@ protected:
     // of that number (null when there is none). During CalcVWS through
     // indexes (VxPhotoImoLookup) instead of walking the lists.
     VxPoint* SubtractPhotoImo(unsigned int photoId, unsigned int id);
+    // m_ResultResiduals from the result's observations.
+    void BuildResultResiduals();
 
     VxProject m_OrientProject;
     bool m_bControlFromRays = false;
@@ -284,6 +291,14 @@ protected:
     int m_nCountZ = 0;
     int m_nCountAob = 0;
     VxBundleAdjustResult m_Result;
+    // The result's residuals for UpdateProject; made from the result's
+    // observations when empty, emptied by UpdateProject.
+    struct ImoResidual
+    {
+        unsigned int point, photo;
+        double dx, dy;
+    };
+    std::vector<ImoResidual> m_ResultResiduals;
     VXKalibCamera m_Kalib;
     bool m_bResultValid = false;
     bool m_bLog = true;

@@ -75,6 +75,25 @@ void VXBundleAdjust::WriteLogFile()
     log.close();
 }
 
+void VXBundleAdjust::BuildResultResiduals()
+{
+    // A sorted array instead of a tree: a block's millions of observations
+    // would cost a tree node each. The first of equal keys counts.
+    m_ResultResiduals.clear();
+    m_ResultResiduals.reserve(static_cast<std::size_t>(m_Result.m_ImageObservations.Count()));
+    for (const VxPoint* r = m_Result.m_ImageObservations.First(); r; r = r->Next())
+        m_ResultResiduals.push_back({r->GetId(), r->GetPhotoId(), r->Dx, r->Dy});
+    std::stable_sort(m_ResultResiduals.begin(), m_ResultResiduals.end(), [](const ImoResidual& a, const ImoResidual& b) {
+        return ImoKey(a.point, a.photo) < ImoKey(b.point, b.photo);
+    });
+}
+
+void VXBundleAdjust::CompactResultResiduals()
+{
+    BuildResultResiduals();
+    m_Result.m_ImageObservations.Destroy();
+}
+
 bool VXBundleAdjust::UpdateProject()
 {
     WaitCursor(true);
@@ -89,15 +108,9 @@ bool VXBundleAdjust::UpdateProject()
         std::set<ImoKey> deleted;
         for (const VxPoint* d = m_DeletedImos.First(); d; d = d->Next())
             deleted.emplace(d->GetId(), d->GetPhotoId());
-        // A sorted array instead of a tree: a block's millions of
-        // observations would cost a tree node each. The first of equal keys
-        // counts.
-        std::vector<std::pair<ImoKey, const VxPoint*>> residuals;
-        residuals.reserve(static_cast<std::size_t>(m_Result.m_ImageObservations.Count()));
-        for (const VxPoint* r = m_Result.m_ImageObservations.First(); r; r = r->Next())
-            residuals.emplace_back(ImoKey(r->GetId(), r->GetPhotoId()), r);
-        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-        std::stable_sort(residuals.begin(), residuals.end(), byKey);
+        if (m_ResultResiduals.empty())
+            BuildResultResiduals();
+        const auto byKey = [](const ImoResidual& r, const ImoKey& key) { return ImoKey(r.point, r.photo) < key; };
         VxPointList* imos = project->GetImoList();
         imos->SetNotify(false);
         for (VxPoint* m = imos->First(); m;) {
@@ -105,15 +118,15 @@ bool VXBundleAdjust::UpdateProject()
             const ImoKey key(m->GetId(), m->GetPhotoId());
             if (deleted.count(key)) {
                 delete imos->Subtract(m);
-            } else if (const auto r = std::lower_bound(residuals.begin(), residuals.end(),
-                                                       std::make_pair(key, static_cast<const VxPoint*>(nullptr)), byKey);
-                       r != residuals.end() && r->first == key) {
-                m->Dx = r->second->Dx;
-                m->Dy = r->second->Dy;
+            } else if (const auto r = std::lower_bound(m_ResultResiduals.begin(), m_ResultResiduals.end(), key, byKey);
+                       r != m_ResultResiduals.end() && ImoKey(r->point, r->photo) == key) {
+                m->Dx = r->dx;
+                m->Dy = r->dy;
             }
             m = next;
         }
         imos->SetNotify(true);
+        std::vector<ImoResidual>().swap(m_ResultResiduals);
     };
     auto points = [&] {
         if (!TestPInfos())

@@ -336,14 +336,24 @@ TEST(BundleUpdate, ProjectTakesTheResult)
 }
 
 // The three parts of the update give the same project on one thread and on
-// three.
-TEST(BundleUpdate, SameProjectOnOneThreadAndOnThree)
+// three, and with the result's residuals compacted first (the observation
+// list freed) as from the list itself; of two residuals of one measurement
+// the first counts.
+TEST(BundleUpdate, SameProjectOnOneThreadAndOnThreeAndFromCompactResiduals)
 {
-    auto updated = [](int threads) {
+    auto updated = [](int threads, bool compact) {
         Accepted a;
         VxPoint deleted(2, 0, 0);
         deleted.SetPhotoId(1);
         a.bundle.GetDeletedImoList().Add(deleted);
+        VxPoint again(1, 0, 0);
+        again.SetPhotoId(2);
+        again.Dx = again.Dy = 0.5;
+        a.bundle.GetResult().m_ImageObservations.Add(again);
+        if (compact) {
+            a.bundle.CompactResultResiduals();
+            EXPECT_TRUE(a.bundle.GetResult().m_ImageObservations.IsEmpty());
+        }
         VxSetParallelCount(threads);
         a.bundle.UpdateProject();
         VxSetParallelCount(0);
@@ -372,9 +382,12 @@ TEST(BundleUpdate, SameProjectOnOneThreadAndOnThree)
         }
         return text;
     };
-    const std::string one = updated(1);
-    EXPECT_EQ(updated(3), one);
+    const std::string one = updated(1, false);
+    EXPECT_EQ(updated(3, false), one);
+    EXPECT_EQ(updated(1, true), one);
+    EXPECT_EQ(updated(3, true), one);
     EXPECT_NE(one.find("F 1 4 "), std::string::npos) << one;  // photo 1 lost the deleted measurement
+    EXPECT_NE(one.find("M 1 2 0.001 -0.002\n"), std::string::npos) << one;
 }
 
 // Without TestPInfos the datum flags of the local system's points are
