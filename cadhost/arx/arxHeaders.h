@@ -1,0 +1,20 @@
+#pragma once
+// Every header of the CAD interface at once.
+
+#include "cadhost/arx/AcArray.h"
+#include "cadhost/arx/acadstrc.h"
+#include "cadhost/arx/acdb.h"
+#include "cadhost/arx/acdocman.h"
+#include "cadhost/arx/acge.h"
+#include "cadhost/arx/acutads.h"
+#include "cadhost/arx/adesk.h"
+#include "cadhost/arx/adsdef.h"
+#include "cadhost/arx/dbapserv.h"
+#include "cadhost/arx/dbcolor.h"
+#include "cadhost/arx/dbdatabase.h"
+#include "cadhost/arx/dbdict.h"
+#include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbmain.h"
+#include "cadhost/arx/dbsymtb.h"
+#include "cadhost/arx/dbxrecrd.h"
+#include "cadhost/arx/rxobject.h"

@@ -1,0 +1,58 @@
+// The runtime class records of every database class: constant data, made
+// before any code runs and never registered.
+#include "cadhost/arx/dbdatabase.h"
+#include "cadhost/arx/dbdict.h"
+#include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbsymtb.h"
+#include "cadhost/arx/dbxrecrd.h"
+
+namespace {
+constinit const AcRxClass kRxObject{"AcRxObject", "", nullptr};
+constinit const AcRxClass kDbObject{"AcDbObject", "", &kRxObject};
+constinit const AcRxClass kDbDatabase{"AcDbDatabase", "", &kRxObject};
+constinit const AcRxClass kDbEntity{"AcDbEntity", "", &kDbObject};
+constinit const AcRxClass kDbCurve{"AcDbCurve", "", &kDbEntity};
+constinit const AcRxClass kDbPoint{"AcDbPoint", "POINT", &kDbEntity};
+constinit const AcRxClass kDbLine{"AcDbLine", "LINE", &kDbCurve};
+constinit const AcRxClass kDbSymbolTable{"AcDbSymbolTable", "TABLE", &kDbObject};
+constinit const AcRxClass kDbBlockTable{"AcDbBlockTable", "TABLE", &kDbSymbolTable};
+constinit const AcRxClass kDbLayerTable{"AcDbLayerTable", "TABLE", &kDbSymbolTable};
+constinit const AcRxClass kDbLinetypeTable{"AcDbLinetypeTable", "TABLE", &kDbSymbolTable};
+constinit const AcRxClass kDbRegAppTable{"AcDbRegAppTable", "TABLE", &kDbSymbolTable};
+constinit const AcRxClass kDbTextStyleTable{"AcDbTextStyleTable", "TABLE", &kDbSymbolTable};
+constinit const AcRxClass kDbSymbolTableRecord{"AcDbSymbolTableRecord", "", &kDbObject};
+constinit const AcRxClass kDbBlockTableRecord{"AcDbBlockTableRecord", "BLOCK_RECORD", &kDbSymbolTableRecord};
+constinit const AcRxClass kDbLayerTableRecord{"AcDbLayerTableRecord", "LAYER", &kDbSymbolTableRecord};
+constinit const AcRxClass kDbLinetypeTableRecord{"AcDbLinetypeTableRecord", "LTYPE", &kDbSymbolTableRecord};
+constinit const AcRxClass kDbRegAppTableRecord{"AcDbRegAppTableRecord", "APPID", &kDbSymbolTableRecord};
+constinit const AcRxClass kDbTextStyleTableRecord{"AcDbTextStyleTableRecord", "STYLE", &kDbSymbolTableRecord};
+constinit const AcRxClass kDbDictionary{"AcDbDictionary", "DICTIONARY", &kDbObject};
+constinit const AcRxClass kDbXrecord{"AcDbXrecord", "XRECORD", &kDbObject};
+
+AcRxClass* rx(const AcRxClass& c) noexcept
+{
+    return const_cast<AcRxClass*>(&c);
+}
+}  // namespace
+
+AcRxClass* AcRxObject::desc() noexcept { return rx(kRxObject); }
+AcRxClass* AcDbObject::desc() noexcept { return rx(kDbObject); }
+AcRxClass* AcDbDatabase::desc() noexcept { return rx(kDbDatabase); }
+AcRxClass* AcDbEntity::desc() noexcept { return rx(kDbEntity); }
+AcRxClass* AcDbCurve::desc() noexcept { return rx(kDbCurve); }
+AcRxClass* AcDbPoint::desc() noexcept { return rx(kDbPoint); }
+AcRxClass* AcDbLine::desc() noexcept { return rx(kDbLine); }
+AcRxClass* AcDbSymbolTable::desc() noexcept { return rx(kDbSymbolTable); }
+AcRxClass* AcDbBlockTable::desc() noexcept { return rx(kDbBlockTable); }
+AcRxClass* AcDbLayerTable::desc() noexcept { return rx(kDbLayerTable); }
+AcRxClass* AcDbLinetypeTable::desc() noexcept { return rx(kDbLinetypeTable); }
+AcRxClass* AcDbRegAppTable::desc() noexcept { return rx(kDbRegAppTable); }
+AcRxClass* AcDbTextStyleTable::desc() noexcept { return rx(kDbTextStyleTable); }
+AcRxClass* AcDbSymbolTableRecord::desc() noexcept { return rx(kDbSymbolTableRecord); }
+AcRxClass* AcDbBlockTableRecord::desc() noexcept { return rx(kDbBlockTableRecord); }
+AcRxClass* AcDbLayerTableRecord::desc() noexcept { return rx(kDbLayerTableRecord); }
+AcRxClass* AcDbLinetypeTableRecord::desc() noexcept { return rx(kDbLinetypeTableRecord); }
+AcRxClass* AcDbRegAppTableRecord::desc() noexcept { return rx(kDbRegAppTableRecord); }
+AcRxClass* AcDbTextStyleTableRecord::desc() noexcept { return rx(kDbTextStyleTableRecord); }
+AcRxClass* AcDbDictionary::desc() noexcept { return rx(kDbDictionary); }
+AcRxClass* AcDbXrecord::desc() noexcept { return rx(kDbXrecord); }
