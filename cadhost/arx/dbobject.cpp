@@ -406,8 +406,9 @@ const resbuf* findBlock(const resbuf* chain, const char* app)
     return nullptr;
 }
 
-// Removes the block of the application from the chain.
-void removeBlock(resbuf*& chain, const char* app)
+// Puts the replacement (null: nothing) where the application's block is,
+// or at the end when it has none.
+void replaceBlock(resbuf*& chain, const char* app, resbuf* replacement)
 {
     resbuf** link = &chain;
     while (*link) {
@@ -416,13 +417,19 @@ void removeBlock(resbuf*& chain, const char* app)
             resbuf* last = rb;
             for (int i = 1; i < blockLength(rb); ++i)
                 last = last->rbnext;
-            *link = last->rbnext;
+            resbuf* after = last->rbnext;
             last->rbnext = nullptr;
             acutRelRb(rb);
+            if (replacement) {
+                *link = replacement;
+                cadhost::rbChainLast(replacement)->rbnext = after;
+            } else
+                *link = after;
             return;
         }
         link = &rb->rbnext;
     }
+    *link = replacement;
 }
 
 Acad::ErrorStatus checkXDataChain(const resbuf* chain, AcDbDatabase* db)
@@ -460,14 +467,7 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata)
         const resbuf* next = block;
         for (int i = 0; i < n; ++i)
             next = next->rbnext;
-        removeBlock(mXData, block->resval.rstring);
-        if (n > 1) {
-            resbuf* copy = cadhost::copyRbChain(block, n);
-            if (resbuf* last = cadhost::rbChainLast(mXData))
-                last->rbnext = copy;
-            else
-                mXData = copy;
-        }
+        replaceBlock(mXData, block->resval.rstring, n > 1 ? cadhost::copyRbChain(block, n) : nullptr);
         block = next;
     }
     return Acad::eOk;
