@@ -57,6 +57,15 @@ cadhost::DictionaryIndex* cadhost::ObjectAccess::dictionaryIndex(const AcDbDicti
     return dictionary.mIndex;
 }
 
+bool cadhost::ObjectAccess::dictionaryInsert(AcDbDictionary& dictionary, const std::string& key, std::uint64_t id)
+{
+    const bool added =
+        dictionary.mIndex->entries.emplace(nameKey(key), cadhost::DictionaryIndex::Entry{key, id}).second;
+    if (AcDbObject* o = find(id); added && o)
+        setOwner(*o, dictionary.mId);
+    return added;
+}
+
 namespace {
 AcDbObjectId toId(std::uint64_t raw)
 {

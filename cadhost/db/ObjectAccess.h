@@ -117,6 +117,9 @@ public:
     static const std::string& recordName(std::uint64_t id) noexcept;
     static DictionaryIndex* dictionaryIndex(const AcDbDictionary& dictionary) noexcept;
     static resbuf*& xrecordChain(AcDbXrecord& xrecord) noexcept;
+    // Puts the object under the key without the checks of setAt (readers
+    // of stored drawings); false when the key is taken.
+    static bool dictionaryInsert(AcDbDictionary& dictionary, const std::string& key, std::uint64_t id);
     static SymbolIndex* symbolIndex(const AcDbSymbolTable& table) noexcept;
     // Notes a record just added to the table (order, name; a layer's linetype).
     static void tableAdded(AcDbSymbolTable& table, AcDbSymbolTableRecord& record);

@@ -1,0 +1,434 @@
+#include "cadhost/db/DumpFormat.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "cadhost/arx/dbents.h"
+#include "cadhost/db/ObjectAccess.h"
+#include "cadhost/db/ResbufChain.h"
+
+namespace cadhost {
+
+std::string quote(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02X", c);
+                out += buf;
+            } else
+                out += ch;
+        }
+    }
+    return out + '"';
+}
+
+std::string number(double value)
+{
+    char buf[40];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
+    return std::string(buf, result.ptr);
+}
+
+std::string pointText(const AcGePoint3d& p)
+{
+    return number(p.x) + "," + number(p.y) + "," + number(p.z);
+}
+
+std::string colourText(const AcCmColor& colour)
+{
+    if (colour.isByLayer())
+        return "BYLAYER";
+    if (colour.isByBlock())
+        return "BYBLOCK";
+    if (colour.isByColor())
+        return "rgb:" + std::to_string(colour.red()) + "," + std::to_string(colour.green()) + "," +
+               std::to_string(colour.blue());
+    return std::to_string(colour.colorIndex());
+}
+
+std::string handleText(std::uint64_t handle)
+{
+    return ObjectAccess::hex(handle);
+}
+
+std::string groupsText(const resbuf* chain)
+{
+    std::string out;
+    for (const resbuf* rb = chain; rb; rb = rb->rbnext) {
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(rb->restype) + ' ';
+        const ads_u_val& v = rb->resval;
+        switch (rbKind(rb->restype)) {
+        case RbKind::String: out += quote(v.rstring ? v.rstring : ""); break;
+        case RbKind::Point:
+            out += pointText(AcGePoint3d(v.rpoint[0], v.rpoint[1], v.rpoint[2]));
+            break;
+        case RbKind::Real: out += number(v.rreal); break;
+        case RbKind::Short: out += std::to_string(v.rint); break;
+        case RbKind::Long: out += std::to_string(v.rlong); break;
+        case RbKind::Int64: out += std::to_string(v.mnInt64); break;
+        case RbKind::Name: {
+            const AcDbObject* o = ObjectAccess::find(static_cast<std::uint64_t>(v.rlname[0]));
+            out += "@" + handleText(o ? o->handle().value() : 0);
+            break;
+        }
+        case RbKind::Binary: {
+            out += "x:";
+            char buf[4];
+            for (int i = 0; i < v.rbinary.clen; ++i) {
+                std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(v.rbinary.buf[i]));
+                out += buf;
+            }
+            break;
+        }
+        case RbKind::None: out += '-'; break;
+        }
+    }
+    return out;
+}
+
+// ---- DumpLine ----
+
+DumpLine& DumpLine::word(std::string_view w)
+{
+    mText += ' ';
+    mText += w;
+    return *this;
+}
+
+DumpLine& DumpLine::raw(std::string_view key, std::string_view value)
+{
+    mText += ' ';
+    mText += key;
+    mText += '=';
+    mText += value;
+    return *this;
+}
+
+DumpLine& DumpLine::text(std::string_view key, std::string_view value)
+{
+    return raw(key, quote(value));
+}
+
+DumpLine& DumpLine::real(std::string_view key, double value)
+{
+    return raw(key, number(value));
+}
+
+DumpLine& DumpLine::integer(std::string_view key, long long value)
+{
+    return raw(key, std::to_string(value));
+}
+
+DumpLine& DumpLine::point(std::string_view key, const AcGePoint3d& p)
+{
+    return raw(key, pointText(p));
+}
+
+// ---- parsing ----
+
+namespace {
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Splits a line at blanks outside quotes; false for an unclosed quote.
+bool splitTokens(std::string_view line, std::vector<std::string>& tokens)
+{
+    std::string current;
+    bool inQuote = false, any = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inQuote) {
+            current += c;
+            if (c == '\\' && i + 1 < line.size())
+                current += line[++i];
+            else if (c == '"')
+                inQuote = false;
+        } else if (c == ' ' || c == '\t') {
+            if (any)
+                tokens.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+            if (c == '"')
+                inQuote = true;
+        }
+    }
+    if (inQuote)
+        return false;
+    if (any)
+        tokens.push_back(current);
+    return true;
+}
+}  // namespace
+
+bool unquote(std::string_view token, std::string& out)
+{
+    out.clear();
+    if (token.empty() || token.front() != '"') {
+        out.assign(token);
+        return true;
+    }
+    if (token.size() < 2 || token.back() != '"')
+        return false;
+    const std::string_view inner = token.substr(1, token.size() - 2);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] != '\\') {
+            out += inner[i];
+            continue;
+        }
+        if (++i >= inner.size())
+            return false;
+        switch (inner[i]) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'x':
+            if (i + 2 >= inner.size() || hexDigit(inner[i + 1]) < 0 || hexDigit(inner[i + 2]) < 0)
+                return false;
+            out += static_cast<char>(hexDigit(inner[i + 1]) * 16 + hexDigit(inner[i + 2]));
+            i += 2;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool parseNumber(std::string_view text, double& out)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool parseInteger(std::string_view text, long long& out)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool parsePoint(std::string_view text, AcGePoint3d& out)
+{
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t comma = i < 2 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos || !parseNumber(text.substr(0, comma), v[i]))
+            return false;
+        text = i < 2 ? text.substr(comma + 1) : std::string_view();
+    }
+    out.set(v[0], v[1], v[2]);
+    return true;
+}
+
+bool parseColour(std::string_view text, AcCmColor& out)
+{
+    if (text == "BYLAYER") {
+        out.setByLayer();
+        return true;
+    }
+    if (text == "BYBLOCK") {
+        out.setByBlock();
+        return true;
+    }
+    if (text.starts_with("rgb:")) {
+        AcGePoint3d p;
+        if (!parsePoint(text.substr(4), p))
+            return false;
+        for (int i = 0; i < 3; ++i)
+            if (p[i] < 0 || p[i] > 255 || p[i] != static_cast<int>(p[i]))
+                return false;
+        out.setRGB(static_cast<Adesk::UInt8>(p.x), static_cast<Adesk::UInt8>(p.y), static_cast<Adesk::UInt8>(p.z));
+        return true;
+    }
+    long long index = 0;
+    return parseInteger(text, index) && index >= 1 && index <= 255 &&
+           out.setColorIndex(static_cast<Adesk::UInt16>(index));
+}
+
+bool parseHandle(std::string_view text, std::uint64_t& out)
+{
+    if (text.empty() || text.size() > 16)
+        return false;
+    out = 0;
+    for (const char c : text) {
+        const int d = hexDigit(c);
+        if (d < 0)
+            return false;
+        out = (out << 4) | static_cast<unsigned>(d);
+    }
+    return true;
+}
+
+// ---- DumpFields ----
+
+bool DumpFields::fail(std::string message)
+{
+    if (mError.empty())
+        mError = std::move(message);
+    return false;
+}
+
+bool DumpFields::parse(std::string_view line)
+{
+    std::vector<std::string> tokens;
+    if (!splitTokens(line, tokens))
+        return fail("unclosed quote");
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i];
+        const std::size_t eq = t.find('=');
+        const std::size_t quotePos = t.find('"');
+        if (eq == std::string::npos || (quotePos != std::string::npos && quotePos < eq)) {
+            mWords.push_back(t);
+            continue;
+        }
+        const std::string key = t.substr(0, eq);
+        if ((key == "data" || key == "xdata") && eq + 1 == t.size()) {
+            mGroupsKey = key;
+            mGroups.assign(tokens.begin() + static_cast<long>(i) + 1, tokens.end());
+            break;
+        }
+        mFields[key] = t.substr(eq + 1);
+    }
+    return true;
+}
+
+bool DumpFields::hasWord(std::string_view w) const
+{
+    for (const auto& word : mWords)
+        if (word == w)
+            return true;
+    return false;
+}
+
+std::string DumpFields::rawValue(std::string_view key) const
+{
+    const auto it = mFields.find(std::string(key));
+    return it == mFields.end() ? std::string() : it->second;
+}
+
+bool DumpFields::text(std::string_view key, std::string& out)
+{
+    const auto it = mFields.find(std::string(key));
+    if (it == mFields.end())
+        return fail("missing " + std::string(key));
+    return unquote(it->second, out) || fail("bad text in " + std::string(key));
+}
+
+bool DumpFields::real(std::string_view key, double& out)
+{
+    const auto it = mFields.find(std::string(key));
+    if (it == mFields.end())
+        return fail("missing " + std::string(key));
+    return parseNumber(it->second, out) || fail("bad number in " + std::string(key));
+}
+
+bool DumpFields::integer(std::string_view key, long long& out)
+{
+    const auto it = mFields.find(std::string(key));
+    if (it == mFields.end())
+        return fail("missing " + std::string(key));
+    return parseInteger(it->second, out) || fail("bad integer in " + std::string(key));
+}
+
+bool DumpFields::point(std::string_view key, AcGePoint3d& out)
+{
+    const auto it = mFields.find(std::string(key));
+    if (it == mFields.end())
+        return fail("missing " + std::string(key));
+    return parsePoint(it->second, out) || fail("bad point in " + std::string(key));
+}
+
+bool DumpFields::colour(std::string_view key, AcCmColor& out)
+{
+    const auto it = mFields.find(std::string(key));
+    if (it == mFields.end())
+        return fail("missing " + std::string(key));
+    return parseColour(it->second, out) || fail("bad colour in " + std::string(key));
+}
+
+bool DumpFields::handle(std::string_view key, std::uint64_t& out)
+{
+    const auto it = mFields.find(std::string(key));
+    if (it == mFields.end())
+        return fail("missing " + std::string(key));
+    return parseHandle(it->second, out) || fail("bad handle in " + std::string(key));
+}
+
+// ---- the entity kinds ----
+
+namespace {
+void writePoint(const AcDbEntity& entity, DumpLine& line)
+{
+    line.point("at", static_cast<const AcDbPoint&>(entity).position());
+}
+
+AcDbEntity* readPoint(DumpFields& fields)
+{
+    AcGePoint3d at;
+    return fields.point("at", at) ? new AcDbPoint(at) : nullptr;
+}
+
+void writeLine(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& l = static_cast<const AcDbLine&>(entity);
+    line.point("start", l.startPoint()).point("end", l.endPoint());
+}
+
+AcDbEntity* readLine(DumpFields& fields)
+{
+    AcGePoint3d start, end;
+    if (!fields.point("start", start) || !fields.point("end", end))
+        return nullptr;
+    return new AcDbLine(start, end);
+}
+
+const AcRxClass* pointClass() { return AcDbPoint::desc(); }
+const AcRxClass* lineClass() { return AcDbLine::desc(); }
+
+// One row per entity kind the dump knows.
+constexpr EntityCodec kCodecs[] = {
+    {pointClass, writePoint, readPoint},
+    {lineClass, writeLine, readLine},
+};
+}  // namespace
+
+const EntityCodec* findCodec(const AcRxClass* rxClass)
+{
+    for (const EntityCodec& codec : kCodecs)
+        if (codec.rxClass() == rxClass)
+            return &codec;
+    return nullptr;
+}
+
+const EntityCodec* findCodec(std::string_view dxfName)
+{
+    for (const EntityCodec& codec : kCodecs)
+        if (dxfName == codec.rxClass()->dxfName())
+            return &codec;
+    return nullptr;
+}
+
+}  // namespace cadhost
