@@ -18,6 +18,7 @@
 
 class AcGeMatrix3d;
 class AcGePlane;
+class AcGePoint3d;
 class AcGeVector3d;
 
 class AcGeTol
@@ -162,6 +163,8 @@ public:
     double operator[](int i) const noexcept { return i == 0 ? x : (i == 1 ? y : z); }
     double& operator[](int i) noexcept { return i == 0 ? x : (i == 1 ? y : z); }
     AcGeVector3d& set(double x_, double y_, double z_) noexcept { x = x_; y = y_; z = z_; return *this; }
+    // The point at the tip of the vector from the origin.
+    AcGePoint3d asPoint() const noexcept;
 
     double x = 0, y = 0, z = 0;
 };
@@ -210,6 +213,7 @@ public:
 };
 inline const AcGePoint3d AcGePoint3d::kOrigin{0, 0, 0};
 inline AcGePoint3d operator*(double s, const AcGePoint3d& p) noexcept { return p * s; }
+inline AcGePoint3d AcGeVector3d::asPoint() const noexcept { return {x, y, z}; }
 
 // The arbitrary-axis frame of a normal (see the top of this file): x and y
 // axis of the plane with that normal.

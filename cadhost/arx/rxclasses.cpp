@@ -14,6 +14,9 @@ constinit const AcRxClass kDbEntity{"AcDbEntity", "", &kDbObject};
 constinit const AcRxClass kDbCurve{"AcDbCurve", "", &kDbEntity};
 constinit const AcRxClass kDbPoint{"AcDbPoint", "POINT", &kDbEntity};
 constinit const AcRxClass kDbLine{"AcDbLine", "LINE", &kDbCurve};
+constinit const AcRxClass kDbCircle{"AcDbCircle", "CIRCLE", &kDbCurve};
+constinit const AcRxClass kDbArc{"AcDbArc", "ARC", &kDbCurve};
+constinit const AcRxClass kDbEllipse{"AcDbEllipse", "ELLIPSE", &kDbCurve};
 constinit const AcRxClass kDbSymbolTable{"AcDbSymbolTable", "TABLE", &kDbObject};
 constinit const AcRxClass kDbBlockTable{"AcDbBlockTable", "TABLE", &kDbSymbolTable};
 constinit const AcRxClass kDbLayerTable{"AcDbLayerTable", "TABLE", &kDbSymbolTable};
@@ -42,6 +45,9 @@ AcRxClass* AcDbEntity::desc() noexcept { return rx(kDbEntity); }
 AcRxClass* AcDbCurve::desc() noexcept { return rx(kDbCurve); }
 AcRxClass* AcDbPoint::desc() noexcept { return rx(kDbPoint); }
 AcRxClass* AcDbLine::desc() noexcept { return rx(kDbLine); }
+AcRxClass* AcDbCircle::desc() noexcept { return rx(kDbCircle); }
+AcRxClass* AcDbArc::desc() noexcept { return rx(kDbArc); }
+AcRxClass* AcDbEllipse::desc() noexcept { return rx(kDbEllipse); }
 AcRxClass* AcDbSymbolTable::desc() noexcept { return rx(kDbSymbolTable); }
 AcRxClass* AcDbBlockTable::desc() noexcept { return rx(kDbBlockTable); }
 AcRxClass* AcDbLayerTable::desc() noexcept { return rx(kDbLayerTable); }

@@ -405,13 +405,82 @@ AcDbEntity* readLine(DumpFields& fields)
     return new AcDbLine(start, end);
 }
 
+void writeCircle(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& c = static_cast<const AcDbCircle&>(entity);
+    line.point("center", c.center()).real("radius", c.radius()).point("normal", c.normal().asPoint());
+}
+
+bool readCircular(DumpFields& fields, AcGePoint3d& center, double& radius, AcGeVector3d& normal)
+{
+    AcGePoint3d n;
+    if (!fields.point("center", center) || !fields.real("radius", radius) || !fields.point("normal", n))
+        return false;
+    normal = n.asVector();
+    return (radius > 0 && !normal.isZeroLength()) || fields.fail("bad radius or normal");
+}
+
+AcDbEntity* readCircle(DumpFields& fields)
+{
+    AcGePoint3d center;
+    double radius = 0;
+    AcGeVector3d normal;
+    return readCircular(fields, center, radius, normal) ? new AcDbCircle(center, normal, radius) : nullptr;
+}
+
+void writeArc(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& a = static_cast<const AcDbArc&>(entity);
+    line.point("center", a.center()).real("radius", a.radius()).point("normal", a.normal().asPoint());
+    line.real("start", a.startAngle()).real("end", a.endAngle());
+}
+
+AcDbEntity* readArc(DumpFields& fields)
+{
+    AcGePoint3d center;
+    double radius = 0, start = 0, end = 0;
+    AcGeVector3d normal;
+    if (!readCircular(fields, center, radius, normal) || !fields.real("start", start) || !fields.real("end", end))
+        return nullptr;
+    return new AcDbArc(center, normal, radius, start, end);
+}
+
+void writeEllipse(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& e = static_cast<const AcDbEllipse&>(entity);
+    line.point("center", e.center()).point("normal", e.normal().asPoint()).point("major", e.majorAxis().asPoint());
+    line.real("ratio", e.radiusRatio()).real("start", e.startParam()).real("end", e.endParam());
+}
+
+AcDbEntity* readEllipse(DumpFields& fields)
+{
+    AcGePoint3d center, normal, major;
+    double ratio = 0, start = 0, end = 0;
+    if (!fields.point("center", center) || !fields.point("normal", normal) || !fields.point("major", major) ||
+        !fields.real("ratio", ratio) || !fields.real("start", start) || !fields.real("end", end))
+        return nullptr;
+    auto* ellipse = new AcDbEllipse();
+    if (ellipse->set(center, normal.asVector(), major.asVector(), ratio) != Acad::eOk) {
+        delete ellipse;
+        fields.fail("bad ellipse");
+        return nullptr;
+    }
+    ellipse->setStartParam(start);
+    ellipse->setEndParam(end);
+    return ellipse;
+}
+
 const AcRxClass* pointClass() { return AcDbPoint::desc(); }
 const AcRxClass* lineClass() { return AcDbLine::desc(); }
+const AcRxClass* circleClass() { return AcDbCircle::desc(); }
+const AcRxClass* arcClass() { return AcDbArc::desc(); }
+const AcRxClass* ellipseClass() { return AcDbEllipse::desc(); }
 
 // One row per entity kind the dump knows.
 constexpr EntityCodec kCodecs[] = {
-    {pointClass, writePoint, readPoint},
-    {lineClass, writeLine, readLine},
+    {pointClass, writePoint, readPoint},       {lineClass, writeLine, readLine},
+    {circleClass, writeCircle, readCircle},    {arcClass, writeArc, readArc},
+    {ellipseClass, writeEllipse, readEllipse},
 };
 }  // namespace
 

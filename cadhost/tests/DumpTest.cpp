@@ -247,7 +247,7 @@ TEST_F(DumpTest, BrokenDumpsGiveTheLineAndTheReason)
         {"cadhost-dump 1\nentity 20 POINT layer=\"Roof\" at=0,0,0\n", "line 2: unknown layer \"Roof\""},
         {"cadhost-dump 1\nentity 20 POINT layer=\"0 at=0,0,0\n", "line 2: unclosed quote"},
         {"cadhost-dump 1\nentity 20 POINT layer=\"0\" at=0,0\n", "line 2: bad point in at"},
-        {"cadhost-dump 1\nentity 20 CIRCLE layer=\"0\"\n", "line 2: unknown entity kind"},
+        {"cadhost-dump 1\nentity 20 WIPEOUT layer=\"0\"\n", "line 2: unknown entity kind"},
         {"cadhost-dump 1\nentity 20 POINT layer=\"0\" at=1,2,3 xdata= 1001 \"NOBODY\" 1000 \"x\"\n",
          "line 2: extended data refused: eRegappIdNotFound"},
         {"cadhost-dump 1\nxrecord 20 owner=C data= 70 99999\n", "line 2: bad value of group 70"},
