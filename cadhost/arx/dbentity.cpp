@@ -146,6 +146,19 @@ Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility visibility, bool)
     return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other, bool)
+{
+    if (!other)
+        return Acad::eNullEntityPointer;
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    mLayer = other->mLayer;
+    mLinetype = other->mLinetype;
+    mColor = other->mColor;
+    mVisibility = other->mVisibility;
+    return Acad::eOk;
+}
+
 void AcDbEntity::setDatabaseDefaults(AcDbDatabase* db)
 {
     if (!db)

@@ -85,6 +85,8 @@ protected:
     Acad::ErrorStatus checkWriteEnabled() const;
     // Called by erase before the flag changes; a failing status stops it.
     virtual Acad::ErrorStatus subErase(bool erasing);
+    // Called once the object has joined a drawing (its sub-entities follow).
+    virtual void joinedDatabase() {}
 
 private:
     friend class cadhost::ObjectAccess;
@@ -130,6 +132,9 @@ public:
 
     AcDb::Visibility visibility() const noexcept { return static_cast<AcDb::Visibility>(mVisibility); }
     Acad::ErrorStatus setVisibility(AcDb::Visibility visibility, bool doSubents = true);
+
+    // Takes layer, colour, linetype and visibility of the other entity.
+    Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* other, bool doSubents = true);
 
     // Current layer, colour by layer and linetype by layer of the drawing
     // (the working drawing for null).

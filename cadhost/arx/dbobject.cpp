@@ -87,6 +87,8 @@ std::uint64_t ObjectAccess::add(AcDbDatabase& db, AcDbObject& o, std::uint64_t o
     o.mId = makeId(d.serial, static_cast<std::uint32_t>(d.objects.size()));
     o.mOwner = owner;
     if (handle == 0)
+        handle = o.mHandle;  // preset by a reader, or none
+    if (handle == 0)
         handle = d.handseed++;
     else if (handle >= d.handseed)
         d.handseed = handle + 1;
@@ -94,6 +96,7 @@ std::uint64_t ObjectAccess::add(AcDbDatabase& db, AcDbObject& o, std::uint64_t o
     o.mReaders = 0;
     o.mFlags = static_cast<std::uint8_t>((o.mFlags & kErased) | kWriter);
     ++d.openObjects;
+    o.joinedDatabase();
     return o.mId;
 }
 
@@ -259,7 +262,8 @@ AcDbObjectId AcDbObject::ownerId() const noexcept
 Acad::ErrorStatus AcDbObject::close()
 {
     if (!mDatabase) {
-        delete this;
+        if (!(mFlags & ObjectAccess::kSubentity))
+            delete this;
         return Acad::eOk;
     }
     cadhost::DatabaseImpl& d = ObjectAccess::impl(*mDatabase);

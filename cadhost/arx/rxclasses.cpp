@@ -3,6 +3,7 @@
 #include "cadhost/arx/dbdatabase.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"
 
@@ -17,6 +18,15 @@ constinit const AcRxClass kDbLine{"AcDbLine", "LINE", &kDbCurve};
 constinit const AcRxClass kDbCircle{"AcDbCircle", "CIRCLE", &kDbCurve};
 constinit const AcRxClass kDbArc{"AcDbArc", "ARC", &kDbCurve};
 constinit const AcRxClass kDbEllipse{"AcDbEllipse", "ELLIPSE", &kDbCurve};
+constinit const AcRxClass kDbFace{"AcDbFace", "3DFACE", &kDbEntity};
+constinit const AcRxClass kDbVertex{"AcDbVertex", "VERTEX", &kDbEntity};
+constinit const AcRxClass kDb3dPolylineVertex{"AcDb3dPolylineVertex", "VERTEX", &kDbVertex};
+constinit const AcRxClass kDbPolygonMeshVertex{"AcDbPolygonMeshVertex", "VERTEX", &kDbVertex};
+constinit const AcRxClass kDbPolyFaceMeshVertex{"AcDbPolyFaceMeshVertex", "VERTEX", &kDbVertex};
+constinit const AcRxClass kDbFaceRecord{"AcDbFaceRecord", "VERTEX", &kDbVertex};
+constinit const AcRxClass kDb3dPolyline{"AcDb3dPolyline", "POLYLINE", &kDbCurve};
+constinit const AcRxClass kDbPolygonMesh{"AcDbPolygonMesh", "POLYLINE", &kDbEntity};
+constinit const AcRxClass kDbPolyFaceMesh{"AcDbPolyFaceMesh", "POLYLINE", &kDbEntity};
 constinit const AcRxClass kDbSymbolTable{"AcDbSymbolTable", "TABLE", &kDbObject};
 constinit const AcRxClass kDbBlockTable{"AcDbBlockTable", "TABLE", &kDbSymbolTable};
 constinit const AcRxClass kDbLayerTable{"AcDbLayerTable", "TABLE", &kDbSymbolTable};
@@ -48,6 +58,15 @@ AcRxClass* AcDbLine::desc() noexcept { return rx(kDbLine); }
 AcRxClass* AcDbCircle::desc() noexcept { return rx(kDbCircle); }
 AcRxClass* AcDbArc::desc() noexcept { return rx(kDbArc); }
 AcRxClass* AcDbEllipse::desc() noexcept { return rx(kDbEllipse); }
+AcRxClass* AcDbFace::desc() noexcept { return rx(kDbFace); }
+AcRxClass* AcDbVertex::desc() noexcept { return rx(kDbVertex); }
+AcRxClass* AcDb3dPolylineVertex::desc() noexcept { return rx(kDb3dPolylineVertex); }
+AcRxClass* AcDbPolygonMeshVertex::desc() noexcept { return rx(kDbPolygonMeshVertex); }
+AcRxClass* AcDbPolyFaceMeshVertex::desc() noexcept { return rx(kDbPolyFaceMeshVertex); }
+AcRxClass* AcDbFaceRecord::desc() noexcept { return rx(kDbFaceRecord); }
+AcRxClass* AcDb3dPolyline::desc() noexcept { return rx(kDb3dPolyline); }
+AcRxClass* AcDbPolygonMesh::desc() noexcept { return rx(kDbPolygonMesh); }
+AcRxClass* AcDbPolyFaceMesh::desc() noexcept { return rx(kDbPolyFaceMesh); }
 AcRxClass* AcDbSymbolTable::desc() noexcept { return rx(kDbSymbolTable); }
 AcRxClass* AcDbBlockTable::desc() noexcept { return rx(kDbBlockTable); }
 AcRxClass* AcDbLayerTable::desc() noexcept { return rx(kDbLayerTable); }

@@ -9,6 +9,7 @@
 #include "cadhost/arx/acutads.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"
 #include "cadhost/db/DumpFormat.h"
@@ -399,7 +400,17 @@ private:
         if (!entity)
             return fail(f.error());
         ObjectAccess::adoptDefaults(*entity, *mDb);
+        const std::size_t before = mImpl.objects.size();
         const std::uint64_t id = add(entity, mBlock, handle);
+        // Its sub-entities joined the drawing with it, under their own handles.
+        for (std::size_t i = before + 1; i < mImpl.objects.size(); ++i) {
+            const std::uint64_t subHandle = mImpl.objects[i]->handle().value();
+            if (idOf(subHandle) || subHandle == handle) {
+                entity->close();
+                return fail("handle " + handleText(subHandle) + " twice");
+            }
+            mByHandle[subHandle] = ObjectAccess::id(*mImpl.objects[i]);
+        }
         ObjectAccess::blockEntities(*AcDbBlockTableRecord::cast(ObjectAccess::find(mBlock))).push_back(id);
         std::string layer, ltype;
         AcCmColor colour;

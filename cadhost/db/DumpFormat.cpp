@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbpolyline.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
+#include "cadhost/db/SubentityList.h"
 
 namespace cadhost {
 
@@ -470,6 +472,170 @@ AcDbEntity* readEllipse(DumpFields& fields)
     return ellipse;
 }
 
+void writeFace(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& face = static_cast<const AcDbFace&>(entity);
+    std::string corners, hidden;
+    for (Adesk::UInt16 i = 0; i < 4; ++i) {
+        AcGePoint3d p;
+        face.getVertexAt(i, p);
+        corners += (i ? "|" : "") + pointText(p);
+        Adesk::Boolean visible = true;
+        face.isEdgeVisibleAt(i, visible);
+        hidden += visible ? '0' : '1';
+    }
+    line.raw("corners", corners).raw("hidden", hidden);
+}
+
+// "a|b|c" into its pieces.
+std::vector<std::string> splitList(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (!text.empty()) {
+        const std::size_t bar = text.find('|', start);
+        parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return parts;
+}
+
+AcDbEntity* readFace(DumpFields& fields)
+{
+    const std::vector<std::string> corners = splitList(fields.rawValue("corners"));
+    const std::string hidden = fields.rawValue("hidden");
+    AcGePoint3d p[4];
+    if (corners.size() != 4 || hidden.size() != 4) {
+        fields.fail("a face needs 4 corners and 4 edge flags");
+        return nullptr;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (!parsePoint(corners[i], p[i]) || (hidden[i] != '0' && hidden[i] != '1')) {
+            fields.fail("bad corner or edge flag");
+            return nullptr;
+        }
+    return new AcDbFace(p[0], p[1], p[2], p[3], hidden[0] == '0', hidden[1] == '0', hidden[2] == '0',
+                        hidden[3] == '0');
+}
+
+// Sub-entities as "HANDLE:x,y,z" (vertices) or "HANDLE:i,j,k,l" (face records).
+std::string subentityText(const AcDbEntity& sub)
+{
+    std::string text = handleText(sub.handle().value()) + ":";
+    if (const auto* record = AcDbFaceRecord::cast(&sub))
+        return text + std::to_string(record->rawIndex(0)) + "," + std::to_string(record->rawIndex(1)) + "," +
+               std::to_string(record->rawIndex(2)) + "," + std::to_string(record->rawIndex(3));
+    return text + pointText(dynamic_cast<const AcDbPositionVertex&>(sub).position());
+}
+
+void writePolyline(const AcDbEntity& entity, DumpLine& line)
+{
+    std::vector<AcDbEntity*> subs;
+    if (const auto* p = AcDb3dPolyline::cast(&entity)) {
+        line.raw("kind", "3d").integer("type", p->polyType()).integer("closed", p->isClosed());
+        subs = ObjectAccess::subentities(*p).live();
+    } else if (const auto* m = AcDbPolygonMesh::cast(&entity)) {
+        line.raw("kind", "mesh").integer("type", m->polyMeshType()).integer("m", m->mSize()).integer("n", m->nSize());
+        line.integer("mclosed", m->isMClosed()).integer("nclosed", m->isNClosed());
+        line.integer("mdensity", m->mSurfaceDensity()).integer("ndensity", m->nSurfaceDensity());
+        subs = ObjectAccess::subentities(*m).live();
+    } else if (const auto* f = AcDbPolyFaceMesh::cast(&entity)) {
+        line.raw("kind", "pface");
+        subs = ObjectAccess::subentities(*f).live();
+    }
+    std::string list;
+    for (const AcDbEntity* sub : subs)
+        list += (list.empty() ? "" : "|") + subentityText(*sub);
+    line.raw("vertices", list.empty() ? "-" : list);
+}
+
+// The sub-entities of a dump line, each with the handle it is to get.
+bool readSubentities(DumpFields& fields, AcDbEntity& owner, cadhost::SubentityList& list, bool faceRecords)
+{
+    const std::string text = fields.rawValue("vertices");
+    if (text.empty())
+        return fields.fail("missing vertices");
+    if (text == "-")
+        return true;
+    for (const std::string& item : splitList(text)) {
+        const std::size_t colon = item.find(':');
+        std::uint64_t handle = 0;
+        if (colon == std::string::npos || !parseHandle(item.substr(0, colon), handle) || handle == 0)
+            return fields.fail("bad vertex handle");
+        const std::string value = item.substr(colon + 1);
+        AcDbEntity* sub = nullptr;
+        AcGePoint3d p;
+        long long idx[4];
+        std::size_t commas = std::count(value.begin(), value.end(), ',');
+        if (faceRecords && commas == 3) {
+            std::size_t start = 0;
+            for (int k = 0; k < 4; ++k) {
+                const std::size_t end = k < 3 ? value.find(',', start) : value.size();
+                if (!parseInteger(value.substr(start, end - start), idx[k]) || idx[k] < -32768 || idx[k] > 32767)
+                    return fields.fail("bad face record");
+                start = end + 1;
+            }
+            sub = new AcDbFaceRecord(static_cast<Adesk::Int16>(idx[0]), static_cast<Adesk::Int16>(idx[1]),
+                                     static_cast<Adesk::Int16>(idx[2]), static_cast<Adesk::Int16>(idx[3]));
+        } else if (parsePoint(value, p)) {
+            if (AcDb3dPolyline::cast(&owner))
+                sub = new AcDb3dPolylineVertex(p);
+            else if (AcDbPolygonMesh::cast(&owner))
+                sub = new AcDbPolygonMeshVertex(p);
+            else
+                sub = new AcDbPolyFaceMeshVertex(p);
+        } else
+            return fields.fail("bad vertex");
+        ObjectAccess::presetHandle(*sub, handle);
+        AcDbObjectId id;
+        list.append(owner, sub, id);
+    }
+    return true;
+}
+
+AcDbEntity* readPolyline(DumpFields& fields)
+{
+    long long type = 0, closed = 0, m = 0, n = 0, mclosed = 0, nclosed = 0, mdensity = 0, ndensity = 0;
+    AcDbEntity* entity = nullptr;
+    if (fields.rawValue("kind") == "3d") {
+        if (!fields.integer("type", type) || !fields.integer("closed", closed))
+            return nullptr;
+        auto* p = new AcDb3dPolyline();
+        p->setPolyType(static_cast<AcDb::Poly3dType>(type));
+        p->setClosed(closed != 0);
+        entity = p;
+    } else if (fields.rawValue("kind") == "mesh") {
+        if (!fields.integer("type", type) || !fields.integer("m", m) || !fields.integer("n", n) ||
+            !fields.integer("mclosed", mclosed) || !fields.integer("nclosed", nclosed) ||
+            !fields.integer("mdensity", mdensity) || !fields.integer("ndensity", ndensity))
+            return nullptr;
+        auto* mesh = new AcDbPolygonMesh();
+        mesh->setPolyMeshType(static_cast<AcDb::PolyMeshType>(type));
+        mesh->setMSize(static_cast<Adesk::Int16>(m));
+        mesh->setNSize(static_cast<Adesk::Int16>(n));
+        mclosed ? mesh->makeMClosed() : mesh->makeMOpen();
+        nclosed ? mesh->makeNClosed() : mesh->makeNOpen();
+        mesh->setMSurfaceDensity(static_cast<Adesk::Int16>(mdensity));
+        mesh->setNSurfaceDensity(static_cast<Adesk::Int16>(ndensity));
+        entity = mesh;
+    } else if (fields.rawValue("kind") == "pface")
+        entity = new AcDbPolyFaceMesh();
+    else {
+        fields.fail("unknown polyline kind");
+        return nullptr;
+    }
+    cadhost::SubentityList& list = ObjectAccess::subentities(*dynamic_cast<AcDbSubentityOwner*>(entity));
+    if (!readSubentities(fields, *entity, list, AcDbPolyFaceMesh::cast(entity) != nullptr)) {
+        delete entity;
+        return nullptr;
+    }
+    return entity;
+}
+
+const AcRxClass* faceClass() { return AcDbFace::desc(); }
+const AcRxClass* polylineClass() { return AcDb3dPolyline::desc(); }
 const AcRxClass* pointClass() { return AcDbPoint::desc(); }
 const AcRxClass* lineClass() { return AcDbLine::desc(); }
 const AcRxClass* circleClass() { return AcDbCircle::desc(); }
@@ -480,7 +646,8 @@ const AcRxClass* ellipseClass() { return AcDbEllipse::desc(); }
 constexpr EntityCodec kCodecs[] = {
     {pointClass, writePoint, readPoint},       {lineClass, writeLine, readLine},
     {circleClass, writeCircle, readCircle},    {arcClass, writeArc, readArc},
-    {ellipseClass, writeEllipse, readEllipse},
+    {ellipseClass, writeEllipse, readEllipse}, {faceClass, writeFace, readFace},
+    {polylineClass, writePolyline, readPolyline},
 };
 }  // namespace
 
@@ -489,6 +656,9 @@ const EntityCodec* findCodec(const AcRxClass* rxClass)
     for (const EntityCodec& codec : kCodecs)
         if (codec.rxClass() == rxClass)
             return &codec;
+    // The polyline kinds share one line form.
+    if (rxClass == AcDbPolygonMesh::desc() || rxClass == AcDbPolyFaceMesh::desc())
+        return findCodec(AcDb3dPolyline::desc());
     return nullptr;
 }
 

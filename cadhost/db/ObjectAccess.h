@@ -12,6 +12,7 @@
 #include "cadhost/arx/dbmain.h"
 
 class AcDbBlockTableRecord;
+class AcDbSubentityOwner;
 class AcDbDictionary;
 class AcDbSymbolTable;
 class AcDbSymbolTableRecord;
@@ -20,6 +21,7 @@ class AcDbXrecord;
 namespace cadhost {
 
 class SymbolIndex;
+class SubentityList;
 class DictionaryIndex;
 
 // Ids: the drawing's serial in the high and the object's serial in the low
@@ -70,7 +72,8 @@ bool sameName(std::string_view a, std::string_view b);
 class ObjectAccess
 {
 public:
-    enum : std::uint8_t { kWriter = 1, kErased = 2, kHighlighted = 4 };
+    // kSubentity: a vertex kept by a non-resident entity (close() leaves it).
+    enum : std::uint8_t { kWriter = 1, kErased = 2, kHighlighted = 4, kSubentity = 8 };
 
     static DatabaseImpl& impl(const AcDbDatabase& db) noexcept { return *db.mImpl; }
     static std::uint64_t id(const AcDbObject& o) noexcept { return o.mId; }
@@ -103,6 +106,9 @@ public:
     static std::uint64_t add(AcDbDatabase& db, AcDbObject& o, std::uint64_t owner, std::uint64_t handle = 0);
     // One open with the host's rules (see acdbOpenObject).
     static Acad::ErrorStatus open(AcDbObject& o, AcDb::OpenMode mode, bool openErased);
+    // The handle a non-resident object gets when it joins a drawing (readers
+    // of stored drawings).
+    static void presetHandle(AcDbObject& o, std::uint64_t handle) noexcept { o.mHandle = handle; }
     // Sets or clears the erased flag without the open and owner checks.
     static void markErased(AcDbObject& o, bool erased) noexcept { setFlag(o, kErased, erased); }
 
@@ -115,6 +121,7 @@ public:
     static void checkChange(const AcDbDatabase* db, const std::string& what);
     // The name of a symbol table record by id ("" when there is none).
     static const std::string& recordName(std::uint64_t id) noexcept;
+    static SubentityList& subentities(const AcDbSubentityOwner& owner) noexcept;
     static DictionaryIndex* dictionaryIndex(const AcDbDictionary& dictionary) noexcept;
     static resbuf*& xrecordChain(AcDbXrecord& xrecord) noexcept;
     // Puts the object under the key without the checks of setAt (readers
