@@ -3,10 +3,44 @@
 #include <algorithm>
 #include <cfloat>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/base/VxProfiler.h"
 #include "core/model/VxPhoto.h"
+
+namespace {
+
+// The result list's points by id, each found once: of several points with
+// one id the first in list order comes first, as a walk of the list would
+// find it. Replaces a walk of the whole list per removed point.
+class ResultPointsById
+{
+public:
+    explicit ResultPointsById(const VxPointList& list)
+    {
+        for (VxPoint* p = list.First(); p; p = p->Next())
+            m_Entries.emplace_back(p->GetId(), p);
+        std::stable_sort(m_Entries.begin(), m_Entries.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    // The first point with that id not taken yet, or null; it counts as taken.
+    VxPoint* Take(unsigned int id)
+    {
+        auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), id,
+                                   [](const auto& e, unsigned int v) { return e.first < v; });
+        for (; it != m_Entries.end() && it->first == id; ++it)
+            if (VxPoint* p = std::exchange(it->second, nullptr))
+                return p;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<unsigned int, VxPoint*>> m_Entries;  // ascending ids, list order within an id
+};
+
+}  // namespace
 
 VxVorwartsschnitt::VxVorwartsschnitt() = default;
 
@@ -250,8 +284,9 @@ int VxVorwartsschnitt::RemoveBadCooFromRobustRelorResult(VxPointList& removedImo
     int left = static_cast<int>(m_nPointCount * fraction);
 
     std::set<unsigned int> removed;
+    ResultPointsById results(*m_pResultList);
     for (auto it = m_SigmaIndex.begin(); it != m_SigmaIndex.end() && left > 0 && it->first >= threshold;) {
-        if (VxPoint* point = m_pResultList->Find(it->second, 0, nullptr)) {
+        if (VxPoint* point = results.Take(it->second)) {
             removed.insert(it->second);
             delete m_pResultList->Subtract(point);
             --left;
