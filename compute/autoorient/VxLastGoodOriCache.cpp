@@ -42,6 +42,7 @@ VxLastGoodOriCache::~VxLastGoodOriCache() = default;
 void VxLastGoodOriCache::CopyFrom(const VxLastGoodOriCache& other) {
   CopyOrientedPhotos(m_LastPhotos, other.m_LastPhotos);
   m_LastPoints = other.m_LastPoints;
+  m_LastPointsMask = other.m_LastPointsMask;
   m_LastValue = other.m_LastValue;
   m_LastNbrOriented = other.m_LastNbrOriented;
   CopyOrientedPhotos(m_BestPhotos, other.m_BestPhotos);
@@ -82,7 +83,7 @@ bool VxLastGoodOriCache::SaveOrientation(VxProject* project, double /*sigma0*/) 
     m_LastNbrOriented = CopyOrientations(project, m_LastPhotoMap);
     if (m_LastNbrOriented > m_BestNbrOriented) m_BestNbrOriented = CopyOrientations(project, m_BestPhotoMap);
   }
-  m_LastPoints = *project->GetCooList();
+  SavePoints(*project->GetCooList());
   m_TakenOutImos.Destroy();
   const VxPoint* last = m_WatchedImos ? m_WatchedImos->Last() : nullptr;
   m_SavedImoId = last ? last->GetId() : 0;
@@ -91,9 +92,27 @@ bool VxLastGoodOriCache::SaveOrientation(VxProject* project, double /*sigma0*/) 
   return true;
 }
 
+void VxLastGoodOriCache::SavePoints(const VxPointList& points) {
+  m_LastPoints.clear();
+  m_LastPoints.reserve(static_cast<size_t>(points.Count()));
+  for (const VxPoint* p = points.First(); p; p = p->Next()) m_LastPoints.push_back(*p);
+  m_LastPointsMask = points.GetMask();
+}
+
+// As assigning a saved list would: the same points and layout, one change
+// event for the removal and one for the additions.
+void VxLastGoodOriCache::RestorePoints(VxPointList& points) const {
+  VxPointList restored;
+  restored.SetNotify(false);
+  for (const VxPoint& p : m_LastPoints) restored.Add(new VxPoint(p));
+  points.Destroy();
+  restored.MoveTo(&points);
+  points.SetMask(m_LastPointsMask);
+}
+
 void VxLastGoodOriCache::ForgetLastState() {
   m_LastNbrOriented = 0;
-  m_LastPoints.Destroy();
+  m_LastPoints.clear();
   m_SavedImoId = 0;
   m_SavedImoPhotoId = 0;
   m_NbrSaves = 0;
@@ -115,7 +134,7 @@ bool VxLastGoodOriCache::RestoreOrientation(VxProject* project) {
       else
         delete last;
     }
-  *project->GetCooList() = m_LastPoints;
+  RestorePoints(*project->GetCooList());
   --m_NbrSaves;
   return true;
 }
@@ -124,7 +143,7 @@ bool VxLastGoodOriCache::IsImproved(VxProject* project, double sigma0) const {
   if (sigma0 == 0.0 || !project) return false;
   const int oriented = VxCountOrientedPhotos(project);
   if (oriented != m_LastNbrOriented) return oriented > m_LastNbrOriented;
-  return project->GetCooList()->Count() > 1.05 * m_LastPoints.Count();
+  return project->GetCooList()->Count() > 1.05 * static_cast<double>(m_LastPoints.size());
 }
 
 bool VxLastGoodOriCache::RestoreBestIfFewer(VxProject* project) {

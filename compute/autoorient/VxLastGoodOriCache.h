@@ -1,8 +1,8 @@
 #pragma once
 // The last good state of a block that the automatic model orientation
 // grows pair by pair, and the best one: the photos' exterior orientations
-// and a copy of the object points, so that a step that made the block worse
-// can be rolled back.
+// and a copy of the object points (one array of values, no list nodes), so
+// that a step that made the block worse can be rolled back.
 //
 //   cache.SetImoList(&rejected);                 // the list rolled back too
 //   if (cache.IsImproved(project, sigma0)) cache.SaveOrientation(project, sigma0);
@@ -15,6 +15,8 @@
 //
 // The photos' image measurements are not saved: a rollback does not change
 // them, and a block of hundreds of photos holds millions of them.
+
+#include <vector>
 
 #include "compute/autoorient/VxIdMap.h"
 #include "core/model/VxPhoto.h"
@@ -56,7 +58,7 @@ class VxLastGoodOriCache {
   int GetLastNbrOriented() const { return m_LastNbrOriented; }
   int GetBestNbrOriented() const { return m_BestNbrOriented; }
   int GetNbrSaves() const { return m_NbrSaves; }
-  const VxPointList& GetLastPoints() const { return m_LastPoints; }
+  const std::vector<VxPoint>& GetLastPoints() const { return m_LastPoints; }
   // The saved photos: ids and exterior orientations, no measurements.
   const VxPhotoList& GetLastPhotos() const { return m_LastPhotos; }
   // The watched measurements the last rollback took out of the project.
@@ -64,10 +66,13 @@ class VxLastGoodOriCache {
 
  private:
   void CopyFrom(const VxLastGoodOriCache& other);
+  void SavePoints(const VxPointList& points);
+  void RestorePoints(VxPointList& points) const;
 
   VxPhotoList m_LastPhotos;
   VxIdMap<VxPhoto> m_LastPhotoMap;
-  VxPointList m_LastPoints;
+  std::vector<VxPoint> m_LastPoints;  // the object points at the last save, in list order
+  VxPointList::Mask m_LastPointsMask;  // and their list's column layout
   double m_LastValue = 0.0;
   int m_LastNbrOriented = 0;
   VxPhotoList m_BestPhotos;
