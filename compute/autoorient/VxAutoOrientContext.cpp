@@ -3,17 +3,37 @@
 #include "core/base/VxLogger.h"
 #include "match/maps/VxAutoMeasureComm.h"
 
+#include <linux/magic.h>
 #include <stdlib.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-VxAutoOrientContext::VxAutoOrientContext(VxKavrinEngineRunner runner, VxAutoMeasureComm* comm)
-    : m_Runner(std::move(runner)), m_pComm(comm) {
+namespace {
+
+// Where the engine's input and result files go: a memory file system when
+// the machine has one and the user named no temporary folder (the engine
+// writes and reads them once per bundle pass, hundreds of times per run),
+// else the temporary folder.
+std::filesystem::path EngineParentDirectory() {
+  struct statfs info {};
+  if (!std::getenv("TMPDIR") && ::statfs("/dev/shm", &info) == 0 && info.f_type == TMPFS_MAGIC &&
+      ::access("/dev/shm", W_OK | X_OK) == 0)
+    return "/dev/shm";
   std::error_code error;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-  std::string pattern = ((error ? std::filesystem::path("/tmp") : temp) / "vexa-engine-XXXXXX").string();
+  return error ? std::filesystem::path("/tmp") : temp;
+}
+
+}  // namespace
+
+VxAutoOrientContext::VxAutoOrientContext(VxKavrinEngineRunner runner, VxAutoMeasureComm* comm)
+    : m_Runner(std::move(runner)), m_pComm(comm) {
+  std::string pattern = (EngineParentDirectory() / "vexa-engine-XXXXXX").string();
   if (::mkdtemp(pattern.data()))
     m_EngineDirectory = pattern;
   else

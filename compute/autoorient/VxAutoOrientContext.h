@@ -8,8 +8,9 @@
 //   if (!context.HasEngineDirectory()) ...no temporary folder...
 //   int status = context.RunEngine(onLine);
 //
-// The engine directory is made with mkdtemp in the system's temporary
-// folder when the context is made and removed with everything in it when
+// The engine directory is made with mkdtemp in /dev/shm (a memory file
+// system; unless TMPDIR names a folder), else in the system's temporary
+// folder, when the context is made and removed with everything in it when
 // the context ends, whatever the outcome; no other run shares it, and
 // nothing is written into the working directory or the project's folder.
 
