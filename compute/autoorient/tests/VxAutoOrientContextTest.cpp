@@ -6,8 +6,43 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/magic.h>
+#include <stdlib.h>
+#include <sys/vfs.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+namespace {
+
+// A memory file system when the machine has one and TMPDIR is not set,
+// else the temporary folder.
+std::filesystem::path ExpectedEngineParent() {
+  struct statfs info {};
+  if (!std::getenv("TMPDIR") && ::statfs("/dev/shm", &info) == 0 && info.f_type == TMPFS_MAGIC) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
+TEST(VxAutoOrientContext, EngineDirectoryInTheFolderThatTmpdirNames) {
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  const std::filesystem::path base = std::filesystem::temp_directory_path() / "vexa-context-test-tmpdir";
+  std::filesystem::create_directories(base);
+  ::setenv("TMPDIR", base.c_str(), 1);
+  {
+    const VxAutoOrientContext context;
+    ASSERT_TRUE(context.HasEngineDirectory());
+    EXPECT_EQ(std::filesystem::path(context.GetEngineDirectory()).parent_path(), base);
+  }
+  if (before)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  std::filesystem::remove_all(base);
+}
 
 TEST(VxAutoOrientContext, PrivateEngineDirectoryAndRuns) {
   std::string folder;
@@ -28,7 +63,7 @@ TEST(VxAutoOrientContext, PrivateEngineDirectoryAndRuns) {
     ASSERT_TRUE(context.HasEngineDirectory());
     folder = context.GetEngineDirectory();
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), ExpectedEngineParent());
     // Two contexts never share a directory.
     const VxAutoOrientContext other;
     EXPECT_NE(other.GetEngineDirectory(), folder);
