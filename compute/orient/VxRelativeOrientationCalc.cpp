@@ -3,6 +3,7 @@
 // redundancy numbers.
 
 #include <cmath>
+#include <vector>
 
 #include "compute/orient/VxRelativeOrientation.h"
 #include "core/geometry/VxPoint3d.h"
@@ -138,6 +139,16 @@ eOrientStat VxRelativeOrientation::AdjustParameters(double c1, double c2, VxMatr
     VxRelorStartValueElem& v = m_Param.Values();
     const Rotation r1(v.Omega1, v.Phi1, v.Kappa1);
     r1.CopyTo(m_R1);
+    // R1 and the image vectors stay the same through the iterations: each
+    // pair's two rays are made once.
+    struct PairRays
+    {
+        VxVector3d p, q2;  // the left ray in the model system, the right image vector
+    };
+    std::vector<PairRays> rays;
+    rays.reserve(static_cast<size_t>(m_WorkListL.Count()));
+    for (const VxPoint *l = m_WorkListL.First(), *r = m_WorkListR.First(); l && r; l = l->Next(), r = r->Next())
+        rays.push_back({r1 * ImageVector(*l, c1), ImageVector(*r, c2)});
     int converged = 0;
     for (int k = 1; k <= kMaxIterations && !converged; ++k) {
         const RightRotation rot(v.Omega2, v.Phi2, v.Kappa2);
@@ -148,9 +159,8 @@ eOrientStat VxRelativeOrientation::AdjustParameters(double c1, double c2, VxMatr
         for (int i = 1; i <= kUnknowns; ++i)
             system[i][kUnknowns + 1 + i] = 1.0;
         VxVector row(kUnknowns + 1);
-        for (const VxPoint *l = m_WorkListL.First(), *r = m_WorkListR.First(); l && r; l = l->Next(), r = r->Next()) {
-            const VxVector3d q2 = ImageVector(*r, c2);
-            const Coplanarity eq(b, r1 * ImageVector(*l, c1), q2, rot.r2 * q2, rot);
+        for (const PairRays& ray : rays) {
+            const Coplanarity eq(b, ray.p, ray.q2, rot.r2 * ray.q2, rot);
             for (int i = 0; i < kUnknowns; ++i)
                 row[i + 1] = eq.a[i];
             row[kUnknowns + 1] = -eq.F;
