@@ -71,7 +71,10 @@ bool VxAutoOrientGlobal::DoAutoGlobalOrientation() {
 
 bool VxAutoOrientGlobal::OrientWholeBlock() {
   if (!m_pContext || !m_pContext->HasEngineDirectory()) return false;
-  if (!CopyProjectDataToLocalProject()) return false;
+  // With m_bReleaseCopies the project's list is taken over, not copied:
+  // it is made anew from the photos at the end either way.
+  if (!CopyProjectDataToLocalProject(m_bReleaseCopies)) return false;
+  m_bProjectImosReleased = m_bReleaseCopies;
   CollectPPoints(GetProject()->GetCooList());
   SelectAllValidPhotos();
   if (RemoveDeselPhotos() < 2) return false;

@@ -144,7 +144,7 @@ bool HasMinPhotoImos(const VxPhoto& photo)
 
 }  // namespace
 
-bool VXBundleAdjust::CopyProjectDataToLocalProject()
+bool VXBundleAdjust::CopyProjectDataToLocalProject(bool takeImos)
 {
     m_OrientProject.GetPhotoList()->Destroy();
     m_OrientProject.GetImoList()->Destroy();
@@ -163,7 +163,10 @@ bool VXBundleAdjust::CopyProjectDataToLocalProject()
             photos->Add(*photo);
     photos->SetNotify(true);
 
-    project->GetImoList()->CopyTo(m_OrientProject.GetImoList());
+    if (takeImos)
+        project->GetImoList()->MoveTo(m_OrientProject.GetImoList());
+    else
+        project->GetImoList()->CopyTo(m_OrientProject.GetImoList());
     project->GetAobList()->CopyTo(m_OrientProject.GetAobList());
     project->GetCameraList()->CopyTo(m_OrientProject.GetCameraList());
     m_OrientProject.MoveImoToPhoto(true);

@@ -130,8 +130,9 @@ public:
     // The working project from the project: oriented photos with at least 4
     // measurements, measurements (into their photos), distances, cameras,
     // settings, local system, unit and bundle photo table. False without a
-    // project.
-    bool CopyProjectDataToLocalProject();
+    // project. With takeImos the project's measurement list is moved into
+    // the working copy, not copied: it is left empty.
+    bool CopyProjectDataToLocalProject(bool takeImos = false);
     // Removes unselected photos and selected ones with fewer than 4
     // measurements (status 2), their measurements kept unassigned; rebuilds
     // the bundle photo table. The number of photos left.
