@@ -26,7 +26,10 @@ AcGeVector2d AcGeVector2d::normal(const AcGeTol& tol) const noexcept
 AcGeVector3d AcGeVector3d::normal(const AcGeTol& tol) const noexcept
 {
     const double len = length();
-    return len <= tol.equalVector() ? *this : *this / len;
+    // A unit vector stays bit for bit, so normalising again changes nothing.
+    if (len <= tol.equalVector() || std::fabs(len - 1.0) <= 2.3e-16)
+        return *this;
+    return *this / len;
 }
 
 bool AcGeVector3d::isParallelTo(const AcGeVector3d& v, const AcGeTol& tol) const noexcept

@@ -135,7 +135,8 @@ public:
     }
     double length() const noexcept { return std::sqrt(x * x + y * y + z * z); }
     double lengthSqrd() const noexcept { return x * x + y * y + z * z; }
-    // The unit vector; a vector not longer than the tolerance stays as it is.
+    // The unit vector; a vector not longer than the tolerance, or of length 1
+    // within rounding, stays as it is.
     AcGeVector3d normal(const AcGeTol& tol = AcGeContext::gTol) const noexcept;
     AcGeVector3d& normalize(const AcGeTol& tol = AcGeContext::gTol) noexcept { return *this = normal(tol); }
     bool isZeroLength(const AcGeTol& tol = AcGeContext::gTol) const noexcept { return length() <= tol.equalVector(); }

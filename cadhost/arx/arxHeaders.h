@@ -15,6 +15,7 @@
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
 #include "cadhost/arx/dbmain.h"
+#include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cadhost/db/BulgeSegment.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/SubentityList.h"
 
@@ -394,16 +395,16 @@ void AcDb3dPolyline::joinedDatabase()
 }
 
 namespace {
-// The segments of a polyline through the points, closed or not.
-struct Segments {
-    std::vector<AcGePoint3d> points;
-    bool closed;
-
-    int count() const { return points.size() < 2 ? 0 : static_cast<int>(points.size()) - (closed ? 0 : 1); }
-    AcGePoint3d from(int i) const { return points[i]; }
-    AcGePoint3d to(int i) const { return points[(i + 1) % points.size()]; }
-    double length(int i) const { return from(i).distanceTo(to(i)); }
-};
+// The straight segments through the vertices, the closing one last.
+cadhost::SegmentChain chainThrough(const std::vector<AcGePoint3d>& points, bool closed)
+{
+    std::vector<cadhost::BulgeSegment> segments;
+    const std::size_t n = points.size();
+    const std::size_t count = n < 2 ? 0 : (closed ? n : n - 1);
+    for (std::size_t i = 0; i < count; ++i)
+        segments.push_back({points[i], points[(i + 1) % n], 0.0, AcGeVector3d::kZAxis});
+    return cadhost::SegmentChain(std::move(segments));
+}
 }  // namespace
 
 Acad::ErrorStatus AcDb3dPolyline::getStartParam(double& param) const
@@ -414,105 +415,46 @@ Acad::ErrorStatus AcDb3dPolyline::getStartParam(double& param) const
 
 Acad::ErrorStatus AcDb3dPolyline::getEndParam(double& param) const
 {
-    const Segments s{mSubentities->positions(), mClosed};
-    param = s.count();
+    param = chainThrough(mSubentities->positions(), mClosed).count();
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDb3dPolyline::getPointAtParam(double param, AcGePoint3d& point) const
 {
-    const Segments s{mSubentities->positions(), mClosed};
-    if (s.points.empty() || param < -1e-12 || param > s.count() + 1e-12)
-        return Acad::eInvalidInput;
-    if (s.count() == 0) {
-        point = s.points[0];
+    const std::vector<AcGePoint3d> points = mSubentities->positions();
+    if (points.size() == 1 && std::fabs(param) <= 1e-12) {
+        point = points[0];
         return Acad::eOk;
     }
-    const int i = std::min(static_cast<int>(std::floor(std::max(param, 0.0))), s.count() - 1);
-    const double f = std::clamp(param - i, 0.0, 1.0);
-    point = s.from(i) + (s.to(i) - s.from(i)) * f;
-    return Acad::eOk;
+    return chainThrough(points, mClosed).pointAtParam(param, point) ? Acad::eOk : Acad::eInvalidInput;
 }
 
 Acad::ErrorStatus AcDb3dPolyline::getParamAtPoint(const AcGePoint3d& point, double& param) const
 {
-    const Segments s{mSubentities->positions(), mClosed};
-    double total = 0;
-    for (int i = 0; i < s.count(); ++i)
-        total += s.length(i);
-    const double tol = 1e-9 * std::max(1.0, total);
-    for (int i = 0; i < s.count(); ++i) {
-        const double len = s.length(i);
-        const AcGeVector3d u = len > 0 ? (s.to(i) - s.from(i)) / len : AcGeVector3d();
-        const double t = std::clamp((point - s.from(i)).dotProduct(u), 0.0, len);
-        if (point.distanceTo(s.from(i) + u * t) <= tol) {
-            param = i + (len > 0 ? t / len : 0);
-            return Acad::eOk;
-        }
-    }
-    return Acad::eInvalidInput;
+    return chainThrough(mSubentities->positions(), mClosed).paramAtPoint(point, param) ? Acad::eOk
+                                                                                         : Acad::eInvalidInput;
 }
 
 Acad::ErrorStatus AcDb3dPolyline::getDistAtParam(double param, double& dist) const
 {
-    const Segments s{mSubentities->positions(), mClosed};
-    if (param < -1e-12 || param > s.count() + 1e-12)
-        return Acad::eInvalidInput;
-    dist = 0;
-    for (int i = 0; i < s.count(); ++i) {
-        const double f = std::clamp(param - i, 0.0, 1.0);
-        dist += f * s.length(i);
-    }
-    return Acad::eOk;
+    return chainThrough(mSubentities->positions(), mClosed).distAtParam(param, dist) ? Acad::eOk
+                                                                                       : Acad::eInvalidInput;
 }
 
 Acad::ErrorStatus AcDb3dPolyline::getParamAtDist(double dist, double& param) const
 {
-    const Segments s{mSubentities->positions(), mClosed};
-    double total = 0;
-    for (int i = 0; i < s.count(); ++i)
-        total += s.length(i);
-    if (dist < -1e-9 * std::max(1.0, total) || dist > total + 1e-9 * std::max(1.0, total))
-        return Acad::eInvalidInput;
-    double walked = 0;
-    for (int i = 0; i < s.count(); ++i) {
-        const double len = s.length(i);
-        if (dist <= walked + len || i == s.count() - 1) {
-            param = i + (len > 0 ? std::clamp((dist - walked) / len, 0.0, 1.0) : 0);
-            return Acad::eOk;
-        }
-        walked += len;
-    }
-    param = 0;
-    return Acad::eOk;
+    return chainThrough(mSubentities->positions(), mClosed).paramAtDist(dist, param) ? Acad::eOk
+                                                                                       : Acad::eInvalidInput;
 }
 
 Acad::ErrorStatus AcDb3dPolyline::getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
                                                     bool extend) const
 {
-    const Segments s{mSubentities->positions(), mClosed};
-    if (s.points.empty())
+    const std::vector<AcGePoint3d> points = mSubentities->positions();
+    if (points.empty())
         return Acad::eInvalidInput;
-    if (s.count() == 0) {
-        pointOnCurve = s.points[0];
-        return Acad::eOk;
-    }
-    double best = -1;
-    for (int i = 0; i < s.count(); ++i) {
-        const double len = s.length(i);
-        const AcGeVector3d u = len > 0 ? (s.to(i) - s.from(i)) / len : AcGeVector3d();
-        double t = (givenPoint - s.from(i)).dotProduct(u);
-        // Extended, an open polyline runs on beyond its first and last vertex.
-        const bool openStart = extend && !mClosed && i == 0;
-        const bool openEnd = extend && !mClosed && i == s.count() - 1;
-        t = std::clamp(t, openStart ? t : 0.0, openEnd ? t : len);
-        const AcGePoint3d p = s.from(i) + u * t;
-        const double d = p.distanceTo(givenPoint);
-        if (best < 0 || d < best) {
-            best = d;
-            pointOnCurve = p;
-        }
-    }
+    pointOnCurve = points.size() == 1 ? points[0]
+                                      : chainThrough(points, mClosed).closestPoint(givenPoint, extend, mClosed);
     return Acad::eOk;
 }
 
@@ -526,9 +468,9 @@ Acad::ErrorStatus AcDb3dPolyline::transformBy(const AcGeMatrix3d& xform)
 
 Acad::ErrorStatus AcDb3dPolyline::explode(AcDbVoidPtrArray& entitySet) const
 {
-    const Segments s{mSubentities->positions(), mClosed};
-    for (int i = 0; i < s.count(); ++i)
-        entitySet.append(piece(*this, new AcDbLine(s.from(i), s.to(i))));
+    const cadhost::SegmentChain chain = chainThrough(mSubentities->positions(), mClosed);
+    for (const cadhost::BulgeSegment& s : chain.segments())
+        entitySet.append(piece(*this, new AcDbLine(s.start, s.end)));
     return Acad::eOk;
 }
 

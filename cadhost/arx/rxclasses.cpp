@@ -3,6 +3,7 @@
 #include "cadhost/arx/dbdatabase.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"
@@ -27,6 +28,7 @@ constinit const AcRxClass kDbFaceRecord{"AcDbFaceRecord", "VERTEX", &kDbVertex};
 constinit const AcRxClass kDb3dPolyline{"AcDb3dPolyline", "POLYLINE", &kDbCurve};
 constinit const AcRxClass kDbPolygonMesh{"AcDbPolygonMesh", "POLYLINE", &kDbEntity};
 constinit const AcRxClass kDbPolyFaceMesh{"AcDbPolyFaceMesh", "POLYLINE", &kDbEntity};
+constinit const AcRxClass kDbPolyline{"AcDbPolyline", "LWPOLYLINE", &kDbCurve};
 constinit const AcRxClass kDbSymbolTable{"AcDbSymbolTable", "TABLE", &kDbObject};
 constinit const AcRxClass kDbBlockTable{"AcDbBlockTable", "TABLE", &kDbSymbolTable};
 constinit const AcRxClass kDbLayerTable{"AcDbLayerTable", "TABLE", &kDbSymbolTable};
@@ -67,6 +69,7 @@ AcRxClass* AcDbFaceRecord::desc() noexcept { return rx(kDbFaceRecord); }
 AcRxClass* AcDb3dPolyline::desc() noexcept { return rx(kDb3dPolyline); }
 AcRxClass* AcDbPolygonMesh::desc() noexcept { return rx(kDbPolygonMesh); }
 AcRxClass* AcDbPolyFaceMesh::desc() noexcept { return rx(kDbPolyFaceMesh); }
+AcRxClass* AcDbPolyline::desc() noexcept { return rx(kDbPolyline); }
 AcRxClass* AcDbSymbolTable::desc() noexcept { return rx(kDbSymbolTable); }
 AcRxClass* AcDbBlockTable::desc() noexcept { return rx(kDbBlockTable); }
 AcRxClass* AcDbLayerTable::desc() noexcept { return rx(kDbLayerTable); }

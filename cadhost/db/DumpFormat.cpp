@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
@@ -634,6 +635,59 @@ AcDbEntity* readPolyline(DumpFields& fields)
     return entity;
 }
 
+void writeLwPolyline(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& p = static_cast<const AcDbPolyline&>(entity);
+    line.point("normal", p.normal().asPoint()).real("elevation", p.elevation()).integer("closed", p.isClosed());
+    std::string list;
+    for (unsigned int i = 0; i < p.numVerts(); ++i) {
+        AcGePoint2d v;
+        double bulge = 0, sw = 0, ew = 0;
+        p.getPointAt(i, v);
+        p.getBulgeAt(i, bulge);
+        p.getWidthsAt(i, sw, ew);
+        list += (i ? "|" : "") + number(v.x) + "," + number(v.y) + "," + number(bulge) + "," + number(sw) + "," +
+                number(ew);
+    }
+    line.raw("vertices", list.empty() ? "-" : list);
+}
+
+AcDbEntity* readLwPolyline(DumpFields& fields)
+{
+    AcGePoint3d normal;
+    double elevation = 0;
+    long long closed = 0;
+    if (!fields.point("normal", normal) || !fields.real("elevation", elevation) || !fields.integer("closed", closed))
+        return nullptr;
+    auto* p = new AcDbPolyline();
+    if (p->setNormal(normal.asVector()) != Acad::eOk) {
+        delete p;
+        fields.fail("bad normal");
+        return nullptr;
+    }
+    p->setElevation(elevation);
+    p->setClosed(closed != 0);
+    const std::string text = fields.rawValue("vertices");
+    if (text != "-")
+        for (const std::string& item : splitList(text)) {
+            double v[5];
+            std::size_t start = 0;
+            bool ok = true;
+            for (int k = 0; k < 5 && ok; ++k) {
+                const std::size_t end = k < 4 ? item.find(',', start) : item.size();
+                ok = end != std::string::npos && parseNumber(std::string_view(item).substr(start, end - start), v[k]);
+                start = end + 1;
+            }
+            if (!ok || p->addVertexAt(p->numVerts(), AcGePoint2d(v[0], v[1]), v[2], v[3], v[4]) != Acad::eOk) {
+                delete p;
+                fields.fail("bad vertex");
+                return nullptr;
+            }
+        }
+    return p;
+}
+
+const AcRxClass* lwPolylineClass() { return AcDbPolyline::desc(); }
 const AcRxClass* faceClass() { return AcDbFace::desc(); }
 const AcRxClass* polylineClass() { return AcDb3dPolyline::desc(); }
 const AcRxClass* pointClass() { return AcDbPoint::desc(); }
@@ -647,7 +701,7 @@ constexpr EntityCodec kCodecs[] = {
     {pointClass, writePoint, readPoint},       {lineClass, writeLine, readLine},
     {circleClass, writeCircle, readCircle},    {arcClass, writeArc, readArc},
     {ellipseClass, writeEllipse, readEllipse}, {faceClass, writeFace, readFace},
-    {polylineClass, writePolyline, readPolyline},
+    {polylineClass, writePolyline, readPolyline}, {lwPolylineClass, writeLwPolyline, readLwPolyline},
 };
 }  // namespace
 
