@@ -278,6 +278,22 @@ inline const AcGePlane AcGePlane::kXYPlane = AcGePlaneFrames::xy();
 inline const AcGePlane AcGePlane::kYZPlane = AcGePlaneFrames::yz();
 inline const AcGePlane AcGePlane::kZXPlane = AcGePlaneFrames::zx();
 
+class AcGeScale3d
+{
+public:
+    constexpr AcGeScale3d() noexcept = default;
+    constexpr explicit AcGeScale3d(double factor) noexcept : sx(factor), sy(factor), sz(factor) {}
+    constexpr AcGeScale3d(double x, double y, double z) noexcept : sx(x), sy(y), sz(z) {}
+    bool isEqualTo(const AcGeScale3d& s, const AcGeTol& tol = AcGeContext::gTol) const noexcept
+    {
+        return std::fabs(sx - s.sx) <= tol.equalVector() && std::fabs(sy - s.sy) <= tol.equalVector() &&
+               std::fabs(sz - s.sz) <= tol.equalVector();
+    }
+    bool operator==(const AcGeScale3d& s) const noexcept { return isEqualTo(s); }
+
+    double sx = 1, sy = 1, sz = 1;
+};
+
 class AcGeMatrix3d
 {
 public:

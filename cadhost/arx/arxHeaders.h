@@ -18,5 +18,6 @@
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
+#include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbxrecrd.h"
 #include "cadhost/arx/rxobject.h"

@@ -3,6 +3,7 @@
 #include "cadhost/arx/dbdatabase.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
@@ -29,6 +30,9 @@ constinit const AcRxClass kDb3dPolyline{"AcDb3dPolyline", "POLYLINE", &kDbCurve}
 constinit const AcRxClass kDbPolygonMesh{"AcDbPolygonMesh", "POLYLINE", &kDbEntity};
 constinit const AcRxClass kDbPolyFaceMesh{"AcDbPolyFaceMesh", "POLYLINE", &kDbEntity};
 constinit const AcRxClass kDbPolyline{"AcDbPolyline", "LWPOLYLINE", &kDbCurve};
+constinit const AcRxClass kDbText{"AcDbText", "TEXT", &kDbEntity};
+constinit const AcRxClass kDbMText{"AcDbMText", "MTEXT", &kDbEntity};
+constinit const AcRxClass kDbBlockReference{"AcDbBlockReference", "INSERT", &kDbEntity};
 constinit const AcRxClass kDbSymbolTable{"AcDbSymbolTable", "TABLE", &kDbObject};
 constinit const AcRxClass kDbBlockTable{"AcDbBlockTable", "TABLE", &kDbSymbolTable};
 constinit const AcRxClass kDbLayerTable{"AcDbLayerTable", "TABLE", &kDbSymbolTable};
@@ -70,6 +74,9 @@ AcRxClass* AcDb3dPolyline::desc() noexcept { return rx(kDb3dPolyline); }
 AcRxClass* AcDbPolygonMesh::desc() noexcept { return rx(kDbPolygonMesh); }
 AcRxClass* AcDbPolyFaceMesh::desc() noexcept { return rx(kDbPolyFaceMesh); }
 AcRxClass* AcDbPolyline::desc() noexcept { return rx(kDbPolyline); }
+AcRxClass* AcDbText::desc() noexcept { return rx(kDbText); }
+AcRxClass* AcDbMText::desc() noexcept { return rx(kDbMText); }
+AcRxClass* AcDbBlockReference::desc() noexcept { return rx(kDbBlockReference); }
 AcRxClass* AcDbSymbolTable::desc() noexcept { return rx(kDbSymbolTable); }
 AcRxClass* AcDbBlockTable::desc() noexcept { return rx(kDbBlockTable); }
 AcRxClass* AcDbLayerTable::desc() noexcept { return rx(kDbLayerTable); }

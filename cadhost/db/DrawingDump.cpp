@@ -215,6 +215,7 @@ public:
 
     std::unique_ptr<AcDbDatabase> read(std::istream& in, std::string& error)
     {
+
         std::string line;
         int number = 0;
         bool ok = true;
@@ -396,7 +397,7 @@ private:
         const EntityCodec* codec = f.words().size() >= 3 ? findCodec(f.words()[2]) : nullptr;
         if (!codec)
             return fail("unknown entity kind");
-        AcDbEntity* entity = codec->read(f);
+        AcDbEntity* entity = codec->read(f, *mDb);
         if (!entity)
             return fail(f.error());
         ObjectAccess::adoptDefaults(*entity, *mDb);

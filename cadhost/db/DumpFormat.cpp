@@ -5,6 +5,9 @@
 
 #include "cadhost/arx/dbents.h"
 #include "cadhost/arx/dbpl.h"
+#include "cadhost/arx/dbsymtb.h"
+#include "cadhost/arx/dbtext.h"
+#include "cadhost/arx/dbapserv.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
@@ -388,7 +391,7 @@ void writePoint(const AcDbEntity& entity, DumpLine& line)
     line.point("at", static_cast<const AcDbPoint&>(entity).position());
 }
 
-AcDbEntity* readPoint(DumpFields& fields)
+AcDbEntity* readPoint(DumpFields& fields, const AcDbDatabase&)
 {
     AcGePoint3d at;
     return fields.point("at", at) ? new AcDbPoint(at) : nullptr;
@@ -400,7 +403,7 @@ void writeLine(const AcDbEntity& entity, DumpLine& line)
     line.point("start", l.startPoint()).point("end", l.endPoint());
 }
 
-AcDbEntity* readLine(DumpFields& fields)
+AcDbEntity* readLine(DumpFields& fields, const AcDbDatabase&)
 {
     AcGePoint3d start, end;
     if (!fields.point("start", start) || !fields.point("end", end))
@@ -423,7 +426,7 @@ bool readCircular(DumpFields& fields, AcGePoint3d& center, double& radius, AcGeV
     return (radius > 0 && !normal.isZeroLength()) || fields.fail("bad radius or normal");
 }
 
-AcDbEntity* readCircle(DumpFields& fields)
+AcDbEntity* readCircle(DumpFields& fields, const AcDbDatabase&)
 {
     AcGePoint3d center;
     double radius = 0;
@@ -438,7 +441,7 @@ void writeArc(const AcDbEntity& entity, DumpLine& line)
     line.real("start", a.startAngle()).real("end", a.endAngle());
 }
 
-AcDbEntity* readArc(DumpFields& fields)
+AcDbEntity* readArc(DumpFields& fields, const AcDbDatabase&)
 {
     AcGePoint3d center;
     double radius = 0, start = 0, end = 0;
@@ -455,7 +458,7 @@ void writeEllipse(const AcDbEntity& entity, DumpLine& line)
     line.real("ratio", e.radiusRatio()).real("start", e.startParam()).real("end", e.endParam());
 }
 
-AcDbEntity* readEllipse(DumpFields& fields)
+AcDbEntity* readEllipse(DumpFields& fields, const AcDbDatabase&)
 {
     AcGePoint3d center, normal, major;
     double ratio = 0, start = 0, end = 0;
@@ -503,7 +506,7 @@ std::vector<std::string> splitList(const std::string& text)
     return parts;
 }
 
-AcDbEntity* readFace(DumpFields& fields)
+AcDbEntity* readFace(DumpFields& fields, const AcDbDatabase&)
 {
     const std::vector<std::string> corners = splitList(fields.rawValue("corners"));
     const std::string hidden = fields.rawValue("hidden");
@@ -596,7 +599,7 @@ bool readSubentities(DumpFields& fields, AcDbEntity& owner, cadhost::SubentityLi
     return true;
 }
 
-AcDbEntity* readPolyline(DumpFields& fields)
+AcDbEntity* readPolyline(DumpFields& fields, const AcDbDatabase&)
 {
     long long type = 0, closed = 0, m = 0, n = 0, mclosed = 0, nclosed = 0, mdensity = 0, ndensity = 0;
     AcDbEntity* entity = nullptr;
@@ -652,7 +655,7 @@ void writeLwPolyline(const AcDbEntity& entity, DumpLine& line)
     line.raw("vertices", list.empty() ? "-" : list);
 }
 
-AcDbEntity* readLwPolyline(DumpFields& fields)
+AcDbEntity* readLwPolyline(DumpFields& fields, const AcDbDatabase&)
 {
     AcGePoint3d normal;
     double elevation = 0;
@@ -687,6 +690,132 @@ AcDbEntity* readLwPolyline(DumpFields& fields)
     return p;
 }
 
+std::string styleName(AcDbObjectId id)
+{
+    return ObjectAccess::recordName(static_cast<std::uint64_t>(id.asOldId()));
+}
+
+// The record of one of the drawing's tables by name, or null.
+AcDbObjectId recordByName(const AcDbDatabase& db, AcDbObjectId (AcDbDatabase::*table)() const noexcept,
+                          const std::string& name)
+{
+    AcDbObjectId id;
+    const auto* t = AcDbSymbolTable::cast(ObjectAccess::find(static_cast<std::uint64_t>((db.*table)().asOldId())));
+    if (t)
+        t->getAt(name.c_str(), id);
+    return id;
+}
+
+void writeText(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& t = static_cast<const AcDbText&>(entity);
+    line.point("at", t.position()).point("align", t.alignmentPoint()).point("normal", t.normal().asPoint());
+    line.real("rotation", t.rotation()).real("height", t.height()).real("width", t.widthFactor());
+    line.real("oblique", t.oblique()).integer("hmode", t.horizontalMode()).integer("vmode", t.verticalMode());
+    line.text("style", styleName(t.textStyle())).text("text", t.textStringConst());
+}
+
+AcDbEntity* readText(DumpFields& fields, const AcDbDatabase& db)
+{
+    AcGePoint3d at, align, normal;
+    double rotation = 0, height = 0, width = 0, oblique = 0;
+    long long hmode = 0, vmode = 0;
+    std::string style, text;
+    if (!fields.point("at", at) || !fields.point("align", align) || !fields.point("normal", normal) ||
+        !fields.real("rotation", rotation) || !fields.real("height", height) || !fields.real("width", width) ||
+        !fields.real("oblique", oblique) || !fields.integer("hmode", hmode) || !fields.integer("vmode", vmode) ||
+        !fields.text("style", style) || !fields.text("text", text))
+        return nullptr;
+    const AcDbObjectId styleId = recordByName(db, &AcDbDatabase::textStyleTableId, style);
+    if (styleId.isNull()) {
+        fields.fail("unknown text style \"" + style + "\"");
+        return nullptr;
+    }
+    auto* t = new AcDbText(at, text.c_str(), styleId, height, rotation);
+    t->setAlignmentPoint(align);
+    t->setNormal(normal.asVector());
+    t->setWidthFactor(width);
+    t->setOblique(oblique);
+    t->setHorizontalMode(static_cast<AcDb::TextHorzMode>(hmode));
+    t->setVerticalMode(static_cast<AcDb::TextVertMode>(vmode));
+    t->setRotation(rotation);
+    return t;
+}
+
+void writeMText(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& t = static_cast<const AcDbMText&>(entity);
+    ACHAR* contents = t.contents();
+    line.point("at", t.location()).point("normal", t.normal().asPoint()).point("direction", t.direction().asPoint());
+    line.real("width", t.width()).real("height", t.height()).real("textheight", t.textHeight());
+    line.integer("attach", t.attachment()).text("style", styleName(t.textStyle())).text("text", contents);
+    std::free(contents);
+}
+
+AcDbEntity* readMText(DumpFields& fields, const AcDbDatabase& db)
+{
+    AcGePoint3d at, normal, direction;
+    double width = 0, height = 0, textHeight = 0;
+    long long attach = 0;
+    std::string style, text;
+    if (!fields.point("at", at) || !fields.point("normal", normal) || !fields.point("direction", direction) ||
+        !fields.real("width", width) || !fields.real("height", height) || !fields.real("textheight", textHeight) ||
+        !fields.integer("attach", attach) || !fields.text("style", style) || !fields.text("text", text))
+        return nullptr;
+    const AcDbObjectId styleId = recordByName(db, &AcDbDatabase::textStyleTableId, style);
+    if (styleId.isNull()) {
+        fields.fail("unknown text style \"" + style + "\"");
+        return nullptr;
+    }
+    auto* t = new AcDbMText();
+    t->setLocation(at);
+    t->setNormal(normal.asVector());
+    t->setDirection(direction.asVector());
+    t->setWidth(width);
+    t->setHeight(height);
+    t->setTextHeight(textHeight);
+    t->setAttachment(static_cast<AcDbMText::AttachmentPoint>(attach));
+    t->setTextStyle(styleId);
+    t->setContents(text.c_str());
+    return t;
+}
+
+void writeInsert(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& r = static_cast<const AcDbBlockReference&>(entity);
+    const AcGeScale3d s = r.scaleFactors();
+    line.text("block", ObjectAccess::recordName(static_cast<std::uint64_t>(r.blockTableRecord().asOldId())));
+    line.point("at", r.position()).point("scale", AcGePoint3d(s.sx, s.sy, s.sz)).real("rotation", r.rotation());
+    line.point("normal", r.normal().asPoint());
+}
+
+AcDbEntity* readInsert(DumpFields& fields, const AcDbDatabase& db)
+{
+    std::string block;
+    AcGePoint3d at, scale, normal;
+    double rotation = 0;
+    if (!fields.text("block", block) || !fields.point("at", at) || !fields.point("scale", scale) ||
+        !fields.real("rotation", rotation) || !fields.point("normal", normal))
+        return nullptr;
+    const AcDbObjectId blockId = recordByName(db, &AcDbDatabase::blockTableId, block);
+    if (blockId.isNull()) {
+        fields.fail("unknown block \"" + block + "\"");
+        return nullptr;
+    }
+    auto* r = new AcDbBlockReference(at, blockId);
+    if (r->setScaleFactors(AcGeScale3d(scale.x, scale.y, scale.z)) != Acad::eOk ||
+        r->setNormal(normal.asVector()) != Acad::eOk) {
+        delete r;
+        fields.fail("bad scale or normal");
+        return nullptr;
+    }
+    r->setRotation(rotation);
+    return r;
+}
+
+const AcRxClass* textClass() { return AcDbText::desc(); }
+const AcRxClass* mtextClass() { return AcDbMText::desc(); }
+const AcRxClass* insertClass() { return AcDbBlockReference::desc(); }
 const AcRxClass* lwPolylineClass() { return AcDbPolyline::desc(); }
 const AcRxClass* faceClass() { return AcDbFace::desc(); }
 const AcRxClass* polylineClass() { return AcDb3dPolyline::desc(); }
@@ -702,6 +831,8 @@ constexpr EntityCodec kCodecs[] = {
     {circleClass, writeCircle, readCircle},    {arcClass, writeArc, readArc},
     {ellipseClass, writeEllipse, readEllipse}, {faceClass, writeFace, readFace},
     {polylineClass, writePolyline, readPolyline}, {lwPolylineClass, writeLwPolyline, readLwPolyline},
+    {textClass, writeText, readText},             {mtextClass, writeMText, readMText},
+    {insertClass, writeInsert, readInsert},
 };
 }  // namespace
 

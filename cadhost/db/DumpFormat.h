@@ -13,6 +13,7 @@
 #include "cadhost/arx/adsdef.h"
 #include "cadhost/arx/dbcolor.h"
 
+class AcDbDatabase;
 class AcDbEntity;
 class AcRxClass;
 
@@ -98,8 +99,9 @@ struct EntityCodec {
     const AcRxClass* (*rxClass)();
     // Appends the kind's geometry fields.
     void (*write)(const AcDbEntity& entity, DumpLine& line);
-    // A new entity from the fields, or null with fields.error().
-    AcDbEntity* (*read)(DumpFields& fields);
+    // A new entity from the fields, or null with fields.error(); records
+    // named in the fields (text styles, blocks) are looked up in db.
+    AcDbEntity* (*read)(DumpFields& fields, const AcDbDatabase& db);
 };
 
 // The codec of the entity's class, or of the DXF class name; null for kinds
