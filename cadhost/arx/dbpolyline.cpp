@@ -692,3 +692,228 @@ Acad::ErrorStatus AcDbPolyFaceMesh::explode(AcDbVoidPtrArray& entitySet) const
     }
     return Acad::eOk;
 }
+
+// ---- AcDb2dVertex and AcDb2dPolyline ----
+
+AcDb2dVertex::AcDb2dVertex(const AcGePoint3d& position, double bulge, double startWidth, double endWidth, double)
+    : mPosition(position), mBulge(bulge), mStartWidth(startWidth), mEndWidth(endWidth)
+{
+}
+
+Acad::ErrorStatus AcDb2dVertex::setPosition(const AcGePoint3d& position)
+{
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    mPosition = position;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dVertex::setBulge(double bulge)
+{
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    mBulge = bulge;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dVertex::setStartWidth(double width)
+{
+    if (width < 0)
+        return Acad::eInvalidInput;
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    mStartWidth = width;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dVertex::setEndWidth(double width)
+{
+    if (width < 0)
+        return Acad::eInvalidInput;
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    mEndWidth = width;
+    return Acad::eOk;
+}
+
+AcDb2dPolyline::AcDb2dPolyline(AcDb::Poly2dType type, const AcGePoint3dArray& vertices, double elevation,
+                               bool closed, double defStartWidth, double defEndWidth, const AcArray<double>* bulges)
+    : mType(type), mElevation(elevation), mStartWidth(defStartWidth), mEndWidth(defEndWidth), mClosed(closed)
+{
+    for (int i = 0; i < vertices.length(); ++i) {
+        const double bulge = bulges && i < bulges->length() ? (*bulges)[i] : 0.0;
+        appendVertex(new AcDb2dVertex(vertices[i], bulge, defStartWidth, defEndWidth));
+    }
+}
+
+#define CADHOST_2D_SETTER(NAME, TYPE, MEMBER)                                  \
+    Acad::ErrorStatus AcDb2dPolyline::NAME(TYPE value)                         \
+    {                                                                          \
+        if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk) \
+            return es;                                                         \
+        MEMBER = value;                                                        \
+        return Acad::eOk;                                                      \
+    }
+
+CADHOST_2D_SETTER(setPolyType, AcDb::Poly2dType, mType)
+CADHOST_2D_SETTER(setElevation, double, mElevation)
+
+Acad::ErrorStatus AcDb2dPolyline::makeClosed()
+{
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    mClosed = true;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::makeOpen()
+{
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    mClosed = false;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::setNormal(const AcGeVector3d& normal)
+{
+    if (normal.isZeroLength())
+        return Acad::eInvalidInput;
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    mNormal = normal.normal();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::appendVertex(AcDb2dVertex* vertex)
+{
+    AcDbObjectId id;
+    return appendVertex(id, vertex);
+}
+
+Acad::ErrorStatus AcDb2dPolyline::appendVertex(AcDbObjectId& id, AcDb2dVertex* vertex)
+{
+    return mSubentities->append(*this, vertex, id);
+}
+
+Acad::ErrorStatus AcDb2dPolyline::openVertex(AcDb2dVertex*& vertex, AcDbObjectId id, AcDb::OpenMode mode,
+                                             bool openErased) const
+{
+    AcDbObject* sub = nullptr;
+    const Acad::ErrorStatus es = mSubentities->open(sub, id, mode, openErased);
+    vertex = AcDb2dVertex::cast(sub);
+    return es;
+}
+
+std::vector<AcDb2dVertex*> AcDb2dPolyline::vertices() const
+{
+    std::vector<AcDb2dVertex*> result;
+    for (AcDbEntity* sub : mSubentities->live())
+        if (auto* v = AcDb2dVertex::cast(sub))
+            result.push_back(v);
+    return result;
+}
+
+AcGePoint3d AcDb2dPolyline::vertexPosition(const AcDb2dVertex& vertex) const
+{
+    AcGeVector3d x, y;
+    acgeArbitraryAxes(mNormal, x, y);
+    const AcGePoint3d p = vertex.position();
+    return AcGePoint3d::kOrigin + x * p.x + y * p.y + mNormal * mElevation;
+}
+
+void AcDb2dPolyline::joinedDatabase()
+{
+    mSubentities->joined(*this);
+}
+
+// The polyline's segments in world coordinates.
+struct AcDb2dPolylineChain {
+    static cadhost::SegmentChain of(const AcDb2dPolyline& p)
+    {
+        const std::vector<AcDb2dVertex*> v = p.vertices();
+        std::vector<cadhost::BulgeSegment> segments;
+        const std::size_t n = v.size();
+        const std::size_t count = n < 2 ? 0 : (p.mClosed ? n : n - 1);
+        for (std::size_t i = 0; i < count; ++i)
+            segments.push_back({p.vertexPosition(*v[i]), p.vertexPosition(*v[(i + 1) % n]), v[i]->bulge(), p.mNormal});
+        return cadhost::SegmentChain(std::move(segments));
+    }
+};
+
+Acad::ErrorStatus AcDb2dPolyline::getStartParam(double& param) const
+{
+    param = 0;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::getEndParam(double& param) const
+{
+    param = AcDb2dPolylineChain::of(*this).count();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::getPointAtParam(double param, AcGePoint3d& point) const
+{
+    return AcDb2dPolylineChain::of(*this).pointAtParam(param, point) ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::getParamAtPoint(const AcGePoint3d& point, double& param) const
+{
+    return AcDb2dPolylineChain::of(*this).paramAtPoint(point, param) ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::getDistAtParam(double param, double& dist) const
+{
+    return AcDb2dPolylineChain::of(*this).distAtParam(param, dist) ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::getParamAtDist(double dist, double& param) const
+{
+    return AcDb2dPolylineChain::of(*this).paramAtDist(dist, param) ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+                                                    bool extend) const
+{
+    const cadhost::SegmentChain chain = AcDb2dPolylineChain::of(*this);
+    if (chain.count() == 0)
+        return Acad::eInvalidInput;
+    pointOnCurve = chain.closestPoint(givenPoint, extend, mClosed);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::transformBy(const AcGeMatrix3d& xform)
+{
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    if (!xform.isUniScaledOrtho(AcGeTol()))
+        return Acad::eCannotScaleNonUniformly;
+    const std::vector<AcDb2dVertex*> v = vertices();
+    std::vector<AcGePoint3d> world;
+    for (const AcDb2dVertex* vertex : v)
+        world.push_back(vertexPosition(*vertex).transformBy(xform));
+    const double scale = xform.scale();
+    mNormal = AcGeVector3d(mNormal).transformBy(xform).normal();
+    AcGeVector3d x, y;
+    acgeArbitraryAxes(mNormal, x, y);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const AcGeVector3d w = world[i].asVector();
+        v[i]->mPosition.set(w.dotProduct(x), w.dotProduct(y), 0);
+        if (xform.det() < 0)
+            v[i]->mBulge = -v[i]->mBulge;
+        v[i]->mStartWidth *= scale;
+        v[i]->mEndWidth *= scale;
+    }
+    if (!world.empty())
+        mElevation = world[0].asVector().dotProduct(mNormal);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDb2dPolyline::explode(AcDbVoidPtrArray& entitySet) const
+{
+    const cadhost::SegmentChain chain = AcDb2dPolylineChain::of(*this);
+    for (const cadhost::BulgeSegment& s : chain.segments())
+        if (AcDbEntity* p = s.makeEntity())
+            entitySet.append(piece(*this, p));
+    return Acad::eOk;
+}

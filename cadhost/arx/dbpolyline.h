@@ -35,6 +35,7 @@ class SubentityList;
 }
 
 namespace AcDb {
+enum Poly2dType { k2dSimplePoly = 0, k2dFitCurvePoly = 1, k2dQuadSplinePoly = 2, k2dCubicSplinePoly = 3 };
 enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
 enum PolyMeshType { kSimpleMesh = 0, kQuadSurfaceMesh = 5, kCubicSurfaceMesh = 6, kBezierSurfaceMesh = 8 };
 enum Vertex3dType { k3dSimpleVertex = 0, k3dControlVertex = 1, k3dFitVertex = 2 };
@@ -142,6 +143,36 @@ private:
     Adesk::Int16 mIndex[4] = {0, 0, 0, 0};
 };
 
+// A vertex of a 2D polyline: its position in the polyline's plane
+// coordinates (x, y; z is ignored), the bulge of its outgoing segment and
+// its widths.
+class AcDb2dVertex : public AcDbVertex
+{
+public:
+    ACRX_DECLARE_MEMBERS(AcDb2dVertex);
+    AcDb2dVertex() = default;
+    explicit AcDb2dVertex(const AcGePoint3d& position, double bulge = 0, double startWidth = 0,
+                          double endWidth = 0, double tangent = 0);
+
+    AcGePoint3d position() const noexcept { return mPosition; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+    double bulge() const noexcept { return mBulge; }
+    Acad::ErrorStatus setBulge(double bulge);
+    double startWidth() const noexcept { return mStartWidth; }
+    double endWidth() const noexcept { return mEndWidth; }
+    Acad::ErrorStatus setStartWidth(double width);
+    Acad::ErrorStatus setEndWidth(double width);
+    // The owner moves its vertices; a vertex alone does not know its plane.
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d&) override { return Acad::eNotApplicable; }
+    AcRxObject* clone() const override { return new AcDb2dVertex(*this); }
+
+private:
+    AcDb2dVertex(const AcDb2dVertex&) = default;
+    friend class AcDb2dPolyline;
+    AcGePoint3d mPosition;
+    double mBulge = 0, mStartWidth = 0, mEndWidth = 0;
+};
+
 // Walks the sub-entities of an entity in order (erased ones skipped).
 class AcDbObjectIterator
 {
@@ -223,6 +254,67 @@ protected:
 private:
     AcDb3dPolyline(const AcDb3dPolyline&) = default;
     AcDb::Poly3dType mType = AcDb::k3dSimplePoly;
+    bool mClosed = false;
+};
+
+// A 2D polyline: AcDb2dVertex sub-entities in the plane of its normal at its
+// elevation; segments with a bulge are true arcs, as in AcDbPolyline (the
+// fit and spline types are stored, not smoothed). Explode gives lines and
+// arcs in vertex order.
+class AcDb2dPolyline : public AcDbCurve, public AcDbSubentityOwner
+{
+public:
+    ACRX_DECLARE_MEMBERS(AcDb2dPolyline);
+    AcDb2dPolyline() = default;
+    // The vertices' x and y in the plane of (0,0,1); bulges by vertex when given.
+    AcDb2dPolyline(AcDb::Poly2dType type, const AcGePoint3dArray& vertices, double elevation = 0,
+                   bool closed = false, double defStartWidth = 0, double defEndWidth = 0,
+                   const AcArray<double>* bulges = nullptr);
+
+    AcDb::Poly2dType polyType() const noexcept { return mType; }
+    Acad::ErrorStatus setPolyType(AcDb::Poly2dType type);
+    bool isClosed() const override { return mClosed; }
+    Acad::ErrorStatus makeClosed();
+    Acad::ErrorStatus makeOpen();
+    AcGeVector3d normal() const noexcept { return mNormal; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    double elevation() const noexcept { return mElevation; }
+    Acad::ErrorStatus setElevation(double elevation);
+    double defaultStartWidth() const noexcept { return mStartWidth; }
+    double defaultEndWidth() const noexcept { return mEndWidth; }
+
+    Acad::ErrorStatus appendVertex(AcDb2dVertex* vertex);
+    Acad::ErrorStatus appendVertex(AcDbObjectId& id, AcDb2dVertex* vertex);
+    Acad::ErrorStatus openVertex(AcDb2dVertex*& vertex, AcDbObjectId id, AcDb::OpenMode mode,
+                                 bool openErased = false) const;
+    // A vertex's position in world coordinates.
+    AcGePoint3d vertexPosition(const AcDb2dVertex& vertex) const;
+
+    Acad::ErrorStatus getStartParam(double& param) const override;
+    Acad::ErrorStatus getEndParam(double& param) const override;
+    Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+    Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+                                        bool extend = false) const override;
+
+    // As AcDbPolyline: uniform maps only, a mirror flips the bulges.
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+    AcRxObject* clone() const override { return new AcDb2dPolyline(*this); }
+
+protected:
+    void joinedDatabase() override;
+
+private:
+    AcDb2dPolyline(const AcDb2dPolyline&) = default;
+    friend struct AcDb2dPolylineChain;
+    std::vector<AcDb2dVertex*> vertices() const;
+
+    AcDb::Poly2dType mType = AcDb::k2dSimplePoly;
+    AcGeVector3d mNormal{0, 0, 1};
+    double mElevation = 0, mStartWidth = 0, mEndWidth = 0;
     bool mClosed = false;
 };
 

@@ -26,6 +26,8 @@ constinit const AcRxClass kDb3dPolylineVertex{"AcDb3dPolylineVertex", "VERTEX", 
 constinit const AcRxClass kDbPolygonMeshVertex{"AcDbPolygonMeshVertex", "VERTEX", &kDbVertex};
 constinit const AcRxClass kDbPolyFaceMeshVertex{"AcDbPolyFaceMeshVertex", "VERTEX", &kDbVertex};
 constinit const AcRxClass kDbFaceRecord{"AcDbFaceRecord", "VERTEX", &kDbVertex};
+constinit const AcRxClass kDb2dVertex{"AcDb2dVertex", "VERTEX", &kDbVertex};
+constinit const AcRxClass kDb2dPolyline{"AcDb2dPolyline", "POLYLINE", &kDbCurve};
 constinit const AcRxClass kDb3dPolyline{"AcDb3dPolyline", "POLYLINE", &kDbCurve};
 constinit const AcRxClass kDbPolygonMesh{"AcDbPolygonMesh", "POLYLINE", &kDbEntity};
 constinit const AcRxClass kDbPolyFaceMesh{"AcDbPolyFaceMesh", "POLYLINE", &kDbEntity};
@@ -70,6 +72,8 @@ AcRxClass* AcDb3dPolylineVertex::desc() noexcept { return rx(kDb3dPolylineVertex
 AcRxClass* AcDbPolygonMeshVertex::desc() noexcept { return rx(kDbPolygonMeshVertex); }
 AcRxClass* AcDbPolyFaceMeshVertex::desc() noexcept { return rx(kDbPolyFaceMeshVertex); }
 AcRxClass* AcDbFaceRecord::desc() noexcept { return rx(kDbFaceRecord); }
+AcRxClass* AcDb2dVertex::desc() noexcept { return rx(kDb2dVertex); }
+AcRxClass* AcDb2dPolyline::desc() noexcept { return rx(kDb2dPolyline); }
 AcRxClass* AcDb3dPolyline::desc() noexcept { return rx(kDb3dPolyline); }
 AcRxClass* AcDbPolygonMesh::desc() noexcept { return rx(kDbPolygonMesh); }
 AcRxClass* AcDbPolyFaceMesh::desc() noexcept { return rx(kDbPolyFaceMesh); }

@@ -528,6 +528,9 @@ AcDbEntity* readFace(DumpFields& fields, const AcDbDatabase&)
 std::string subentityText(const AcDbEntity& sub)
 {
     std::string text = handleText(sub.handle().value()) + ":";
+    if (const auto* v = AcDb2dVertex::cast(&sub))
+        return text + number(v->position().x) + "," + number(v->position().y) + "," + number(v->bulge()) + "," +
+               number(v->startWidth()) + "," + number(v->endWidth());
     if (const auto* record = AcDbFaceRecord::cast(&sub))
         return text + std::to_string(record->rawIndex(0)) + "," + std::to_string(record->rawIndex(1)) + "," +
                std::to_string(record->rawIndex(2)) + "," + std::to_string(record->rawIndex(3));
@@ -537,7 +540,11 @@ std::string subentityText(const AcDbEntity& sub)
 void writePolyline(const AcDbEntity& entity, DumpLine& line)
 {
     std::vector<AcDbEntity*> subs;
-    if (const auto* p = AcDb3dPolyline::cast(&entity)) {
+    if (const auto* p2 = AcDb2dPolyline::cast(&entity)) {
+        line.raw("kind", "2d").integer("type", p2->polyType()).integer("closed", p2->isClosed());
+        line.point("normal", p2->normal().asPoint()).real("elevation", p2->elevation());
+        subs = ObjectAccess::subentities(*p2).live();
+    } else if (const auto* p = AcDb3dPolyline::cast(&entity)) {
         line.raw("kind", "3d").integer("type", p->polyType()).integer("closed", p->isClosed());
         subs = ObjectAccess::subentities(*p).live();
     } else if (const auto* m = AcDbPolygonMesh::cast(&entity)) {
@@ -573,7 +580,17 @@ bool readSubentities(DumpFields& fields, AcDbEntity& owner, cadhost::SubentityLi
         AcGePoint3d p;
         long long idx[4];
         std::size_t commas = std::count(value.begin(), value.end(), ',');
-        if (faceRecords && commas == 3) {
+        if (AcDb2dPolyline::cast(&owner)) {
+            double v[5];
+            std::size_t start = 0;
+            for (int k = 0; k < 5; ++k) {
+                const std::size_t end = k < 4 ? value.find(',', start) : value.size();
+                if (end == std::string::npos || !parseNumber(std::string_view(value).substr(start, end - start), v[k]))
+                    return fields.fail("bad 2D vertex");
+                start = end + 1;
+            }
+            sub = new AcDb2dVertex(AcGePoint3d(v[0], v[1], 0), v[2], v[3], v[4]);
+        } else if (faceRecords && commas == 3) {
             std::size_t start = 0;
             for (int k = 0; k < 4; ++k) {
                 const std::size_t end = k < 3 ? value.find(',', start) : value.size();
@@ -603,7 +620,23 @@ AcDbEntity* readPolyline(DumpFields& fields, const AcDbDatabase&)
 {
     long long type = 0, closed = 0, m = 0, n = 0, mclosed = 0, nclosed = 0, mdensity = 0, ndensity = 0;
     AcDbEntity* entity = nullptr;
-    if (fields.rawValue("kind") == "3d") {
+    if (fields.rawValue("kind") == "2d") {
+        AcGePoint3d normal;
+        double elevation = 0;
+        if (!fields.integer("type", type) || !fields.integer("closed", closed) || !fields.point("normal", normal) ||
+            !fields.real("elevation", elevation))
+            return nullptr;
+        auto* p = new AcDb2dPolyline();
+        p->setPolyType(static_cast<AcDb::Poly2dType>(type));
+        closed ? p->makeClosed() : p->makeOpen();
+        if (p->setNormal(normal.asVector()) != Acad::eOk) {
+            delete p;
+            fields.fail("bad normal");
+            return nullptr;
+        }
+        p->setElevation(elevation);
+        entity = p;
+    } else if (fields.rawValue("kind") == "3d") {
         if (!fields.integer("type", type) || !fields.integer("closed", closed))
             return nullptr;
         auto* p = new AcDb3dPolyline();
@@ -842,7 +875,7 @@ const EntityCodec* findCodec(const AcRxClass* rxClass)
         if (codec.rxClass() == rxClass)
             return &codec;
     // The polyline kinds share one line form.
-    if (rxClass == AcDbPolygonMesh::desc() || rxClass == AcDbPolyFaceMesh::desc())
+    if (rxClass == AcDbPolygonMesh::desc() || rxClass == AcDbPolyFaceMesh::desc() || rxClass == AcDb2dPolyline::desc())
         return findCodec(AcDb3dPolyline::desc());
     return nullptr;
 }

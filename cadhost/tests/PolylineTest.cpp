@@ -116,10 +116,50 @@ TEST(PolylineTest, PlaneAndTransformations)
     EXPECT_EQ(r, q);
 }
 
+TEST(PolylineTest, TwoDPolylineSharesTheArcSegments)
+{
+    AcGePoint3dArray points;
+    points.append(AcGePoint3d(0, 0, 0));
+    points.append(AcGePoint3d(2, 0, 0));
+    points.append(AcGePoint3d(2, 3, 0));
+    AcArray<double> bulges;
+    bulges.append(1.0);
+    AcDb2dPolyline p(AcDb::k2dSimplePoly, points, 1.5, false, 0, 0, &bulges);
+    double t = 0, length = 0;
+    p.getEndParam(t);
+    ASSERT_EQ(p.getDistAtParam(t, length), Acad::eOk);
+    EXPECT_NEAR(length, kPi + 3, 1e-14);
+    AcGePoint3d q;
+    ASSERT_EQ(p.getPointAtParam(0.5, q), Acad::eOk);
+    EXPECT_TRUE(q.isEqualTo(AcGePoint3d(1, -1, 1.5), AcGeTol()));
+    AcDbVoidPtrArray pieces;
+    ASSERT_EQ(p.explode(pieces), Acad::eOk);
+    ASSERT_EQ(pieces.length(), 2);
+    EXPECT_NE(AcDbArc::cast(static_cast<AcDbEntity*>(pieces[0])), nullptr);
+    EXPECT_NE(AcDbLine::cast(static_cast<AcDbEntity*>(pieces[1])), nullptr);
+    for (void* piece : pieces)
+        delete static_cast<AcDbEntity*>(piece);
+    EXPECT_FALSE(AcDb2dPolyline::desc()->isDerivedFrom(AcDb3dPolyline::desc()));
+}
+
 using PolylineDrawingTest = CadHostTest;
 
 TEST_F(PolylineDrawingTest, DumpReadsBack)
 {
+    AcGePoint3dArray points;
+    points.append(AcGePoint3d(1, 1, 0));
+    points.append(AcGePoint3d(4, 1, 0));
+    auto* twoD = new AcDb2dPolyline(AcDb::k2dSimplePoly, points, 2, true);
+    append(twoD);
+    AcDb2dPolyline* stored = nullptr;
+    ASSERT_EQ(acdbOpenObject(stored, twoD->objectId(), AcDb::kForRead), Acad::eOk);
+    AcDbObjectIterator* it = stored->vertexIterator();
+    AcDb2dVertex* vertex = nullptr;
+    ASSERT_EQ(stored->openVertex(vertex, it->objectId(), AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(stored->vertexPosition(*vertex), AcGePoint3d(1, 1, 2));
+    vertex->close();
+    delete it;
+    stored->close();
     AcDbPolyline* p = halfCircleAndLine();
     p->setNormal(AcGeVector3d(0, 1, 1));
     p->setElevation(-2.5);
@@ -127,6 +167,10 @@ TEST_F(PolylineDrawingTest, DumpReadsBack)
     const std::string text = cadhost::dumpText(db());
     EXPECT_NE(text.find(" LWPOLYLINE layer=\"0\" colour=BYLAYER normal=0,0.70710678118654746,0.70710678118654746 "
                         "elevation=-2.5 closed=0 vertices=0,0,1,0,0|2,0,0,0,0|2,3,0,0.5,0.25\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" POLYLINE layer=\"0\" colour=BYLAYER kind=2d type=0 closed=1 normal=0,0,1 elevation=2 "
+                        "vertices=21:1,1,0,0,0|22:4,1,0,0,0\n"),
               std::string::npos)
         << text;
     std::string error;
