@@ -177,8 +177,13 @@ protected:
     // The random-subset search: the subset of the configured size that,
     // grown by every pair close to its epipolar lines and cleaned of pairs
     // with large residuals, gives the largest consensus (the smaller sigma0
-    // among equal ones). Returns the final computation's status; 5 with
-    // empty working lists when no trial was accepted.
+    // among equal ones). A subset is grown and cleaned only when more pairs
+    // fit its orientation than any earlier subset's; the search stops after
+    // at least 10 trials once a better consensus would have been found with
+    // a chance of 0.999. Above 4000 pairs the trials see 4000 of them,
+    // spread over the left image on a 20 x 20 grid, and the best result is
+    // grown and cleaned once over all pairs. Returns the final computation's
+    // status; 5 with empty working lists when no trial was accepted.
     eOrientStat FindRandomRobustRelor(double threshold);
     // Grows and cleans the working set until the rest lists stop shrinking
     // (at most 20 rounds).
@@ -219,6 +224,12 @@ protected:
     bool m_bRobust = false;
 
 private:
+    class TrialPairs;
+
+    // Moves the pairs of the ids from the rest lists into the working lists
+    // (in the order of the ids), takes the parameters and computes with them
+    // as start values.
+    eOrientStat OrientWithPairs(const VxIdTable& ids, const VxRelorStartvalue& param);
     // Steps of CalcRelativeOrientation (VxRelativeOrientationCalc.cpp).
     eOrientStat AdjustParameters(double c1, double c2, VxMatrix& root);
     eOrientStat CalcModelAndResiduals(double c1, double c2, const VxMatrix& r1Inverse, const VxMatrix& root);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -362,6 +363,58 @@ TEST(RobustRelor, PossibilityCheck)
     relor.SetPhotoLeft(same.Photo(1));
     relor.SetPhotoRight(same.Photo(2));
     EXPECT_FALSE(relor.CheckIsRelorPossible(0));
+}
+
+// Above 4000 pairs the trials see 4000 of them; the best result is grown
+// over all. Every pair ends in the working or the rest lists, the consensus
+// is the consistent pairs, the search stops long before its maximum of
+// trials (12 % wrong ids), and the result does not depend on the threads.
+TEST(RobustRelor, ManyPairsTrialsOnAGridChoiceAndOneGrowingOverAll)
+{
+    struct Result
+    {
+        eOrientStat status;
+        std::set<unsigned int> ids;
+        int rest;
+        std::vector<int> subsets;
+        double values[9];
+    };
+    auto run = [](SpoiledPair& pair, int threads) {
+        const int previous = VxGetParallelCount();
+        VxSetParallelCount(threads);
+        RobustRelor relor(&pair.kit.Project());
+        relor.SetPhotoLeft(pair.kit.Photo(1));
+        relor.SetPhotoRight(pair.kit.Photo(2));
+        VxSrand(9);
+        Result r;
+        r.status = relor.RobustDoRelor(false, false, 0);
+        VxSetParallelCount(previous);
+        r.ids = WorkingIds(relor);
+        r.rest = relor.GetRestListLeft().Count();
+        r.subsets = relor.subsetSizes;
+        const VxRelorStartValueElem& v = relor.GetStartValue().Values();
+        const double values[9] = {v.Omega1, v.Phi1, v.Kappa1, v.Omega2, v.Phi2, v.Kappa2, v.Bx, v.By, v.Bz};
+        std::copy(values, values + 9, r.values);
+        EXPECT_EQ(relor.GetCommonImoCount(), static_cast<int>(r.ids.size()) + r.rest);
+        EXPECT_EQ(relor.GetRestListRight().Count(), r.rest);
+        return r;
+    };
+    SpoiledPair pair(6000, 0.12, 52);
+    const Result one = run(pair, 1);
+    ASSERT_EQ(one.status, Ok);
+    EXPECT_GT(one.ids.size(), 4000u);  // grown beyond the trials' pairs
+    EXPECT_GE(F1(one.ids, pair.consistent), 0.98);
+    const int maxTrials = static_cast<int>(std::log(6000.0) * 3.5 + 45);
+    EXPECT_GE(one.subsets.size(), 10u);
+    EXPECT_LT(static_cast<int>(one.subsets.size()), maxTrials);
+    for (int size : one.subsets)
+        EXPECT_EQ(size, 8);
+    SpoiledPair again(6000, 0.12, 52);
+    const Result four = run(again, 4);
+    EXPECT_EQ(four.ids, one.ids);
+    EXPECT_EQ(four.subsets, one.subsets);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(four.values[i], one.values[i]) << i;
 }
 
 TEST(RobustRelor, TheSameSeedGivesTheSameResultOnAnyNumberOfThreads)
