@@ -1,12 +1,13 @@
 // Timed robust relative orientation of one large pair (run by hand): a
-// convergent kit pair with N common points, 0.25 pixel noise and a share of
+// convergent kit pair with N common points, image noise (0.25 pixel by
+// default) and a share of
 // the second photo's ids mismatched, oriented by RobustDoRelor on one thread
 // (or --threads). Printed per run: status, trials (subsets drawn), the kept
 // share of the common points, the share of the correctly paired ids kept,
 // sigma0 in pixels, wall and processor seconds; then the medians. The
 // pair is built anew for each run, outside the timing.
 //
-//   VexaRobustRelorBench [--points N] [--wrong F] [--runs N] [--threads N] [--seed N]
+//   VexaRobustRelorBench [--points N] [--wrong F] [--noise PX] [--runs N] [--threads N] [--seed N]
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +61,7 @@ struct Options
 {
     int points = 20000;
     double wrong = 0.12;
+    double noise = 0.25;  // pixels
     int runs = 3;
     int threads = 1;
     unsigned long seed = 1;
@@ -76,6 +78,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.points = std::atoi(v);
         else if (!std::strcmp(a, "--wrong"))
             o.wrong = std::atof(v);
+        else if (!std::strcmp(a, "--noise"))
+            o.noise = std::atof(v);
         else if (!std::strcmp(a, "--runs"))
             o.runs = std::atoi(v);
         else if (!std::strcmp(a, "--threads"))
@@ -86,7 +90,7 @@ bool Parse(int argc, char** argv, Options& o)
             return false;
         ++i;
     }
-    return o.points >= 9 && o.runs >= 1 && o.threads >= 1 && o.wrong >= 0 && o.wrong < 1;
+    return o.points >= 9 && o.runs >= 1 && o.threads >= 1 && o.wrong >= 0 && o.wrong < 1 && o.noise >= 0;
 }
 
 }  // namespace
@@ -96,17 +100,17 @@ int main(int argc, char** argv)
     Options o;
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: VexaRobustRelorBench [--points N] [--wrong F] [--runs N] [--threads N] [--seed N]\n");
+                     "usage: VexaRobustRelorBench [--points N] [--wrong F] [--noise PX] [--runs N] [--threads N] [--seed N]\n");
         return 2;
     }
     VxSetParallelCount(o.threads);
-    std::printf("robust relative orientation: %d points, %.0f %% wrong ids, %d thread(s), seed %lu\n", o.points,
-                o.wrong * 100, o.threads, o.seed);
+    std::printf("robust relative orientation: %d points, %.0f %% wrong ids, noise %.2f px, %d thread(s), seed %lu\n",
+                o.points, o.wrong * 100, o.noise, o.threads, o.seed);
     std::vector<double> walls, cpus;
     int failures = 0;
     for (int run = 0; run < o.runs; ++run) {
         KitOptions kitOptions;
-        kitOptions.noisePixels = 0.25;
+        kitOptions.noisePixels = o.noise;
         kitOptions.seed = o.seed;
         KitProject kit(StereoPair(PairKind::Convergent, o.points, o.seed), kitOptions);
         std::vector<unsigned int> before;
