@@ -290,5 +290,41 @@ TEST(Vorwartsschnitt, LeastAccurateResultsGoOnceAndPointsDeletedMeanwhileAreSkip
     EXPECT_EQ(result.Find(deleted, 0, nullptr), nullptr);
 }
 
+// Of two result points with one id the first in list order goes, as a walk
+// of the list finds it.
+TEST(Vorwartsschnitt, OfTwoResultPointsWithOneIdTheFirstInListOrderGoes)
+{
+    KitProject kit(Facade(5, 100, 8), KitOptions{0.2, 2, true});
+    for (unsigned int id = 10; id <= 100; id += 10)
+        kit.AddGrossError(1, id, 100.0);
+    VxVorwartsschnitt vws(&kit.Project());
+    VxPointList rejected, result, removed;
+    const int points = vws.RobustCalcVWS(true, 1000.0, rejected, &result, nullptr, 20, false, true);
+    ASSERT_GE(points, 80);
+    // A copy of every result point in front, marked.
+    std::vector<VxPoint*> originals;
+    for (VxPoint* p = result.First(); p; p = p->Next())
+        originals.push_back(p);
+    for (const VxPoint* original : originals) {
+        auto* copy = new VxPoint(*original);
+        copy->Color = 1;
+        result.Insert(originals.front(), copy);
+    }
+    const int before = result.Count();
+    vws.RemoveBadCooFromRobustRelorResult(removed, 0.1, 5.0, 0.05);
+    const int limit = static_cast<int>(points * 0.05);
+    ASSERT_GT(limit, 0);
+    EXPECT_EQ(result.Count(), before - limit);
+    std::set<unsigned int> gone;
+    for (const VxPoint* imo = removed.First(); imo; imo = imo->Next())
+        gone.insert(imo->GetId());
+    EXPECT_EQ(static_cast<int>(gone.size()), limit);
+    for (unsigned int id : gone) {
+        const VxPoint* left = result.Find(id, 0, nullptr);
+        ASSERT_NE(left, nullptr) << id;
+        EXPECT_EQ(left->Color, 0) << id;  // the marked copy went, the later original stays
+    }
+}
+
 }  // namespace
 }  // namespace orient_test
