@@ -14,6 +14,7 @@
 #include "cadhost/arx/dbdatabase.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbmain.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"

@@ -9,6 +9,7 @@
 #include "cadhost/arx/acutads.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"
@@ -180,6 +181,14 @@ private:
                  << " data= " << groupsText(chain) << '\n';
             acutRelRb(chain);
             xdataLine(*record);
+        } else if (const auto* def = AcDbRasterImageDef::cast(o)) {
+            const AcDbObject* owner = ObjectAccess::find(ObjectAccess::owner(*def));
+            DumpLine line(head("imagedef", *def));
+            line.raw("owner", handleText(owner ? owner->handle().value() : 0));
+            line.text("source", def->sourceFileName()).text("active", def->activeFileName());
+            line.integer("loaded", def->isLoaded()).raw("size", number(def->size().x) + "," + number(def->size().y));
+            mOut << line.str() << '\n';
+            xdataLine(*def);
         } else if (o)
             mOut << "# " << handleText(o->handle().value()) << ' ' << o->isA()->name() << " not dumped\n";
     }
@@ -286,6 +295,8 @@ private:
             ok = entry(f);
         else if (keyword == "xrecord")
             ok = xrecord(f);
+        else if (keyword == "imagedef")
+            ok = imageDef(f);
         else if (keyword == "xdataof")
             ok = xdataOf(f);
         else if (keyword == "modelspace") {
@@ -423,6 +434,11 @@ private:
         if (ok && f.hasWord("invisible"))
             entity->setVisibility(AcDb::kInvisible);
         ok = ok && setXData(*entity, f);
+        if (ok && AcDbRasterImage::cast(entity)) {
+            std::uint64_t def = 0;
+            f.handle("def", def);
+            mImageDefs.emplace_back(id, def);
+        }
         entity->close();
         return ok;
     }
@@ -479,6 +495,26 @@ private:
             !parseHandle(w[3], child))
             return fail("entry needs a dictionary, a key and an object");
         mEntries.push_back({dict, key, child});
+        return true;
+    }
+
+    bool imageDef(DumpFields& f)
+    {
+        std::uint64_t handle = 0;
+        if (!newHandle(f, handle))
+            return false;
+        std::string source, active, size = f.rawValue("size");
+        long long loaded = 0;
+        double w = 0, h = 0;
+        const std::size_t comma = size.find(',');
+        if (!f.text("source", source) || !f.text("active", active) || !f.integer("loaded", loaded) ||
+            comma == std::string::npos || !parseNumber(std::string_view(size).substr(0, comma), w) ||
+            !parseNumber(std::string_view(size).substr(comma + 1), h))
+            return fail(f.error().empty() ? "bad image definition" : f.error());
+        auto* def = new AcDbRasterImageDef();
+        add(def, 0, handle);
+        ObjectAccess::setImageDef(*def, source, active, loaded != 0, w, h);
+        def->close();
         return true;
     }
 
@@ -610,6 +646,14 @@ private:
                 ObjectAccess::setOwner(*dict, ObjectAccess::id(*owner));
             }
         }
+        for (const auto& [imageId, defHandle] : mImageDefs) {
+            auto* image = AcDbRasterImage::cast(ObjectAccess::find(imageId));
+            const std::uint64_t def = idOf(defHandle);
+            if (defHandle != 0 && (!def || !AcDbRasterImageDef::cast(ObjectAccess::find(def))))
+                return fail("image " + handleText(image->handle().value()) + " names no image definition");
+            if (def)
+                ObjectAccess::setImageDefOf(*image, def);
+        }
         for (const auto& [name, value] : mVars)
             if (!variable(name, value))
                 return false;
@@ -648,6 +692,7 @@ private:
     std::vector<Entry> mEntries;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mOwners;  // dictionary, owner handles
     std::vector<std::pair<resbuf*, std::uint64_t>> mReferences;   // groups naming objects
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> mImageDefs;  // image id, definition handle
     std::string mError;
 };
 

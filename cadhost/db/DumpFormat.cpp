@@ -5,6 +5,7 @@
 
 #include "cadhost/arx/dbents.h"
 #include "cadhost/arx/dbpl.h"
+#include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbapserv.h"
@@ -846,6 +847,68 @@ AcDbEntity* readInsert(DumpFields& fields, const AcDbDatabase& db)
     return r;
 }
 
+void writeImage(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& image = static_cast<const AcDbRasterImage&>(entity);
+    const AcDbObject* def = ObjectAccess::find(static_cast<std::uint64_t>(image.imageDefId().asOldId()));
+    AcGePoint3d origin;
+    AcGeVector3d u, v;
+    image.getOrientation(origin, u, v);
+    line.raw("def", handleText(def ? def->handle().value() : 0));
+    line.point("origin", origin).point("u", u.asPoint()).point("v", v.asPoint());
+    int options = 0;
+    for (int option : {AcDbRasterImage::kShow, AcDbRasterImage::kShowUnAligned, AcDbRasterImage::kClip,
+                       AcDbRasterImage::kTransparent})
+        if (image.isSetDisplayOpt(static_cast<AcDbRasterImage::ImageDisplayOpt>(option)))
+            options |= option;
+    line.integer("options", options).integer("cliptype", image.clipBoundaryType());
+    std::string clip;
+    for (const AcGePoint2d& p : image.clipBoundary())
+        clip += (clip.empty() ? "" : "|") + number(p.x) + "," + number(p.y);
+    line.raw("clip", clip.empty() ? "-" : clip);
+}
+
+AcDbEntity* readImage(DumpFields& fields, const AcDbDatabase&)
+{
+    AcGePoint3d origin, u, v;
+    long long options = 0, clipType = 0;
+    std::uint64_t def = 0;
+    if (!fields.handle("def", def) || !fields.point("origin", origin) || !fields.point("u", u) ||
+        !fields.point("v", v) || !fields.integer("options", options) || !fields.integer("cliptype", clipType))
+        return nullptr;
+    auto* image = new AcDbRasterImage();
+    if (image->setOrientation(origin, u.asVector(), v.asVector()) != Acad::eOk) {
+        delete image;
+        fields.fail("bad orientation");
+        return nullptr;
+    }
+    for (int option : {AcDbRasterImage::kShow, AcDbRasterImage::kShowUnAligned, AcDbRasterImage::kClip,
+                       AcDbRasterImage::kTransparent})
+        image->setDisplayOpt(static_cast<AcDbRasterImage::ImageDisplayOpt>(option), options & option);
+    const std::string clip = fields.rawValue("clip");
+    if (clipType != 0) {
+        AcGePoint2dArray points;
+        for (const std::string& item : splitList(clip)) {
+            const std::size_t comma = item.find(',');
+            double x = 0, y = 0;
+            if (comma == std::string::npos || !parseNumber(std::string_view(item).substr(0, comma), x) ||
+                !parseNumber(std::string_view(item).substr(comma + 1), y)) {
+                delete image;
+                fields.fail("bad clip point");
+                return nullptr;
+            }
+            points.append(AcGePoint2d(x, y));
+        }
+        if (image->setClipBoundary(static_cast<AcDbRasterImage::ClipBoundaryType>(clipType), points) != Acad::eOk) {
+            delete image;
+            fields.fail("bad clip boundary");
+            return nullptr;
+        }
+    }
+    return image;
+}
+
+const AcRxClass* imageClass() { return AcDbRasterImage::desc(); }
 const AcRxClass* textClass() { return AcDbText::desc(); }
 const AcRxClass* mtextClass() { return AcDbMText::desc(); }
 const AcRxClass* insertClass() { return AcDbBlockReference::desc(); }
@@ -865,7 +928,7 @@ constexpr EntityCodec kCodecs[] = {
     {ellipseClass, writeEllipse, readEllipse}, {faceClass, writeFace, readFace},
     {polylineClass, writePolyline, readPolyline}, {lwPolylineClass, writeLwPolyline, readLwPolyline},
     {textClass, writeText, readText},             {mtextClass, writeMText, readMText},
-    {insertClass, writeInsert, readInsert},
+    {insertClass, writeInsert, readInsert},       {imageClass, writeImage, readImage},
 };
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "cadhost/db/SystemVariables.h"
 #include "core/base/VxCLocale.h"
 #include "core/base/VxFormatText.h"
+#include "imaging/VexaGmImage.h"
 
 namespace cadhost {
 
@@ -209,6 +210,19 @@ AcAp::DocLockMode Host::strongestLock() const noexcept
 bool Host::holdsWriteLock() const noexcept
 {
     return std::any_of(mLocks.begin(), mLocks.end(), isWriteMode);
+}
+
+bool Host::probeImage(const std::string& path, int& width, int& height)
+{
+    if (Host* host = current(); host && host->mImageProber)
+        return host->mImageProber(path, width, height);
+    VexaGmImage::InitMagick();
+    std::vector<VexaGmImageInfo> pages;
+    if (VexaGmImage::GetImageInfo(path, pages) == GmTypeUndefined || pages.empty())
+        return false;
+    width = pages[0].width;
+    height = pages[0].height;
+    return true;
 }
 
 void Host::checkChange(const AcDbDatabase* drawing, const std::string& what)

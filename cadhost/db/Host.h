@@ -11,6 +11,7 @@
 // lock shows up. Objects still open when a command ends (or when
 // reportOpenObjects is called) are reported as "[OPEN] handle class mode".
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,13 @@ public:
     AcAp::DocLockMode strongestLock() const noexcept;
     bool holdsWriteLock() const noexcept;
 
+    // Reads the pixel size of an image file; false when it cannot.
+    using ImageProber = std::function<bool(const std::string& path, int& width, int& height)>;
+    // Replaces the host's prober (null: the image library's probe again).
+    void setImageProber(ImageProber prober) { mImageProber = std::move(prober); }
+    // Probes with the running host's prober, or the image library's.
+    static bool probeImage(const std::string& path, int& width, int& height);
+
     // Called before a change of the drawing: writes "[NOLOCK] what" when the
     // drawing is the document's and the change is neither inside a command
     // nor under a write lock.
@@ -85,6 +93,7 @@ private:
     std::unique_ptr<Services> mServices;
     std::vector<std::string> mCommands;
     std::vector<AcAp::DocLockMode> mLocks;
+    ImageProber mImageProber;
 };
 
 // A command for the length of a scope.

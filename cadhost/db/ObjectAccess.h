@@ -12,6 +12,8 @@
 #include "cadhost/arx/dbmain.h"
 
 class AcDbBlockTableRecord;
+class AcDbRasterImage;
+class AcDbRasterImageDef;
 class AcDbSubentityOwner;
 class AcDbDictionary;
 class AcDbSymbolTable;
@@ -121,6 +123,9 @@ public:
     static void checkChange(const AcDbDatabase* db, const std::string& what);
     // The name of a symbol table record by id ("" when there is none).
     static const std::string& recordName(std::uint64_t id) noexcept;
+    static void setImageDef(AcDbRasterImageDef& def, const std::string& source, const std::string& active,
+                            bool loaded, double width, double height);
+    static void setImageDefOf(AcDbRasterImage& image, std::uint64_t def) noexcept;
     static SubentityList& subentities(const AcDbSubentityOwner& owner) noexcept;
     static DictionaryIndex* dictionaryIndex(const AcDbDictionary& dictionary) noexcept;
     static resbuf*& xrecordChain(AcDbXrecord& xrecord) noexcept;

@@ -150,8 +150,9 @@ TEST(CurveTest, ClosestPointOfAnEllipseMatchesDenseSampling)
             }
             EXPECT_NEAR(p.distanceTo(given), best, 1e-9) << given.x << "," << given.y << " extend " << extend;
             double t = 0;
-            if (!extend)
+            if (!extend) {
                 EXPECT_EQ(ellipse.getParamAtPoint(p, t), Acad::eOk);
+            }
         }
     }
 }

@@ -84,8 +84,9 @@ TEST(MeshTest, PolygonMeshExplodesCellByCellWithTheClosedFlagsWrappingRound)
         ASSERT_EQ(faces.size(), c.faces) << c.mClosed << c.nClosed;
         EXPECT_EQ(faces.front(), c.first);
         EXPECT_EQ(faces.back(), c.last) << c.mClosed << c.nClosed;
-        if (!c.mClosed && !c.nClosed)
+        if (!c.mClosed && !c.nClosed) {
             EXPECT_EQ(faces[1], "(0,1,0)(0,2,0)(1,2,0)(1,1,0) hidden:0000") << "row by row";
+        }
     }
 }
 
