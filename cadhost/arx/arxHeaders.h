@@ -18,6 +18,7 @@
 #include "cadhost/arx/dbmain.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
+#include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbxrecrd.h"

@@ -3,6 +3,7 @@
 #include "cadhost/arx/dbdatabase.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbpl.h"
@@ -38,6 +39,7 @@ constinit const AcRxClass kDbMText{"AcDbMText", "MTEXT", &kDbEntity};
 constinit const AcRxClass kDbBlockReference{"AcDbBlockReference", "INSERT", &kDbEntity};
 constinit const AcRxClass kDbRasterImageDef{"AcDbRasterImageDef", "IMAGEDEF", &kDbObject};
 constinit const AcRxClass kDbRasterImage{"AcDbRasterImage", "IMAGE", &kDbEntity};
+constinit const AcRxClass kDbSpline{"AcDbSpline", "SPLINE", &kDbCurve};
 constinit const AcRxClass kDbSymbolTable{"AcDbSymbolTable", "TABLE", &kDbObject};
 constinit const AcRxClass kDbBlockTable{"AcDbBlockTable", "TABLE", &kDbSymbolTable};
 constinit const AcRxClass kDbLayerTable{"AcDbLayerTable", "TABLE", &kDbSymbolTable};
@@ -86,6 +88,7 @@ AcRxClass* AcDbMText::desc() noexcept { return rx(kDbMText); }
 AcRxClass* AcDbBlockReference::desc() noexcept { return rx(kDbBlockReference); }
 AcRxClass* AcDbRasterImageDef::desc() noexcept { return rx(kDbRasterImageDef); }
 AcRxClass* AcDbRasterImage::desc() noexcept { return rx(kDbRasterImage); }
+AcRxClass* AcDbSpline::desc() noexcept { return rx(kDbSpline); }
 AcRxClass* AcDbSymbolTable::desc() noexcept { return rx(kDbSymbolTable); }
 AcRxClass* AcDbBlockTable::desc() noexcept { return rx(kDbBlockTable); }
 AcRxClass* AcDbLayerTable::desc() noexcept { return rx(kDbLayerTable); }

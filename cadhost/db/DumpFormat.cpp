@@ -5,6 +5,7 @@
 
 #include "cadhost/arx/dbents.h"
 #include "cadhost/arx/dbpl.h"
+#include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbtext.h"
@@ -908,6 +909,85 @@ AcDbEntity* readImage(DumpFields& fields, const AcDbDatabase&)
     return image;
 }
 
+std::string numbersText(const std::vector<double>& values)
+{
+    std::string text;
+    for (const double v : values)
+        text += (text.empty() ? "" : ",") + number(v);
+    return text.empty() ? "-" : text;
+}
+
+std::string pointsText(const AcDbSpline& s, bool fit)
+{
+    std::string text;
+    const int n = fit ? s.numFitPoints() : s.numControlPoints();
+    for (int i = 0; i < n; ++i) {
+        AcGePoint3d p;
+        fit ? s.getFitPointAt(i, p) : s.getControlPointAt(i, p);
+        text += (i ? "|" : "") + pointText(p);
+    }
+    return text.empty() ? "-" : text;
+}
+
+void writeSpline(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& s = static_cast<const AcDbSpline&>(entity);
+    line.integer("degree", s.degree()).raw("control", pointsText(s, false)).raw("knots", numbersText(s.knots()));
+    line.raw("weights", numbersText(s.weights())).raw("fit", pointsText(s, true));
+}
+
+bool parseNumbers(const std::string& text, AcGeDoubleArray& out)
+{
+    if (text == "-")
+        return true;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        double v = 0;
+        if (!parseNumber(std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos
+                                                                                         : comma - start),
+                         v))
+            return false;
+        out.append(v);
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
+bool parsePoints(const std::string& text, AcArray<AcGePoint3d>& out)
+{
+    if (text == "-")
+        return true;
+    for (const std::string& item : splitList(text)) {
+        AcGePoint3d p;
+        if (!parsePoint(item, p))
+            return false;
+        out.append(p);
+    }
+    return true;
+}
+
+AcDbEntity* readSpline(DumpFields& fields, const AcDbDatabase&)
+{
+    long long degree = 0;
+    AcArray<AcGePoint3d> control, fit;
+    AcGeDoubleArray knots, weights;
+    if (!fields.integer("degree", degree))
+        return nullptr;
+    if (degree < 1 || degree > 30 || !parsePoints(fields.rawValue("control"), control) ||
+        !parsePoints(fields.rawValue("fit"), fit) || !parseNumbers(fields.rawValue("knots"), knots) ||
+        !parseNumbers(fields.rawValue("weights"), weights)) {
+        fields.fail("bad spline");
+        return nullptr;
+    }
+    auto* spline = new AcDbSpline(static_cast<int>(degree), !weights.isEmpty(), false, false, control, knots, weights);
+    for (int i = 0; i < fit.length(); ++i)
+        ObjectAccess::splineFitPoints(*spline).push_back(fit[i]);
+    return spline;
+}
+
+const AcRxClass* splineClass() { return AcDbSpline::desc(); }
 const AcRxClass* imageClass() { return AcDbRasterImage::desc(); }
 const AcRxClass* textClass() { return AcDbText::desc(); }
 const AcRxClass* mtextClass() { return AcDbMText::desc(); }
@@ -929,6 +1009,7 @@ constexpr EntityCodec kCodecs[] = {
     {polylineClass, writePolyline, readPolyline}, {lwPolylineClass, writeLwPolyline, readLwPolyline},
     {textClass, writeText, readText},             {mtextClass, writeMText, readMText},
     {insertClass, writeInsert, readInsert},       {imageClass, writeImage, readImage},
+    {splineClass, writeSpline, readSpline},
 };
 }  // namespace
 
