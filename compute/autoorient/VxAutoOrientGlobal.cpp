@@ -136,28 +136,18 @@ int VxAutoOrientGlobal::CountBundleObservations() const {
 }
 
 bool VxAutoOrientGlobal::RunPasses() {
-  while (!m_pContext->IsCancelled()) {
-    if (m_NbrPasses >= kMaxPasses) {
-      // Each pass removes more; a run this long takes what it has.
-      VxApplicationLogger::Log(2, "Automatic global orientation: %d passes, the last result is taken", m_NbrPasses);
-      if (!m_Result.IsValid()) break;
-      TakeResult();
-      return true;
-    }
-    m_bNewResult = false;
-    DeleteKavrinFiles();
-    const bool ran = WriteKsetupFiles() && RunKavrin();
-    if (!ran && !m_Result.IsValid()) break;
-    m_bNewResult = ran && ReadKavrinResultFile();
-    if (!m_bNewResult && !m_Result.IsValid()) break;
-    const eDlgAction action = RemoveBadImosFromBundleResult();
-    if (action == DlgActionAccept) {
-      TakeResult();
-      return true;
-    }
-    if (action == DlgActionRepeat) PrepareRedoGlobal();
-  }
+  if (RunPassLoop()) return true;
   DeleteKavrinFiles();
+  return false;
+}
+
+bool VxAutoOrientGlobal::StopPasses() { return m_pContext->IsCancelled(); }
+
+bool VxAutoOrientGlobal::PrepareRepeatPass() {
+  PrepareRedoGlobal();
+  if (m_NbrPasses < kMaxPasses) return true;
+  // Each pass removes more; a run this long takes what it has.
+  VxApplicationLogger::Log(2, "Automatic global orientation: %d passes, the last result is taken", m_NbrPasses);
   return false;
 }
 
@@ -182,7 +172,6 @@ bool VxAutoOrientGlobal::DoAutoGlobalForSubProject(unsigned int photoId) {
 
 VXBundleAdjust::eDlgAction VxAutoOrientGlobal::RemoveBadImosFromBundleResult() {
   ++m_NbrPasses;
-  if (!m_bNewResult && m_Result.IsValid()) return DlgActionAccept;
   const double limit = (1.2 * m_Sigma) * (1.2 * m_Sigma);
   std::vector<VxPoint*> observations;
   std::vector<double> squared;

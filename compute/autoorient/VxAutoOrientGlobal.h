@@ -10,7 +10,8 @@
 //
 // The engine's files live in the context's private engine directory only;
 // without a context (or its directory) nothing runs. A run stops after
-// kMaxPasses passes and then accepts the last valid result.
+// kMaxPasses passes and then accepts the last valid result; a pass that
+// gives no result ends the run without one.
 
 #include "compute/orient/VXBundleAdjust.h"
 #include "core/base/TVxArray.h"
@@ -82,10 +83,17 @@ class VxAutoOrientGlobal : public VXBundleAdjust {
   bool m_bReleaseCopies = false;
 
  private:
-  // Engine runs and removals until a result is accepted, the engine fails
-  // without an earlier result, or the run is cancelled; the engine files
-  // are gone afterwards.
+  // The driver's pass loop: engine runs and removals until a result is
+  // accepted, a pass gives no result (an earlier result is not taken in its
+  // place), or the run is cancelled; the engine files are gone afterwards.
   bool RunPasses();
+  // The steps of the driver's pass loop.
+  bool StopPasses() override;
+  bool OffersEarlierResult() const override { return false; }
+  int AskPassResult() override { return RemoveBadImosFromBundleResult(); }
+  // PrepareRedoGlobal; after kMaxPasses passes the last result is taken.
+  bool PrepareRepeatPass() override;
+  void AcceptPassResult() override { TakeResult(); }
   // The whole block's run; DoAutoGlobalOrientation puts the project's
   // measurement list back afterwards.
   bool OrientWholeBlock();
@@ -106,7 +114,6 @@ class VxAutoOrientGlobal : public VXBundleAdjust {
   void SetScaleDistanceFromLokalSystem();
 
   VxAutoOrientContext* m_pContext;
-  bool m_bNewResult = false;
   bool m_bProjectImosReleased = false;
   int m_ResultObservations = -1;
 };

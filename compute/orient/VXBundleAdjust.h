@@ -262,11 +262,35 @@ protected:
     std::string EngineFile(const char* name) const;
     // The ids of the working local system's origin, axis and plane points.
     void LokalSystemPoints(unsigned int ids[3]);
-    // One pass: files, run, result. False when neither this pass nor an
-    // earlier one gave a valid result.
+    // One pass: files, run, result. True when this pass gave a valid
+    // result; otherwise the result of an earlier pass, if any, stays.
     bool RunPass();
     // The result hook with the deletion links of the result dialog active.
     int AskBundleResult();
+
+    // --- the pass loop, written once for every driver (VXBundleAdjustRun.cpp)
+    // Runs passes until the result is accepted (AcceptPassResult; true) or
+    // the run ends without one (false): a cancel answer, StopPasses, or a
+    // pass without a result when no earlier result may stand in for it.
+    bool RunPassLoop();
+    // Asked before every pass: true ends the run without a result.
+    virtual bool StopPasses() { return false; }
+    // A pass without a result (engine crash, cancel, time limit, unreadable
+    // result file) after an earlier one that had a result: true offers the
+    // earlier result to the result hook again, where a person decides on it;
+    // false ends the run as failed. A driver without a person answers false:
+    // a result that nobody looked at again must not be taken as the last
+    // pass's.
+    virtual bool OffersEarlierResult() const { return true; }
+    // The answer to the pass's result: DlgActionCancel, DlgActionAccept or
+    // repeat (any other value). By default the result hook's.
+    virtual int AskPassResult() { return AskBundleResult(); }
+    // After a repeat answer: true runs the next pass, false accepts the
+    // result. By default the single rays go, then PrepareRedoGlobal.
+    virtual bool PrepareRepeatPass();
+    // Moves the accepted result into the project. By default the protocol,
+    // then UpdateProject.
+    virtual void AcceptPassResult();
     // One point's observations: intersected, then sorted into the lists.
     void IntersectPoint(VxPointList& group, bool candidate, bool checkControl, const VxPointList* control);
     // Takes the measurement of the point out of the list of the working photo

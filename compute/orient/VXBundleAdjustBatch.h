@@ -3,7 +3,9 @@
 // answer from a small script: every photo selected, the local system, the
 // rejected points (with the keep flags the driver proposes) and the
 // distances accepted, each result repeated a given number of times and then
-// accepted. RunKavrin runs the engine through an engine runner
+// accepted. Nobody looks at an earlier result again: a repeat pass that gives
+// no result (engine failure, cancel, time limit) ends the run as failed, and
+// nothing goes into the project. RunKavrin runs the engine through an engine runner
 // (VxKavrinEngineRunner.h): the engine's set-up and engine errors become the
 // status events 16 and 17, and every progress line has the driver read
 // "KAVRIN.MSG" and calls the progress callback.
@@ -51,6 +53,9 @@ public:
     bool GuiShowStatus(const VxBundleStatusInfo& info) override;
     bool RunKavrin() override;
     bool PrepareRedoGlobal() override;
+
+protected:
+    bool OffersEarlierResult() const override { return false; }
 
 private:
     // One notify line of the loader.

@@ -73,34 +73,50 @@ bool VXBundleAdjust::DoBundle()
     if ((GetFlagDlgAob() != 0 || (distances == 0 && !TestPInfos())) && !DlgAob())
         return end();
 
-    for (;;) {
-        if (!RunPass())
-            return end();
-        const int action = AskBundleResult();
-        if (action == DlgActionCancel)
-            return end();
-        if (action != DlgActionAccept) {
-            RemoveSingleImo();
-            if (PrepareRedoGlobal())
-                continue;
+    success = RunPassLoop();
+    return end();
+}
+
+bool VXBundleAdjust::RunPassLoop()
+{
+    for (int pass = 1;; ++pass) {
+        if (StopPasses())
+            return false;
+        if (!RunPass()) {
+            if (!m_Result.IsValid())
+                return false;
+            if (!OffersEarlierResult()) {
+                VxApplicationLogger::Log(1, "Bundle adjustment: pass %d gave no result; the run ends without one", pass);
+                return false;
+            }
         }
-        WriteLogFile();
-        UpdateProject();
-        success = true;
-        return end();
+        const int action = AskPassResult();
+        if (action == DlgActionCancel)
+            return false;
+        if (action != DlgActionAccept && PrepareRepeatPass())
+            continue;
+        AcceptPassResult();
+        return true;
     }
+}
+
+bool VXBundleAdjust::PrepareRepeatPass()
+{
+    RemoveSingleImo();
+    return PrepareRedoGlobal();
+}
+
+void VXBundleAdjust::AcceptPassResult()
+{
+    WriteLogFile();
+    UpdateProject();
 }
 
 bool VXBundleAdjust::RunPass()
 {
     m_bResultValid = false;
     DeleteKavrinFiles();
-    // A pass that could not run or gave no result offers the result of an
-    // earlier pass, when there is one.
-    const bool ran = WriteKsetupFiles() && RunKavrin();
-    if (!ran && !m_Result.IsValid())
-        return false;
-    return ReadKavrinResultFile() || m_Result.IsValid();
+    return WriteKsetupFiles() && RunKavrin() && ReadKavrinResultFile();
 }
 
 int VXBundleAdjust::AskBundleResult()

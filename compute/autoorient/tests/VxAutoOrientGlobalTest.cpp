@@ -174,6 +174,31 @@ TEST(VxAutoOrientGlobal, FailingEnginesAndCancel) {
   EXPECT_TRUE(orient_test::FileNames(block.folder.dir).empty());
 }
 
+// A pass after the first that gives no result ends the run without one:
+// the first pass's result is not taken in its place.
+TEST(VxAutoOrientGlobal, FailedRepeatPassIsNoResult) {
+  orient_test::PrepBlock block;
+  const unsigned point = block.kit.Photo(3)->GetImoList()->Get(20)->GetId();
+  ASSERT_TRUE(block.kit.AddGrossError(3, point, 30.0));  // the first result asks for a repeat
+  const double x = block.Project().GetCooList()->Find(100)->X;
+  VxAutoMeasureComm comm;
+  int runs = 0;
+  const VxKavrinEngineRunner engine = orient_test::InProcessEngine();
+  VxAutoOrientContext context(
+      [&](const std::string& dir, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate& cancel,
+          double limit) { return runs++ == 0 ? engine(dir, onLine, cancel, limit) : 128 + 11; },
+      &comm);
+  const std::string engineFolder = context.GetEngineDirectory();
+  VxPointList rejected;
+  VxAutoOrientGlobal global(&block.Project(), 1.2 * 0.004, &rejected, &context);
+  EXPECT_FALSE(global.DoAutoGlobalOrientation());
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(global.GetNbrPasses(), 1);
+  EXPECT_EQ(block.Project().GetCooList()->Find(100)->X, x);
+  EXPECT_TRUE(orient_test::FileNames(engineFolder).empty());
+  EXPECT_TRUE(orient_test::FileNames(block.folder.dir).empty());
+}
+
 namespace {
 
 // A loader that hangs until it is stopped through the cancel predicate or

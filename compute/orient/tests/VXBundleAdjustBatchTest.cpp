@@ -11,6 +11,7 @@
 #include "adjust/kavrin/MessageChannel.h"
 #include "compute/orient/VXBundleAdjustBatch.h"
 #include "compute/orient/tests/BundleTestSupport.h"
+#include "compute/project/tests/ProjectTestSupport.h"
 
 namespace orient_test {
 namespace {
@@ -84,6 +85,66 @@ TEST(BundleBatch, ScriptedAnswers)
     EXPECT_EQ(offered, 3);
     EXPECT_EQ(bundle.GetResultsOffered(), 3);
     EXPECT_EQ(block.Project().GetBundleIdTable().Size(), 8);
+}
+
+// An engine stand-in that runs the engine in-process the first time and
+// then fails as told.
+VxKavrinEngineRunner SucceedsOnceThenFails(int failure, int* runs)
+{
+    const VxKavrinEngineRunner engine = InProcessEngine();
+    return [=](const std::string& dir, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate& cancel,
+               double limit) {
+        return (*runs)++ == 0 ? engine(dir, onLine, cancel, limit) : failure;
+    };
+}
+
+// A repeat pass whose engine fails (an engine error, a crash, the time limit,
+// a cancel) ends the batch as failed: the first pass's result is not taken
+// in its place, nothing goes into the project, no engine file stays.
+TEST(BundleBatch, FailedRepeatPassIsNoResult)
+{
+    const struct {
+        const char* what;
+        int status;
+    } cases[] = {{"engine error", 11}, {"crash", 128 + 11}, {"time limit", 128 + 15}, {"cancel", 104},
+                 {"no result file", 0}, {"not started", kKavrinRunnerNotStarted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepBlock block;
+        projecttest::TempFolder engine;
+        const double x = block.Project().GetCooList()->Find(100)->X;
+        int runs = 0;
+        VXBundleAdjustBatch bundle(&block.Project(), SucceedsOnceThenFails(c.status, &runs));
+        bundle.SetEngineDirectory(engine.dir);
+        bundle.SetRepeats(1);
+        projecttest::CaptureLog log;
+        EXPECT_FALSE(bundle.DoBundle());
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(bundle.GetResultsOffered(), 1);
+        EXPECT_FALSE(block.Project().IsDirty());
+        EXPECT_EQ(block.Project().GetCooList()->Find(100)->X, x);
+        EXPECT_TRUE(FileNames(engine.dir).empty());
+        EXPECT_TRUE(log.Has("1:Bundle adjustment: pass 2 gave no result; the run ends without one")) << log.all;
+    }
+}
+
+// With a person to ask, the earlier result is offered again after a failed
+// repeat pass, and taken when accepted.
+TEST(BundleBatch, InteractiveDriverOffersTheEarlierResultAgain)
+{
+    PrepBlock block;
+    projecttest::TempFolder engine;
+    int runs = 0;
+    ScriptedBundle bundle(&block.Project());
+    bundle.SetEngineDirectory(engine.dir);
+    bundle.runner = SucceedsOnceThenFails(11, &runs);
+    bundle.actions = {VXBundleAdjust::DlgActionRepeat};
+    std::vector<bool> valid;
+    bundle.onResult = [&](ScriptedBundle& b) { valid.push_back(b.IsResultValid()); };
+    EXPECT_TRUE(bundle.DoBundle());
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(valid, std::vector<bool>({true, false}));
+    EXPECT_TRUE(block.Project().IsDirty());
 }
 
 }  // namespace

@@ -338,6 +338,36 @@ TEST(VxBundleProgram, AdjustsTheNoisySample)
     EXPECT_NE(ReadAll(folder.Path("small-block-noisy.log")).find("BUNDLE ADJUST"), std::string::npos);
 }
 
+// A loader stand-in that runs the real loader once and then fails: the
+// repeat pass gives no result, so the run ends without one; nothing is
+// saved, printed as a result or logged into the project's folder.
+TEST(VxBundleProgram, FailedRepeatPassSavesNothing)
+{
+    TempFolder folder, tools;
+    for (const char* ext : {"pro", "coo", "coo2", "vxptc"})
+        fs::copy_file(kSource + "/examples/small-block-noisy/small-block-noisy." + ext,
+                      folder.Path(std::string("small-block-noisy.") + ext));
+    const std::string project = folder.Path("small-block-noisy.pro");
+    const std::string before = ReadAll(project);
+    const std::string marker = tools.Path("ran-once");
+    const std::string script = tools.Make("once.sh", "#!/bin/sh\nif [ -e '" + marker + "' ]; then exit 11; fi\n"
+                                                     "touch '" + marker + "'\nexec '" + std::string(KLOADER_PROGRAM) +
+                                                     "' \"$@\"\n");
+    ::chmod(script.c_str(), 0755);
+    const ProgramRun r = RunProgram({"--write", "--repeat", "1", "--kloader", script, project});
+    EXPECT_EQ(r.status, VX_BUNDLE_NO_RESULT) << r.err;
+    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("no result"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(project), before);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"small-block-noisy.coo", "small-block-noisy.coo2",
+                                               "small-block-noisy.pro", "small-block-noisy.vxptc"}));
+}
+
 TEST(VxBundleProgram, BadArgumentsAndProjects)
 {
     TempFolder folder;
