@@ -421,7 +421,7 @@ KavrinPointView KavrinCurrentPoint(RunContext& ctx) {
   it.groups.resize(static_cast<std::size_t>(std::max(v.n, 1)));
   for (std::int32_t k = 1; k <= v.n; ++k) it.groups[static_cast<std::size_t>(k - 1)] = in.slots[static_cast<std::size_t>(k - 1)].record;
   v.a = in.errorEquations.data();
-  v.lda = 2 * ctx.par.NOPP;
+  v.lda = static_cast<std::int32_t>(2 * in.slots.size());
   v.group = it.groups.data();
   v.camera = in.cameraIndex.data();
   v.borderPoint = in.plainPoint == 0;

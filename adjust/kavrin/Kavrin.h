@@ -57,8 +57,11 @@ struct RunOptions {
 struct RunReport {
   std::int32_t code = 0;
   std::string mathErrorText;  // set when the run ended with 103
-  // Set when a damaged input line ended the run (115, 116) or a size of the
-  // parameter file does not fit the input files (117).
+  // The file, the line and what is wrong when damaged input ended the run:
+  // a damaged line (115, 116, 118, 119) or record (121), a size of the
+  // parameter file that does not fit the input files (117), more than one
+  // camera to calibrate (3); the file and the keyword of a missing keyword
+  // (75).
   std::string inputErrorText;
   // Control points of "KAVRIN.GPS" that no image observation refers to:
   // how many, and the names of the first few.

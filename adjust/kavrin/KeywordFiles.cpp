@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+
+#include "adjust/kavrin/FixedField.h"
 
 namespace kavrin {
 
@@ -11,6 +14,58 @@ namespace {
 constexpr std::size_t kColumns = 80;  // only columns 1 to 80 of a line count
 
 enum class Found { Value, Default, Missing };
+
+// Beyond this magnitude a value of the keyword files is a damaged field.
+constexpr double kLargestValue = 1e12;
+
+const char* FileOf(int unit) { return unit == kUnitJcp ? "KAVRIN.JCP" : "KAVRIN.PAR"; }
+
+// A damaged line of a keyword file: its code (118 for the job control file,
+// 119 for the parameter file), with the file, the line and what is wrong in
+// the run's input-error text. The first damage found is the one reported.
+void DamagedLine(RunContext& ctx, int unit, const std::string& what) {
+  if (KavrinKeywordFileDamaged(ctx)) return;
+  ctx.inputErrorText =
+      std::string(FileOf(unit)) + " line " + std::to_string(ctx.units.LinesRead(unit)) + ": " + what;
+  ERREXIT(ctx, unit == kUnitJcp ? kKavrinDamagedJcp : kKavrinDamagedPar);
+}
+
+// The next token of the loaded line as the keyword's value. A blank token,
+// a token that is not a number and a value beyond ±1e12 make the line
+// damaged: false, and the value is left alone.
+bool NextReal(RunContext& ctx, int unit, std::string_view keyword, double& value) {
+  TokenField token;
+  KavrinNextToken(ctx.tokenizer, token);
+  const std::string text(TokenText(token));
+  double v = 0.0;
+  if (text.empty()) {
+    DamagedLine(ctx, unit, std::string(keyword) + " has no value");
+  } else if (!KavrinParseReal(text, 3, v) || !std::isfinite(v)) {
+    DamagedLine(ctx, unit, std::string(keyword) + " value \"" + text + "\" is not a number");
+  } else if (std::fabs(v) > kLargestValue) {
+    DamagedLine(ctx, unit, std::string(keyword) + " value " + text + " lies beyond 1e12");
+  } else {
+    value = v;
+    return true;
+  }
+  return false;
+}
+
+bool NextInt(RunContext& ctx, int unit, std::string_view keyword, std::int32_t& value) {
+  TokenField token;
+  KavrinNextToken(ctx.tokenizer, token);
+  const std::string text(TokenText(token));
+  std::int32_t v = 0;
+  if (text.empty()) {
+    DamagedLine(ctx, unit, std::string(keyword) + " has no value");
+  } else if (!KavrinParseInt(text, v)) {
+    DamagedLine(ctx, unit, std::string(keyword) + " value \"" + text + "\" is not a whole number");
+  } else {
+    value = v;
+    return true;
+  }
+  return false;
+}
 
 std::array<char, 4> KeyOf(std::string_view keyword) {
   std::array<char, 4> key;
@@ -26,10 +81,20 @@ Found FindKeyword(RunContext& ctx, int unit, std::string_view keyword) {
   const std::array<char, 4> key = KeyOf(keyword);
   std::string line;
   TokenField token;
+  // After a damaged line nothing more of the file is read (its units are
+  // closed): the damage stays the run's code.
+  if (KavrinKeywordFileDamaged(ctx)) return Found::Missing;
   for (;;) {
     if (ctx.units.ReadLine(unit, line) != IoResult::Ok) {
       KavrinFirstToken(ctx.tokenizer, std::string_view(), token);
+      if (ctx.inputErrorText.empty()) ctx.inputErrorText = std::string(FileOf(unit)) + ": " + std::string(keyword) + " is missing";
       ERREXIT(ctx, 75);
+      return Found::Missing;
+    }
+    if (!ctx.units.LineEnded(unit)) {
+      // The file was cut: the line may end inside a number.
+      KavrinFirstToken(ctx.tokenizer, std::string_view(), token);
+      DamagedLine(ctx, unit, "the last line has no line end (the file is cut)");
       return Found::Missing;
     }
     if (line.size() > kColumns) line.resize(kColumns);
@@ -53,19 +118,23 @@ std::string Pad10(std::string_view text) {
 
 }  // namespace
 
+bool KavrinKeywordFileDamaged(const RunContext& ctx) {
+  return ctx.resultCode == kKavrinDamagedJcp || ctx.resultCode == kKavrinDamagedPar;
+}
+
 std::int32_t GET_INT(RunContext& ctx, int unit, std::string_view keyword, std::int32_t defaultValue) {
   if (FindKeyword(ctx, unit, keyword) != Found::Value) return defaultValue;
-  bool ok = false;
-  const std::int32_t v = KavrinNextInt(ctx.tokenizer, &ok);
-  return ok ? v : defaultValue;
+  std::int32_t v = defaultValue;
+  NextInt(ctx, unit, keyword, v);
+  return v;
 }
 
 double GET_REAL(RunContext& ctx, int unit, std::string_view keyword, double defaultValue) {
   ctx.units.Rewind(unit);
   if (FindKeyword(ctx, unit, keyword) != Found::Value) return defaultValue;
-  bool ok = false;
-  const double v = KavrinNextReal(ctx.tokenizer, &ok);
-  return ok ? v : defaultValue;
+  double v = defaultValue;
+  NextReal(ctx, unit, keyword, v);
+  return v;
 }
 
 std::string GET_SYMBOL(RunContext& ctx, int unit, std::string_view keyword, std::string_view defaultValue) {
@@ -113,6 +182,7 @@ void KVPARM(RunContext& ctx) {
   job.r0 = 14.0;
   // The first read of the file, so MAXI is found wherever it stands.
   job.MAXI = GET_INT(ctx, kUnitJcp, "MAXI", 9);
+  if (KavrinKeywordFileDamaged(ctx)) return;
   if (job.MAXI < 1 || job.MAXI > 50) {
     ERREXIT(ctx, 2);
     return;
@@ -124,6 +194,7 @@ void KVPARM(RunContext& ctx) {
   job.UUSC = GET_REAL(ctx, kUnitJcp, "UUSC", 1.0);
   job.UUNM = GET_SYMBOL(ctx, kUnitJcp, "UUNM", "m");
   job.correctControl = 0;
+  if (KavrinKeywordFileDamaged(ctx)) return;
   ctx.units.Close(kUnitJcp, false);
 }
 
@@ -141,22 +212,32 @@ void KVREXC(RunContext& ctx, std::int32_t& borderSize) {
   p.NOPP = Clamp32(std::int64_t{GET_INT(ctx, kUnitPar, "NOPP", -1)} + 1);
   p.BAND = GET_INT(ctx, kUnitPar, "BAND", -1);
   p.NSAP = GET_INT(ctx, kUnitPar, "NSAP", -1);
+  const std::int64_t nsapLine = ctx.units.LinesRead(kUnitPar);
   const std::int64_t photoColumns = 6 * (std::int64_t{nbppRead} + 1);
   p.schreiberRhsColumn = Clamp32(photoColumns + 1);
   p.schreiberFactorColumn = Clamp32(photoColumns + 2);
   p.schreiberBorderColumn = Clamp32(photoColumns + 5);
+  if (KavrinKeywordFileDamaged(ctx)) return;
   if (p.NSAP > 1) {
+    ctx.inputErrorText = "KAVRIN.PAR line " + std::to_string(nsapLine) + ": NSAP " + std::to_string(p.NSAP) +
+                         ": the engine calibrates one camera at most";
     ERREXIT(ctx, 3);
     return;
   }
   p.NPTP = GET_INT(ctx, kUnitPar, "NPTP", -1);
+  // A negative count of border point parameters would size the border
+  // matrix from a wrapped-around number.
+  if (p.NPTP < 0 && !Failed(ctx)) DamagedLine(ctx, kUnitPar, "NPTP " + std::to_string(p.NPTP) + " is negative");
   p.NWGP = GET_INT(ctx, kUnitPar, "NWGP", 0);
   for (int i = 1; i <= ParameterValues::kWeightGroups; ++i) {
     auto& code = p.groupCode[static_cast<std::size_t>(i - 1)];
     auto& f = p.groupFactor[static_cast<std::size_t>(i - 1)];
     if (i <= p.NWGP) {
       code = GET_INT(ctx, kUnitPar, "WGRP", -1);
-      for (double& factor : f) factor = KavrinNextReal(ctx.tokenizer);
+      f = {0.0, 0.0, 0.0};
+      if (!Failed(ctx))
+        for (double& factor : f)
+          if (!NextReal(ctx, kUnitPar, "WGRP", factor)) break;
     } else {
       code = 0;
       f = {0.0, 0.0, 0.0};
@@ -181,6 +262,7 @@ void KVREXC(RunContext& ctx, std::int32_t& borderSize) {
     p.CALK = p.CALH = p.CALR = -1.0;
     p.CAMN = 0;
   }
+  if (KavrinKeywordFileDamaged(ctx)) return;
   p.firstCalibrationColumn = 2;
   p.lastCalibrationColumn = 1 + p.NSAP * p.ncal;
   if (p.lastCalibrationColumn > 151) {

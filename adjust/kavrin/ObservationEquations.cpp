@@ -223,6 +223,10 @@ std::int32_t KVRGOB(RunContext& ctx) {
     } else {
       std::string line;
       if (ctx.units.ReadLine(kUnitIms, line) != IoResult::Ok) return static_cast<std::int32_t>(st.group.size());
+      if (!ctx.units.LineEnded(kUnitIms)) {
+        KavrinInputError(ctx, 115, kUnitIms, "KAVRIN.IMS", kKavrinCutLine);
+        return 0;
+      }
       std::string field = line.size() >= 17 ? line.substr(12, 5) : (line.size() > 12 ? line.substr(12) : "");
       if (!KavrinParseInt(field, e.record)) return static_cast<std::int32_t>(st.group.size());
       name = FixedName(line);

@@ -25,15 +25,45 @@ std::string_view Columns(std::string_view line, std::size_t from, std::size_t to
   return line.substr(from - 1, std::min(to, line.size()) - from + 1);
 }
 
+// Beyond this magnitude a coordinate or an observation is a damaged field:
+// no block measures it, and the normal equations would lose every digit.
+constexpr double kLargestValue = 1e12;
+
 // A field that the line must hold: not blank, not cut off, a number.
 bool RequiredInt(std::string_view line, std::size_t from, std::size_t to, std::int32_t& v) {
   const std::string_view field = Columns(line, from, to);
   return !KavrinBlankField(field) && KavrinParseInt(field, v);
 }
 
-bool RequiredReal(std::string_view line, std::size_t from, std::size_t to, int implied, double& v) {
+// The same for a real, which must also be finite and within ±1e12. Empty
+// when it is, else what is wrong with the field.
+std::string RequiredReal(std::string_view line, const char* what, std::size_t from, std::size_t to, int implied,
+                         double& v) {
   const std::string_view field = Columns(line, from, to);
-  return !KavrinBlankField(field) && KavrinParseReal(field, implied, v) && std::isfinite(v);
+  const std::string name =
+      std::string(what) + " (columns " + std::to_string(from) + "-" + std::to_string(to) + ")";
+  if (KavrinBlankField(field) || !KavrinParseReal(field, implied, v) || !std::isfinite(v))
+    return name + " is blank or not a number";
+  if (std::fabs(v) > kLargestValue) return name + " lies beyond 1e12";
+  return {};
+}
+
+// A value of a record of "KAVRIN.OR" that no block holds.
+bool OutOfRange(double v) { return !std::isfinite(v) || std::fabs(v) > kLargestValue; }
+
+// What is wrong with a record of "KAVRIN.OR" as the input writer wrote it;
+// empty when nothing is.
+std::string DamagedRecord(const KavrinOrRecord& rec) {
+  if (rec.kind == kKavrinOrPhoto) {
+    if (OutOfRange(rec.x0[0]) || OutOfRange(rec.x0[1]) || OutOfRange(rec.x0[2]))
+      return "the projection centre is not finite or lies beyond 1e12";
+    if (OutOfRange(rec.c) || OutOfRange(rec.r0)) return "the camera values are not finite or lie beyond 1e12";
+    for (double v : rec.m)
+      if (OutOfRange(v)) return "the rotation matrix is not finite";
+  } else if (OutOfRange(rec.observed) || OutOfRange(rec.sigma)) {
+    return "the distance or its standard deviation is not finite or lies beyond 1e12";
+  }
+  return {};
 }
 
 // The name in columns 1 to 12, blank-padded.
@@ -43,32 +73,24 @@ std::string Name(std::string_view line) {
   return name;
 }
 
-// A line of "KAVRIN.IMS": name, record number, x, y. Null when the line is
-// whole, else the field that is blank, cut off or not a number.
-const char* ParseImsLine(std::string_view line, std::int32_t& record, double& x, double& y) {
+// A line of "KAVRIN.IMS": name, record number, x, y. Empty when the line is
+// whole, else the field that is blank, cut off, not a number or too large.
+std::string ParseImsLine(std::string_view line, std::int32_t& record, double& x, double& y) {
   if (KavrinBlankField(Columns(line, 1, kNameLength))) return "the name (columns 1-12) is blank";
   if (!RequiredInt(line, 13, 17, record)) return "the record number (columns 13-17) is blank or not a number";
-  if (!RequiredReal(line, 18, 27, 4, x)) return "x (columns 18-27) is blank or not a number";
-  if (!RequiredReal(line, 28, 37, 4, y)) return "y (columns 28-37) is blank or not a number";
-  return nullptr;
+  std::string damage = RequiredReal(line, "x", 18, 27, 4, x);
+  if (damage.empty()) damage = RequiredReal(line, "y", 28, 37, 4, y);
+  return damage;
 }
 
 // A line of "KAVRIN.GPS": name, control code, X, Y, Z (not yet reduced).
-const char* ParseGpsLine(std::string_view line, std::int32_t& control, double xyz[3]) {
+std::string ParseGpsLine(std::string_view line, std::int32_t& control, double xyz[3]) {
   if (KavrinBlankField(Columns(line, 1, kNameLength))) return "the name (columns 1-12) is blank";
   if (!RequiredInt(line, 13, 17, control)) return "the control code (columns 13-17) is blank or not a number";
-  if (!RequiredReal(line, 18, 32, 3, xyz[0])) return "X (columns 18-32) is blank or not a number";
-  if (!RequiredReal(line, 33, 47, 3, xyz[1])) return "Y (columns 33-47) is blank or not a number";
-  if (!RequiredReal(line, 48, 62, 3, xyz[2])) return "Z (columns 48-62) is blank or not a number";
-  return nullptr;
-}
-
-// A damaged line of an input file: the code, with the file, the line and
-// the field in the run's input-error text.
-void InputError(RunContext& ctx, std::int32_t code, int unit, const char* file, const char* what) {
-  ctx.inputErrorText =
-      std::string(file) + " line " + std::to_string(ctx.units.LinesRead(unit)) + ": " + what;
-  ERREXIT(ctx, code);
+  std::string damage = RequiredReal(line, "X", 18, 32, 3, xyz[0]);
+  if (damage.empty()) damage = RequiredReal(line, "Y", 33, 47, 3, xyz[1]);
+  if (damage.empty()) damage = RequiredReal(line, "Z", 48, 62, 3, xyz[2]);
+  return damage;
 }
 
 // A control point of "KAVRIN.GPS" that no line of "KAVRIN.IMS" observes.
@@ -125,18 +147,52 @@ std::int32_t EnterBorderPoint(RunContext& ctx, const std::string& name) {
 
 }  // namespace
 
+void KavrinInputError(RunContext& ctx, std::int32_t code, int unit, const char* file, const std::string& what) {
+  ctx.inputErrorText = std::string(file) + " line " + std::to_string(ctx.units.LinesRead(unit)) + ": " + what;
+  ERREXIT(ctx, code);
+}
+
 bool KavrinIsCalibrated(const char* name) { return std::strncmp(name, "Cal", 3) == 0; }
+
+void KavrinMeasureGroups(RunContext& ctx) {
+  std::string& line = ctx.input.lineBuffer;
+  std::string previous;
+  std::int32_t run = 0, largest = 0;
+  bool geodetic = false;
+  while (ctx.units.ReadLine(kUnitIms, line) == IoResult::Ok) {
+    // Points are runs of one name; in the geodetic section, runs of one
+    // record number.
+    std::string key = Name(line);
+    if (!geodetic && key == kKavrinGeodeticMarker) {
+      geodetic = true;
+      previous.clear();
+      continue;
+    }
+    if (geodetic) key = std::string(Columns(line, 13, 17));
+    run = !previous.empty() && key == previous ? run + 1 : 1;
+    previous = std::move(key);
+    largest = std::max(largest, run);
+  }
+  ctx.units.Rewind(kUnitIms);
+  ctx.input.largestGroup = largest;
+}
+
+std::int32_t KavrinObservationSlots(const RunContext& ctx) {
+  std::int32_t slots = std::max(ctx.par.NOPP, 1);
+  if (ctx.input.largestGroup >= 0) slots = std::min(slots, ctx.input.largestGroup + 1);
+  return slots;
+}
 
 void KavrinObservationArrays(RunContext& ctx) {
   ObservationState& st = ctx.input;
-  const std::size_t slots = static_cast<std::size_t>(std::max(ctx.par.NOPP, 1));
+  const std::size_t slots = static_cast<std::size_t>(KavrinObservationSlots(ctx));
   if (!Allocate(ctx, st.slots, slots, 108)) return;
   Allocate(ctx, st.errorEquations, 2 * slots * kKavrinErrorColumns, 110);
 }
 
 void KavrinCacheInit(RunContext& ctx) {
   PhotoCache& cache = ctx.input.cache;
-  std::int32_t capacity = std::max(ctx.input.orRecords, std::max(ctx.par.NOPP, 1));
+  std::int32_t capacity = std::max(ctx.input.orRecords, KavrinObservationSlots(ctx));
   if (ctx.options.test.cacheCapacity > 0) capacity = ctx.options.test.cacheCapacity;
   cache.capacity = capacity;
   if (!Allocate(ctx, cache.queue, 3 * (static_cast<std::size_t>(capacity) + 1), 112)) return;
@@ -237,9 +293,12 @@ std::int32_t KVROBS(RunContext& ctx) {
       double x = 0.0, y = 0.0;
       if (r == IoResult::Ok) {
         // A damaged line (a file cut in the middle of a line) would read
-        // as zeros and end the run with a wrong result.
-        if (const char* damage = ParseImsLine(line, record, x, y)) {
-          InputError(ctx, 115, kUnitIms, "KAVRIN.IMS", damage);
+        // as zeros, or as a shorter number, and end the run with a wrong
+        // result.
+        const std::string damage =
+            ctx.units.LineEnded(kUnitIms) ? ParseImsLine(line, record, x, y) : std::string(kKavrinCutLine);
+        if (!damage.empty()) {
+          KavrinInputError(ctx, 115, kUnitIms, "KAVRIN.IMS", damage);
           return 0;
         }
         st.currentName = Name(line);
@@ -318,6 +377,15 @@ std::string KVROG(RunContext& ctx, std::int32_t record) {
     }
     KavrinOrRecord& rec = cache.records[slot - 1];
     KavrinOrDecode(bytes, rec);
+    if (firstPass) {
+      const std::string damage = DamagedRecord(rec);
+      if (!damage.empty()) {
+        KavrinCacheRemove(ctx, record);
+        ctx.inputErrorText = "KAVRIN.OR record " + std::to_string(record) + ": " + damage;
+        ERREXIT(ctx, kKavrinDamagedOr);
+        return {};
+      }
+    }
     if (rec.kind == kKavrinOrPhoto) {
       if (firstPass) {
         rec.x0[0] -= ctx.par.MSSX;
@@ -374,8 +442,10 @@ bool ReadPointLine(RunContext& ctx, PointRecord& p, std::int32_t& control) {
     if (ctx.units.ReadLine(ctx.pointFileUnit, line) != IoResult::Ok) return false;
     if (!KavrinBlankField(line)) break;  // an empty line holds no point
   }
-  if (const char* damage = ParseGpsLine(line, control, p.xyz)) {
-    InputError(ctx, 116, ctx.pointFileUnit, "KAVRIN.GPS", damage);
+  const std::string damage =
+      ctx.units.LineEnded(ctx.pointFileUnit) ? ParseGpsLine(line, control, p.xyz) : std::string(kKavrinCutLine);
+  if (!damage.empty()) {
+    KavrinInputError(ctx, 116, ctx.pointFileUnit, "KAVRIN.GPS", damage);
     return false;
   }
   p.xyz[0] -= ctx.par.MSSX;

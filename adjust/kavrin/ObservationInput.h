@@ -13,21 +13,42 @@
 
 namespace kavrin {
 
-// Allocates the observation slots (NOPP + 1; code 108) and the error
-// equations (2 · (NOPP + 1) × 25; code 110).
+// Measures the largest group of lines of "KAVRIN.IMS" (one point's
+// observations, one distance's ends) and rewinds the file. The sizes of the
+// per-point work come from it: NOPP only bounds them, so that a NOPP far
+// above what the points have (it may be as large as the file could hold)
+// costs neither memory nor time.
+void KavrinMeasureGroups(RunContext& ctx);
+// The observation slots of a point: NOPP + 1, but no more than the largest
+// group plus the look-ahead line once that is measured. A point with more
+// lines than NOPP still ends the run with 14.
+std::int32_t KavrinObservationSlots(const RunContext& ctx);
+// Allocates the observation slots (code 108) and the error equations
+// (2 · slots × 25; code 110).
 void KavrinObservationArrays(RunContext& ctx);
 // Allocates the photo cache, its key list and its index, empty. Capacity:
-// every record of "KAVRIN.OR", at least NOPP + 1 (the test override
-// replaces it). Codes 109 (records), 112 (key list and index).
+// every record of "KAVRIN.OR", at least the observation slots (the test
+// override replaces it). Codes 109 (records), 112 (key list and index).
 void KavrinCacheInit(RunContext& ctx);
 
 // Reads the image observations of the next point into slots 1 … n.
 // 1 when a point was read, 0 when the point section is finished. Codes 14,
-// 115 (a line with a required field blank, cut off or not a number; the
-// run's input-error text names the line).
+// 115 (a line with a required field blank, cut off, not a number or beyond
+// ±1e12, or a last line without its line end; the run's input-error text
+// names the line).
 std::int32_t KVROBS(RunContext& ctx);
+
+// What the input-error text says of a last line without its line end.
+inline constexpr char kKavrinCutLine[] = "the last line has no line end (the file is cut)";
+// A damaged line of a line file: the code, with the file, the line last
+// read on the unit and what is wrong in the run's input-error text.
+void KavrinInputError(RunContext& ctx, std::int32_t code, int unit, const char* file, const std::string& what);
+// A record of "KAVRIN.OR" whose projection centre, camera values, rotation
+// or distance is not finite or lies beyond ±1e12.
+inline constexpr std::int32_t kKavrinDamagedOr = 121;
 // Brings record p into the photo cache (reading "KAVRIN.OR" in the first
-// pass, "KAVRIN.ORU" afterwards) and returns its name. Code 16, 114.
+// pass, "KAVRIN.ORU" afterwards) and returns its name. Codes 16, 114, 121
+// (the input-error text names the record).
 std::string KVROG(RunContext& ctx, std::int32_t record);
 // Notes a border point for the record in cache slot s. Code 20.
 void KVPADR(RunContext& ctx, std::int32_t slot);

@@ -82,6 +82,10 @@ struct CalibrationState {
 struct ObservationState {
   std::int32_t orRecords = 0;  // records in "KAVRIN.OR", counted by DIALOG
   std::uint64_t imsBytes = 0;  // size of "KAVRIN.IMS", taken by DIALOG
+  // Lines of the largest group of "KAVRIN.IMS" (a point's observations, a
+  // distance's two ends), measured before anything is sized; -1 when not
+  // measured.
+  std::int32_t largestGroup = -1;
   std::int32_t pass = 0;       // current pass, from 0 (kept by the run driver)
   // Photo corrections are waiting to be applied when a photo is loaded;
   // the update phase sets both.

@@ -9,6 +9,7 @@ namespace {
 constexpr ResultTextEntry kTable[] = {
     {1, "KVPARM  Wrong Additional Parameter Group Requested"},
     {2, "KVPARM  Wrong Number Of Iterations Requested ( < 1, > 50)"},
+    {3, "KVREXC  More Than One Camera to Calibrate"},
     {4, "KVIMTR  Singular Reduced Normal Equations"},
     {5, "KVREXC  Too Many Additional Parameter Groups, AP's disabled"},
     {6, "KVREXC  Too Many Border Parameters"},
@@ -89,6 +90,9 @@ constexpr ResultTextEntry kTable[] = {
     {115, "KVROBS  Incomplete Line in KAVRIN.IMS"},
     {116, "KVRPTN  Incomplete Line in KAVRIN.GPS"},
     {117, "KVREXC  Sizes in KAVRIN.PAR Do Not Fit the Input Files"},
+    {118, "KVPARM  Damaged Line in KAVRIN.JCP"},
+    {119, "KVREXC  Damaged Line in KAVRIN.PAR"},
+    {121, "KVROG   Damaged Record in KAVRIN.OR"},
     {0, "?|!! Unkown Error ?|!!"},
 };
 

@@ -57,7 +57,9 @@ void SetUp(RunContext& ctx, std::int32_t& blockSize, std::int32_t nr) {
   }
   KavrinObservationArrays(ctx);
   if (Failed(ctx)) return;
-  it.schreiberSlots = std::max({par.NBPP, par.NOPP, 1});
+  // A point's reduced equations hold its observations: no more than the
+  // slots, whatever NBPP and NOPP say.
+  it.schreiberSlots = std::max(std::min(std::max({par.NBPP, par.NOPP, 1}), KavrinObservationSlots(ctx)), 1);
   if (it.schreiberSlots > 1000000) {  // no memory holds the equations of such a point
     ERREXIT(ctx, 111);
     return;
@@ -219,6 +221,7 @@ void KavrinPassInit(RunContext& ctx) {
 void KVINIT(RunContext& ctx) {
   KavrinCheckSizes(ctx);
   if (Failed(ctx)) return;
+  KavrinMeasureGroups(ctx);
   SEQINI(ctx, kUnitGpu, kUnitPointWork, kKavrinPointRecordLength, ctx.input.pointFile);
   if (Failed(ctx)) return;
   KavrinCacheInit(ctx);

@@ -77,6 +77,7 @@ UnitTable::Unit& UnitTable::Unit::operator=(Unit&& other) noexcept {
   sizeKnown = other.sizeKnown;
   writeFailed = other.writeFailed;
   linesRead = other.linesRead;
+  lineEnded = other.lineEnded;
   buffer = std::move(other.buffer);
   line = other.line;
   lineCapacity = other.lineCapacity;
@@ -173,6 +174,7 @@ bool UnitTable::Rewind(int unit) {
   ::fseeko(u->file, 0, SEEK_SET);
   u->lastOp = LastOp::None;
   u->linesRead = 0;
+  u->lineEnded = true;
   return !u->writeFailed;
 }
 
@@ -209,7 +211,8 @@ IoResult UnitTable::ReadLine(int unit, std::string& line) {
   const ssize_t n = ::getline(&u->line, &u->lineCapacity, u->file);
   if (n < 0) return std::ferror(u->file) ? IoResult::Error : IoResult::End;
   std::size_t length = static_cast<std::size_t>(n);
-  if (length > 0 && u->line[length - 1] == '\n') --length;
+  u->lineEnded = length > 0 && u->line[length - 1] == '\n';
+  if (u->lineEnded) --length;
   if (length > 0 && u->line[length - 1] == '\r') --length;
   line.assign(u->line, length);
   ++u->linesRead;
@@ -219,6 +222,11 @@ IoResult UnitTable::ReadLine(int unit, std::string& line) {
 std::int64_t UnitTable::LinesRead(int unit) const {
   const Unit* u = Find(unit);
   return u ? u->linesRead : 0;
+}
+
+bool UnitTable::LineEnded(int unit) const {
+  const Unit* u = Find(unit);
+  return u == nullptr || u->lineEnded;
 }
 
 IoResult UnitTable::ReadDirect(int unit, std::int32_t record, void* data, std::size_t bytes) {

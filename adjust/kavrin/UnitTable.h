@@ -71,6 +71,10 @@ class UnitTable {
   // Lines read from a formatted unit since it was opened or rewound: the
   // number of the line ReadLine returned last.
   std::int64_t LinesRead(int unit) const;
+  // Whether the line ReadLine returned last ended with a line end. Every
+  // line the input writer produces does: a last line without one is the
+  // end of a file that was cut, possibly inside a number.
+  bool LineEnded(int unit) const;
 
   // Direct access, records counted from 1. A read of a record that lies
   // beyond the end of the file gives End. A write shorter than the record
@@ -106,6 +110,7 @@ class UnitTable {
     bool sizeKnown = false;  // sequential: `size` holds the size seen since the last write
     bool writeFailed = false;
     std::int64_t linesRead = 0;  // formatted sequential units
+    bool lineEnded = true;       // the last line read had its line end
     // The stdio buffer of a sequential unit (given to setvbuf: with a null
     // buffer the C library keeps to the file system's block size) and the
     // line buffer of ReadLine. Freed after the file is closed.

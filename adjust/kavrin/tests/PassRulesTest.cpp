@@ -521,6 +521,47 @@ TEST(PassErrors, AbsurdSizesEndWithACode) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "KiB";
 }
 
+// The per-point work is sized by what the points have: a NOPP (and NBPP)
+// far above the largest point, up to what the file could hold, allocates
+// and clears what the true one does, and gives the same result file.
+TEST(PassSizes, PointWorkFollowsThePointsNotNopp) {
+  struct Sizes {
+    std::size_t slots = 0, errorEquations = 0, schreiber = 0, cache = 0;
+    bool operator==(const Sizes&) const = default;
+  };
+  auto run = [](const std::string* noppLine, const std::string* nbppLine, std::string& adj) {
+    EngineTestDir dir;
+    Write(dir, PerturbedWall(3));
+    std::string par = dir.Read("KAVRIN.PAR");
+    if (noppLine) par = ReplaceLine(par, "NOPP", *noppLine);
+    if (nbppLine) par = ReplaceLine(par, "NBPP", *nbppLine);
+    dir.Write("KAVRIN.PAR", par);
+    Sizes sizes;
+    kavrin::TestOverrides overrides;
+    overrides.onPhase = [&](RunContext& ctx, RunPhase phase, std::int32_t) {
+      if (phase != RunPhase::Iterate) return;
+      sizes = {ctx.input.slots.size(), ctx.input.errorEquations.size(), ctx.iter.schreiber.size(),
+               ctx.input.cache.records.size()};
+    };
+    EXPECT_EQ(RunEngine(dir.Path(), overrides).code, 0);
+    adj = dir.Read("KAVRIN.ADJ");
+    return sizes;
+  };
+  std::string trueAdj, falseAdj;
+  const Sizes truth = run(nullptr, nullptr, trueAdj);
+  // What "KAVRIN.IMS" could hold: its bytes over the shortest line.
+  EngineTestDir probe;
+  Write(probe, PerturbedWall(3));
+  const long bound = probe.Size("KAVRIN.IMS") / 29;
+  const std::string nopp = "NOPP" + std::string(10 - std::to_string(bound).size(), ' ') + std::to_string(bound);
+  const std::string nbpp = "NBPP" + std::string(10 - std::to_string(bound).size(), ' ') + std::to_string(bound);
+  const Sizes inflated = run(&nopp, &nbpp, falseAdj);
+  EXPECT_TRUE(inflated == truth) << inflated.slots << " " << inflated.schreiber << " against " << truth.slots << " "
+                                 << truth.schreiber;
+  EXPECT_FALSE(trueAdj.empty());
+  EXPECT_TRUE(falseAdj == trueAdj);
+}
+
 // ---- The progress channel in a run.
 
 struct Sink : kavrin::ProgressSink {

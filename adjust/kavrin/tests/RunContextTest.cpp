@@ -146,7 +146,7 @@ TEST(ResultText, TableAsTheUserInterfaceShowsIt) {
     const char* text;
   } cases[] = {
       {2, "KVPARM  Wrong Number Of Iterations Requested ( < 1, > 50)"},
-      {3, "?|!! Unkown Error ?|!!"},  // set by the engine, but without an entry
+      {3, "KVREXC  More Than One Camera to Calibrate"},
       {7, "?|!! Unkown Error ?|!!"},
       {-1, "?|!! Unkown Error ?|!!"},
       {50, "KVREXC  More Than 30 Photos in the Block"},
@@ -160,7 +160,11 @@ TEST(ResultText, TableAsTheUserInterfaceShowsIt) {
       {115, "KVROBS  Incomplete Line in KAVRIN.IMS"},
       {116, "KVRPTN  Incomplete Line in KAVRIN.GPS"},
       {117, "KVREXC  Sizes in KAVRIN.PAR Do Not Fit the Input Files"},
-      {118, "?|!! Unkown Error ?|!!"},
+      {118, "KVPARM  Damaged Line in KAVRIN.JCP"},
+      {119, "KVREXC  Damaged Line in KAVRIN.PAR"},
+      {120, "?|!! Unkown Error ?|!!"},  // the loader's own failure, never the engine's
+      {121, "KVROG   Damaged Record in KAVRIN.OR"},
+      {122, "?|!! Unkown Error ?|!!"},
   };
   for (const auto& c : cases) EXPECT_STREQ(ResultText(c.code), c.text) << c.code;
   // The table ends with the pair for unknown codes, and lists each code once.
@@ -168,7 +172,7 @@ TEST(ResultText, TableAsTheUserInterfaceShowsIt) {
   EXPECT_EQ(table.back().code, 0);
   std::set<std::int32_t> codes;
   for (const auto& e : table) EXPECT_TRUE(codes.insert(e.code).second) << e.code;
-  EXPECT_EQ(table.size(), 83u);
+  EXPECT_EQ(table.size(), 87u);
 }
 
 TEST(UnitTable, TextLinesWithEitherLineEnd) {

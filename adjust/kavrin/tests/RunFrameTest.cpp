@@ -94,14 +94,14 @@ TEST(RunFrame, CompleteRunLeavesTheResultAndTheJobControlFile) {
   }
 }
 
-TEST(RunFrame, TwoCalibratedCamerasEndWithTheUnknownCode) {
+TEST(RunFrame, TwoCalibratedCamerasEndWithCode3) {
   EngineTestDir dir;
   dir.WriteInput();
   std::string par = EngineTestDir::ParameterFile();
   par.replace(par.find("NSAP         0"), 14, "NSAP         2");
   dir.Write("KAVRIN.PAR", par);
   EXPECT_EQ(RunIn(dir), 3);
-  EXPECT_STREQ(ResultText(3), "?|!! Unkown Error ?|!!");
+  EXPECT_STREQ(ResultText(3), "KVREXC  More Than One Camera to Calibrate");
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.JCP"}));
 }
 
