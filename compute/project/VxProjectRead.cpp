@@ -187,7 +187,7 @@ int VxProject::ReadVexaPro(const char* fileName, VxIdOffsets* offsets)
         // The 5.0 layout kept measurements, planes and observations apart.
         const String imo = FindSideFile(m_ProjectFilename, VexaFileImo);
         if (!imo.empty())
-            m_ImoList.ReadFile(imo.chars(), VxPointList::Mask(kImoColumns));
+            m_ImoList.ReadFile(imo.chars(), VxPointList::Mask(kImoColumns), &m_nLastReadErrorCount);
         const String sip = FindSideFile(m_ProjectFilename, VexaFileSip);
         if (!sip.empty())
             m_SipList.ReadFile(sip);
@@ -199,11 +199,11 @@ int VxProject::ReadVexaPro(const char* fileName, VxIdOffsets* offsets)
 
     const String coo = FindSideFile(m_ProjectFilename, VexaFileCoo);
     if (!coo.empty())
-        m_CooList.ReadFile(coo.chars(), VxPointList::Mask(kCooColumns));
+        m_CooList.ReadFile(coo.chars(), VxPointList::Mask(kCooColumns), &m_nLastReadErrorCount);
     const String coo2 = FindSideFile(m_ProjectFilename, VexaFileCoo2);
     if (!coo2.empty()) {
         VxPointList extra;
-        extra.ReadFile(coo2.chars(), VxPointList::Mask(kCoo2Columns));
+        extra.ReadFile(coo2.chars(), VxPointList::Mask(kCoo2Columns), &m_nLastReadErrorCount);
         MergeCooCoo2(m_CooList, extra);
     }
 

@@ -271,6 +271,12 @@ void VxReader::EndOfInput() {
   m_Errors.Add(new VxReaderError(status));
 }
 
+bool VxReader::RefuseRecord(const VxParserStatus& status) {
+  if (m_Parser.GetToken().GetType() == VxTokenEOF || status.IsInputFailure()) return false;
+  AddReaderError(status);
+  return true;
+}
+
 bool VxReader::Caught(const VxParserStatus& status) {
   if (m_Parser.GetToken().GetType() == VxTokenEOF) {
     // The end of the input ends reading, whatever was asked for there.

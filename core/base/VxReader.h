@@ -209,6 +209,13 @@ class VxReader {
   // Records an error that a handler met and passed over itself (it drops
   // what it could not read and goes on); ParserError is not asked.
   void AddReaderError(const VxParserStatus& status) { m_Errors.Add(new VxReaderError(status)); }
+  // For a handler that reads a list record by record (rows of points,
+  // camera blocks): the record that raised the status is refused with one
+  // error at its line, and the list goes on with its next record, so that
+  // one bad number does not lose the rest of the list. False, and nothing
+  // recorded, when nothing more can be read (the end of the input, a failed
+  // stream): the caller raises the status again.
+  bool RefuseRecord(const VxParserStatus& status);
 
   const VxReaderErrorList& GetReaderErrorList() const { return m_Errors; }
   int GetReadErrorCount() const { return m_Errors.Count(); }

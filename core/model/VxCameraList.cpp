@@ -49,11 +49,21 @@ int VxCameraList::ReadFormatSimple(VxReaderObject* reader)
     const VxStreamParser sp = reader->GetStreamParser();
     VxParser& parser = *sp.GetParser();
     parser.GetToken(VxTokenBlockBegin);
-    sp.Advance();
-    auto camera = std::make_unique<VxCamera>(reader, false);
-    // The record must fill its block exactly.
-    parser.GetToken(VxTokenBlockEnd);
-    Add(camera.release());
+    const int depth = parser.GetOpenBlockCount();
+    try {
+        sp.Advance();
+        auto camera = std::make_unique<VxCamera>(reader, false);
+        // The record must fill its block exactly.
+        parser.GetToken(VxTokenBlockEnd);
+        Add(camera.release());
+    } catch (const VxParserStatus& status) {
+        // A camera that cannot be read is refused; the next block is the
+        // next camera.
+        VxReader* file = reader->GetReader();
+        if (!file || !file->RefuseRecord(status))
+            throw;
+        file->SkipRestOfBlock(depth);
+    }
     return 1;
 }
 

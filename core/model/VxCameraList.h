@@ -35,7 +35,9 @@ public:
     // raises the parser status and appends nothing.
     VxCamera* AddCamera(VxReaderObject* reader, bool full);
     // Reader callback for an anonymous block: the "{" is current; reads a
-    // positional record up to the block's "}" and appends the camera.
+    // positional record up to the block's "}" and appends the camera. A
+    // block that cannot be read is refused with one reader error at its
+    // line and passed over to its "}"; the file goes on with the next.
     int ReadFormatSimple(VxReaderObject* reader);
     // Reader callback for a "CAMERA" block: reads a keyword record and
     // appends the camera, unless the block had a read error.

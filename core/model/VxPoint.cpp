@@ -383,9 +383,81 @@ int VxPoint::Read(VxReaderObject* reader, const TVxFormatTable<eVxPointRWMask>& 
     return Read(*sp.GetParser(), *sp.GetStream(), mask);
 }
 
-int VxPoint::Read(VxParser& parser, std::istream& is, const TVxFormatTable<eVxPointRWMask>& mask)
+bool VxPoint::ColumnTakesToken(eVxPointRWMask code)
+{
+    switch (code) {
+    case VxRWId:
+    case VxRWName:
+    case VxRWAlphaId:
+    case VxRWFlag:
+    case VxRWControlText:
+    case VxRWControlCode:
+    case VxRWPP:
+    case VxRWDs:
+    case VxRWPhotoId:
+    case VxRWCameraId:
+    case VxRWX:
+    case VxRWY:
+    case VxRWZ:
+    case VxRWDx:
+    case VxRWSx:
+    case VxRWDy:
+    case VxRWSy:
+    case VxRWDz:
+    case VxRWSz:
+    case VxRWRedu1:
+    case VxRWResidualX:
+    case VxRWRedu2:
+    case VxRWResidualY:
+    case VxRWRedu3:
+    case VxRWResidualZ:
+    case VxRWColor:
+    case VxRWNImo:
+    case VxRWDirX:
+    case VxRWDirY:
+    case VxRWDirZ:
+    case VxRWSkip:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool VxPoint::HasFiniteValues(const TVxFormatTable<eVxPointRWMask>& mask) const
 {
     for (int i = 0; i < mask.Size(); ++i) {
+        double v = 0.0;
+        switch (mask[i]) {
+        case VxRWX: v = X; break;
+        case VxRWY: v = Y; break;
+        case VxRWZ: v = Z; break;
+        case VxRWDx: case VxRWSx: v = Dx; break;
+        case VxRWDy: case VxRWSy: v = Dy; break;
+        case VxRWDz: case VxRWSz: v = Dz; break;
+        case VxRWRedu1: case VxRWResidualX: v = Redu1; break;
+        case VxRWRedu2: case VxRWResidualY: v = Redu2; break;
+        case VxRWRedu3: case VxRWResidualZ: v = Redu3; break;
+        case VxRWDirX: v = DirX; break;
+        case VxRWDirY: v = DirY; break;
+        case VxRWDirZ: v = DirZ; break;
+        default: break;
+        }
+        if (!std::isfinite(v))
+            return false;
+    }
+    return true;
+}
+
+int VxPoint::Read(VxParser& parser, std::istream& is, const TVxFormatTable<eVxPointRWMask>& mask,
+                  bool advanceAfterLast)
+{
+    int last = -1;  // the last column that takes a token
+    for (int i = 0; i < mask.Size(); ++i)
+        if (ColumnTakesToken(mask[i]))
+            last = i;
+    for (int i = 0; i < mask.Size(); ++i) {
+        if (!ColumnTakesToken(mask[i]))
+            continue;
         switch (mask[i]) {
         case VxRWId:
             SetId(parser.GetTokenUnsigned());
@@ -469,9 +541,10 @@ int VxPoint::Read(VxParser& parser, std::istream& is, const TVxFormatTable<eVxPo
             RejectStructuralToken(parser);  // any other token is passed over
             break;
         default:
-            continue;  // takes no token
+            break;
         }
-        parser.Advance(is);
+        if (i != last || advanceAfterLast)
+            parser.Advance(is);
     }
     return 1;
 }

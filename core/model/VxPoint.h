@@ -178,8 +178,15 @@ public:
     // current token, advancing after each column that takes a token (see
     // eVxPointRWMask for what each code takes). A wrong token raises the
     // parser status; the fields read before it stay. Returns 1.
+    // Without advanceAfterLast the token of the last column stays current:
+    // a list reader then tells a bad row from a bad start of the next one.
     int Read(VxReaderObject* reader, const TVxFormatTable<eVxPointRWMask>& mask);
-    int Read(VxParser& parser, std::istream& is, const TVxFormatTable<eVxPointRWMask>& mask);
+    int Read(VxParser& parser, std::istream& is, const TVxFormatTable<eVxPointRWMask>& mask,
+             bool advanceAfterLast = true);
+    // Whether a column code takes a token in the keyword form.
+    static bool ColumnTakesToken(eVxPointRWMask code);
+    // Whether every real value of the mask's columns is a finite number.
+    bool HasFiniteValues(const TVxFormatTable<eVxPointRWMask>& mask) const;
     // Line form. Splits the line in place with strstok (separators blank,
     // tab, ';' and ','; '"' quotes a token) and hands the i-th token to the
     // i-th column; every column uses up one token, also one that ignores

@@ -51,11 +51,7 @@ int VxPointList::Read(VxReaderObject* reader)
     if (!reader)
         return 0;
     const VxStreamParser sp = reader->GetStreamParser();
-    VxParserStatus cut;
-    const int result = ReadRows(*sp.GetParser(), *sp.GetStream(), &cut);
-    if (cut.GetStatus() != ParserStatusOK && reader->GetReader())
-        reader->GetReader()->AddReaderError(cut);
-    return result;
+    return ReadRows(*sp.GetParser(), *sp.GetStream(), reader->GetReader());
 }
 
 int VxPointList::Read(VxParser& parser, std::istream& is)
@@ -63,36 +59,74 @@ int VxPointList::Read(VxParser& parser, std::istream& is)
     return ReadRows(parser, is, nullptr);
 }
 
-int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxParserStatus* cut)
+namespace {
+
+// A row that cannot be read is refused: the rest of its line is passed over
+// and the token after it is made current (a line that cannot even give that
+// token is refused too). False when the row cannot be refused: without a
+// reader to record it, at the end of the input or after a failed stream.
+bool RefuseRow(VxParser& parser, std::istream& is, const VxParserStatus& status, VxReader* reader)
+{
+    if (!reader || !reader->RefuseRecord(status))
+        return false;
+    for (;;) {
+        parser.SkipLine();
+        parser.SkipNextParse(false);
+        try {
+            parser.Advance(is);
+            return true;
+        } catch (const VxParserStatus& next) {
+            if (!reader->RefuseRecord(next))
+                throw;
+        }
+    }
+}
+
+}  // namespace
+
+int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxReader* reader)
 {
     const Mask mask(GetMask());
+    bool takesTokens = false;
+    for (int i = 0; i < mask.Size(); ++i)
+        takesTokens = takesTokens || VxPoint::ColumnTakesToken(mask[i]);
+    if (!takesTokens) {
+        // Nothing can be read, and appending empty points would never end.
+        if (parser.GetToken().GetType() == VxTokenBlockEnd)
+            return 1;
+        VxParserStatus status = parser.GetStatus();
+        status.SetStatus(ParserErrorNotSpecifiedToken);
+        throw status;
+    }
+    // The current token is the first one of the first row, also when it
+    // has been kept for the next advance.
+    parser.SkipNextParse(false);
     for (;;) {
         auto point = std::make_unique<VxPoint>();
         const int tokensBefore = parser.GetStatus().GetTokenCount();
-        const bool skipBefore = parser.IsSkipNextParse();
         try {
-            point->Read(parser, is, mask);
+            // The row's last token stays current: an error in the advance
+            // after it belongs to the next row.
+            point->Read(parser, is, mask, false);
         } catch (const VxParserStatus& status) {
-            if (parser.GetToken().GetType() != VxTokenBlockEnd)
-                throw;
-            // The block ends. A row that took tokens before it is cut short:
-            // the half point is dropped and reported.
-            const bool tookTokens =
-                parser.GetStatus().GetTokenCount() != tokensBefore || parser.IsSkipNextParse() != skipBefore;
-            if (tookTokens && cut)
-                *cut = status;
-            return 1;
-        }
-        if (parser.GetStatus().GetTokenCount() == tokensBefore && parser.IsSkipNextParse() == skipBefore) {
-            // The mask takes no token: nothing can be read, and appending
-            // empty points would never end.
-            if (parser.GetToken().GetType() == VxTokenBlockEnd)
+            if (parser.GetToken().GetType() == VxTokenBlockEnd) {
+                // The block ends. A row that took tokens before it is cut
+                // short: the half point is dropped and reported.
+                if (parser.GetStatus().GetTokenCount() != tokensBefore && reader)
+                    reader->AddReaderError(status);
                 return 1;
-            VxParserStatus status = parser.GetStatus();
-            status.SetStatus(ParserErrorNotSpecifiedToken);
-            throw status;
+            }
+            if (!RefuseRow(parser, is, status, reader))
+                throw;
+            continue;
         }
         Add(point.release());
+        try {
+            parser.Advance(is);
+        } catch (const VxParserStatus& status) {
+            if (!RefuseRow(parser, is, status, reader))
+                throw;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 class VxParser;
 class VxParserStatus;
+class VxReader;
 class VxReaderObject;
 
 class VxPointList : public TVxListHeader<VxPoint>, public TVxFormatTable<eVxPointRWMask>, public LinkHdl
@@ -40,8 +41,12 @@ public:
     // fails while the current token is the "}" of the enclosing block: that
     // ends the list normally and leaves the "}" current. A point cut short by
     // the "}" (a row that took tokens) is dropped; the reader form records
-    // it as a reader error with the line of the "}". Any other parser status
-    // is raised again. A mask that takes no token reads nothing: at a "}"
+    // it as a reader error with the line of the "}". In the reader form a
+    // row that cannot be read (a number beyond the double range, a word
+    // where a number belongs) is refused with one reader error at its line,
+    // and reading goes on with the next line's row; the form without a
+    // reader raises the status. The end of the input and a failed stream
+    // raise it in both. A mask that takes no token reads nothing: at a "}"
     // that is the end, otherwise the parser status 5 is raised. Returns 1.
     int Read(VxReaderObject* reader);
     int Read(VxParser& parser, std::istream& is);
@@ -90,11 +95,14 @@ public:
     // points to the list (the list is not emptied first); the list keeps the
     // layout as its mask. Each line (pieces of at most 1999 characters;
     // trailing CR and LF removed) is read with VxPoint::Read(char*, mask);
-    // a line that used no token or gives Id 0 is dropped silently. Numbers
-    // are read in the "C" locale. Returns the number of points in the list
-    // afterwards; 0 when the file cannot be opened.
-    int ReadFile(const char* path, const Mask& mask);
-    int ReadFile(const wchar_t* path, const Mask& mask);
+    // a line that used no token or gives Id 0 is dropped silently. A line
+    // with a value that is not a finite number ("1e999", "inf", "nan") is
+    // refused with a reader error at level 2 naming the file and the line,
+    // counted in refused when that is given. Numbers are read in the "C"
+    // locale. Returns the number of points in the list afterwards; 0 when
+    // the file cannot be opened.
+    int ReadFile(const char* path, const Mask& mask, int* refused = nullptr);
+    int ReadFile(const wchar_t* path, const Mask& mask, int* refused = nullptr);
     // Writes the list (Write) to the file, replacing it only when the whole
     // text was written: 1 on success; 0, with a message at level 1, when the
     // file cannot be written (an existing file keeps its contents).
@@ -121,12 +129,13 @@ public:
 
 protected:
     // The readers on an open file (see ReadFile and ReadGsiFile); 0 for null.
-    int ReadFile(FILE* file, const Mask& mask);
+    int ReadFile(FILE* file, const Mask& mask, const char* name = nullptr, int* refused = nullptr);
     int ReadGsiFile(FILE* file, bool setControlFlags, eVxUnit unit);
 
 private:
-    // Read's loop; a row cut short by the "}" leaves its status in cut.
-    int ReadRows(VxParser& parser, std::istream& is, VxParserStatus* cut);
+    // Read's loop; with a reader, refused rows and a row cut short by the
+    // "}" are recorded as its errors.
+    int ReadRows(VxParser& parser, std::istream& is, VxReader* reader);
 };
 
 // For every point of a, in list order, whose Id occurs in b, appends a heap

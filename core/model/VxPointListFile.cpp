@@ -1,5 +1,6 @@
 // Point files: the text reader and writer of point lists by columns, and the
 // GSI reader.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -32,7 +33,7 @@ void SkipRestOfLine(FILE* file)
 
 }  // namespace
 
-int VxPointList::ReadFile(FILE* file, const Mask& mask)
+int VxPointList::ReadFile(FILE* file, const Mask& mask, const char* name, int* refused)
 {
     if (!file)
         return 0;
@@ -41,32 +42,47 @@ int VxPointList::ReadFile(FILE* file, const Mask& mask)
     const Mask& columns = GetMask();
     // Pieces of at most 1999 characters: a longer line arrives as several.
     char line[2000];
+    int lineNumber = 0;
+    bool lineStart = true;
     while (std::fgets(line, sizeof line, file)) {
+        if (lineStart)
+            ++lineNumber;
+        lineStart = std::strchr(line, '\n') != nullptr;
         if (StripLineEnd(line) == 0)
             continue;
         VxPoint p;
-        if (p.Read(line, columns) > 0 && p.GetId() != 0)
-            Add(p);
+        if (p.Read(line, columns) <= 0 || p.GetId() == 0)
+            continue;
+        if (!p.HasFiniteValues(columns)) {
+            // "1e999", "inf" or "nan": no position. Kept, the point would
+            // vanish without a word at the next save.
+            VxApplicationLogger::Log(2, "Point file %s, line %d: point %u is not read, a value is not a finite number",
+                                     name ? name : "", lineNumber, p.GetId());
+            if (refused)
+                ++*refused;
+            continue;
+        }
+        Add(p);
     }
     return Count();
 }
 
-int VxPointList::ReadFile(const char* path, const Mask& mask)
+int VxPointList::ReadFile(const char* path, const Mask& mask, int* refused)
 {
     if (!path || !*path)
         return 0;
     FILE* file = std::fopen(path, "r");
     if (!file)
         return 0;
-    const int n = ReadFile(file, mask);
+    const int n = ReadFile(file, mask, path, refused);
     std::fclose(file);
     return n;
 }
 
-int VxPointList::ReadFile(const wchar_t* path, const Mask& mask)
+int VxPointList::ReadFile(const wchar_t* path, const Mask& mask, int* refused)
 {
     UniToAnsi narrow(path);
-    return ReadFile(narrow(), mask);
+    return ReadFile(narrow(), mask, refused);
 }
 
 int VxPointList::WriteFile(const char* path) const
@@ -109,8 +125,10 @@ int VxPointList::ReadGsiFile(FILE* file, bool setControlFlags, eVxUnit unit)
     if (!file)
         return 0;
     int count = 0;
+    int lineNumber = 0;
     char line[2048];
     while (std::fgets(line, sizeof line, file)) {
+        ++lineNumber;
         // The item looks at the first 1499 characters of a line; the rest of
         // a longer physical line is passed over, never read as a line of its
         // own.
@@ -124,6 +142,11 @@ int VxPointList::ReadGsiFile(FILE* file, bool setControlFlags, eVxUnit unit)
         p.X = item.GetData(GsiBitEasting, unit);
         p.Y = item.GetData(GsiBitNorthing, unit);
         p.Z = item.GetData(GsiBitHeight, unit);
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) {
+            VxApplicationLogger::Log(2, "GSI file line %d: point %u is not read, a coordinate is not a finite number",
+                                     lineNumber, p.GetId());
+            continue;
+        }
         if (setControlFlags) {
             short flags = 0;
             if (item.MaskData(GsiBitEasting))

@@ -14,10 +14,40 @@
 
 #include <stdlib.h>
 
+#include "core/base/VxLogger.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/model/VxPointList.h"
 
 namespace modeltest {
+
+// The log lines ("<level>:<text>") written while it lives.
+class CaptureLog : public VxLogger
+{
+public:
+    CaptureLog() : VxLogger(4)
+    {
+        m_Master.SetFormat("$mesg");
+        m_Master.AddLogger(this);
+        m_pPrevious = VxApplicationLogger::GetMasterLogger();
+        VxApplicationLogger::RegisterMasterLogger(&m_Master);
+    }
+    ~CaptureLog() override
+    {
+        VxApplicationLogger::RegisterMasterLogger(m_pPrevious);
+        m_Master.SubtractLogger(this);
+    }
+    int Log(int level, const char* text) override
+    {
+        m_All += std::to_string(level) + ":" + text + "\n";
+        return 1;
+    }
+    const std::string& All() const { return m_All; }
+
+private:
+    std::string m_All;
+    VxMasterLogger m_Master;
+    VxMasterLogger* m_pPrevious = nullptr;
+};
 
 using Mask = TVxFormatTable<eVxPointRWMask>;
 

@@ -348,6 +348,42 @@ TEST(VxCameraList, BrokenFilesKeepWhatWasReadBefore)
     }
 }
 
+// One camera that cannot be read costs only itself: the cameras after it
+// are read, and its error names its line.
+TEST(VxCameraList, OneBadCameraOfThree)
+{
+    TempDir dir;
+    const std::string path = dir.file("three.cam");
+    const struct {
+        const char* what;
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"simple file, a number beyond the double range",
+         "{ 1 24 0 0 0 0 0 \"a\" }\n{ 2 1e999 0 0 0 0 0 \"b\" }\n{ 3 26 0 0 0 0 0 \"c\" }\n",
+         "Line: 000002, Status: ParserErrorInvalidNumber"},
+        {"simple file, a word for a number",
+         "{ 1 24 0 0 0 0 0 \"a\" }\n{ 2 25 0 y 0 0 0 \"b\" }\n{ 3 26 0 0 0 0 0 \"c\" }\n",
+         "Line: 000002, Status: ParserErrorNotSpecifiedToken"},
+        {"simple file, a value too many",
+         "{ 1 24 0 0 0 0 0 \"a\" }\n{ 2 25 0 0 0 0 0 \"b\" 7 }\n{ 3 26 0 0 0 0 0 \"c\" }\n",
+         "Line: 000002, Status: ParserErrorNotSpecifiedToken"},
+        {"general file, a number beyond the double range",
+         "CAMERA { ID 1 C 24 }\nCAMERA { ID 2 C 1e999 }\nCAMERA { ID 3 C 26 }\n",
+         "Line: 000002, Status: ParserErrorInvalidNumber"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spit(path, c.text);
+        CaptureLog log;
+        VxCameraList list(path.c_str());
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list.First()->GetId(), 1u);
+        EXPECT_EQ(list.Last()->GetId(), 3u);
+        EXPECT_NE(log.All().find(c.logged), std::string::npos) << log.All();
+    }
+}
+
 TEST(VxCameraList, MissingFilesAndFailedSaves)
 {
     TempDir dir;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -251,7 +253,7 @@ TEST(VxPointListBlock, MeasurementsUpToTheClosingBrace)
     EXPECT_EQ(p->Dy, 2);
 
     // A wrong token inside: one reader error with its line; the points read
-    // before stay.
+    // before stay, and so do the ones after it.
     const std::string bad = "MEASUREMENTS {\n"
                             "    3 7 1.5 -2.5 0.001 0.002\n"
                             "    3 8 10 \"y\" 0 0\n"
@@ -265,7 +267,82 @@ TEST(VxPointListBlock, MeasurementsUpToTheClosingBrace)
     ASSERT_EQ(reader.GetReadErrorCount(), 1);
     EXPECT_EQ(reader.GetReaderErrorList().First()->GetStatus(), ParserErrorNotSpecifiedToken);
     EXPECT_EQ(reader.GetReaderErrorList().First()->GetLine(), 3);
-    EXPECT_EQ(Ids(broken.list), "7");
+    EXPECT_EQ(Ids(broken.list), "7 7");
+}
+
+// Each bad row is refused with one reader error at its line; the rows
+// around it are read, and so is what follows the block.
+TEST(VxPointListBlock, BadRowsAreRefusedOneByOne)
+{
+    const struct {
+        const char* what;
+        const char* rows;  // rows 2 to 4 of the block (lines 3 to 5)
+        const char* photos;  // photo ids read, the first row's 3 included
+        std::vector<std::pair<int, eVxParserStatus>> errors;  // line, status
+    } cases[] = {
+        {"x beyond the double range", "5 8 1e999 2 0 0\n6 9 1 2 0 0\n7 9 1 2 0 0\n", "3 6 7",
+         {{3, ParserErrorInvalidNumber}}},
+        {"photo id beyond the double range", "1e999 8 1 2 0 0\n6 9 1 2 0 0\n7 9 1 2 0 0\n", "3 6 7",
+         {{3, ParserErrorInvalidNumber}}},
+        {"last column beyond the double range", "5 8 1 2 0 -1e999\n6 9 1 2 0 0\n7 9 1 2 0 0\n", "3 6 7",
+         {{3, ParserErrorInvalidNumber}}},
+        {"a word for a number", "5 8 1 y 0 0\n6 9 1 2 0 0\n7 9 1 2 0 0\n", "3 6 7",
+         {{3, ParserErrorNotSpecifiedToken}}},
+        {"two bad rows", "5 8 1e999 2 0 0\n6 9 1 2 0 x\n7 9 1 2 0 0\n", "3 7",
+         {{3, ParserErrorInvalidNumber}, {4, ParserErrorNotSpecifiedToken}}},
+        {"the last row bad", "5 8 1 2 0 0\n6 9 1 2 0 0\n7 9 1 1e999 0 0\n", "3 5 6",
+         {{5, ParserErrorInvalidNumber}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            std::string("MEASUREMENTS {\n3 7 1.5 -2.5 0.001 0.002\n") + c.rows + "}\nAFTER 5\n";
+        Measurements m;
+        TextReader reader(text, "project.pro");
+        VxReaderObject block("MEASUREMENTS", Link(&m, &Measurements::OnBlock));
+        VxReaderObject tail("AFTER", &m.after);
+        reader.RegisterObject(block);
+        reader.RegisterObject(tail);
+        reader.DoProcess(true);
+        std::string photos;
+        for (const VxPoint* p = m.list.First(); p; p = p->Next())
+            photos += (photos.empty() ? "" : " ") + std::to_string(p->PhotoId);
+        EXPECT_EQ(photos, c.photos);
+        std::vector<std::pair<int, eVxParserStatus>> errors;
+        for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next())
+            errors.emplace_back(e->GetLine(), e->GetStatus());
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(m.currentAfterRead, VxTokenBlockEnd);
+        EXPECT_EQ(m.after, 5);
+    }
+}
+
+// A coordinate file with values that are not finite numbers: those lines
+// are refused with a reader error naming the file and the line; nothing
+// read is lost at the next save.
+TEST_F(PointFile, NonFiniteValuesAreRefused)
+{
+    const std::string path = Make("points.coo", "1 123 1 2 3\n"
+                                                "2 123 1e999 2 3\n"
+                                                "3 123 1 inf 3\n"
+                                                "4 123 1 2 nan\n"
+                                                "5 123 -INF 2 3\n"
+                                                "6 123 4 5 6\n");
+    const Mask numbered = Layout({1, 5, 10, 11, 12});
+    CaptureLog log;
+    VxPointList list;
+    int refused = 0;
+    EXPECT_EQ(list.ReadFile(path.c_str(), numbered, &refused), 2);
+    EXPECT_EQ(Ids(list), "1 6");
+    EXPECT_EQ(refused, 4);
+    for (int line : {2, 3, 4, 5})
+        EXPECT_NE(log.All().find("2:Point file " + path + ", line " + std::to_string(line) + ": point " +
+                                 std::to_string(line) + " is not read"),
+                  std::string::npos)
+            << log.All();
+    ASSERT_EQ(list.WriteFile(path.c_str()), 1);
+    VxPointList again;
+    EXPECT_EQ(again.ReadFile(path.c_str(), numbered), 2);
 }
 
 TEST(VxPointListMerge, MergeCooCoo2CopiesTheExtraFieldsOnly)
