@@ -446,12 +446,30 @@ int VxPointCloudContainer::Read(const wchar_t* path) {
 
 // ---------------------------------------------------------------- PTS
 
+namespace {
+
+// A point without a position ("inf", "nan", "1e999") is not taken into the
+// cloud, which would keep it for ever; counted for the report.
+bool FiniteCoordinates(const VxScanPoint3d& p, int& refused) {
+  if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) return true;
+  ++refused;
+  return false;
+}
+
+void ReportRefused(int refused) {
+  if (refused > 0)
+    VxApplicationLogger::Log(2, "Point cloud file: %d points not read, their coordinates are not finite numbers", refused);
+}
+
+}  // namespace
+
 VxPointCloud* VxPointCloudContainer::ReadPtsFile(FILE* file, unsigned long long maxReserve) {
   if (!file) return nullptr;
   VxProfiler profiler("ReadPTS fp");
   VxCLocale locale(LC_ALL, "C");
   VxPointCloud* cloud = AddCloud();
   unsigned long long budget = maxReserve;
+  int refused = 0;
   try {
     char line[1000];
     char* fields[8];
@@ -474,6 +492,7 @@ VxPointCloud* VxPointCloudContainer::ReadPtsFile(FILE* file, unsigned long long 
       p.x = std::strtod(fields[0], nullptr);
       p.y = std::strtod(fields[1], nullptr);
       p.z = std::strtod(fields[2], nullptr);
+      if (!FiniteCoordinates(p, refused)) continue;
       auto intensityByte = [](const char* text) {
         // -2000 ... 2000 onto 0 ... 255; values beyond the range give its end.
         const double i = static_cast<double>(std::strtol(text, nullptr, 10));
@@ -496,6 +515,7 @@ VxPointCloud* VxPointCloudContainer::ReadPtsFile(FILE* file, unsigned long long 
   } catch (const std::bad_alloc&) {
     dbgprintf("Error Create Pointcloud: %zu", cloud->Count());
   }
+  ReportRefused(refused);
   UpdateCenterAndBox(cloud);
   return cloud;
 }
@@ -524,6 +544,7 @@ VxPointCloud* VxPointCloudContainer::ObsolteReadPlyFile(std::istream& is, unsign
   unsigned long long budget = maxReserve;
   bool header = true;
   int properties = 0;
+  int refused = 0;
   // Only the properties of the vertex element describe the point lines;
   // those of a face element after it do not make vertex lines shorter.
   bool vertexProperties = true;
@@ -558,6 +579,7 @@ VxPointCloud* VxPointCloudContainer::ObsolteReadPlyFile(std::istream& is, unsign
       p.x = static_cast<double>(static_cast<float>(std::strtod(tokens[0].c_str(), nullptr)));
       p.y = static_cast<double>(static_cast<float>(std::strtod(tokens[1].c_str(), nullptr)));
       p.z = static_cast<double>(static_cast<float>(std::strtod(tokens[2].c_str(), nullptr)));
+      if (!FiniteCoordinates(p, refused)) continue;
       auto byte = [&](int i) {
         return static_cast<uint32_t>(static_cast<unsigned long>(std::strtol(tokens[i].c_str(), nullptr, 10)) & 0xFF);
       };
@@ -567,6 +589,7 @@ VxPointCloud* VxPointCloudContainer::ObsolteReadPlyFile(std::istream& is, unsign
   } catch (const std::bad_alloc&) {
     dbgprintf("Error Create Pointcloud: %zu", cloud->Count());
   }
+  ReportRefused(refused);
   UpdateCenterAndBox(cloud);
   return cloud;
 }

@@ -347,6 +347,25 @@ TEST_F(CloudFile, PtsColumnsAndIntensity) {
   }
 }
 
+// Points without a position are not read into a cloud: the box stays
+// finite and the rest is read.
+TEST_F(CloudFile, NonFiniteCoordinatesAreNotRead) {
+  VxPointCloudContainer box;
+  VxPointCloud* pts = box.ReadPtsFile(Make("scan.pts", "1 2 3\ninf 2 3\n1 nan 3\n1 2 1e999\n4 5 6\n").c_str());
+  ASSERT_NE(pts, nullptr);
+  ASSERT_EQ(pts->Count(), 2u);
+  EXPECT_EQ((*pts)[1].x, 4.0);
+  EXPECT_EQ(box.GetBoundingBox().Xmax(), 4.0);
+  const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                             "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+                             "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n";
+  VxPointCloudContainer plyBox;
+  VxPointCloud* ply = plyBox.ObsolteReadPlyFile(
+      Make("cloud.ply", header + "1 2 3 0 0 1 1 2 3\nnan 2 3 0 0 1 1 2 3\n4 5 6 0 0 1 1 2 3\n").c_str());
+  ASSERT_NE(ply, nullptr);
+  EXPECT_EQ(ply->Count(), 2u);
+}
+
 TEST_F(CloudFile, PtsWritingAndCountOnlyFiles) {
   VxPointCloud c;
   VxScanPoint3d p(1, 2, 3, 0x1E140A);  // grey value 18
