@@ -16,6 +16,7 @@
 #include "cadhost/arx/dbents.h"
 #include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbmain.h"
+#include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbspline.h"

@@ -3,6 +3,7 @@
 #include "cadhost/arx/dbdatabase.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbtext.h"
@@ -40,6 +41,8 @@ constinit const AcRxClass kDbBlockReference{"AcDbBlockReference", "INSERT", &kDb
 constinit const AcRxClass kDbRasterImageDef{"AcDbRasterImageDef", "IMAGEDEF", &kDbObject};
 constinit const AcRxClass kDbRasterImage{"AcDbRasterImage", "IMAGE", &kDbEntity};
 constinit const AcRxClass kDbSpline{"AcDbSpline", "SPLINE", &kDbCurve};
+constinit const AcRxClass kDbMlineStyle{"AcDbMlineStyle", "MLINESTYLE", &kDbObject};
+constinit const AcRxClass kDbMline{"AcDbMline", "MLINE", &kDbEntity};
 constinit const AcRxClass kDbSymbolTable{"AcDbSymbolTable", "TABLE", &kDbObject};
 constinit const AcRxClass kDbBlockTable{"AcDbBlockTable", "TABLE", &kDbSymbolTable};
 constinit const AcRxClass kDbLayerTable{"AcDbLayerTable", "TABLE", &kDbSymbolTable};
@@ -89,6 +92,8 @@ AcRxClass* AcDbBlockReference::desc() noexcept { return rx(kDbBlockReference); }
 AcRxClass* AcDbRasterImageDef::desc() noexcept { return rx(kDbRasterImageDef); }
 AcRxClass* AcDbRasterImage::desc() noexcept { return rx(kDbRasterImage); }
 AcRxClass* AcDbSpline::desc() noexcept { return rx(kDbSpline); }
+AcRxClass* AcDbMlineStyle::desc() noexcept { return rx(kDbMlineStyle); }
+AcRxClass* AcDbMline::desc() noexcept { return rx(kDbMline); }
 AcRxClass* AcDbSymbolTable::desc() noexcept { return rx(kDbSymbolTable); }
 AcRxClass* AcDbBlockTable::desc() noexcept { return rx(kDbBlockTable); }
 AcRxClass* AcDbLayerTable::desc() noexcept { return rx(kDbLayerTable); }

@@ -10,6 +10,7 @@
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
 #include "cadhost/arx/dbimage.h"
+#include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"
@@ -189,6 +190,22 @@ private:
             line.integer("loaded", def->isLoaded()).raw("size", number(def->size().x) + "," + number(def->size().y));
             mOut << line.str() << '\n';
             xdataLine(*def);
+        } else if (const auto* style = AcDbMlineStyle::cast(o)) {
+            const AcDbObject* owner = ObjectAccess::find(ObjectAccess::owner(*style));
+            DumpLine line(head("mlinestyle", *style));
+            line.raw("owner", handleText(owner ? owner->handle().value() : 0)).text("name", style->name());
+            std::string elements;
+            for (int i = 0; i < style->numElements(); ++i) {
+                double offset = 0;
+                AcCmColor colour;
+                AcDbObjectId linetype;
+                style->getElementAt(i, offset, colour, linetype);
+                elements += (i ? "|" : "") + number(offset) + ":" + colourText(colour) + ":" +
+                            (linetype.isNull() ? "-" : handleText(linetype.handle().value()));
+            }
+            line.raw("elements", elements.empty() ? "-" : elements);
+            mOut << line.str() << '\n';
+            xdataLine(*style);
         } else if (o)
             mOut << "# " << handleText(o->handle().value()) << ' ' << o->isA()->name() << " not dumped\n";
     }
@@ -295,6 +312,8 @@ private:
             ok = entry(f);
         else if (keyword == "xrecord")
             ok = xrecord(f);
+        else if (keyword == "mlinestyle")
+            ok = mlineStyle(f);
         else if (keyword == "imagedef")
             ok = imageDef(f);
         else if (keyword == "xdataof")
@@ -434,6 +453,11 @@ private:
         if (ok && f.hasWord("invisible"))
             entity->setVisibility(AcDb::kInvisible);
         ok = ok && setXData(*entity, f);
+        if (ok && AcDbMline::cast(entity)) {
+            std::uint64_t style = 0;
+            f.handle("style", style);
+            mMlineStyles.emplace_back(id, style);
+        }
         if (ok && AcDbRasterImage::cast(entity)) {
             std::uint64_t def = 0;
             f.handle("def", def);
@@ -496,6 +520,42 @@ private:
             return fail("entry needs a dictionary, a key and an object");
         mEntries.push_back({dict, key, child});
         return true;
+    }
+
+    bool mlineStyle(DumpFields& f)
+    {
+        std::uint64_t handle = 0;
+        std::string name;
+        if (!newHandle(f, handle) || !f.text("name", name))
+            return fail(f.error().empty() ? "bad multiline style" : f.error());
+        auto* style = new AcDbMlineStyle();
+        add(style, 0, handle);
+        style->setName(name.c_str());
+        const std::string elements = f.rawValue("elements");
+        bool ok = true;
+        std::size_t start = 0;
+        while (ok && elements != "-" && start <= elements.size()) {
+            const std::size_t bar = elements.find('|', start);
+            const std::string item = elements.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            const std::size_t c1 = item.find(':'), c2 = item.rfind(':');
+            double offset = 0;
+            AcCmColor colour;
+            std::uint64_t linetype = 0;
+            const std::string ltype = c2 == std::string::npos ? std::string() : item.substr(c2 + 1);
+            ok = c1 != std::string::npos && c2 > c1 && parseNumber(std::string_view(item).substr(0, c1), offset) &&
+                 parseColour(std::string_view(item).substr(c1 + 1, c2 - c1 - 1), colour) &&
+                 (ltype == "-" || (parseHandle(ltype, linetype) && idOf(linetype)));
+            if (ok) {
+                int index = 0;
+                style->addElement(index, offset, colour,
+                                  AcDbObjectId().setFromOldId(static_cast<Adesk::IntDbId>(idOf(linetype))));
+            }
+            if (bar == std::string::npos)
+                break;
+            start = bar + 1;
+        }
+        style->close();
+        return ok || fail("bad multiline style element");
     }
 
     bool imageDef(DumpFields& f)
@@ -654,6 +714,14 @@ private:
             if (def)
                 ObjectAccess::setImageDefOf(*image, def);
         }
+        for (const auto& [mlineId, styleHandle] : mMlineStyles) {
+            auto* mline = AcDbMline::cast(ObjectAccess::find(mlineId));
+            const std::uint64_t style = idOf(styleHandle);
+            if (styleHandle != 0 && (!style || !AcDbMlineStyle::cast(ObjectAccess::find(style))))
+                return fail("multiline " + handleText(mline->handle().value()) + " names no multiline style");
+            if (style)
+                ObjectAccess::setMlineStyleOf(*mline, style);
+        }
         for (const auto& [name, value] : mVars)
             if (!variable(name, value))
                 return false;
@@ -693,6 +761,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mOwners;  // dictionary, owner handles
     std::vector<std::pair<resbuf*, std::uint64_t>> mReferences;   // groups naming objects
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mImageDefs;  // image id, definition handle
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> mMlineStyles;  // multiline id, style handle
     std::string mError;
 };
 

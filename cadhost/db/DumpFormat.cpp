@@ -5,6 +5,7 @@
 
 #include "cadhost/arx/dbents.h"
 #include "cadhost/arx/dbpl.h"
+#include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbsymtb.h"
@@ -987,6 +988,42 @@ AcDbEntity* readSpline(DumpFields& fields, const AcDbDatabase&)
     return spline;
 }
 
+void writeMline(const AcDbEntity& entity, DumpLine& line)
+{
+    const auto& m = static_cast<const AcDbMline&>(entity);
+    const AcDbObject* style = ObjectAccess::find(static_cast<std::uint64_t>(m.style().asOldId()));
+    line.raw("style", handleText(style ? style->handle().value() : 0)).integer("just", m.justification());
+    line.real("scale", m.scale()).point("normal", m.normal().asPoint()).integer("closed", m.closedMline());
+    std::string list;
+    for (int i = 0; i < m.numVertices(); ++i)
+        list += (i ? "|" : "") + pointText(m.vertexAt(i));
+    line.raw("vertices", list.empty() ? "-" : list);
+}
+
+AcDbEntity* readMline(DumpFields& fields, const AcDbDatabase&)
+{
+    long long just = 0, closed = 0;
+    double scale = 0;
+    AcGePoint3d normal;
+    AcArray<AcGePoint3d> vertices;
+    if (!fields.integer("just", just) || !fields.real("scale", scale) || !fields.point("normal", normal) ||
+        !fields.integer("closed", closed))
+        return nullptr;
+    auto* m = new AcDbMline();
+    if (just < 0 || just > 2 || m->setScale(scale) != Acad::eOk || m->setNormal(normal.asVector()) != Acad::eOk ||
+        !parsePoints(fields.rawValue("vertices"), vertices)) {
+        delete m;
+        fields.fail("bad multiline");
+        return nullptr;
+    }
+    m->setJustification(static_cast<Mline::MlineJustification>(just));
+    m->setClosedMline(closed != 0);
+    for (const AcGePoint3d& p : vertices)
+        m->appendSeg(p);
+    return m;
+}
+
+const AcRxClass* mlineClass() { return AcDbMline::desc(); }
 const AcRxClass* splineClass() { return AcDbSpline::desc(); }
 const AcRxClass* imageClass() { return AcDbRasterImage::desc(); }
 const AcRxClass* textClass() { return AcDbText::desc(); }
@@ -1009,7 +1046,7 @@ constexpr EntityCodec kCodecs[] = {
     {polylineClass, writePolyline, readPolyline}, {lwPolylineClass, writeLwPolyline, readLwPolyline},
     {textClass, writeText, readText},             {mtextClass, writeMText, readMText},
     {insertClass, writeInsert, readInsert},       {imageClass, writeImage, readImage},
-    {splineClass, writeSpline, readSpline},
+    {splineClass, writeSpline, readSpline},       {mlineClass, writeMline, readMline},
 };
 }  // namespace
 

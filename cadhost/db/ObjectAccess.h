@@ -12,6 +12,7 @@
 #include "cadhost/arx/dbmain.h"
 
 class AcDbBlockTableRecord;
+class AcDbMline;
 class AcDbSpline;
 class AcDbRasterImage;
 class AcDbRasterImageDef;
@@ -127,6 +128,7 @@ public:
     static void setImageDef(AcDbRasterImageDef& def, const std::string& source, const std::string& active,
                             bool loaded, double width, double height);
     static void setImageDefOf(AcDbRasterImage& image, std::uint64_t def) noexcept;
+    static void setMlineStyleOf(AcDbMline& mline, std::uint64_t style) noexcept;
     static std::vector<AcGePoint3d>& splineFitPoints(AcDbSpline& spline) noexcept;
     static SubentityList& subentities(const AcDbSubentityOwner& owner) noexcept;
     static DictionaryIndex* dictionaryIndex(const AcDbDictionary& dictionary) noexcept;
