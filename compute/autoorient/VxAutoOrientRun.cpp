@@ -73,8 +73,10 @@ VxAutoOrientSummary::eOutcome OutcomeOf(const VxAutoOrientSummary& summary)
 
 // Why a user photo is not oriented by the run.
 std::string ReasonNotOriented(const VxOrientAuto& orient, const VxProject& working, unsigned int id,
-                              const std::set<unsigned int>& inSmallerGroup)
+                              const std::set<unsigned int>& inSmallerGroup, const std::map<unsigned int, std::string>& aboveLimit)
 {
+    if (const auto failed = aboveLimit.find(id); failed != aboveLimit.end())
+        return failed->second;
     const auto recorded = orient.GetLeftOut().find(id);
     if (recorded != orient.GetLeftOut().end())
         return recorded->second;
@@ -89,7 +91,8 @@ std::string ReasonNotOriented(const VxOrientAuto& orient, const VxProject& worki
     return "not oriented by the block orientation";
 }
 
-void FillPhotos(VxAutoOrientSummary& summary, VxProject& user, VxOrientAuto& orient)
+void FillPhotos(VxAutoOrientSummary& summary, VxProject& user, VxOrientAuto& orient,
+                const std::map<unsigned int, std::string>& aboveLimit)
 {
     VxProject& working = orient.GetWorkingProject();
     summary.usablePhotos = orient.CountUsablePhotos();
@@ -107,7 +110,7 @@ void FillPhotos(VxAutoOrientSummary& summary, VxProject& user, VxOrientAuto& ori
             continue;
         }
         summary.leftOut.push_back({photo->GetId(), photo->GetName().chars(),
-                                   ReasonNotOriented(orient, working, photo->GetId(), inSmallerGroup)});
+                                   ReasonNotOriented(orient, working, photo->GetId(), inSmallerGroup, aboveLimit)});
     }
 }
 
@@ -180,6 +183,61 @@ double VxImageLengthInPixels(VxProject& project, double mm)
     return oriented > 0 && pixelSum > 0.0 ? mm / (pixelSum / oriented) : 0.0;
 }
 
+namespace {
+
+// The squared reprojection errors (pixels) of the photo's measurements of
+// the points; false for a measurement that cannot be projected.
+template <typename Visit>
+void ForEachResidual(const VxIdMap<VxPoint>& points, VxPhoto& photo, Visit visit)
+{
+    for (const VxPoint* imo = photo.GetImoList()->First(); imo; imo = imo->Next()) {
+        const VxPoint* point = points.Find(imo->GetId());
+        if (!point)
+            continue;
+        VxPoint projected(*point);
+        VxPoint measured(*imo);
+        if (!photo.ConvertBiko(&projected, ObjectToPixel) || !photo.ConvertBiko(&measured, BikoToPixel))
+            continue;
+        const double dx = projected.X - measured.X, dy = projected.Y - measured.Y;
+        visit(imo->GetId(), dx * dx + dy * dy);
+    }
+}
+
+}  // namespace
+
+std::vector<VxPhotoAboveLimit> VxUnorientPhotosAboveLimit(VxProject& project, double limitPx)
+{
+    std::vector<VxPhotoAboveLimit> failed;
+    VxIdMap<VxPoint> points(project.GetCooList());
+    for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next()) {
+        if (!photo->HasAOR())
+            continue;
+        double sum = 0.0;
+        int observations = 0;
+        ForEachResidual(points, *photo, [&](unsigned int, double squared) {
+            sum += squared;
+            ++observations;
+        });
+        const double rms = observations > 0 ? std::sqrt(sum / observations) : 0.0;
+        // A photo without a measured object point has nothing that shows its
+        // orientation; NaN residuals fail too.
+        if (observations > 0 && rms <= limitPx)
+            continue;
+        failed.push_back({photo->GetId(), rms, observations});
+        photo->SetHasAOR(false);
+    }
+    if (!failed.empty())
+        project.GetPhotoList()->NotifyChanged(nullptr, nullptr);
+    return failed;
+}
+
+std::string VxAboveLimitReason(const VxPhotoAboveLimit& photo, double limitPx)
+{
+    if (photo.observations == 0)
+        return "oriented without any measured object point";
+    return Printf("residuals %.2f px rms above the run's pixel limit of %.2f px", photo.rmsPx, limitPx);
+}
+
 void VxReprojectionStatistics(VxProject& project, double& rmsPx, int& observations, double& meanTrack)
 {
     rmsPx = 0.0;
@@ -191,19 +249,11 @@ void VxReprojectionStatistics(VxProject& project, double& rmsPx, int& observatio
     for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next()) {
         if (!photo->HasAOR())
             continue;
-        for (const VxPoint* imo = photo->GetImoList()->First(); imo; imo = imo->Next()) {
-            const VxPoint* point = points.Find(imo->GetId());
-            if (!point)
-                continue;
-            VxPoint projected(*point);
-            VxPoint measured(*imo);
-            if (!photo->ConvertBiko(&projected, ObjectToPixel) || !photo->ConvertBiko(&measured, BikoToPixel))
-                continue;
-            const double dx = projected.X - measured.X, dy = projected.Y - measured.Y;
-            sum += dx * dx + dy * dy;
+        ForEachResidual(points, *photo, [&](unsigned int id, double squared) {
+            sum += squared;
             ++observations;
-            observed.insert(imo->GetId());
-        }
+            observed.insert(id);
+        });
     }
     if (observations > 0) {
         rmsPx = std::sqrt(sum / observations);
@@ -244,7 +294,14 @@ VxAutoOrientSummary VxRunAutoOrient(VxProject& user, const VxAutoOrientOptions& 
     summary.status = orient.GetRunStatus();
     summary.noPairs = orient.EndedWithoutPairs() && summary.status == VxOrientAuto::RunOk;
 
-    FillPhotos(summary, user, orient);
+    // Photos whose residuals fail the pixel limit are not oriented.
+    std::map<unsigned int, std::string> aboveLimit;
+    if (summary.status == VxOrientAuto::RunOk) {
+        const double limit = orient.GetMaxPixelError();
+        for (const VxPhotoAboveLimit& photo : VxUnorientPhotosAboveLimit(orient.GetWorkingProject(), limit))
+            aboveLimit[photo.photoId] = VxAboveLimitReason(photo, limit);
+    }
+    FillPhotos(summary, user, orient, aboveLimit);
     FillQuality(summary, orient);
     summary.secondsFeatures = orient.m_TimeFeatures.Value();
     summary.secondsPairs = orient.m_TimePairSearch.Value();

@@ -101,3 +101,20 @@ double VxImageLengthInPixels(VxProject& project, double mm);
 // oriented photos (pixels), with the measurement count and the mean track
 // length; measurements without an object point do not count.
 void VxReprojectionStatistics(VxProject& project, double& rmsPx, int& observations, double& meanTrack);
+
+// An oriented photo whose final residuals fail the run's pixel limit.
+struct VxPhotoAboveLimit
+{
+    unsigned int photoId = 0;
+    double rmsPx = 0.0;        // its reprojection error (root mean square)
+    int observations = 0;      // its measurements with an object point
+};
+
+// A photo counts as oriented only when the root mean square of its
+// reprojection errors is within the run's pixel limit: the orientation is
+// taken off every oriented photo of the project above the limit, or
+// without any measured object point, and those photos are returned.
+std::vector<VxPhotoAboveLimit> VxUnorientPhotosAboveLimit(VxProject& project, double limitPx);
+
+// The left-out reason of such a photo.
+std::string VxAboveLimitReason(const VxPhotoAboveLimit& photo, double limitPx);

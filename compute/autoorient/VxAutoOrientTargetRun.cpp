@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 
 #include "compute/project/VxProject.h"
 #include "compute/project/VxVirtualProject.h"
@@ -40,8 +41,12 @@ VxAutoOrientTargetSummary::eOutcome OutcomeOf(const VxAutoOrientTargetSummary& s
 }
 
 // Why a user photo is not oriented by the run.
-std::string ReasonNotOriented(VxOrientAutoTarget& orient, const VxPhoto* copy)
+std::string ReasonNotOriented(VxOrientAutoTarget& orient, const VxPhoto* copy,
+                              const std::map<unsigned int, std::string>& aboveLimit)
 {
+    if (copy)
+        if (const auto failed = aboveLimit.find(copy->GetId()); failed != aboveLimit.end())
+            return failed->second;
     if (!copy)
         return "not a usable photo (inactive, not digital or without camera)";
     if (orient.GetRunStatus() != VxOrientAutoTarget::RunOk)
@@ -55,7 +60,8 @@ std::string ReasonNotOriented(VxOrientAutoTarget& orient, const VxPhoto* copy)
     return "no pair with another photo";
 }
 
-void FillPhotos(VxAutoOrientTargetSummary& summary, VxProject& user, VxOrientAutoTarget& orient)
+void FillPhotos(VxAutoOrientTargetSummary& summary, VxProject& user, VxOrientAutoTarget& orient,
+                const std::map<unsigned int, std::string>& aboveLimit)
 {
     VxProject& working = orient.GetWorkingProject();
     summary.usablePhotos = orient.CountUsablePhotos();
@@ -67,7 +73,7 @@ void FillPhotos(VxAutoOrientTargetSummary& summary, VxProject& user, VxOrientAut
             ++summary.orientedPhotos;
             continue;
         }
-        summary.leftOut.push_back({photo->GetId(), photo->GetName().chars(), ReasonNotOriented(orient, copy)});
+        summary.leftOut.push_back({photo->GetId(), photo->GetName().chars(), ReasonNotOriented(orient, copy, aboveLimit)});
     }
 }
 
@@ -142,7 +148,14 @@ VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::stri
     comm.SetHWnd(nullptr);
 
     summary.status = orient.GetRunStatus();
-    FillPhotos(summary, user, orient);
+    // Photos whose residuals fail the pixel limit are not oriented.
+    std::map<unsigned int, std::string> aboveLimit;
+    if (summary.status == VxOrientAutoTarget::RunOk) {
+        const double limit = orient.m_Orientation.GetMaxPixelError();
+        for (const VxPhotoAboveLimit& photo : VxUnorientPhotosAboveLimit(orient.GetWorkingProject(), limit))
+            aboveLimit[photo.photoId] = VxAboveLimitReason(photo, limit);
+    }
+    FillPhotos(summary, user, orient, aboveLimit);
     FillQuality(summary, orient);
     summary.outcome = OutcomeOf(summary);
     summary.engineRuns = orient.GetContext().GetEngineRuns();

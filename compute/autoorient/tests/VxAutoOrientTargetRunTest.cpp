@@ -137,3 +137,53 @@ TEST_F(TargetRun, RunsThatChangeNothing)
 }
 
 }  // namespace
+
+// A photo counts as oriented only when its residuals are within the run's
+// pixel limit (15 px without calibration): with a camera constant of 3 mm
+// for the field's 8 mm the block cannot fit, and most photos keep residuals
+// of 15 to 40 px. They are neither reported as oriented nor handed over.
+TEST_F(TargetRun, ResidualsAboveThePixelLimitAreNotOriented)
+{
+    TargetFieldOptions fieldOptions;
+    fieldOptions.cOffset = -5.0;
+    TargetField field(folder.dir, fieldOptions);
+    const VxAutoOrientTargetSummary s = VxRunAutoOrientTarget(field.Project(), field.CooFile(), 0, options, {}, &page);
+    EXPECT_NE(s.outcome, VxAutoOrientTargetSummary::AllOriented);
+    EXPECT_LT(s.orientedPhotos, 8);
+    EXPECT_EQ(CountOriented(field.Project()), s.orientedPhotos);
+    EXPECT_LE(s.rmsPx, 15.0);
+    const std::vector<std::string> lines = VxFormatAutoOrientTargetSummary(s);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("left out", 0) == 0 && l.find("above the run's pixel limit of 15.00 px") != std::string::npos;
+    }));
+}
+
+// The rule of both runs: a photo whose reprojection errors exceed the
+// limit, or that measures no object point, loses its orientation; the others
+// keep theirs.
+TEST(PixelLimit, PhotosAboveTheLimitLoseTheirOrientation)
+{
+    orient_test::KitProject kit(autoorient_test::TargetFieldScene(4));
+    VxProject& project = kit.Project();
+    ASSERT_EQ(CountOriented(project), 4);
+    // Photo 2 turned by a few pixels' worth, photo 3 without measurements.
+    const VxPhoto* two = kit.Photo(2);
+    ASSERT_GT(two->CountImo(), 5);
+    for (VxPoint* imo = kit.Photo(2)->GetImoList()->First(); imo; imo = imo->Next())
+        imo->X += 6.0 * autoorient_test::TargetFieldCamera().pixel;
+    kit.Photo(3)->DestroyImo();
+    const std::vector<VxPhotoAboveLimit> failed = VxUnorientPhotosAboveLimit(project, 5.0);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].photoId, 2u);
+    EXPECT_NEAR(failed[0].rmsPx, 6.0, 0.01);
+    EXPECT_EQ(VxAboveLimitReason(failed[0], 5.0), "residuals 6.00 px rms above the run's pixel limit of 5.00 px");
+    EXPECT_EQ(failed[1].photoId, 3u);
+    EXPECT_EQ(failed[1].observations, 0);
+    EXPECT_EQ(VxAboveLimitReason(failed[1], 5.0), "oriented without any measured object point");
+    EXPECT_TRUE(kit.Photo(1)->HasAOR());
+    EXPECT_FALSE(kit.Photo(2)->HasAOR());
+    EXPECT_FALSE(kit.Photo(3)->HasAOR());
+    EXPECT_TRUE(kit.Photo(4)->HasAOR());
+    // Within the limit nothing changes.
+    EXPECT_TRUE(VxUnorientPhotosAboveLimit(project, 5.0).empty());
+}

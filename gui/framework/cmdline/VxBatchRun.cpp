@@ -217,8 +217,11 @@ void VxBatchRun::StepOrient() {
       return StepEnd();
     m_bChanged = true;
     CDlgTextProgressSingleton::Show();
-    if (!ran || CountOriented(m_pDoc->GetProject()) == 0)
+    const int oriented = CountOriented(m_pDoc->GetProject());
+    if (!ran || oriented == 0)
       Worse(kVxExitNoOrientation);
+    else if (oriented < m_pDoc->GetProject()->GetPhotoList()->Count())
+      Worse(kVxExitInputSkipped);  // photos left out or failing the pixel limit
   } else if (orient) {
     Worse(kVxExitNoOrientation);  // nothing to orient
   }
