@@ -298,7 +298,33 @@ void VxOrientAutoBase::FinishResultIntoProject()
     points->SetNotify(true);
     points->NotifyChanged(nullptr, nullptr);
 
+    TransferLokalSystem(*user);
     user->GetAutoOrientRelorPair() = m_Project.GetAutoOrientRelorPair();
     user->CopyPhotoImoToImo(true);
     user->SetDirty(true);
+}
+
+void VxOrientAutoBase::TransferLokalSystem(VxProject& user)
+{
+    // The run's points are in the frame of the working project's local
+    // system. A user's project without a valid system of its own takes it
+    // over, so that a later bundle adjustment of the result has its datum
+    // (with the system left empty the adjustment cannot start).
+    eTrafo3DStatus status{};
+    if (user.GetLokalSystem().IsValid(status, user.GetCooList(), false))
+        return;
+    VxLokalSystem system = m_Project.GetLokalSystem();
+    const unsigned int start = m_nTransferIdOffset != 0 ? GetTieStartId() : 0;
+    auto moved = [&](unsigned int& id) {
+        if (start != 0 && id >= start)
+            id += m_nTransferIdOffset;
+    };
+    for (unsigned int* id : {&system.m_nFirstId, &system.m_nSecondId, &system.m_nThirdId, &system.m_nOriginId})
+        moved(*id);
+    for (VxLokalSystem::Distance& d : system.m_Distance) {
+        moved(d.m_nPointA);
+        moved(d.m_nPointB);
+    }
+    if (system.IsValid(status, user.GetCooList(), false))
+        user.GetLokalSystem() = system;
 }

@@ -99,6 +99,9 @@ protected:
     // id of the user photos' measurements and control points when they
     // would collide with one; returns the offset added (0: none).
     unsigned int MoveTieIdsAboveUserIds(VxProject* userProject);
+    // The working project's local system into a user's project that has no
+    // valid one (after the points have moved, with their ids).
+    void TransferLokalSystem(VxProject& user);
 
     VxVirtualProject* m_pMeasure = nullptr;
     VxProject m_Project;

@@ -36,7 +36,26 @@ bool VXBundleAdjustBatch::DlgSelPhotos()
 
 bool VXBundleAdjustBatch::DlgSelKoordSys() { return true; }
 bool VXBundleAdjustBatch::DlgNotValidVWS() { return true; }
-bool VXBundleAdjustBatch::DlgAob() { return true; }
+bool VXBundleAdjustBatch::DlgAob()
+{
+    // Without a dialog and without a distance, a block that the control
+    // points do not hold takes its scale from the local system's distance
+    // (as the automatic orientation defines it); otherwise its scale would
+    // be free and the normal equations singular.
+    if (ValidateActiveAOB() != 0 || TestPInfos())
+        return true;
+    VxBundleAOB* first = GetAobList()->First();
+    const VxLokalSystem::Distance& scale = GetOrientProject()->GetLokalSystem().m_Distance[0];
+    if (first && scale.m_nPointA != 0 && scale.m_nPointB != 0 && scale.m_dLength > 0.0) {
+        first->Point1 = scale.m_nPointA;
+        first->Point2 = scale.m_nPointB;
+        first->Value = scale.m_dLength;
+        first->Kind = 123;
+        first->SetActive(true);
+        ValidateActiveAOB();
+    }
+    return true;
+}
 bool VXBundleAdjustBatch::PrepareRedoGlobal() { return true; }
 
 int VXBundleAdjustBatch::DlgBundleResult()

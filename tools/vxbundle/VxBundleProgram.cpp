@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <ostream>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "compute/orient/VXBundleAdjustBatch.h"
+#include "compute/orient/VxKalibCameraQualityInfo.h"
+#include "core/model/VxCameraList.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxFormatText.h"
 #include "core/base/VxPathHelpers.h"
@@ -21,8 +24,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: vxbundle [--write] [--repeat N] [--engine-dir DIR] [--time-limit SECONDS] [--kloader PROGRAM] "
-    "PROJECT.pro\n";
+    "usage: vxbundle [--write] [--repeat N] [--engine-dir DIR] [--time-limit SECONDS] [--kloader PROGRAM]\n"
+    "                [--calibrate CAMERA_ID [--calibrate-parts c,pp,radial]] PROJECT.pro\n";
 
 struct Arguments
 {
@@ -32,7 +35,33 @@ struct Arguments
     double timeLimit = 0;
     std::string kloader;
     std::string project;
+    unsigned int calibrate = 0;  // the camera to calibrate, 0 none
+    // The parameter groups calibrated: camera constant, principal point,
+    // radial distortion.
+    bool constant = true, principalPoint = true, radial = true;
+    bool partsGiven = false;
 };
+
+// "c,pp,radial" or a part of it.
+bool ParseParts(const std::string& list, Arguments& a)
+{
+    a.constant = a.principalPoint = a.radial = false;
+    std::size_t begin = 0;
+    while (begin <= list.size()) {
+        const std::size_t end = std::min(list.find(',', begin), list.size());
+        const std::string part = list.substr(begin, end - begin);
+        if (part == "c")
+            a.constant = true;
+        else if (part == "pp")
+            a.principalPoint = true;
+        else if (part == "radial")
+            a.radial = true;
+        else
+            return false;
+        begin = end + 1;
+    }
+    return a.constant || a.principalPoint || a.radial;
+}
 
 template <class T>
 bool Number(const char* text, T& value)
@@ -62,6 +91,19 @@ bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
                 return false;
             }
             ++i;
+        } else if (arg == "--calibrate") {
+            if (!value || !Number(value, a.calibrate) || a.calibrate == 0) {
+                why = "--calibrate needs a camera number";
+                return false;
+            }
+            ++i;
+        } else if (arg == "--calibrate-parts") {
+            if (!value || !ParseParts(value, a)) {
+                why = "--calibrate-parts needs a list of c, pp and radial";
+                return false;
+            }
+            a.partsGiven = true;
+            ++i;
         } else if (arg == "--engine-dir" || arg == "--kloader") {
             if (!value || !*value) {
                 why = arg + " needs a path";
@@ -81,6 +123,10 @@ bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
     }
     if (a.project.empty()) {
         why = "no project";
+        return false;
+    }
+    if (a.partsGiven && a.calibrate == 0) {
+        why = "--calibrate-parts needs --calibrate";
         return false;
     }
     return true;
@@ -108,7 +154,37 @@ struct Figures
     double sigma0 = 0;
     int control = 0;
     std::vector<VxPoint> points;  // control points, then new points
+    // The calibration, when one was asked for and the engine returned it.
+    bool calibrated = false;
+    VXKalibCamera calibration;
+    double quality = 0;
 };
+
+// The calibrated camera: each value with its standard deviation (a value
+// held fixed without one), the correlations of the calibrated parameters and
+// the calibration's grade.
+void ReportCalibration(std::ostream& out, const Figures& f)
+{
+    const VxCamera& camera = f.calibration.GetAdjustedCamera();
+    const VxCamera& sigma = f.calibration.GetSigmaCamera();
+    out << "camera      " << camera.GetId() << " \"" << camera.GetName().chars() << "\" calibrated\n";
+    auto line = [&out](const char* name, double value, double s, bool estimated, const char* unit) {
+        out << VxFormatText("%-11s %.6g", name, value);
+        if (estimated)
+            out << VxFormatText(" +- %.2g", s);
+        else
+            out << " (fixed)";
+        out << unit << '\n';
+    };
+    line("c", camera.c, sigma.c, f.calibration.PrincipalDistanceEstimated(), " mm");
+    line("xh", camera.xh, sigma.xh, f.calibration.PrincipalPointEstimated(), " mm");
+    line("yh", camera.yh, sigma.yh, f.calibration.PrincipalPointEstimated(), " mm");
+    line("a1", camera.a1, sigma.a1, f.calibration.RadialDistortionEstimated(), "");
+    line("a2", camera.a2, sigma.a2, f.calibration.RadialDistortionEstimated(), "");
+    out << VxFormatText("%-11s %.6g mm\n", "r0", camera.r0);
+    out << "correlations\n" << f.calibration.GetCorrelationMatrix(String("\n")).chars();
+    out << VxFormatText("quality     %.2f\n", f.quality);
+}
 
 void Report(std::ostream& out, const Figures& f, int projectPhotos, const String& project, double toMillimetres)
 {
@@ -141,6 +217,18 @@ int VxBundleProgramMain(int argc, const char* const* argv, std::ostream& out, st
         return VX_BUNDLE_CANNOT_READ;
     }
 
+    if (args.calibrate != 0 && !project.GetCameraList()->Find(args.calibrate)) {
+        project.GenerateCamerasFromProject(true);
+        if (!project.GetCameraList()->Find(args.calibrate)) {
+            err << "vxbundle: " << args.project << " has no camera " << args.calibrate << '\n' << kUsage;
+            return VX_BUNDLE_USAGE;
+        }
+    }
+    // The camera to calibrate is a setting of the run, not of the project:
+    // the project keeps its own.
+    const int ownCalibration = project.GetProjectSettings().m_nBundleKamera;
+    project.GetProjectSettings().m_nBundleKamera = static_cast<int>(args.calibrate);
+
     KloaderEngineOptions engine;
     engine.program = args.kloader;
     VXBundleAdjustBatch bundle(&project, MakeKloaderEngineRunner(engine));
@@ -152,6 +240,10 @@ int VxBundleProgramMain(int argc, const char* const* argv, std::ostream& out, st
     bundle.SetCameraUpdateOption(args.write);
     if (!args.engineDirectory.empty())
         bundle.SetEngineDirectory(args.engineDirectory);
+    VXKalibCamera& calibration = bundle.GetKalibCamera();
+    calibration.m_nPrincipalDistance = args.constant ? 1 : 0;
+    calibration.m_nPrincipalPoint = args.principalPoint ? 1 : 0;
+    calibration.m_nRadial = args.radial ? 1 : 0;
     gInterrupted = false;
     struct sigaction interrupt {}, previous {};
     interrupt.sa_handler = OnInterrupt;
@@ -182,16 +274,30 @@ int VxBundleProgramMain(int argc, const char* const* argv, std::ostream& out, st
         for (const VxPointList* list : {&r.m_ControlPoints, &r.m_NewPoints})
             for (const VxPoint* p = list->First(); p; p = p->Next())
                 figures.points.push_back(*p);
+        figures.calibrated = b.GetKalibCamera().IsValid();
+        if (figures.calibrated) {
+            figures.calibration = b.GetKalibCamera();
+            figures.quality = VxKalibCameraQualityInfo(&b).m_dTotal;
+        }
     });
 
     const bool accepted = bundle.DoBundle();
     ::sigaction(SIGINT, &previous, nullptr);
+    project.GetProjectSettings().m_nBundleKamera = ownCalibration;
     if (!accepted) {
         err << "vxbundle: no result for " << args.project << '\n';
         return VX_BUNDLE_NO_RESULT;
     }
     Report(out, figures, project.GetPhotoList()->Count(), String(args.project.c_str()),
            GetUnitFactor(project.GetUnit()) * 1000.0);
+    if (args.calibrate != 0) {
+        if (figures.calibrated) {
+            ReportCalibration(out, figures);
+        } else {
+            err << "vxbundle: the engine returned no calibration of camera " << args.calibrate << '\n';
+            return VX_BUNDLE_NO_RESULT;
+        }
+    }
     if (args.write && !project.Write(args.project.c_str(), true)) {
         err << "vxbundle: " << args.project << " could not be saved\n";
         return VX_BUNDLE_CANNOT_WRITE;

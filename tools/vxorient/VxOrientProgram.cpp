@@ -16,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "compute/project/VxProjectSettings.h"
 #include "core/base/VxMsgTarget.h"
 #include "core/base/VxPathHelpers.h"
+#include "core/model/VxCameraList.h"
+#include "core/model/VxPhoto.h"
 #include "imaging/attributes/VxAttributeExif.h"
 #include "imaging/attributes/VxPhotoImageServices.h"
 #include "imaging/import/VxImportPhotoFolder.h"
@@ -374,6 +377,25 @@ RunResult RunTargets(VxProject& project, const Arguments& args, VxMsgTarget& pri
     return {outcome, VxFormatAutoOrientTargetSummary(summary), summary.workingFile, 0.0, cameraFileFailed};
 }
 
+// The summary's line for oriented photos whose camera the import made from
+// EXIF data and no run calibrated; empty when there are none.
+std::string UncalibratedCameraLine(VxProject& project, const std::set<unsigned int>& exifCameras, const Arguments& args)
+{
+    std::set<unsigned int> used;
+    for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next()) {
+        const unsigned int id = photo->GetCamera().GetId();
+        if (photo->HasAOR() && exifCameras.count(id) && !(args.targetsOnly && args.calibrate == id))
+            used.insert(id);
+    }
+    if (used.empty())
+        return std::string();
+    std::string ids;
+    for (unsigned int id : used)
+        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    return "camera   " + ids + " from EXIF data only, not calibrated (nominal focal length, principal point in the centre, "
+           "no distortion)";
+}
+
 }  // namespace
 
 int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -413,6 +435,7 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
     gSignalled = 0;
     VxProject project;
     VxImportResult import;
+    std::set<unsigned int> exifCameras;
     if (!args.project.empty()) {
         if (!project.Read(args.project.c_str())) {
             check.Fail("cannot read the project " + args.project);
@@ -433,8 +456,17 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
         importOptions.focalMm = args.options.m_FocalMm;
         importOptions.pixelUm = args.options.m_PixelUm;
         importOptions.cameraSizes = project.GetReseaufileList();
+        std::set<unsigned int> given;
+        for (const VxCamera* c = project.GetCameraList()->First(); c; c = c->Next())
+            given.insert(c->GetId());
         import = VxImportPhotoFiles(project, files, importOptions);
         PrintImport(out, import);
+        // Cameras the import made from the EXIF data (or --focal-mm): a
+        // nominal focal length, the principal point in the centre and no
+        // distortion.
+        for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next())
+            if (!given.count(photo->GetCamera().GetId()))
+                exifCameras.insert(photo->GetCamera().GetId());
     }
     if (args.calibrate != 0 && !VxOrientAutoTarget::HasCamera(project, args.calibrate)) {
         check.Fail("no camera " + std::to_string(args.calibrate) + " to calibrate in the project");
@@ -451,6 +483,8 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
     for (const std::string& line : run.lines)
         out << line << '\n';
     out << MemoryLine(run.featurePeakBytes) << '\n';
+    if (const std::string line = UncalibratedCameraLine(project, exifCameras, args); !line.empty())
+        out << line << '\n';
     if (run.outcome == VX_ORIENT_CANCELLED || run.outcome == VX_ORIENT_FAILED) {
         err << "vxorient: " << (run.outcome == VX_ORIENT_CANCELLED ? "cancelled" : "the run failed") << "; "
             << outPath.string() << " not written";

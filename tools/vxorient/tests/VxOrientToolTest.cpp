@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "compute/project/VxProject.h"
+#include "core/model/VxCamera.h"
+#include "core/model/VxPhoto.h"
 #include "core/geometry/VxTrafo3d.h"
 #include "imaging/import/VxImportPhotoFolder.h"
 #include "imaging/scenefiles/VxSceneFiles.h"
@@ -453,4 +455,54 @@ TEST(VxOrientProgram, InterruptStopsTheRunWithinSecondsAndWritesNothing)
         EXPECT_EQ(ReadText(photos / "scene.truth"), ReadText(RingScene() / "scene.truth"));
         EXPECT_NE(run.err.find("vxorient: cancelled"), std::string::npos) << run.err;
     }
+}
+
+// The two steps to a calibrated result from photos of an uncalibrated
+// camera: vxorient takes the camera from the EXIF data (nominal focal
+// length, no distortion) and says so; vxbundle then calibrates that camera
+// in a bundle adjustment of the oriented project. On the ring rendered with
+// about 20 px of radial distortion in the corners and the principal point
+// off the centre, the calibration brings the projection centres closer to
+// the truth and recovers the distortion. The run's local system and its
+// distance come with the result: they are the datum of the adjustment.
+TEST(VxOrientProgram, TwoStepsToACalibratedResult)
+{
+    const fs::path photos = Scratch("ring-distorted");
+    VxSceneDescription scene;
+    VxMakeNamedScene("ring", scene);
+    scene.camera.a1 = -2e-4;
+    scene.camera.xh = 0.08;
+    scene.camera.yh = -0.05;
+    std::string error;
+    ASSERT_TRUE(VxWriteScene(scene, photos.string(), error)) << error;
+    const fs::path out = photos / "oriented.pro";
+    const ProgramRun orient = RunProgram(VXORIENT_PROGRAM, {"--photos", photos.string(), "--out", out.string(), "--cpu",
+                                                            "2", "--seed", "1", "--quiet"},
+                                         photos);
+    ASSERT_LE(orient.code, 1) << orient.out << orient.err;
+    EXPECT_NE(Line(orient.out, "camera   1 from EXIF data only, not calibrated"), "") << orient.out;
+    int oriented = 0;
+    const double before = CentreRmse(out, photos / "scene.truth", oriented);
+    ASSERT_GE(oriented, 6);
+
+    const ProgramRun bundle =
+        RunProgram(VXBUNDLE_PROGRAM, {"--kloader", KLOADER_PROGRAM, "--calibrate", "1", "--write", out.string()}, photos);
+    ASSERT_EQ(bundle.code, 0) << bundle.out << bundle.err;
+    EXPECT_NE(Line(bundle.out, "camera      1"), "") << bundle.out;
+    EXPECT_NE(Line(bundle.out, "correlations"), "") << bundle.out;
+    const double after = CentreRmse(out, photos / "scene.truth", oriented);
+    EXPECT_LT(after, 0.5 * before) << "before " << before << ", after " << after;
+    VxProject calibrated;
+    ASSERT_TRUE(calibrated.Read(out.string().c_str()));
+    const VxCamera& camera = calibrated.FirstPhoto()->GetCamera();
+    // The same distortion at the image corner (15 mm from the centre).
+    auto dr = [](double a1, double a2, double r0) {
+        const double r = 15.0;
+        return r * (a1 * (r * r - r0 * r0) + a2 * (r * r * r * r - r0 * r0 * r0 * r0));
+    };
+    const double truth = dr(scene.camera.a1, scene.camera.a2, scene.camera.r0);
+    EXPECT_NEAR(dr(camera.a1, camera.a2, camera.r0), truth, 0.2 * std::fabs(truth));
+    // A ring at one height leaves yh bound to c (correlation near 1); xh is
+    // free of it.
+    EXPECT_NEAR(camera.xh, scene.camera.xh, 0.03);
 }
