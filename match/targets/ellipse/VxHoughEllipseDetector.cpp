@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -73,6 +74,7 @@ std::size_t VxHoughEllipseDetector::ChainPixelCount() const {
 
 void VxHoughEllipseDetector::RandomHoughTransform() {
   m_ellipses.clear();
+  MakeChainBounds();
   const double start = static_cast<double>(ChainPixelCount());
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     RandomHoughTransformStep();
@@ -94,7 +96,32 @@ VxPoint2f VxHoughEllipseDetector::PointOf(VxPixelIndex index) const {
   return {static_cast<float>(index % w), static_cast<float>(index / w)};
 }
 
+void VxHoughEllipseDetector::MakeChainBounds() {
+  const VxPixelIndex w = std::max(1, m_edgeImage.GetWidth());
+  m_chainBounds.clear();
+  m_chainBounds.reserve(m_edgeImage.m_chains.size());
+  for (const VxEdgeChain& chain : m_edgeImage.m_chains) {
+    ChainBounds b{w, std::numeric_limits<VxPixelIndex>::max(), -1, -1};
+    for (VxPixelIndex i : chain) {
+      const VxPixelIndex x = i % w, y = i / w;
+      b.x0 = std::min(b.x0, x);
+      b.x1 = std::max(b.x1, x);
+      b.y0 = std::min(b.y0, y);
+      b.y1 = std::max(b.y1, y);
+    }
+    m_chainBounds.push_back(b);
+  }
+}
+
+bool VxHoughEllipseDetector::ChainReaches(std::size_t c, double xMin, double yMin, double xMax, double yMax) const {
+  // Pixels are tested at their centres (x + 0.5, y + 0.5), bounds included.
+  const ChainBounds& b = m_chainBounds[c];
+  return static_cast<double>(b.x1) + 0.5 >= xMin && static_cast<double>(b.x0) + 0.5 <= xMax &&
+         static_cast<double>(b.y1) + 0.5 >= yMin && static_cast<double>(b.y0) + 0.5 <= yMax;
+}
+
 void VxHoughEllipseDetector::RandomHoughTransformStep() {
+  if (m_chainBounds.size() != m_edgeImage.m_chains.size()) MakeChainBounds();
   const int w = m_edgeImage.GetWidth();
   std::vector<VxPoint2f> sample(6);
   // Chains can shrink while the loop runs (an accepted ellipse takes its
@@ -172,14 +199,27 @@ bool VxHoughEllipseDetector::FineScanEllipse(const std::set<VxPixelIndex>& voter
     refit = VxFitEllipse(more);
   }
   m_ellipses.push_back(refit);
-  for (VxEdgeChain& chain : m_edgeImage.m_chains)
-    for (VxPixelIndex i : inlierIndices) chain.erase(i);
+  // Only chains that reach the inliers' bounds can hold them.
+  const int w = std::max(1, m_edgeImage.GetWidth());
+  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (VxPixelIndex i : inlierIndices) {
+    x0 = std::min(x0, static_cast<double>(i % w) + 0.5);
+    x1 = std::max(x1, static_cast<double>(i % w) + 0.5);
+    y0 = std::min(y0, static_cast<double>(i / w) + 0.5);
+    y1 = std::max(y1, static_cast<double>(i / w) + 0.5);
+  }
+  for (std::size_t c = 0; c < m_edgeImage.m_chains.size(); ++c)
+    if (ChainReaches(c, x0, y0, x1, y1))
+      for (VxPixelIndex i : inlierIndices) m_edgeImage.m_chains[c].erase(i);
   return true;
 }
 
 void VxHoughEllipseDetector::CollectInliers(const VxEllipseBox& e, std::vector<VxPoint2f>& points,
                                             std::set<VxPixelIndex>& indices) const {
-  for (const VxEdgeChain& chain : m_edgeImage.m_chains) {
+  for (std::size_t c = 0; c < m_edgeImage.m_chains.size(); ++c) {
+    // A pixel outside the ellipse's bounding square is never on it.
+    if (c < m_chainBounds.size() && !ChainReaches(c, e.XMin(), e.YMin(), e.XMax(), e.YMax())) continue;
+    const VxEdgeChain& chain = m_edgeImage.m_chains[c];
     for (VxPixelIndex i : chain) {
       const VxPoint2f p = PointOf(i);
       if (!IsPixelOnEllipse(e, p, kInlierTolerance)) continue;

@@ -87,5 +87,16 @@ class VxHoughEllipseDetector {
   void CollectInliers(const VxEllipseBox& e, std::vector<VxPoint2f>& points, std::set<VxPixelIndex>& indices) const;
   VxPoint2f PointOf(VxPixelIndex index) const;
 
+  // The pixel bounds of each chain (as extracted; a chain only loses
+  // pixels later, so they stay bounds): the searches along an ellipse look
+  // only at chains that reach its bounding square.
+  struct ChainBounds {
+    VxPixelIndex x0, y0, x1, y1;
+  };
+  void MakeChainBounds();
+  // Whether chain c may hold a pixel whose centre lies in the square.
+  bool ChainReaches(std::size_t c, double xMin, double yMin, double xMax, double yMax) const;
+
   unsigned int m_seed = 1;
+  std::vector<ChainBounds> m_chainBounds;
 };
