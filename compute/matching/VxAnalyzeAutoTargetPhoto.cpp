@@ -18,6 +18,8 @@ VxAnalyzeAutoTargetPhoto::VxAnalyzeAutoTargetPhoto(VxPhoto* photo) {
   for (std::size_t i = 0; i < grey.CellCount(); ++i) grey[i] = pixels[i].g;
   const VxAnalyzeAutoTarget analysis(grey);
   m_Code = analysis.GetCode();
+  m_bTarget = analysis.IsTarget();
+  m_RejectedCode = analysis.GetRejectedCode();
   m_Analysed = true;
   if (analysis.HasMessage()) photo->SetComment(String(analysis.GetMessage().c_str()));
 }

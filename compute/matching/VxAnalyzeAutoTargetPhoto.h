@@ -18,8 +18,14 @@ class VxAnalyzeAutoTargetPhoto {
   int GetCode() const { return m_Code; }
   // Whether an image was analysed.
   bool WasAnalysed() const { return m_Analysed; }
+  // Whether the image showed a target (a dark dot in a light ring).
+  bool IsTarget() const { return m_bTarget; }
+  // A code read whose ring did not fit its design (0 when none).
+  int GetRejectedCode() const { return m_RejectedCode; }
 
  private:
   int m_Code = 0;
+  bool m_bTarget = false;
+  int m_RejectedCode = 0;
   bool m_Analysed = false;
 };

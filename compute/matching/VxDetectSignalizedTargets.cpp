@@ -4,8 +4,10 @@
 #include "compute/matching/VxAnalyzeAutoTargetPhoto.h"
 #include "compute/matching/VxMatchPhotoServices.h"
 #include "compute/matching/VxTargetRectifier.h"
+#include "compute/project/VxPhotoPixelFrame.h"
 #include "compute/rectify/VxCalcVxspTrafo.h"
 #include "core/base/VxDetectVexaFiles.h"
+#include "core/base/VxLogger.h"
 #include "core/base/VxPathHelpers.h"
 #include "core/geometry/VxRegion.h"
 #include "core/model/VxOrthoPhoto.h"
@@ -15,9 +17,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
+
+namespace {
+
+// The log level of the detection's reasons for dropping a candidate.
+constexpr int kDebugLevel = 4;
+
+}  // namespace
 
 VxDetectSignalizedTargets::VxDetectSignalizedTargets(VxPhoto* photo, bool detect) : m_photo(photo) {
   if (!photo) return;
@@ -106,6 +116,12 @@ void VxDetectSignalizedTargets::BuildAreasOfInterest(int imageHeight) {
   }
 }
 
+VxPoint VxDetectSignalizedTargets::Digitizer(unsigned int id, double x, double y, int imageHeight) {
+  VxPoint p(id, 0.0, 0.0, 0.0);
+  VxPixelAreaToDigitizer(x, y, imageHeight, p.X, p.Y);
+  return p;
+}
+
 void VxDetectSignalizedTargets::MakeCirclePoints(VxPointList& points, double radius, int count) {
   for (int i = 0; i < count; ++i) {
     const double a = 2.0 * std::numbers::pi * i / count;
@@ -121,6 +137,13 @@ std::vector<int> VxDetectSignalizedTargets::DefineVxspPlanes(int imageHeight) {
   circle.Add(new VxPoint(3, -r, 0, 0));
   circle.Add(new VxPoint(4, 0, -r, 0));
   circle.Add(new VxPoint(5, 0, 0, 0));
+  // The ellipse's axis ends run clockwise as the photo is seen (top, right,
+  // bottom, left for an upright box) and the circle's points
+  // counter-clockwise. The plane's system follows the turn of its first
+  // three points, so the ends are taken counter-clockwise (0, 3, 2, 1):
+  // paired in their own order the rectified image is the mirror image of
+  // the target, and its code ring reads backwards.
+  static constexpr int kAxisEndOfPoint[4] = {0, 3, 2, 1};
   std::vector<int> planeEllipses;
   for (std::size_t k = 0; k < m_ellipses.size(); ++k) {
     const VxBox2D& box = m_ellipses[k];
@@ -129,14 +152,15 @@ std::vector<int> VxDetectSignalizedTargets::DefineVxspPlanes(int imageHeight) {
     VxPointList planePoints(circle);
     calc.CalcPlaneFromFilteredPoints(&planePoints, true, false);
 
-    // Axis ends 0 ... 3 pair with (r, 0), (0, r), (-r, 0), (0, -r), the
+    // Axis ends 0, 3, 2, 1 pair with (r, 0), (0, r), (-r, 0), (0, -r), the
     // centre with the origin.
     m_photo->GetMeasureList()->Destroy();
     const VxEllipseBox ellipse(box, false);
-    for (int i = 0; i < 4; ++i)
-      m_photo->AddMeasure(VxPoint(static_cast<unsigned int>(i + 1), ellipse.Vertex(i).x, imageHeight - ellipse.Vertex(i).y),
-                          PixelToBiko);
-    VxPoint centre(5, box.cx, imageHeight - box.cy);
+    for (int i = 0; i < 4; ++i) {
+      const VxPoint2d& end = ellipse.Vertex(kAxisEndOfPoint[i]);
+      m_photo->AddMeasure(Digitizer(static_cast<unsigned int>(i + 1), end.x, end.y, imageHeight), PixelToBiko);
+    }
+    VxPoint centre = Digitizer(5, box.cx, box.cy, imageHeight);
     m_photo->AddMeasure(centre, PixelToBiko);
     m_photo->ConvertBiko(&centre, PixelToBiko);
 
@@ -174,7 +198,7 @@ bool VxDetectSignalizedTargets::IsPolygonInsideRegion(const VxRegion& region, Vx
 }
 
 VxPoint VxDetectSignalizedTargets::MakeTarget(const VxBox2D& box, int imageHeight, unsigned int code) const {
-  VxPoint target(code, box.cx, imageHeight - box.cy, 0.0);
+  VxPoint target = Digitizer(code, box.cx, box.cy, imageHeight);
   m_photo->ConvertBiko(&target, PixelToBiko);
   target.Dx = box.width;
   target.Dy = box.height;
@@ -198,13 +222,40 @@ void VxDetectSignalizedTargets::RectifyAndAnalyseTargets(const ImageMap<VxBgra>&
     const VxAnalyzeAutoTargetPhoto analysis(rectified.get());
     const int code = analysis.GetCode();
     const VxPoint target = MakeTarget(box, image.GetHeight(), static_cast<unsigned int>(code));
+    if (analysis.GetRejectedCode() != 0)
+      VxApplicationLogger::Log(kDebugLevel, "targets %s: code %d at (%.1f, %.1f) px does not fit its ring design",
+                               m_photo->GetName().chars(), analysis.GetRejectedCode(), box.cx, box.cy);
     if (code != 0) {
       m_codedTargets.Add(new VxPoint(target));
-      m_codedTargets.Sort();
-    } else {
+    } else if (analysis.IsTarget()) {
       m_uncodedTargets.Add(new VxPoint(target));
+    } else {
+      // An outline without a dark dot in a light ring: a part of a code
+      // ring or of the background, no target.
+      VxApplicationLogger::Log(kDebugLevel, "targets %s: no target in the ellipse at (%.1f, %.1f) px",
+                               m_photo->GetName().chars(), box.cx, box.cy);
     }
   }
+  DropRepeatedCodes();
+  m_codedTargets.Sort();
+}
+
+void VxDetectSignalizedTargets::DropRepeatedCodes() {
+  std::map<unsigned int, int> count;
+  for (const VxPoint* p = m_codedTargets.First(); p; p = p->Next()) ++count[p->GetId()];
+  VxPointList kept;
+  while (VxPoint* p = m_codedTargets.SubtractFirst()) {
+    if (count[p->GetId()] == 1) {
+      kept.Add(p);
+      continue;
+    }
+    // One of them is misread and nothing tells which: all become uncoded.
+    VxApplicationLogger::Log(kDebugLevel, "targets %s: code %u read %d times, taken as uncoded",
+                             m_photo->GetName().chars(), p->GetId(), count[p->GetId()]);
+    p->SetId(0);
+    m_uncodedTargets.Add(p);
+  }
+  kept.MoveTo(&m_codedTargets);
 }
 
 void VxDetectSignalizedTargets::Assign(VxPointList* list, unsigned int idOffset) {

@@ -87,6 +87,12 @@ class VxDetectSignalizedTargets : public VxHoughEllipseDetector {
   // count points with ids 1 ... count on the circle of the radius, z = 0,
   // at angles 0, 360 / count, ... degrees.
   static void MakeCirclePoints(VxPointList& points, double radius, int count);
+  // The digitizer point (y up) of a position of the ellipse boxes (pixel c
+  // covers c ... c + 1, rows from the top of an image of that height).
+  static VxPoint Digitizer(unsigned int id, double x, double y, int imageHeight);
+  // A code read more than once in the photo is a misreading of one of them:
+  // all of them are moved to the uncoded targets.
+  void DropRepeatedCodes();
   // The target point of an ellipse box with the code as id.
   VxPoint MakeTarget(const VxBox2D& box, int imageHeight, unsigned int code) const;
 

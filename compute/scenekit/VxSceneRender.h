@@ -3,12 +3,13 @@
 // camera model (distortion included).
 //
 // Pixel (column c, row r; row 0 at the top) of a photo's image is the mean
-// of 2 x 2 samples; a sample at (c + dx, r + dy) is the ray of the
+// of 2 x 2 samples at dx, dy = -0.25 and +0.25; a sample is the ray of the
 // digitizer point (c + dx, height - r - dy) converted to corrected image
 // coordinates (PixelToCorrBiko), R (x, y, -c) from the projection centre.
-// A feature found at a pixel therefore becomes, through the keypoint file
-// and the measurement rule (x - 0.5, y + 0.5), the digitizer point of that
-// pixel.
+// The pixel's centre so lies at (c, height - r), the pixel convention of
+// every automatic measurement: a feature found at a pixel becomes, through
+// the keypoint file and the measurement rule (x - 0.5, y + 0.5), the
+// digitizer point of that pixel's centre.
 
 #include "compute/scenekit/VxSceneSurfaces.h"
 #include "match/maps/ValArray2D.h"

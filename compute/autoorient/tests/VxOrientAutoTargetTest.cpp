@@ -264,7 +264,16 @@ TEST_F(TargetOrientation, RenderedFieldWithOneAndFourDetectionThreads)
     }
     EXPECT_LE(unknown, 3);
     orient->DoOrient();
-    EXPECT_EQ(CountOriented(orient->GetWorkingProject()), 8);
+    // The first photo of the arc shares 13 targets with the second, ten of
+    // them on one face of the box: the relative orientation of that pair is
+    // weak, and since the targets are measured where they were rendered (not
+    // half a pixel off) its model no longer fits the block, so the photo
+    // stays out. Every other photo is oriented.
+    const int oriented = CountOriented(orient->GetWorkingProject());
+    EXPECT_GE(oriented, 7);
+    if (oriented == 7) {
+        EXPECT_FALSE(orient->GetWorkingProject().FindPhoto(1)->HasAOR());
+    }
     EXPECT_LT(field.MaxCentreError(orient->GetWorkingProject()), 0.01);
 }
 

@@ -2,6 +2,8 @@
 // board, and the target file.
 #include "compute/matching/VxDetectSignalizedTargets.h"
 #include "compute/matching/tests/support/MatchingScene.h"
+#include "compute/matching/tests/support/TargetBoard.h"
+#include "compute/project/VxPhotoPixelFrame.h"
 #include "core/base/VxClock.h"
 #include "core/model/VxPhoto.h"
 #include "compute/matching/VxAnalyzeAutoTargetPhoto.h"
@@ -30,143 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 using matching_test::MatchCamera;
 
-// One target on the board: centre (a, b) in board units, the dot radius,
-// and the code ring (16 or 12 cells, 0 for a plain dot).
-struct BoardTarget {
-  double a = 0.0, b = 0.0;
-  int cells = 0;
-  int code = 0;
-};
-
-// A board in the plane through the origin spanned by (cos t, sin t, 0) and
-// (0, 0, 1), its normal towards a camera on the -y axis. Targets have a dark
-// dot of radius `dot` and their code ring at 2.0 ... 3.0 (16 cells) or 2.25
-// ... 3.75 (12 cells) dot radii; cells run counter-clockwise in (a, b) when
-// direction is +1.
-struct TargetBoard : matching_test::Surface {
-  double tilt = 0.0;  // degrees about the vertical axis
-  double dot = 0.035;
-  int direction = 1;
-  std::vector<BoardTarget> targets;
-
-  double ValueAt(double a, double b) const {
-    for (const BoardTarget& t : targets) {
-      const double u = (a - t.a) / dot * 100.0, v = (b - t.b) / dot * 100.0;
-      const double r2 = u * u + v * v;
-      if (r2 > 400.0 * 400.0) continue;
-      if (r2 < 100.0 * 100.0) return 30.0;
-      if (t.cells == 0) return 220.0;
-      const double inner = t.cells == 12 ? 225.0 : 200.0, outer = t.cells == 12 ? 375.0 : 300.0;
-      if (r2 < inner * inner || r2 >= outer * outer) return 220.0;
-      double angle = direction * std::atan2(v, u);
-      if (angle < 0) angle += 2.0 * 3.141592653589793;
-      const int cell = std::min(static_cast<int>(angle / (2.0 * 3.141592653589793 / t.cells)), t.cells - 1);
-      const std::uint8_t dark = t.cells == 16 ? VxRingCodeList16()[static_cast<std::size_t>(t.code)][static_cast<std::size_t>(cell)]
-                                              : VxRingCodeList12()[static_cast<std::size_t>(t.code)][static_cast<std::size_t>(cell)];
-      return dark ? 30.0 : 220.0;
-    }
-    return 220.0;
-  }
-
-  void Axes(double A[3], double B[3]) const {
-    const double t = tilt * 3.141592653589793 / 180.0;
-    A[0] = std::cos(t);
-    A[1] = std::sin(t);
-    A[2] = 0.0;
-    B[0] = 0.0;
-    B[1] = 0.0;
-    B[2] = 1.0;
-  }
-
-  bool Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const override {
-    double A[3], B[3];
-    Axes(A, B);
-    const double n[3] = {A[1] * B[2] - A[2] * B[1], A[2] * B[0] - A[0] * B[2], A[0] * B[1] - A[1] * B[0]};
-    const double den = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
-    if (std::fabs(den) < 1e-12) return false;
-    t = -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2]) / den;
-    if (t <= 0) return false;
-    const double p[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
-    const double a = p[0] * A[0] + p[1] * A[1] + p[2] * A[2], b = p[0] * B[0] + p[1] * B[1] + p[2] * B[2];
-    const auto g = static_cast<std::uint8_t>(ValueAt(a, b));
-    colour = VxBgra{g, g, g, 255};
-    return true;
-  }
-
-  // The object point of board coordinates.
-  void PointAt(double a, double b, double X[3]) const {
-    double A[3], B[3];
-    Axes(A, B);
-    for (int i = 0; i < 3; ++i) X[i] = a * A[i] + b * B[i];
-  }
-};
-
-const MatchCamera kCamera{640, 480, 24.0, 0.01};
-
-std::unique_ptr<VxPhoto> BoardPhoto(unsigned int id, const fs::path& folder) {
-  const double from[3] = {0.0, -10.0, 0.0}, to[3] = {0.0, 0.0, 0.0};
-  std::unique_ptr<VxPhoto> photo = matching_test::MakePhoto(id, from, to, kCamera);
-  photo->SetName(String((folder / ("board" + std::to_string(id) + ".jpg")).string().c_str()));
-  return photo;
-}
-
-// Each pixel the mean of 4 x 4 samples; pixel (x, r) covers x ... x + 1 and
-// r ... r + 1 (rows from the top), the convention of the detector's boxes.
-ImageMap<VxBgra> RenderBoard(const VxPhoto& photo, const TargetBoard& board) {
-  ImageMap<VxBgra> image(kCamera.width, kCamera.height, false);
-  const int h = kCamera.height;
-  for (int r = 0; r < h; ++r)
-    for (int x = 0; x < kCamera.width; ++x) {
-      double sum = 0.0;
-      for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) {
-          VxPoint p(0, x + (i + 0.5) / 4.0, h - (r + (j + 0.5) / 4.0));
-          photo.ConvertBiko(&p, PixelToBiko);
-          double o[3], d[3], t;
-          matching_test::ImageRay(photo, p.X, p.Y, o, d);
-          VxBgra c{220, 220, 220, 255};
-          board.Hit(o, d, t, c);
-          sum += c.g;
-        }
-      const auto g = static_cast<std::uint8_t>(std::lround(sum / 16.0));
-      image.At(x, r) = VxBgra{g, g, g, 255};
-    }
-  return image;
-}
-
-// The centre of the ellipse that the target's dot makes in the photo (image
-// millimetres): the conic through 12 projected outline points.
-bool DotEllipseCentre(const VxPhoto& photo, const TargetBoard& board, const BoardTarget& t, double& u0, double& v0) {
-  // Least squares of a u^2 + b uv + c v^2 + d u + e v = 1 over 24 points.
-  double M[5][6] = {};
-  for (int k = 0; k < 24; ++k) {
-    const double ang = k * 2.0 * 3.141592653589793 / 24;
-    double X[3];
-    board.PointAt(t.a + board.dot * std::cos(ang), t.b + board.dot * std::sin(ang), X);
-    double u, v;
-    if (!matching_test::ProjectToImage(photo, X, kCamera, u, v)) return false;
-    const double row[6] = {u * u, u * v, v * v, u, v, 1.0};
-    for (int i = 0; i < 5; ++i)
-      for (int j = 0; j < 6; ++j) M[i][j] += row[i] * row[j];
-  }
-  for (int i = 0; i < 5; ++i) {
-    int p = i;
-    for (int k = i + 1; k < 5; ++k)
-      if (std::fabs(M[k][i]) > std::fabs(M[p][i])) p = k;
-    for (int j = 0; j < 6; ++j) std::swap(M[i][j], M[p][j]);
-    for (int k = 0; k < 5; ++k) {
-      if (k == i) continue;
-      const double f = M[k][i] / M[i][i];
-      for (int j = 0; j < 6; ++j) M[k][j] -= f * M[i][j];
-    }
-  }
-  const double a = M[0][5] / M[0][0], b = M[1][5] / M[1][1], c = M[2][5] / M[2][2], d = M[3][5] / M[3][3],
-               e = M[4][5] / M[4][4];
-  const double den = 4 * a * c - b * b;
-  u0 = (b * e - 2 * c * d) / den;
-  v0 = (b * d - 2 * a * e) / den;
-  return true;
-}
+using matching_test::BoardPhoto;
+using matching_test::BoardTarget;
+using matching_test::DotEllipseCentre;
+using matching_test::kBoardCamera;
+using matching_test::RenderBoard;
+using matching_test::TargetBoard;
+constexpr const matching_test::MatchCamera& kCamera = kBoardCamera;
 
 class TargetDetection : public testing::Test {
  protected:
@@ -181,13 +53,7 @@ class TargetDetection : public testing::Test {
     fs::remove_all(folder);
   }
 
-  static TargetBoard Board(double tilt) {
-    TargetBoard board;
-    board.tilt = tilt;
-    board.targets = {{-0.3, 0.25, 16, 17}, {0.0, 0.25, 16, 333}, {0.3, 0.25, 16, 800}, {-0.3, -0.05, 12, 23},
-                     {0.0, -0.05, 12, 48},  {0.3, -0.05, 12, 2},   {-0.15, -0.32, 0, 0}, {0.15, -0.32, 0, 0}};
-    return board;
-  }
+  static TargetBoard Board(double tilt) { return TargetBoard::Sample(tilt); }
 
   fs::path folder;
   matching_test::TestPhotoServices services;
@@ -529,12 +395,46 @@ TEST_F(TargetDetection, RegionsOfInterestAndTheImageBorder) {
 
 TEST_F(TargetDetection, MirroredCodesReadOtherwise) {
   TargetBoard board = Board(0.0);
-  board.direction = -1;
+  board.mirrored = true;
   std::unique_ptr<VxPhoto> photo = BoardPhoto(10, folder);
   services.SetImage(photo.get(), RenderBoard(*photo, board));
   VxDetectSignalizedTargets targets(photo.get(), true);
   for (VxPoint* p = targets.m_codedTargets.First(); p; p = p->Next())
     EXPECT_TRUE(p->GetId() != 17 && p->GetId() != 333 && p->GetId() != 800) << p->GetId();
+}
+
+// One pixel convention: a target rendered at a known image position is
+// found there, not half a pixel beside it.
+TEST_F(TargetDetection, TargetsLieWhereTheyWereRendered) {
+  TargetBoard board;
+  // Plain dots and coded targets at positions off the pixel grid.
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 3; ++j)
+      board.targets.push_back({-1.0 + 0.5 * i + 0.0013 * j, -0.6 + 0.6 * j + 0.0021 * i, (i + j) % 3 == 0 ? 16 : 0,
+                               (i + j) % 3 == 0 ? 100 + i : 0});
+  std::unique_ptr<VxPhoto> photo = BoardPhoto(12, folder);
+  services.SetImage(photo.get(), RenderBoard(*photo, board));
+  const VxDetectSignalizedTargets targets(photo.get(), true);
+  double sumX = 0.0, sumY = 0.0;
+  int found = 0;
+  for (const BoardTarget& t : board.targets) {
+    double X[3], u = 0, v = 0;
+    board.PointAt(t.a, t.b, X);
+    ASSERT_TRUE(matching_test::ProjectToImage(*photo, X, kCamera, u, v));
+    const VxPointList& list = t.cells ? targets.m_codedTargets : targets.m_uncodedTargets;
+    const VxPoint* best = nullptr;
+    for (const VxPoint* p = list.First(); p; p = p->Next())
+      if (!best || std::hypot(p->X - u, p->Y - v) < std::hypot(best->X - u, best->Y - v)) best = p;
+    ASSERT_NE(best, nullptr);
+    const double dx = (best->X - u) / kCamera.pixel, dy = (best->Y - v) / kCamera.pixel;
+    EXPECT_LT(std::hypot(dx, dy), 0.25) << t.a << " " << t.b;
+    sumX += dx;
+    sumY += dy;
+    ++found;
+  }
+  // No offset common to all targets (the half pixel of two conventions).
+  EXPECT_LT(std::fabs(sumX / found), 0.08);
+  EXPECT_LT(std::fabs(sumY / found), 0.08);
 }
 
 TEST_F(TargetDetection, FourPhotosOnFourThreads) {

@@ -90,12 +90,40 @@ void VxAnalyzeAutoTarget::Analyse() {
     SetMessage(" No Target :  White %d / %d", m_LightCount, static_cast<int>(m_Samples.size()));
     return;
   }
+  m_bTarget = true;
   SampleRing(kCode16, -12.5, 20.0);
   const int code16 = DecodeRing16();
   SampleRing(kCode12, -25.0, 40.0);
   const int code12 = DecodeRing12();
   const int design = code16 != 0 && code12 != 0 ? CheckRingDesign() : 0;
   m_Code = CombineCodes(code16, code12, design);
+  // A reading is only a code when the ring has the geometry of its design:
+  // blobs of a code ring taken for a dot, and a 12-cell ring read as 16
+  // cells, give words of the list too.
+  const int cells = m_Code != 0 && m_Code == code16 && (code12 == 0 || design == 2) ? 16 : 12;
+  if (m_Code != 0 && !RingFitsDesign(cells)) {
+    m_RejectedCode = m_Code;
+    m_Code = 0;
+  }
+  // Without a code a target is a plain dot, or a coded one whose ring is
+  // there but not legible: either way its surroundings have the geometry of
+  // a design. A blob of dark code cells taken for a dot has not.
+  m_bTarget = m_Code != 0 || RingFitsDesign(16) || RingFitsDesign(12);
+}
+
+bool VxAnalyzeAutoTarget::RingFitsDesign(int cells) {
+  const double inner = cells == 16 ? 200.0 : 225.0, outer = cells == 16 ? 300.0 : 375.0;
+  const double width = outer - inner;
+  auto share = [this](double radius, bool dark) {
+    SampleRing(radius, -1.0, 1.0);
+    const double n = static_cast<double>(std::max<std::size_t>(m_Samples.size(), 1));
+    return (dark ? m_DarkCount : m_LightCount) / n;
+  };
+  const double in = share(inner - 0.3 * width, false), out = share(outer + 0.25 * width, false);
+  const double middle = share(inner + 0.5 * width, true);
+  const double q1 = share(inner + 0.25 * width, true), q3 = share(outer - 0.25 * width, true);
+  if (in < 0.9 || out < 0.9) return false;
+  return std::fabs(q1 - middle) <= 0.15 && std::fabs(q3 - middle) <= 0.15;
 }
 
 int VxAnalyzeAutoTarget::CombineCodes(int code16, int code12, int design) {

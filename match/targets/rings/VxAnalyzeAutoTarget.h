@@ -31,6 +31,12 @@ class VxAnalyzeAutoTarget {
   virtual ~VxAnalyzeAutoTarget();
 
   int GetCode() const { return m_Code; }
+  // Whether a target was seen: a dark dot inside a light ring, and around it
+  // a code ring of either design or nothing (a plain dot).
+  bool IsTarget() const { return m_bTarget; }
+  // A code that was read but whose ring does not lie where its design puts
+  // it (0 when none); the code is then 0.
+  int GetRejectedCode() const { return m_RejectedCode; }
   bool HasMessage() const { return m_HasMessage; }
   const std::string& GetMessage() const { return m_Message; }
 
@@ -56,6 +62,12 @@ class VxAnalyzeAutoTarget {
   int CheckRingDesign();
   // The code from the two readings (0 for none) and the design check.
   static int CombineCodes(int code16, int code12, int design);
+  // Whether the ring read lies where the design of that many cells puts
+  // it: light inside the ring (0.3 of its width from its inner edge) and
+  // outside it (0.25 of its width), and the dark cells reaching across it
+  // (as many dark samples, within 0.15 of the samples, a quarter of the
+  // ring's width from either edge as in its middle).
+  bool RingFitsDesign(int cells);
 
   double GetCenterX() const { return m_CenterX; }
   double GetCenterY() const { return m_CenterY; }
@@ -87,6 +99,8 @@ class VxAnalyzeAutoTarget {
   double m_RefinedX = 0.0;
   double m_RefinedY = 0.0;
   int m_Code = 0;
+  bool m_bTarget = false;
+  int m_RejectedCode = 0;
   bool m_HasMessage = false;
   std::string m_Message;
 };

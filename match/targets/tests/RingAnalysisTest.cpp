@@ -361,8 +361,11 @@ TEST(VxAnalyzeAutoTarget, TheDesignCheckDecidesBetweenTwoReadings) {
       {false, false, 1, 31},  // neither: taken as the 12-cell design
   };
   for (const Case& c : cases) {
+    // These images carry both designs at once, each off its radii, so the
+    // ring geometry may turn down the reading the design check chose.
     Analysed a(BothDesigns(123, 31, c.light208, c.light308));
-    EXPECT_EQ(a.analysis.GetCode(), c.code) << c.light208 << c.light308 << ": " << a.analysis.GetMessage();
+    const int read = a.analysis.GetCode() != 0 ? a.analysis.GetCode() : a.analysis.GetRejectedCode();
+    EXPECT_EQ(read, c.code) << c.light208 << c.light308 << ": " << a.analysis.GetMessage();
     EXPECT_EQ(a.analysis.CheckRingDesign(), c.design);
   }
   EXPECT_EQ(VxAnalyzeAutoTarget::CombineCodes(0, 7, 0), 7);
@@ -430,4 +433,60 @@ TEST(VxAnalyzeAutoTarget, GeometryAndCentre) {
   const VxAnalyzeAutoTarget nothing(empty);
   EXPECT_EQ(nothing.GetCode(), 0);
   EXPECT_TRUE(nothing.HasMessage());
+}
+
+// A code is taken only when its ring lies where its design puts it: the
+// cells of a word drawn at other radii are read, and turned down (and
+// whether such a thing is a target at all depends on where its cells lie).
+TEST(VxAnalyzeAutoTarget, ACodeNeedsTheRingOfItsDesign) {
+  struct Case {
+    const char* what;
+    int cells;
+    double inner, outer;  // where the word's dark cells are drawn (units)
+    bool accepted;
+  } cases[] = {
+      {"16 cells as designed", 16, 200.0, 300.0, true},
+      {"12 cells as designed", 12, 225.0, 375.0, true},
+      {"16 cells reaching out to 375", 16, 200.0, 375.0, false},
+      {"16 cells from 240 to 300", 16, 240.0, 300.0, false},
+      {"12 cells ending at 320", 12, 225.0, 320.0, false},
+      {"12 cells from 170", 12, 170.0, 375.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vxtest::RingTarget t;
+    t.size = 161;
+    t.cellCount = 0;
+    const int code = c.cells == 16 ? 333 : 23;
+    for (int i = 0; i < c.cells; ++i) {
+      const bool dark = c.cells == 16 ? VxRingCodeList16()[333][static_cast<std::size_t>(i)]
+                                      : VxRingCodeList12()[23][static_cast<std::size_t>(i)];
+      if (dark) t.bands.push_back({c.inner, c.outer, 30.0, 0.2 + i * kTwoPi / c.cells, 0.2 + (i + 1) * kTwoPi / c.cells});
+    }
+    Analysed a(t);
+    if (c.accepted) {
+      EXPECT_TRUE(a.analysis.IsTarget());
+    }
+    EXPECT_EQ(a.analysis.GetCode(), c.accepted ? code : 0) << a.analysis.GetMessage();
+    if (!c.accepted) {
+      EXPECT_EQ(a.analysis.GetRejectedCode(), code) << a.analysis.GetMessage();
+    }
+  }
+}
+
+// A plain dot is a target; a dark blob with other dark blobs around it (a
+// cell of a code ring taken for a dot) is not, though its own dot and light
+// ring checks pass.
+TEST(VxAnalyzeAutoTarget, PlainDotsAreTargetsBlobsAmongCellsAreNot) {
+  vxtest::RingTarget plain;
+  plain.size = 161;
+  plain.cellCount = 0;
+  EXPECT_TRUE(Analysed(plain).analysis.IsTarget());
+  vxtest::RingTarget blob = plain;
+  // Neighbouring cells at 1.7 to 2.6 blob radii, 90 degrees wide.
+  blob.bands.push_back({170.0, 260.0, 30.0, 0.3, 0.3 + kTwoPi / 4});
+  blob.bands.push_back({170.0, 260.0, 30.0, 3.5, 3.5 + kTwoPi / 6});
+  const Analysed a(blob);
+  EXPECT_FALSE(a.analysis.IsTarget()) << a.analysis.GetMessage();
+  EXPECT_EQ(a.analysis.GetCode(), 0);
 }

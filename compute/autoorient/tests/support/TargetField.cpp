@@ -10,6 +10,7 @@
 #include "compute/autoorient/tests/support/RenderedScene.h"
 #include "compute/matching/VxDetectSignalizedTargets.h"
 #include "compute/matching/VxMatchPhotoServices.h"
+#include "compute/project/VxPhotoPixelFrame.h"
 #include "core/base/VxParallelFor.h"
 #include "match/targets/rings/VxRingCodeLists.h"
 #include "core/model/VxPhoto.h"
@@ -139,7 +140,8 @@ private:
                 return 30.0;
             if (r2 < 200.0 * 200.0 || r2 >= 300.0 * 300.0)
                 return 220.0;
-            double angle = std::atan2(y, x);
+            // Cells clockwise as seen from the front (v is up there).
+            double angle = std::atan2(-y, x);
             if (angle < 0)
                 angle += 2.0 * kPi;
             const int cell = std::min(static_cast<int>(angle / (2.0 * kPi / 16)), 15);
@@ -152,7 +154,8 @@ private:
 };
 
 // The photo's image: pixel (c, r) covers c ... c + 1 and r ... r + 1 (rows
-// from the top), digitizer point (x, height - y); 2 x 2 rays.
+// from the top), converted to digitizer points as the detector converts its
+// positions; 2 x 2 rays.
 ImageMap<VxBgra> RenderTargets(const VxPhoto& photo, const TargetBox& box, int width, int height)
 {
     ImageMap<VxBgra> image(width, height, false);
@@ -163,7 +166,9 @@ ImageMap<VxBgra> RenderTargets(const VxPhoto& photo, const TargetBox& box, int w
                 for (int s = 0; s < 4; ++s) {
                     const double dx = s % 2 ? 0.75 : 0.25, dy = s / 2 ? 0.75 : 0.25;
                     double o[3], d[3], t;
-                    PixelRay(photo, c + dx, height - (static_cast<double>(r) + dy), o, d);
+                    double x = 0, y = 0;
+                    VxPixelAreaToDigitizer(c + dx, static_cast<double>(r) + dy, height, x, y);
+                    PixelRay(photo, x, y, o, d);
                     VxBgra colour{40, 40, 40, 255};
                     box.Hit(o, d, t, colour);
                     sum += colour.g;

@@ -1,0 +1,232 @@
+// Target detection on rendered boards (run by hand): for targets of several
+// sizes and noise levels, the centres of the clean targets against the true
+// ellipse centres, the codes read, wrong codes and detections where no
+// target is; then the detection time of one 2-MP photo on one thread and on
+// several, with their results compared.
+//
+//   VexaTargetBench [--threads N] [--quick]
+//
+// A board of 1600 x 1200 pixel photos (5 µm pixels, c 20 mm, 10 m away,
+// turned 15 degrees): plain dots, 16-cell and 12-cell coded targets in turn
+// on a lattice, rendered with 4 x 4 rays per pixel and Gaussian grey noise.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "compute/matching/VxDetectSignalizedTargets.h"
+#include "compute/matching/tests/support/TargetBoard.h"
+#include "core/model/VxPhoto.h"
+#include "match/features/VxDetectFeaturePoints.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using matching_test::BoardTarget;
+using matching_test::MatchCamera;
+using matching_test::TargetBoard;
+
+const MatchCamera kCamera{1600, 1200, 20.0, 0.005};
+constexpr double kDistance = 10.0;  // m
+// Metres on the board per pixel at the board's centre.
+constexpr double kPixelOnBoard = 0.005 * kDistance / 20.0;
+
+TargetBoard Board(double dotPixels)
+{
+    TargetBoard board;
+    board.tilt = 15.0;
+    board.dot = dotPixels / 2.0 * kPixelOnBoard;
+    const double step = 9.5 * board.dot;
+    const double halfA = 0.5 * kCamera.width * kPixelOnBoard - 5.0 * board.dot;
+    const double halfB = 0.5 * kCamera.height * kPixelOnBoard - 5.0 * board.dot;
+    int k = 0;
+    for (double b = -halfB; b <= halfB; b += step)
+        for (double a = -halfA * 0.92; a <= halfA * 0.92; a += step, ++k) {
+            BoardTarget t{a, b, 0, 0, 37.0 * k};
+            if (k % 3 == 1) {
+                t.cells = 16;
+                t.code = 2 + (k * 7) % 798;
+            } else if (k % 3 == 2) {
+                t.cells = 12;
+                t.code = 2 + (k * 5) % 47;
+            }
+            board.targets.push_back(t);
+        }
+    board.Index();
+    return board;
+}
+
+void AddNoise(ImageMap<VxBgra>& image, double sigma, unsigned seed)
+{
+    if (sigma <= 0.0)
+        return;
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, sigma);
+    for (std::size_t i = 0; i < image.CellCount(); ++i) {
+        const double g = std::clamp(image[i].g + noise(random), 0.0, 255.0);
+        const auto v = static_cast<std::uint8_t>(std::lround(g));
+        image[i] = VxBgra{v, v, v, 255};
+    }
+}
+
+struct Tally
+{
+    int plain = 0, coded = 0;                 // targets of the board in the photo
+    int plainFound = 0, codesRead = 0, wrongCodes = 0, unreadCodes = 0;
+    int spuriousCoded = 0, spuriousUncoded = 0;
+    double sumPlain = 0.0, sumCoded = 0.0;    // squared centre errors (px²)
+    double seconds = 0.0;
+};
+
+struct Detection
+{
+    std::vector<VxPoint> coded, uncoded;
+};
+
+Detection Detect(VxPhoto& photo, int threads, double& seconds)
+{
+    fs::path file = photo.GetName().chars();
+    file.replace_extension(".atimo");
+    fs::remove(file);
+    const VxDetectFeaturePoints::ScopedNbrCPU cpu(threads);
+    const auto start = std::chrono::steady_clock::now();
+    const VxDetectSignalizedTargets targets(&photo, true);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Detection d;
+    for (const VxPoint* p = targets.m_codedTargets.First(); p; p = p->Next())
+        d.coded.push_back(*p);
+    for (const VxPoint* p = targets.m_uncodedTargets.First(); p; p = p->Next())
+        d.uncoded.push_back(*p);
+    return d;
+}
+
+bool Same(const std::vector<VxPoint>& a, const std::vector<VxPoint>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].GetId() != b[i].GetId() || a[i].X != b[i].X || a[i].Y != b[i].Y || a[i].Dx != b[i].Dx)
+            return false;
+    return true;
+}
+
+Tally Evaluate(VxPhoto& photo, const TargetBoard& board, const Detection& d)
+{
+    Tally t;
+    struct Truth {
+        const BoardTarget* target;
+        double u, v;
+    };
+    std::vector<Truth> truth;
+    const double halfW = 0.5 * (kCamera.width - 1) * kCamera.pixel, halfH = 0.5 * (kCamera.height - 1) * kCamera.pixel;
+    const double margin = 5.0 * board.dot / kPixelOnBoard * kCamera.pixel;
+    for (const BoardTarget& b : board.targets) {
+        double u = 0, v = 0;
+        if (!matching_test::DotEllipseCentre(photo, board, b, u, v, kCamera))
+            continue;
+        if (std::fabs(u) > halfW - margin || std::fabs(v) > halfH - margin)
+            continue;
+        truth.push_back({&b, u, v});
+        ++(b.cells ? t.coded : t.plain);
+    }
+    const double near = 0.5 * board.dot / kPixelOnBoard * kCamera.pixel;  // half a dot radius (mm)
+    auto nearest = [&](const VxPoint& p) -> const Truth* {
+        const Truth* best = nullptr;
+        double bestD = near;
+        for (const Truth& x : truth) {
+            const double dd = std::hypot(p.X - x.u, p.Y - x.v);
+            if (dd < bestD) {
+                bestD = dd;
+                best = &x;
+            }
+        }
+        return best;
+    };
+    auto squared = [](const VxPoint& p, const Truth& x) {
+        const double dx = (p.X - x.u) / kCamera.pixel, dy = (p.Y - x.v) / kCamera.pixel;
+        return dx * dx + dy * dy;
+    };
+    for (const VxPoint& p : d.coded) {
+        const Truth* x = nearest(p);
+        if (!x) {
+            ++t.spuriousCoded;
+        } else if (x->target->cells && static_cast<int>(p.GetId()) == x->target->code) {
+            ++t.codesRead;
+            t.sumCoded += squared(p, *x);
+        } else {
+            ++t.wrongCodes;
+        }
+    }
+    for (const VxPoint& p : d.uncoded) {
+        const Truth* x = nearest(p);
+        if (!x) {
+            ++t.spuriousUncoded;
+        } else if (x->target->cells == 0) {
+            ++t.plainFound;
+            t.sumPlain += squared(p, *x);
+        } else {
+            ++t.unreadCodes;
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int threads = 8;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
+            threads = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--quick"))
+            quick = true;
+        else {
+            std::fprintf(stderr, "usage: VexaTargetBench [--threads N] [--quick]\n");
+            return 2;
+        }
+    }
+    const fs::path folder = fs::temp_directory_path() / ("vexa-target-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    matching_test::TestPhotoServices services;
+
+    std::printf("dot px | noise | plain found/in photo | centre rms px plain / coded | codes read/in photo | wrong codes | "
+                "unread codes | spurious coded | spurious uncoded | s\n");
+    const std::vector<double> sizes = quick ? std::vector<double>{20.0} : std::vector<double>{10.0, 20.0, 40.0};
+    const std::vector<double> noises = quick ? std::vector<double>{2.0} : std::vector<double>{0.0, 2.0, 5.0};
+    unsigned id = 1;
+    for (double size : sizes)
+        for (double noise : noises) {
+            const TargetBoard board = Board(size);
+            std::unique_ptr<VxPhoto> photo = matching_test::BoardPhoto(id++, folder, kCamera);
+            ImageMap<VxBgra> image = matching_test::RenderBoard(*photo, board, kCamera, 4);
+            AddNoise(image, noise, id);
+            services.SetImage(photo.get(), image);
+            double seconds = 0;
+            const Detection d = Detect(*photo, 1, seconds);
+            const Tally t = Evaluate(*photo, board, d);
+            std::printf("%6.0f | %5.1f | %5d / %-5d | %6.4f / %6.4f | %5d / %-5d | %5d | %5d | %5d | %5d | %.2f\n", size, noise,
+                        t.plainFound, t.plain, t.plainFound ? std::sqrt(t.sumPlain / t.plainFound) : 0.0,
+                        t.codesRead ? std::sqrt(t.sumCoded / t.codesRead) : 0.0, t.codesRead, t.coded, t.wrongCodes,
+                        t.unreadCodes, t.spuriousCoded, t.spuriousUncoded, seconds);
+            std::fflush(stdout);
+            if (size == 20.0 && noise == 2.0) {
+                double many = 0;
+                const Detection again = Detect(*photo, threads, many);
+                std::printf("2-MP photo, dot 20 px, noise 2: %.2f s on 1 thread, %.2f s on %d threads, results %s\n",
+                            seconds, many, threads, Same(d.coded, again.coded) && Same(d.uncoded, again.uncoded) ? "equal" : "DIFFERENT");
+            }
+        }
+    fs::remove_all(folder);
+    return 0;
+}
