@@ -8,8 +8,8 @@
 #include "app/CVEXAMETRIC10App.h"
 
 #include "compute/project/VxProject.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxModifierKeys.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxModifierKeys.h"
 #include "gui/framework/app/VxCommandTexts.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"

@@ -9,7 +9,7 @@
 #include "app/CVexaOrientMainFrame.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxSystemEnviroment.h"
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"

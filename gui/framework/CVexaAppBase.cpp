@@ -2,8 +2,8 @@
 
 #include "gui/framework/CVexaAppBase.h"
 
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxModifierKeys.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxModifierKeys.h"
 #include "gui/measure/VxMeasureGUI.h"
 
 CVexaAppBase::~CVexaAppBase() = default;

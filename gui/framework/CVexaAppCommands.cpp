@@ -7,11 +7,11 @@
 #include "core/base/VxLogger.h"
 #include "core/base/VxPathHelpers.h"
 #include "core/model/VxPoint.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxModifierKeys.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxModifierKeys.h"
+#include "gui/common/VxPhotoViewRedraw.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/measure/VxMeasureGUI.h"
-#include "gui/measure/VxPhotoViewRedraw.h"
 #include "imaging/attributes/VxPhotoImagePorts.h"
 
 #include <QString>

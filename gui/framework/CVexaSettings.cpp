@@ -4,8 +4,8 @@
 
 #include "compute/project/VxProject.h"
 #include "core/base/VxPathHelpers.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxSettingsKey.h"
 #include "imaging/attributes/VxImageSettings.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 // when their work starts).
 
 #include "compute/project/VxProjectSettings.h"
-#include "gui/framework/VxColourSetting.h"
+#include "gui/common/VxColourSetting.h"
 #include "gui/framework/VxPointLabelSequence.h"
 
 #include <QString>

@@ -4,9 +4,9 @@
 #include "gui/framework/VxGuiModules.h"
 
 #include "compute/project/VxProject.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/VxAppCommandFacade.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxPrompts.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"

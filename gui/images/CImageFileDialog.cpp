@@ -1,6 +1,6 @@
 #include "gui/images/CImageFileDialog.h"
 
-#include "gui/resources/VxGUIModule.h"
+#include "gui/common/VxGUIModule.h"
 #include "imaging/VexaGmImage.h"
 #include "mfcutil/resources/VxMessageSink.h"
 

@@ -1,7 +1,7 @@
 #include "gui/images/CImageFrame.h"
 
 #include "core/model/VxPhoto.h"
-#include "gui/framework/VxModifierKeys.h"
+#include "gui/common/VxModifierKeys.h"
 #include "gui/images/CImageView.h"
 #include "gui/images/VxImageFrameCommands.h"
 

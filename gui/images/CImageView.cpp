@@ -3,20 +3,20 @@
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
 #include "core/model/VxZarerUruzPano.h"
-#include "gui/framework/VxFrameworkDocument.h"
+#include "gui/common/VxFrameworkDocument.h"
+#include "gui/common/VxPhotoViewRedraw.h"
 #include "gui/images/CMagnifier.h"
 #include "gui/images/VxCadSuperimpositionDrawer.h"
 #include "gui/images/VxCommandFacade.h"
 #include "gui/images/VxImagePrinter.h"
 #include "gui/images/VxSavePhotoImage.h"
-#include "gui/images/properties/CPhotoPropSheet.h"
 #include "gui/images/overlays/QtOverlayPainter.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
 #include "gui/images/overlays/VxPhotoOverlays.h"
+#include "gui/images/properties/CPhotoPropSheet.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "mfcutil/window/CWinPosSize.h"
-#include "gui/measure/VxPhotoViewRedraw.h"
 
 #include <QMdiSubWindow>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "gui/images/CImageViewBase.h"
 
+#include "gui/common/VxMirrorPhoto.h"
 #include "gui/images/CMagnifier.h"
 #include "gui/images/VxCommandFacade.h"
 #include "gui/images/VxImagePopupMenu.h"
 #include "gui/images/VxImageZoom.h"
 #include "gui/images/processing/CDlgImageProcessing.h"
-#include "gui/measure/VxMirrorPhoto.h"
 #include "imaging/VexaGmImage.h"
 #include "mfcutil/helpers/CClipboard.h"
 #include "mfcutil/window/CVirtualKey.h"

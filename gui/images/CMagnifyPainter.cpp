@@ -6,7 +6,7 @@
 #include "compute/rectify/VxMeasure.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxZarerUruzPano.h"
-#include "gui/framework/VxColourSetting.h"
+#include "gui/common/VxColourSetting.h"
 #include "gui/images/CImageViewBase.h"
 #include "gui/images/VxCadSuperimpositionDrawer.h"
 #include "gui/images/VxCommandFacade.h"

@@ -1,11 +1,11 @@
 #include "gui/images/CPhotoThumbNailControl.h"
 
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxDrawStyles.h"
 #include "gui/images/CGmImageButton.h"
 #include "gui/images/VxImageDisplay.h"
 #include "gui/images/VxThumbnailClickHub.h"
 #include "gui/images/VxThumbnailStripGeometry.h"
-#include "gui/images/overlays/VxDrawStyles.h"
 #include "imaging/attributes/VxAttributeImage.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "gui/images/VxGuiImagePorts.h"
 
+#include "gui/common/VxGUIModule.h"
 #include "gui/images/CDlgSelectPage.h"
-#include "gui/resources/VxGUIModule.h"
 #include "imaging/attributes/VxPhotoImageServices.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "gui/images/VxImageListStrings.h"
 
-#include "gui/resources/VxGUIModule.h"
+#include "gui/common/VxGUIModule.h"
 
 std::vector<VxResourceString> VxImageListStrings() {
   using S = VxTextStyle;

@@ -1,6 +1,6 @@
 #include "gui/images/VxMagnifierSettings.h"
 
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/images/VxCrossHair.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "gui/measure/CCoordListCtrl.h"
 
+#include "gui/common/VxGUIModule.h"
 #include "gui/images/VxPhotoListColumns.h"
 #include "gui/measure/VxCoordListStrings.h"
-#include "gui/resources/VxGUIModule.h"
 
 #include <QFontMetrics>
 

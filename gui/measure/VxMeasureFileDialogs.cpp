@@ -2,7 +2,7 @@
 
 #include "gui/measure/VxMeasureFileDialogs.h"
 
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxPrompts.h"
 
 #include <QFileInfo>
 

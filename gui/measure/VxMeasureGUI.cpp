@@ -2,7 +2,7 @@
 
 #include "gui/measure/VxMeasureGUI.h"
 
-#include "gui/framework/dialogs/CDlgProgrammButtons.h"
+#include "gui/measure/CDlgProgrammButtons.h"
 
 VxMeasureGUI::VxMeasureGUI(VxProject* project, int flags) : VxMeasure(project), m_nStartFlags(flags) {}
 

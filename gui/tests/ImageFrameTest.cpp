@@ -3,10 +3,10 @@
 // MDI area, the photo's stored place and open flag, and the undone
 // maximised state.
 
+#include "gui/common/VxModifierKeys.h"
 #include "gui/images/CImageFrame.h"
 #include "gui/images/CImageView.h"
 #include "gui/images/VxImageFrameCommands.h"
-#include "gui/framework/VxModifierKeys.h"
 #include "gui/testsupport/VxImageViewFixtures.h"
 #include "gui/testsupport/VxRecordingServices.h"
 

@@ -1,7 +1,7 @@
 // The magnifier's mode and cross hair in the user's settings: defaults,
 // what one magnifier saves the next one reads, and values out of range.
 
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/images/VxCrossHair.h"
 #include "gui/images/VxMagnifierSettings.h"
 

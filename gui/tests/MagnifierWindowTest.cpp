@@ -3,7 +3,7 @@
 // and caption of the static window, the steps of the floating window, and
 // the choices one magnifier saves for the next.
 
-#include "gui/framework/CCaptionButton.h"
+#include "gui/common/CCaptionButton.h"
 #include "gui/images/CImageView.h"
 #include "gui/images/CMagnifier.h"
 #include "gui/images/CMagnifyWindows.h"

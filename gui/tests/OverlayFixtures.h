@@ -6,8 +6,8 @@
 
 #include "core/geometry/VxTrafo2d.h"
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxPhotoViewRedraw.h"
 #include "gui/images/overlays/VxSnapSink.h"
-#include "gui/measure/VxPhotoViewRedraw.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 
 #include <memory>

@@ -3,11 +3,11 @@
 // hub with photo, marker flag and marked point, the wheel, and the image
 // buttons' faces.
 
+#include "gui/common/VxDrawStyles.h"
 #include "gui/images/CGmImageButton.h"
 #include "gui/images/CPhotoThumbNailControl.h"
 #include "gui/images/VxImageDisplay.h"
 #include "gui/images/VxThumbnailClickHub.h"
-#include "gui/images/overlays/VxDrawStyles.h"
 #include "gui/testsupport/VxImageViewFixtures.h"
 #include "imaging/attributes/VxAttributeThumbnail.h"
 

@@ -4,7 +4,7 @@
 // a bare view that records what it hands the magnifier.
 
 #include "compute/project/VxProject.h"
-#include "gui/framework/VxFrameworkDocument.h"
+#include "gui/common/VxFrameworkDocument.h"
 #include "gui/images/CImageViewBase.h"
 #include "imaging/VexaGmImage.h"
 

@@ -4,8 +4,8 @@
 // the command facade; each update handler asks the facade.
 
 #include "compute/project/VxProject.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxModifierKeys.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxModifierKeys.h"
 #include "gui/framework/app/CVexaApp.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/framework/mainframe/CVexaMainFrame.h"

@@ -2,8 +2,8 @@
 
 #include "compute/project/VxProject.h"
 #include "core/base/VxLogger.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
-#include "gui/framework/VxPrompts.h"
 #include "gui/framework/cmdline/VxBatchConsole.h"
 #include "gui/framework/cmdline/VxBatchImageList.h"
 #include "gui/framework/documents/CVexaDoc.h"

@@ -1,9 +1,9 @@
 #include "gui/framework/dialogs/CAboutVexa.h"
 
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxGUIModule.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/printing/CPrintMessageFormater.h"
-#include "gui/resources/VxGUIModule.h"
 #include "mfcutil/labels/CStaticEx.h"
 #include "mfcutil/resources/VxResourceModule.h"
 

@@ -2,8 +2,8 @@
 
 #include "gui/framework/dialogs/CDlgScriptManager.h"
 
-#include "gui/framework/VxPrompts.h"
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxPrompts.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/dialogs/VxScriptFolders.h"
 
 #include <QGridLayout>

@@ -16,7 +16,7 @@
 #include "core/base/Link.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/model/VxPhoto.h"
-#include "gui/framework/VxFrameworkDocument.h"
+#include "gui/common/VxFrameworkDocument.h"
 #include "gui/framework/documents/CVxProjectDocs.h"
 
 #include <QList>

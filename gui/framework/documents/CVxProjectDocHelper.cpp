@@ -5,9 +5,9 @@
 #include "core/base/VxLogger.h"
 #include "core/base/VxPathHelpers.h"
 #include "core/model/VxCooListUpdateHelper.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxPrompts.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "imaging/VexaGmImage.h"
 

@@ -1,6 +1,6 @@
 #include "gui/framework/documents/VxDocManager.h"
 
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVexaDocTemplate.h"
 

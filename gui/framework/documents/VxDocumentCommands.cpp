@@ -2,9 +2,9 @@
 
 #include "compute/project/VxProject.h"
 #include "core/base/VxLogger.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxPrompts.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVexaDocTemplate.h"
 #include "gui/framework/documents/VxDocManager.h"

@@ -1,6 +1,6 @@
 #include "gui/framework/documents/VxDocumentStrings.h"
 
-#include "gui/resources/VxGUIModule.h"
+#include "gui/common/VxGUIModule.h"
 
 std::vector<VxResourceString> VxDocumentStrings() {
   using S = VxTextStyle;

@@ -1,7 +1,7 @@
 #include "gui/framework/documents/VxPhotoWindows.h"
 
 #include "compute/project/VxProject.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVexaDocTemplate.h"
 #include "gui/framework/documents/VxDocumentStrings.h"

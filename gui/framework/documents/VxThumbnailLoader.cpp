@@ -2,7 +2,7 @@
 
 #include "compute/project/VxProject.h"
 #include "core/base/VxLogger.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "imaging/attributes/VxAttributeExif.h"
 #include "imaging/attributes/VxAttributeHandOver.h"
 #include "imaging/attributes/VxAttributeThumbnail.h"

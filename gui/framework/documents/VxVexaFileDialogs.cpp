@@ -3,8 +3,8 @@
 #include "core/base/VxPathHelpers.h"
 #include "core/model/VxCooOrGsiFile.h"
 #include "core/model/VxPointList.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/documents/VxDocumentStrings.h"
 
 #include <QApplication>

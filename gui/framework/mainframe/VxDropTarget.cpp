@@ -1,8 +1,8 @@
 #include "gui/framework/mainframe/VxDropTarget.h"
 
 #include "core/base/VxDetectVexaFiles.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
-#include "gui/framework/VxPrompts.h"
 
 #include <QFile>
 

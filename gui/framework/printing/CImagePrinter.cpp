@@ -6,6 +6,7 @@
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxZarerUruzPano.h"
+#include "gui/common/VxGUIModule.h"
 #include "gui/framework/printing/CCalcOverviewLayout.h"
 #include "gui/framework/printing/CDlgEditPrinterFormatMessage.h"
 #include "gui/framework/printing/CVexaPageSetupDialog.h"
@@ -13,7 +14,6 @@
 #include "gui/images/VxImageDisplay.h"
 #include "gui/images/overlays/QtOverlayPainter.h"
 #include "gui/images/overlays/VxPhotoOverlays.h"
-#include "gui/resources/VxGUIModule.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
 

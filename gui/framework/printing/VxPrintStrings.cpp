@@ -1,6 +1,6 @@
 #include "gui/framework/printing/VxPrintStrings.h"
 
-#include "gui/resources/VxGUIModule.h"
+#include "gui/common/VxGUIModule.h"
 
 std::vector<VxResourceString> VxPrintStrings() {
   using S = VxTextStyle;

@@ -3,7 +3,7 @@
 #include "gui/framework/settings/CDlgSettings.h"
 
 #include "core/base/VxLogger.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/settings/VxSettingsPages.h"
 
 #include <QHBoxLayout>

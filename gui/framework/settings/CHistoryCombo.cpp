@@ -2,7 +2,7 @@
 
 #include "gui/framework/settings/CHistoryCombo.h"
 
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 
 #include <string>
 

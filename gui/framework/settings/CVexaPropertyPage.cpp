@@ -2,8 +2,8 @@
 
 #include "gui/framework/settings/CVexaPropertyPage.h"
 
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaSettings.h"
-#include "gui/framework/VxPrompts.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "mfcutil/helpers/VxDataExchange.h"
 

@@ -1,9 +1,9 @@
 // The sheet's pages of process-wide settings: Allgemein, Bilder, Farben.
 
 #include "compute/project/VxProject.h"
+#include "gui/common/VxColourSetting.h"
+#include "gui/common/VxModifierKeys.h"
 #include "gui/framework/CVexaSettings.h"
-#include "gui/framework/VxModifierKeys.h"
-#include "gui/framework/VxColourSetting.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "gui/framework/settings/CHistoryCombo.h"
 #include "gui/framework/settings/VxSettingsPages.h"

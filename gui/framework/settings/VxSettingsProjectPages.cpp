@@ -2,12 +2,12 @@
 // Manipulation, CAD.
 
 #include "compute/project/VxProject.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxModifierKeys.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/CVexaSettings.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxModifierKeys.h"
 #include "gui/framework/VxPointLabelSequence.h"
-#include "gui/framework/VxPrompts.h"
 #include "gui/framework/settings/VxSettingsPages.h"
 #include "gui/framework/settings/VxSettingsSlots.h"
 #include "gui/images/CPhotoComboBox.h"

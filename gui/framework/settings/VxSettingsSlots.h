@@ -5,7 +5,7 @@
 // disabled placeholder for the point-label editor. (The list of every label
 // token is the framework's slot DoDlgFormatPointText, VxLaunchers.h.)
 
-#include "gui/framework/VxLauncher.h"
+#include "gui/common/VxLauncher.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // The about box: its texts, its frame, links that open and clicks that close.
 
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
 #include "mfcutil/labels/CStaticEx.h"
 

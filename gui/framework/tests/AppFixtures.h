@@ -5,7 +5,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "core/base/VxLogger.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/app/CVexaApp.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVexaDocTemplate.h"

@@ -5,7 +5,7 @@
 #include "DocumentFixtures.h"
 
 #include "compute/project/VxProject.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/cmdline/VxBatchConsole.h"
 #include "gui/framework/cmdline/VxBatchRun.h"
 #include "gui/framework/documents/VxDocumentCommands.h"

@@ -1,6 +1,6 @@
 // Title-bar toggle buttons: numbering, the sent click, activity and edges.
 
-#include "gui/framework/CCaptionButton.h"
+#include "gui/common/CCaptionButton.h"
 
 #include <QApplication>
 #include <QImage>

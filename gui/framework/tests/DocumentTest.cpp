@@ -5,7 +5,7 @@
 
 #include "compute/project/VxProject.h"
 #include "compute/project/tests/HeXMLTestDocs.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/documents/CVexaView.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/documents/VxDocumentCommands.h"

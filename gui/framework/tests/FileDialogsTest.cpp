@@ -4,7 +4,7 @@
 #include "DocumentFixtures.h"
 
 #include "core/model/VxPointList.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 
 #include <QRegularExpression>

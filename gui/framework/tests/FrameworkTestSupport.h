@@ -5,12 +5,12 @@
 
 #include "compute/project/VxProject.h"
 #include "core/base/VxLogger.h"
+#include "gui/common/VxColourSetting.h"
+#include "gui/common/VxFrameworkDocument.h"
+#include "gui/common/VxLauncher.h"
+#include "gui/common/VxModifierKeys.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
-#include "gui/framework/VxColourSetting.h"
-#include "gui/framework/VxFrameworkDocument.h"
-#include "gui/framework/VxLauncher.h"
-#include "gui/framework/VxModifierKeys.h"
-#include "gui/framework/VxPrompts.h"
 #include "platform/registry/CRegistry.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "compute/project/VxPhotoIdSuggestion.h"
 #include "compute/project/VxProject.h"
 #include "core/model/VxCooListUpdateHelper.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/documents/CVxProjectDocHelper.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
 

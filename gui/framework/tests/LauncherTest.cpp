@@ -3,7 +3,7 @@
 
 #include "FrameworkTestSupport.h"
 
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 
 #include <set>
 #include <thread>

@@ -6,7 +6,7 @@
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxZarerUruzPano.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
 #include "gui/measure/VxMeasureGUI.h"
 

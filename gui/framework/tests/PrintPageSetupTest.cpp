@@ -4,7 +4,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "core/model/VxOrthoPhoto.h"
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/printing/CDlgEditPrinterFormatMessage.h"
 #include "gui/framework/printing/CImagePrinter.h"
 #include "gui/framework/printing/CPrintMessageFormater.h"

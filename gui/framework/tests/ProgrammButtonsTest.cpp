@@ -3,7 +3,7 @@
 #include "FrameworkTestSupport.h"
 
 #include "compute/rectify/VxDigitizer.h"
-#include "gui/framework/dialogs/CDlgProgrammButtons.h"
+#include "gui/measure/CDlgProgrammButtons.h"
 #include "gui/measure/VxMeasureGUI.h"
 
 #include <QCheckBox>

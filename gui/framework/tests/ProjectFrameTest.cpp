@@ -7,8 +7,10 @@
 
 #include "compute/project/VxProject.h"
 #include "core/base/VxDiagDir.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaSettings.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/framework/documents/CVexaView.h"
+#include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"
 #include "gui/framework/views/CProjectFrame.h"
 #include "gui/framework/views/CProjectTreeView.h"
@@ -16,8 +18,6 @@
 #include "gui/framework/views/VxLoaderDoneSlots.h"
 #include "gui/framework/views/VxProjectViewFactory.h"
 #include "mfcutil/window/CWinPosSize.h"
-#include "gui/framework/documents/CVexaView.h"
-#include "gui/framework/documents/CVxHint.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "DocumentFixtures.h"
 
 #include "compute/project/VxProject.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"
 #include "gui/framework/views/CProjectFrame.h"
 #include "gui/framework/views/CProjectListViews.h"

@@ -2,7 +2,7 @@
 
 #include "FrameworkTestSupport.h"
 
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/dialogs/CDlgScriptManager.h"
 #include "gui/framework/dialogs/VxScriptFolders.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/model/VxCamera.h"
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/CVexaSettings.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxSettingsKey.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "gui/framework/settings/VxSettingsPages.h"
 #include "gui/images/CPhotoComboBox.h"

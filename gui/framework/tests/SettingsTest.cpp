@@ -4,9 +4,9 @@
 #include "FrameworkTestSupport.h"
 
 #include "core/base/VxDetectVexaFiles.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/CVexaSettings.h"
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxSettingsKey.h"
 #include "gui/images/overlays/VxDrawItem.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
 #include "gui/testsupport/VxRecordingPainter.h"

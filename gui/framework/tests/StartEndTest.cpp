@@ -3,8 +3,8 @@
 
 #include "FrameworkTestSupport.h"
 
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxTabletManagerBase.h"
 #include "mfcutil/testsupport/VxTestSupport.h"

@@ -4,7 +4,7 @@
 #include "DocumentFixtures.h"
 
 #include "compute/project/VxProject.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"
 #include "imaging/attributes/VxAttributeThumbnail.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/base/VxDebugOutput.h"
 #include "core/model/VxZarerUruzPano.h"
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"

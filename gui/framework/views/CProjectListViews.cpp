@@ -3,6 +3,7 @@
 #include "compute/project/VxProject.h"
 #include "core/base/VxFormatText.h"
 #include "core/geometry/VxLokalSystem.h"
+#include "gui/common/VxGUIModule.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
@@ -14,7 +15,6 @@
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/images/CPropValueListCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
-#include "gui/resources/VxGUIModule.h"
 
 #include <QVBoxLayout>
 

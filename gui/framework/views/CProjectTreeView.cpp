@@ -5,6 +5,7 @@
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxZarerUruzPano.h"
+#include "gui/common/VxGUIModule.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/app/CVexaApp.h"
 #include "gui/framework/documents/CVexaDoc.h"
@@ -12,7 +13,6 @@
 #include "gui/framework/documents/CVxProjectDocHelper.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
-#include "gui/resources/VxGUIModule.h"
 
 #include <QFileInfo>
 #include <QMdiArea>

@@ -4,7 +4,7 @@
 #include "core/base/VxFormatText.h"
 #include "core/base/VxNumberText.h"
 #include "core/model/VxPointCloud.h"
-#include "gui/resources/VxGUIModule.h"
+#include "gui/common/VxGUIModule.h"
 #include "mfcutil/lists/CListCtrlEx.h"
 
 #include <cmath>

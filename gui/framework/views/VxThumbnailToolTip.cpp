@@ -3,8 +3,8 @@
 #include "compute/project/VxProject.h"
 #include "core/base/TextConversion.h"
 #include "core/model/VxZarerUruzPano.h"
+#include "gui/common/VxGUIModule.h"
 #include "gui/images/properties/VxPhotoPropRules.h"
-#include "gui/resources/VxGUIModule.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxPhotoViewRedraw.h"
 #include "imaging/attributes/VxAttributeKind.h"
-#include "gui/measure/VxPhotoViewRedraw.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,8 +3,8 @@
 #include "compute/project/VxProject.h"
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxPhotoViewRedraw.h"
 #include "imaging/attributes/VxAttributeKind.h"
-#include "gui/measure/VxPhotoViewRedraw.h"
 
 using VxspKind = VxAttributeKind<VxAttributeDrawVxspItem>;
 

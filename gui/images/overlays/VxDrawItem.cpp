@@ -2,9 +2,9 @@
 
 #include "core/geometry/VxMatrix.h"
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxPhotoViewRedraw.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
 #include "gui/images/overlays/VxSnapSink.h"
-#include "gui/measure/VxPhotoViewRedraw.h"
 
 #include <algorithm>
 #include <cmath>

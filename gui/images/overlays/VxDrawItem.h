@@ -7,7 +7,7 @@
 
 #include "core/base/TVxListHeader.h"
 #include "core/model/VxPointList.h"
-#include "gui/images/overlays/VxDrawStyles.h"
+#include "gui/common/VxDrawStyles.h"
 #include "gui/images/overlays/VxOverlayPainter.h"
 
 #include <optional>

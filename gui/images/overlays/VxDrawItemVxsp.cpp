@@ -4,7 +4,7 @@
 #include "core/model/VxPhoto.h"
 #include "core/model/VxVxspPlaneInfo.h"
 #include "core/model/VxVxspTrafo.h"
-#include "gui/measure/VxPhotoViewRedraw.h"
+#include "gui/common/VxPhotoViewRedraw.h"
 
 VxDrawItemVxsp::VxDrawItemVxsp(VxPhoto* photo, VxVxspTrafo* plane)
     : VxListnode(plane != nullptr ? plane->GetId() : 0), m_pPhoto(photo), m_pPlane(plane) {

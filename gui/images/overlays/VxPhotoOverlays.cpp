@@ -1,15 +1,15 @@
 #include "gui/images/overlays/VxPhotoOverlays.h"
 
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxPhotoViewRedraw.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/images/overlays/VxAttributeDrawVxspItem.h"
 #include "gui/images/overlays/VxAttributeImageRubberband.h"
 #include "gui/images/overlays/VxOverlayDrawers.h"
-#include "gui/measure/VxPhotoViewRedraw.h"
 #include "imaging/attributes/VxAttributeImage.h"
-#include "imaging/overlays/VxPhotoRedrawPort.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "imaging/overlays/VxAttributeRegionsOfInterest.h"
+#include "imaging/overlays/VxPhotoRedrawPort.h"
 #include "match/dense/VxAttributeHdMeasure.h"
 #include "match/features/VxAttributeImgFeature.h"
 

@@ -1,10 +1,10 @@
 #include "gui/images/processing/CDlgImageProcessing.h"
 
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxGUIModule.h"
 #include "gui/images/VxImageDisplay.h"
 #include "gui/images/VxSavePhotoImage.h"
 #include "gui/images/processing/CDlgImgProcPages.h"
-#include "gui/resources/VxGUIModule.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "mfcutil/progress/CTextProgressCtrl.h"

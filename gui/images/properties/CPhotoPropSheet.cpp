@@ -1,9 +1,9 @@
 #include "gui/images/properties/CPhotoPropSheet.h"
 
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxGUIModule.h"
 #include "gui/images/properties/CPhotoPropPage.h"
 #include "gui/images/properties/CPhotoPropPages.h"
-#include "gui/resources/VxGUIModule.h"
 #include "mfcutil/helpers/VxBeep.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 // Programming the digitizer buttons.
 
-#include "gui/framework/dialogs/CDlgProgrammButtons.h"
+#include "gui/measure/CDlgProgrammButtons.h"
 
 #include "gui/measure/VxMeasureGUI.h"
 #include "mfcutil/window/CWinPosSize.h"

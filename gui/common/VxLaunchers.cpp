@@ -1,6 +1,6 @@
 // The slots themselves (see VxLaunchers.h).
 
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 
 namespace VxLaunch {
 

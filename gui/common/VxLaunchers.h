@@ -7,7 +7,7 @@
 // starts. Every slot answers 0, false or null while it is empty, unless its
 // comment names another neutral result.
 
-#include "gui/framework/VxLauncher.h"
+#include "gui/common/VxLauncher.h"
 #include "mfcutil/gdi/VxColorRef.h"
 
 #include <QString>

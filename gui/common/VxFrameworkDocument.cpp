@@ -1,3 +1,3 @@
-#include "gui/framework/VxFrameworkDocument.h"
+#include "gui/common/VxFrameworkDocument.h"
 
 VxFrameworkDocument::~VxFrameworkDocument() = default;

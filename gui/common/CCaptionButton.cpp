@@ -1,6 +1,6 @@
 // Title-bar toggle buttons and the bar that carries them.
 
-#include "gui/framework/CCaptionButton.h"
+#include "gui/common/CCaptionButton.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>

@@ -1,11 +1,11 @@
 // Redrawing the windows of a photo.
 
-#include "gui/measure/VxPhotoViewRedraw.h"
+#include "gui/common/VxPhotoViewRedraw.h"
 
 #include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasure.h"
 #include "core/model/VxZarerUruzPano.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 // The modifier keys from the keyboard or an installed source.
 
-#include "gui/framework/VxModifierKeys.h"
+#include "gui/common/VxModifierKeys.h"
 
 #include <QGuiApplication>
 

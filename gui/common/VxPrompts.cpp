@@ -1,6 +1,6 @@
 // The three forms of talking to the user.
 
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxPrompts.h"
 
 #include "core/base/VxLogger.h"
 #include "mfcutil/helpers/VxBeep.h"

@@ -1,7 +1,7 @@
 // Slot bookkeeping: the list of existing slots and the one log line of an
 // empty slot.
 
-#include "gui/framework/VxLauncher.h"
+#include "gui/common/VxLauncher.h"
 
 #include "core/base/VxLogger.h"
 

@@ -1,11 +1,11 @@
-#include "gui/resources/VxGUIModule.h"
+#include "gui/common/VxGUIModule.h"
 
 #include "gui/framework/documents/VxDocumentStrings.h"
 #include "gui/framework/printing/VxPrintStrings.h"
-#include "gui/framework/views/VxThumbnailToolTip.h"
 #include "gui/framework/views/VxModelListColumns.h"
 #include "gui/framework/views/VxProjectFrameStrings.h"
 #include "gui/framework/views/VxProjectTreeStrings.h"
+#include "gui/framework/views/VxThumbnailToolTip.h"
 #include "gui/images/VxImageListStrings.h"
 #include "gui/images/properties/VxPhotoDialogStrings.h"
 #include "gui/measure/VxCoordListStrings.h"

@@ -1,4 +1,4 @@
-#include "gui/measure/VxMirrorPhoto.h"
+#include "gui/common/VxMirrorPhoto.h"
 
 #include "core/model/VxOrthoPhoto.h"
 #include "imaging/attributes/VxAttributeImage.h"

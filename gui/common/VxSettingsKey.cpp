@@ -1,6 +1,6 @@
 // Settings values as registry strings, without the process locale.
 
-#include "gui/framework/VxSettingsKey.h"
+#include "gui/common/VxSettingsKey.h"
 
 #include "platform/registry/CRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "gui/images/overlays/VxDrawStyles.h"
+#include "gui/common/VxDrawStyles.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The display colours and their registry values.
 
-#include "gui/framework/VxColourSetting.h"
+#include "gui/common/VxColourSetting.h"
 
-#include "gui/framework/VxLaunchers.h"
-#include "gui/framework/VxSettingsKey.h"
-#include "gui/images/overlays/VxDrawStyles.h"
+#include "gui/common/VxDrawStyles.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxSettingsKey.h"
 
 VxColourSetting sVxColourSetting;
 
