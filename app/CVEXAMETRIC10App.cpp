@@ -2,6 +2,7 @@
 
 #include "app/CVEXAMETRIC10App.h"
 
+#include "adjust/runner/KloaderEngine.h"
 #include "app/CVexaOrientMainFrame.h"
 #include "app/VxShellOpenChannel.h"
 #include "app/VxStartupTrace.h"
@@ -11,17 +12,16 @@
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxLogger.h"
 #include "core/base/VxSystemEnviroment.h"
-#include "gui/framework/VxGuiModules.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/common/VxSettingsKey.h"
+#include "gui/framework/VxGuiModules.h"
 #include "gui/framework/cmdline/VxAutoOrientCmdLineParam.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "mfcutil/resources/VxLanguagePack.h"
 #include "mfcutil/resources/VxMFCModule.h"
 #include "mfcutil/resources/VxResourceModule.h"
 #include "platform/registry/CRegistry.h"
-#include "tools/vxbundle/KloaderEngine.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -14,7 +14,7 @@
 // the context ends, whatever the outcome; no other run shares it, and
 // nothing is written into the working directory or the project's folder.
 
-#include "compute/orient/VxKavrinEngineRunner.h"
+#include "adjust/runner/VxKavrinEngineRunner.h"
 
 #include <cstdint>
 #include <string>

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compute/orient/VxKavrinEngineRunner.h"
+#include "adjust/runner/VxKavrinEngineRunner.h"
 
 class VxOrientAuto;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "adjust/runner/VxKavrinEngineRunner.h"
 #include "compute/orient/VXBundleAdjust.h"
-#include "compute/orient/VxKavrinEngineRunner.h"
 
 class VXBundleAdjustBatch : public VXBundleAdjust
 {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adjust/runner/KloaderEngine.h"
 #include "compute/orient/VXBundleAdjustBatch.h"
 #include "compute/orient/VxKalibCameraQualityInfo.h"
 #include "core/model/VxCameraList.h"
@@ -19,7 +20,6 @@
 #include "core/base/VxFormatText.h"
 #include "core/base/VxPathHelpers.h"
 #include "core/base/VxUnits.h"
-#include "tools/vxbundle/KloaderEngine.h"
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "adjust/runner/KloaderEngine.h"
+#include "adjust/runner/KloaderRunner.h"
 #include "compute/autoorient/VxAutoOrientMessages.h"
 #include "compute/autoorient/VxAutoOrientRun.h"
 #include "compute/autoorient/VxAutoOrientTargetRun.h"
@@ -33,8 +35,6 @@
 #include "imaging/attributes/VxPhotoImageServices.h"
 #include "imaging/import/VxImportPhotoFolder.h"
 #include "match/maps/VxAutoMeasureComm.h"
-#include "tools/kloader/KloaderRunner.h"
-#include "tools/vxbundle/KloaderEngine.h"
 
 namespace fs = std::filesystem;
 

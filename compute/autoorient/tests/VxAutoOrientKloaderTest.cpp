@@ -2,12 +2,12 @@
 // through the loader program and the binding the programs use: the same
 // block, and how many engine runs it takes and their share of the time.
 
+#include "adjust/runner/KloaderEngine.h"
 #include "compute/autoorient/VxAutoModelOrientation.h"
 #include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/autoorient/tests/support/TieBlocks.h"
 #include "match/maps/VxAutoMeasureComm.h"
-#include "tools/vxbundle/KloaderEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "adjust/kavrin/Kavrin.h"
+#include "adjust/runner/VxKavrinEngineRunner.h"
 #include "compute/orient/VXBundleAdjust.h"
-#include "compute/orient/VxKavrinEngineRunner.h"
 #include "compute/orient/tests/support/OrientSceneKit.h"
 #include "compute/project/tests/ProjectTestSupport.h"
 

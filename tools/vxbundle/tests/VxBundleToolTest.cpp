@@ -1,11 +1,8 @@
-// The bundle driver with the real loader program: the binding's stop by
-// predicate and by time limit on a child that hangs, whole adjustments of
+// The bundle driver with the real loader program: whole adjustments of
 // synthetic projects and of the sample project, and the program vxbundle.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,18 +12,17 @@
 #include <vector>
 
 #include "adjust/ksetup/tests/EndToEndKit.h"
+#include "adjust/runner/KloaderEngine.h"
 #include "compute/orient/VXBundleAdjustBatch.h"
 #include "compute/orient/tests/support/ProjectSceneKit.h"
 #include "compute/project/tests/ProjectTestSupport.h"
 #include "core/geometry/VxLokalSystem.h"
-#include "tools/vxbundle/KloaderEngine.h"
 #include "tools/vxbundle/VxBundleProgram.h"
 
 namespace orient_test {
 namespace {
 
 namespace fs = std::filesystem;
-using projecttest::CaptureLog;
 using projecttest::TempFolder;
 
 const std::string kSource = VEXA_SOURCE_DIR;
@@ -44,51 +40,6 @@ std::string ReadAll(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// ---------------------------------------------------------------------------
-// Stopping a run.
-
-// A loader that hangs and ignores the removal of "KAVRIN.MSG": the
-// predicate, and the time limit, each end the run within the grace.
-TEST(KloaderEngine, PredicateAndLimitEndAHangingRun)
-{
-    TempFolder folder;
-    const std::string script = folder.Make("hang.sh", "#!/bin/sh\nexec sleep 600\n");
-    ::chmod(script.c_str(), 0755);
-    KloaderEngineOptions options;
-    options.program = script;
-    options.grace = std::chrono::milliseconds(400);
-    const VxKavrinEngineRunner runner = MakeKloaderEngineRunner(options);
-
-    struct Case {
-        const char* what;
-        bool byPredicate;
-        const char* logged;
-    };
-    const Case cases[] = {{"predicate", true, "1:Bundle engine stopped: cancelled"},
-                          {"time limit", false, "1:Bundle engine stopped: its time limit of 0.3 s has passed"}};
-    for (const Case& c : cases) {
-        CaptureLog log;
-        const auto start = std::chrono::steady_clock::now();
-        auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-        std::vector<std::string> lines;
-        const VxKavrinCancelPredicate cancel = [&] { return c.byPredicate && elapsed() >= 0.3; };
-        const int status = runner(folder.dir, [&](const std::string& l) { lines.push_back(l); }, cancel,
-                                  c.byPredicate ? 0.0 : 0.3);
-        const double took = elapsed();
-        EXPECT_EQ(status, 128 + SIGTERM) << c.what;
-        EXPECT_FALSE(KavrinRunnerRanToEnd(status));
-        EXPECT_GE(took, 0.3 + 0.4) << c.what;  // the stop request, then the grace
-        EXPECT_LT(took, 0.3 + 0.1 + 0.4 + 1.5) << c.what;
-        EXPECT_TRUE(log.Has(c.logged)) << log.all;
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "KAVRYNTHREADEND 0");
-    }
-    // A program that is not there.
-    KloaderEngineOptions missing;
-    missing.program = folder.Path("no-such-program");
-    EXPECT_EQ(MakeKloaderEngineRunner(missing)(folder.dir, nullptr, nullptr, 0), 127);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 // How a computation without a user interface has the bundle engine run: a
 // callable that runs the engine's loader program on an engine directory and
 // returns when it has ended. The computation library does not start
-// processes itself; a program binds the callable to its process runner (the
-// loader programs in tools/) and hands it over.
+// processes itself; a program binds the callable to the loader kloader
+// (MakeKloaderEngineRunner, KloaderEngine.h) and hands it over.
 //
 //   status = runner(engineDirectory, onLine, cancel, wallTimeLimitSeconds);
 //

@@ -1,6 +1,6 @@
 // The bundle driver's engine runner bound to kloader (KloaderEngine.h).
 
-#include "tools/vxbundle/KloaderEngine.h"
+#include "adjust/runner/KloaderEngine.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -8,7 +8,7 @@
 
 #include "core/base/VxLogger.h"
 #include "platform/ipc/VxChildProcess.h"
-#include "tools/kloader/KloaderRunner.h"
+#include "adjust/runner/KloaderRunner.h"
 
 namespace {
 

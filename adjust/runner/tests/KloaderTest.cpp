@@ -25,7 +25,7 @@
 #include "adjust/kavrin/tests/EngineTestDir.h"
 #include "adjust/kavrin/tests/support/ExampleBlock.h"
 #include "adjust/kavrin/tests/support/InputFiles.h"
-#include "tools/kloader/KloaderRunner.h"
+#include "adjust/runner/KloaderRunner.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #pragma once
-// The bundle driver's engine runner (compute/orient/VxKavrinEngineRunner.h)
+// The bundle driver's engine runner (adjust/runner/VxKavrinEngineRunner.h)
 // bound to the loader program kloader through its runner
-// (tools/kloader/KloaderRunner.h): the one binding that the programs running
+// (adjust/runner/KloaderRunner.h): the one binding that the programs running
 // bundle adjustments without a user interface share.
 //
 // While the loader runs, a watcher asks the cancel predicate every poll
@@ -13,7 +13,7 @@
 #include <chrono>
 #include <string>
 
-#include "compute/orient/VxKavrinEngineRunner.h"
+#include "adjust/runner/VxKavrinEngineRunner.h"
 
 struct KloaderEngineOptions
 {

@@ -1,4 +1,4 @@
-#include "tools/kloader/KloaderRunner.h"
+#include "adjust/runner/KloaderRunner.h"
 
 #include <unistd.h>
 
