@@ -18,6 +18,7 @@
 #include "gui/framework/views/CProjectTreeView.h"
 #include "gui/framework/views/CThumbnailView.h"
 #include "gui/framework/views/VxLoaderDoneSlots.h"
+#include "gui/framework/views/VxProjectPaneTable.h"
 #include "gui/framework/views/VxProjectViewFactory.h"
 #include "mfcutil/progress/CDlgTextProgressSingleton.h"
 #include "mfcutil/window/CWinPosSize.h"
@@ -40,10 +41,6 @@ unsigned int IsDigitalPhoto(const VxObject* object) {
   return static_cast<const VxPhoto*>(object)->IsDigital() ? 1 : 0;
 }
 unsigned int IsNotDigitalPhoto(const VxObject* object) { return IsDigitalPhoto(object) ? 0 : 1; }
-
-enum PhotoFilter { kAllPhotos, kDigitalOnly, kNotDigital };
-
-enum ThumbnailMode { kPhotos, kRectified, kPanorama };
 
 // How the frame sets up the 3-D view of another part after its initial
 // update: its filters and display record as properties the view reads.
@@ -132,10 +129,25 @@ CVexaView* CProjectFrame::ReplaceView(int row, const QString& className) {
   return view;
 }
 
-void CProjectFrame::SetPhotoFilter(CVexaView* view, int kind) {
+void CProjectFrame::SetPhotoFilter(CVexaView* view, VxPanePhotoFilter kind) {
   auto* list = dynamic_cast<CPhotoListView*>(view);
-  if (list == nullptr || kind == kAllPhotos) return;
-  list->SetFilter(new VxTestFilter(kind == kDigitalOnly ? &IsDigitalPhoto : &IsNotDigitalPhoto));
+  if (list == nullptr || kind == VxPanePhotoFilter::All) return;
+  list->SetFilter(new VxTestFilter(kind == VxPanePhotoFilter::DigitalOnly ? &IsDigitalPhoto : &IsNotDigitalPhoto));
+}
+
+void CProjectFrame::ShowPanes(const VxProjectPaneRow& row, CVexaDoc* doc) {
+  if (row.selectsPointCloud && doc != nullptr) doc->SetCurrentPointCloud(m_pTree->GetCurrentPointCloud());
+  CVexaView* upper = ReplaceView(0, QString::fromLatin1(row.upperView));
+  SetPhotoFilter(upper, row.photoFilter);
+  if (row.lower == VxLowerPane::CooGraphic) {
+    if (CVexaView* view = ReplaceView(1, QStringLiteral("CCooGraphicView"))) view->setProperty(kCooFilter, row.cooFilter);
+  } else if (row.lower == VxLowerPane::Thumbnails) {
+    // The grid's mode is set after its initial update.
+    if (auto* view = dynamic_cast<CThumbnailView*>(ReplaceView(1, QString::fromLatin1(row.thumbnailView)))) {
+      if (row.thumbnailMode == VxThumbnailMode::Rectified) view->SetRectifiedMode(true);
+      if (row.thumbnailMode == VxThumbnailMode::Panorama) view->SetPanoramaMode(true);
+    }
+  }
 }
 
 void CProjectFrame::OnTreeSelChanged() {
@@ -148,105 +160,8 @@ void CProjectFrame::OnTreeSelChanged() {
     else if (VxPhoto* ortho = reinterpret_cast<VxPhoto*>(m_pTree->GetCurrentOrthoPhoto()))
       doc->SetCurrentPhoto(ortho);
   }
-  const auto upper = [this](const char* name) { return ReplaceView(0, QString::fromLatin1(name)); };
-  const auto lower = [this](const char* name) { return ReplaceView(1, QString::fromLatin1(name)); };
-  const auto graphic = [&lower](int filter) {
-    if (CVexaView* view = lower("CCooGraphicView")) view->setProperty(kCooFilter, filter);
-  };
-  // The grid's mode is set after its initial update.
-  const auto grid = [&lower](const char* name, int mode) {
-    if (auto* view = dynamic_cast<CThumbnailView*>(lower(name))) {
-      if (mode == kRectified) view->SetRectifiedMode(true);
-      if (mode == kPanorama) view->SetPanoramaMode(true);
-    }
-  };
-  switch (c) {
-    case 1:
-      if (changed) upper("CProjectInfoListView");
-      break;
-    case 2:
-      if (changed) {
-        upper("CPhotoListView");
-        graphic(0);
-      }
-      break;
-    case 3:
-      upper("CPhotoDetailsView");
-      grid("CSingleThumbnailView", kPhotos);
-      break;
-    case 4:
-      if (changed) {
-        SetPhotoFilter(upper("CPhotoListView"), kDigitalOnly);
-        grid("CThumbnailView", kPanorama);
-      }
-      break;
-    case 5: upper("CPhotoDetailsView"); break;
-    case 6:
-      if (changed) SetPhotoFilter(upper("CPhotoListView"), kNotDigital);
-      break;
-    case 7:
-      if (changed) {
-        SetPhotoFilter(upper("CPhotoListView"), kDigitalOnly);
-        grid("CThumbnailView", kPhotos);
-      }
-      break;
-    case 10:
-      upper("COrthoPhotoDetailsView");
-      grid("CSingleOrthoThumbnailView", kRectified);
-      break;
-    case 11:
-      upper("COrthoPhotoListView");
-      grid("CThumbnailView", kRectified);
-      break;
-    case 12:
-      if (changed) upper("CImoListView");
-      break;
-    case 13:
-      if (changed) {
-        upper("CCooListView");
-        graphic(1);
-      }
-      break;
-    case 14:
-      upper("CPointCloudListView");
-      graphic(1);
-      break;
-    case 15: {
-      const VxPointCloud* cloud = m_pTree->GetCurrentPointCloud();
-      if (doc != nullptr) doc->SetCurrentPointCloud(cloud);
-      upper("CPointCloudPointListView");
-      graphic(1);
-      break;
-    }
-    case 16:
-    case 17:
-      upper("CMeshListView");
-      graphic(0);
-      break;
-    case 18:
-      if (changed) upper("CCameraListView");
-      break;
-    case 19:
-      if (changed) upper("CLokalsystemListView");
-      break;
-    case 20:
-      if (changed) upper("CAobListView");
-      break;
-    case 21:
-      if (changed) {
-        upper("CSipListView");
-        graphic(2);
-      }
-      break;
-    case 23:
-      upper("CSpheronListView");
-      graphic(1);
-      break;
-    case 24:
-      if (changed) upper("CReseauListView");
-      break;
-    default: break;
-  }
+  const VxProjectPaneRow* row = VxProjectPaneTable::Find(c);
+  if (row != nullptr && (changed || !row->onlyWhenClassChanged)) ShowPanes(*row, doc);
   m_nCurrentClass = c;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The window of a project document: the project tree on the left, an upper
 // and a lower pane on the right. The panes are replaced by the class of the
-// tree's selection (views made by class name through the view factory);
+// tree's selection (VxProjectPaneTable; views made by class name through the
+// view factory);
 // commands go to the panes first, then to the frame's own table of the
 // project menu; the document's thumbnail loader reports here; a minute
 // counter saves the document every AutoSaveIntervall minutes when
@@ -21,6 +22,8 @@ class CVexaView;
 class QSplitter;
 class VxProject;
 class VxQtMsgTarget;
+enum class VxPanePhotoFilter;
+struct VxProjectPaneRow;
 
 class CProjectFrame : public QMdiSubWindow, public VxCommandTarget {
   Q_OBJECT
@@ -66,7 +69,9 @@ class CProjectFrame : public QMdiSubWindow, public VxCommandTarget {
  private:
   void BuildCommands();
   void RestorePlace();
-  void SetPhotoFilter(CVexaView* view, int kind);
+  void SetPhotoFilter(CVexaView* view, VxPanePhotoFilter kind);
+  // Replaces the panes as the row says.
+  void ShowPanes(const VxProjectPaneRow& row, CVexaDoc* doc);
   // The end of a loader pass: the réseau dialog for a photo that needs it
   // and the instrument panoramas (both through their slots).
   void OfferReseauMeasurement(VxProject* project);
