@@ -15,7 +15,7 @@
 #include <vector>
 
 class VxPixelBuffer : public VxPixelImage {
-public:
+ public:
   VxPixelBuffer() = default;
   // width × height pixels of fill; empty when Create fails.
   VxPixelBuffer(int width, int height, VxPixel fill = {});
@@ -56,7 +56,7 @@ public:
     return a.m_Width == b.m_Width && a.m_Height == b.m_Height && a.m_Pixels == b.m_Pixels;
   }
 
-private:
+ private:
   // Points the view at the block after every change of it.
   void ShowPixels();
 

@@ -126,8 +126,10 @@ void VxPixelImage::DrawLine(double x0, double y0, double x1, double y1, const Vx
   float error = static_cast<float>((x1 - x0) * 0.5);
   for (int x = static_cast<int>(x0); x < xEnd; ++x) {
     const int column = steep ? y : x, row = steep ? x : y;
-    if (rks) SetPixelSaveRKS(column, row, p);
-    else SetPixelSaveLKS(column, row, p);
+    if (rks)
+      SetPixelSaveRKS(column, row, p);
+    else
+      SetPixelSaveLKS(column, row, p);
     error = static_cast<float>(error - rise);
     if (error < 0) {
       y += yStep;

@@ -28,7 +28,7 @@
 #include <cstdint>
 
 class VxPixelImage {
-public:
+ public:
   virtual ~VxPixelImage();
 
   // Size of the image in pixels.
@@ -112,7 +112,7 @@ public:
   // whole step, with a single-precision error term.
   void DrawLine(double x0, double y0, double x1, double y1, const VxPixel& p, bool rks);
 
-protected:
+ protected:
   VxPixelImage() = default;
   // A copy starts without a view; an assignment keeps the target's view.
   VxPixelImage(const VxPixelImage&) {}
@@ -123,11 +123,23 @@ protected:
   void SetPixelView(VxPixel* pixels, int width, int height);
   void ClearPixelView() { SetPixelView(nullptr, 0, 0); }
 
-private:
-  bool Get(std::int64_t i, VxPixel& p) const { p = m_View[i]; return true; }
-  bool GetBlue(std::int64_t i, std::uint8_t& v) const { v = m_View[i].blue; return true; }
-  bool GetRed(std::int64_t i, std::uint8_t& v) const { v = m_View[i].red; return true; }
-  bool Set(std::int64_t i, const VxPixel& p) { m_View[i] = p; return true; }
+ private:
+  bool Get(std::int64_t i, VxPixel& p) const {
+    p = m_View[i];
+    return true;
+  }
+  bool GetBlue(std::int64_t i, std::uint8_t& v) const {
+    v = m_View[i].blue;
+    return true;
+  }
+  bool GetRed(std::int64_t i, std::uint8_t& v) const {
+    v = m_View[i].red;
+    return true;
+  }
+  bool Set(std::int64_t i, const VxPixel& p) {
+    m_View[i] = p;
+    return true;
+  }
   bool SetGrey(std::int64_t i, std::uint8_t v) {
     m_View[i].blue = m_View[i].green = m_View[i].red = v;
     return true;

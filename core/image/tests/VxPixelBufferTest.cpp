@@ -105,16 +105,16 @@ TEST(VxPixelBuffer, GuardedAccessOutsideTheViewFailsAndTouchesNothing) {
     bool lks, rks;
   };
   const Case cases[] = {
-      {0, 0, true, false},     // RKS y 0 lies just below the image
-      {0, 3, false, true},     // RKS y = height is the top row
-      {3, 1, true, true},      // last column
-      {4, 1, false, false},    // one column beyond
-      {-1, 1, false, false},   // one column before
-      {0, -1, false, false},   //
-      {1, 4, false, false},    // above the top
-      {1, 2.9, true, true},    // truncates to 2
-      {kNaN, 1, false, false}, // not a number
-      {1, 1e30, false, false}, // beyond every int
+      {0, 0, true, false},      // RKS y 0 lies just below the image
+      {0, 3, false, true},      // RKS y = height is the top row
+      {3, 1, true, true},       // last column
+      {4, 1, false, false},     // one column beyond
+      {-1, 1, false, false},    // one column before
+      {0, -1, false, false},    //
+      {1, 4, false, false},     // above the top
+      {1, 2.9, true, true},     // truncates to 2
+      {kNaN, 1, false, false},  // not a number
+      {1, 1e30, false, false},  // beyond every int
       {-3e9, 1, false, false},
   };
   const VxPixel probe{9, 9, 9, 9}, paint{1, 2, 3, 4};
@@ -160,10 +160,10 @@ TEST(VxPixelBuffer, GuardedAccessOutsideTheViewFailsAndTouchesNothing) {
 TEST(VxPixelBuffer, BilinearSampleWeighsTheFourNeighbours) {
   // 2 × 2; RKS y 1 is the bottom row, y 2 the top row.
   VxPixelBuffer buffer(2, 2);
-  buffer.SetPixelRKS(0, 1, VxPixel{0, 255, 10, 0});     // bottom left
-  buffer.SetPixelRKS(1, 1, VxPixel{50, 255, 20, 5});    // bottom right
-  buffer.SetPixelRKS(1, 2, VxPixel{200, 255, 40, 6});   // top right
-  buffer.SetPixelRKS(0, 2, VxPixel{100, 255, 30, 8});   // top left
+  buffer.SetPixelRKS(0, 1, VxPixel{0, 255, 10, 0});    // bottom left
+  buffer.SetPixelRKS(1, 1, VxPixel{50, 255, 20, 5});   // bottom right
+  buffer.SetPixelRKS(1, 2, VxPixel{200, 255, 40, 6});  // top right
+  buffer.SetPixelRKS(0, 2, VxPixel{100, 255, 30, 8});  // top left
 
   struct Case {
     double x, y;
@@ -196,7 +196,7 @@ TEST(VxPixelBuffer, BilinearSampleAtTheLastColumnOrTopRowIsThePixelItself) {
   buffer.SetPixelRKS(0, 2, VxPixel{100, 0, 30, 8});
   VxPixel out{0, 0, 0, 77};
   ASSERT_TRUE(buffer.GetAntialisedPixelRKS(1.5, 1.5, out));  // last column
-  EXPECT_EQ(out, (VxPixel{50, 0, 20, 5}));                  // opacity included
+  EXPECT_EQ(out, (VxPixel{50, 0, 20, 5}));                   // opacity included
   ASSERT_TRUE(buffer.GetAntialisedPixelRKS(0.5, 2.5, out));  // top row
   EXPECT_EQ(out, (VxPixel{100, 0, 30, 8}));
   ASSERT_TRUE(buffer.GetAntialisedPixelRKS(1.0, 2.0, out));
@@ -293,7 +293,8 @@ TEST(VxPixelBuffer, LinesLeaveOutTheirEndPointAndWhatLiesOutside) {
     VxPixelBuffer buffer(5, 8);
     buffer.DrawLine(c.x0, c.y0, c.x1, c.y1, ink, c.rks);
     Pixels expected = c.expected;
-    std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+    std::sort(expected.begin(), expected.end(),
+              [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
     EXPECT_EQ(PixelsOf(buffer, ink), expected);
   }
 }
