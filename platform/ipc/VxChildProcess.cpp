@@ -38,7 +38,9 @@ constexpr int kReadsAfterEnd = 1024;
 // Process descriptors through the system calls themselves: the C library's
 // header of this generation lacks C linkage for C++.
 int PidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-int PidfdSignal(int pidfd, int signal) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0)); }
+int PidfdSignal(int pidfd, int signal) {
+  return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+}
 
 int ToPollTimeout(std::chrono::milliseconds timeout) {
   if (timeout.count() <= 0) return 0;
@@ -154,8 +156,7 @@ bool VxChildProcess::Impl::Start(const VxChildOptions& how) {
     dbgprintf("Child process \"%s\": cannot be watched: %s\n", label.c_str(), std::strerror(errno));
     ::kill(pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     pid = 0;
     running = false;
     return false;
@@ -339,9 +340,7 @@ bool VxChildProcess::ProcessPending(std::chrono::milliseconds timeout) {
       case kErrorsTag:
         if (d.errors && d.errors->fd.Valid()) d.ReadChannel(*d.errors, false, kReadsPerPass);
         break;
-      case kExitTag:
-        d.exited = true;
-        break;
+      case kExitTag: d.exited = true; break;
       case kKillTimerTag:
         d.Kill(SIGKILL);
         d.killTimer.Reset();

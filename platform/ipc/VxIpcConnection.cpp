@@ -25,8 +25,8 @@ bool VxIpcConnection::Send(std::string_view line) {
 
 bool VxIpcConnection::Flush() {
   while (Open() && HasQueued()) {
-    const ssize_t n = ::send(fd_.Get(), queued_.data() + queuedFrom_, queued_.size() - queuedFrom_,
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n =
+        ::send(fd_.Get(), queued_.data() + queuedFrom_, queued_.size() - queuedFrom_, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {

@@ -353,8 +353,7 @@ bool VxIpcEndpoint::Impl::Send(VxIpcPeer peer, const std::string& line) {
   }
   if (!connection->Send(line)) {
     if (connection->Open()) {
-      dbgprintf("Endpoint \"%s\": \"%s\" does not read; message dropped\n", name.c_str(),
-                connection->peerName.c_str());
+      dbgprintf("Endpoint \"%s\": \"%s\" does not read; message dropped\n", name.c_str(), connection->peerName.c_str());
       return false;
     }
     Close(peer, "write failed");
@@ -414,8 +413,7 @@ void VxIpcEndpoint::Impl::Accept() {
 
 void VxIpcEndpoint::Impl::SendQueuedPosts() {
   std::uint64_t count = 0;
-  while (::read(wake.Get(), &count, sizeof count) > 0) {
-  }
+  while (::read(wake.Get(), &count, sizeof count) > 0) {}
   std::vector<std::pair<VxIpcPeer, std::string>> posts;
   {
     std::lock_guard<std::mutex> lock(queuedMutex);
@@ -446,7 +444,8 @@ void VxIpcEndpoint::Impl::OnLine(VxIpcConnection& connection, std::string_view l
   if (!VxIpcDecodeLine(line, envelope, &error)) return fail(error);
 
   if (envelope.name == kHello) {
-    const bool good = !connection.greeted && envelope.fields.size() == 1 && VxIpcIsValidEndpointName(envelope.fields[0]) &&
+    const bool good = !connection.greeted && envelope.fields.size() == 1 &&
+                      VxIpcIsValidEndpointName(envelope.fields[0]) &&
                       (connection.peerName.empty() || connection.peerName == envelope.fields[0]);
     if (!good) return fail("unexpected greeting");
     connection.peerName = envelope.fields[0];

@@ -43,8 +43,8 @@ inline constexpr std::chrono::milliseconds kVxIpcDefaultTimeout{5000};
 inline constexpr int kVxIpcMaxNesting = 16;
 
 struct VxIpcReceived {
-  VxIpcPeer peer = 0;   // the connection it came by: post or request back through it
-  std::string sender;   // the name the peer announced
+  VxIpcPeer peer = 0;  // the connection it came by: post or request back through it
+  std::string sender;  // the name the peer announced
   VxIpcMessage message;
 };
 

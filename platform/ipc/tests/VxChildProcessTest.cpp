@@ -91,7 +91,8 @@ TEST(VxChildProcess, WorkingFolder) {
     options.program = program;
     options.arguments = {"cwd"};
     options.workingDirectory = folder;
-    ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { said = m; }, nullptr));
+    ASSERT_TRUE(child.Start(
+        options, [&](const VxIpcMessage& m) { said = m; }, nullptr));
     EXPECT_EQ(child.Wait().Status(), 0);
     EXPECT_EQ(said, (VxIpcMessage{"CWD", {folder}}));
     EXPECT_EQ(CurrentFolder(), before);
@@ -125,7 +126,8 @@ TEST(VxChildProcess, Cancel) {
     options.program = kPeerProgram;
     options.arguments = {c.role};
     options.killAfter = c.killAfter;
-    ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
+    ASSERT_TRUE(child.Start(
+        options, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
     while (!ready && child.Running()) child.ProcessPending(milliseconds(20));
     const auto start = Clock::now();
     child.Cancel();
@@ -143,7 +145,8 @@ TEST(VxChildProcess, Cancel) {
     options.program = kPeerProgram;
     options.arguments = {"stubborn"};
     options.killAfter.reset();
-    ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
+    ASSERT_TRUE(child.Start(
+        options, [&](const VxIpcMessage& m) { ready = m.name == "READY"; }, nullptr));
     while (!ready && child.Running()) child.ProcessPending(milliseconds(20));
     child.Cancel();
     child.ProcessPending(milliseconds(300));
@@ -186,7 +189,8 @@ TEST(VxChildProcess, FailedStarts) {
     options.program = c.program;
     options.arguments = {"exit", "0"};
     options.workingDirectory = c.folder;
-    EXPECT_FALSE(child.Start(options, [&](const VxIpcMessage&) { called = true; }, [&](const VxChildExit&) { called = true; }));
+    EXPECT_FALSE(child.Start(
+        options, [&](const VxIpcMessage&) { called = true; }, [&](const VxChildExit&) { called = true; }));
     EXPECT_FALSE(child.Running());
     EXPECT_FALSE(child.ProcessPending(milliseconds(10)));
     EXPECT_FALSE(called);
@@ -226,7 +230,8 @@ TEST_F(IpcTest, ChildGetsNoDescriptorLeaks) {
     options.program = kPeerProgram;
     options.arguments = {"fds", std::to_string(fd)};
     options.messageFd = fd;
-    ASSERT_TRUE(child.Start(options, [&](const VxIpcMessage& m) { said = m; }, nullptr));
+    ASSERT_TRUE(child.Start(
+        options, [&](const VxIpcMessage& m) { said = m; }, nullptr));
     child.Wait();
     EXPECT_EQ(said, (VxIpcMessage{"FDS", {fd == 1 ? "0,1,2" : "0,1,2,3,4,5"}}));
   }

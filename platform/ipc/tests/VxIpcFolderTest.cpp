@@ -20,8 +20,8 @@ mode_t ModeOf(const std::string& path) {
 
 TEST(VxIpcFolder, EndpointNames) {
   const std::string longest(64, 'n');
-  for (const std::string& good : {std::string("a"), std::string("VEXASERVER"), std::string("vexa-plugin_2.x"),
-                                  std::string("..a"), longest}) {
+  for (const std::string& good :
+       {std::string("a"), std::string("VEXASERVER"), std::string("vexa-plugin_2.x"), std::string("..a"), longest}) {
     EXPECT_TRUE(VxIpcIsValidEndpointName(good)) << good;
   }
   for (const std::string& bad : {std::string(), std::string(65, 'n'), std::string("."), std::string(".."),
@@ -76,9 +76,12 @@ TEST_F(IpcTest, BadFoldersRefused) {
     std::string folder, why;
   };
   const Case cases[] = {
-      {Folder() + "/link", "symbolic link"},  {Folder() + "/open", "open to other users"},
-      {Folder() + "/group", "open to other users"}, {Folder() + "/file", "not a folder"},
-      {"relative/folder", "absolute path"},    {foreign, "another user"},
+      {Folder() + "/link", "symbolic link"},
+      {Folder() + "/open", "open to other users"},
+      {Folder() + "/group", "open to other users"},
+      {Folder() + "/file", "not a folder"},
+      {"relative/folder", "absolute path"},
+      {foreign, "another user"},
       {Folder() + "/no/such/parent", "cannot be created"},
   };
   for (const Case& c : cases) {

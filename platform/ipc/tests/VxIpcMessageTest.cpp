@@ -62,12 +62,9 @@ TEST(VxIpcMessage, BinaryRecord) {
 // The loader's notify lines and its summary are messages as they stand.
 TEST(VxIpcMessage, LoaderLines) {
   const std::vector<std::pair<std::string, VxIpcMessage>> cases = {
-      {"MSG_KAVRINDATA1", {"MSG_KAVRINDATA1", {}}},
-      {"MSG_KAVRINERROR 93", {"MSG_KAVRINERROR", {"93"}}},
-      {"MSG_KSETUPERROR 36", {"MSG_KSETUPERROR", {"36"}}},
-      {"KAVRYNTHREADEND 1", {"KAVRYNTHREADEND", {"1"}}},
-      {"KAVRYNTHREADEND 0\r", {"KAVRYNTHREADEND", {"0"}}},
-      {"passes   2", {"passes", {"", "", "2"}}},
+      {"MSG_KAVRINDATA1", {"MSG_KAVRINDATA1", {}}},        {"MSG_KAVRINERROR 93", {"MSG_KAVRINERROR", {"93"}}},
+      {"MSG_KSETUPERROR 36", {"MSG_KSETUPERROR", {"36"}}}, {"KAVRYNTHREADEND 1", {"KAVRYNTHREADEND", {"1"}}},
+      {"KAVRYNTHREADEND 0\r", {"KAVRYNTHREADEND", {"0"}}}, {"passes   2", {"passes", {"", "", "2"}}},
   };
   for (const auto& [line, message] : cases) {
     EXPECT_EQ(Decoded(line), message) << line;
@@ -79,9 +76,8 @@ TEST(VxIpcMessage, LoaderLines) {
 
 TEST(VxIpcMessage, BadLinesRefused) {
   const std::vector<std::string> cases = {
-      "",         " FIELD",    "\r",          "NA-ME x",   "NAME%41",  "NAME %",  "NAME %4",
-      "NAME %G0", "NAME %0g",  "NAME a\tb",   "NAME \x7F", "NAME \xC3\xA4", "NAME a\nb", "NAME a\r\r",
-      "\xC3\xA4", "NAME a\0b"s,
+      "",         " FIELD",    "\r",        "NA-ME x",       "NAME%41",   "NAME %",     "NAME %4",  "NAME %G0",
+      "NAME %0g", "NAME a\tb", "NAME \x7F", "NAME \xC3\xA4", "NAME a\nb", "NAME a\r\r", "\xC3\xA4", "NAME a\0b"s,
   };
   for (const std::string& line : cases) {
     VxIpcMessage m{"KEPT", {"as it was"}};
@@ -101,16 +97,22 @@ TEST(VxIpcMessage, MutatedLines) {
       "KAVRYNTHREADEND 1",
       VxIpcEncodeLine({"X", {"\r\n\xFF", "a b"}}),
   };
-  const char alphabet[] = " %\r\n\0\xFF" "09afAFgG_-";
+  const char alphabet[] =
+      " %\r\n\0\xFF"
+      "09afAFgG_-";
   for (int round = 0; round < 20000; ++round) {
     std::string line = seeds[round % 3];
     for (int edits = 1 + VxRand() % 4; edits > 0; --edits) {
       const std::size_t at = line.empty() ? 0 : static_cast<std::size_t>(VxRand()) % line.size();
       const char c = alphabet[VxRand() % (sizeof alphabet - 1)];
       switch (VxRand() % 3) {
-        case 0: if (!line.empty()) line[at] = c; break;
+        case 0:
+          if (!line.empty()) line[at] = c;
+          break;
         case 1: line.insert(at, 1, c); break;
-        default: if (!line.empty()) line.erase(at, 1 + VxRand() % 3); break;
+        default:
+          if (!line.empty()) line.erase(at, 1 + VxRand() % 3);
+          break;
       }
     }
     VxIpcMessage m;
@@ -129,7 +131,9 @@ TEST(VxIpcLineReader, PiecesAndCap) {
   int overlong = 0;
   const auto onLine = [&](std::string_view l) { lines.emplace_back(l); };
   const auto onOverlong = [&] { ++overlong; };
-  const std::string stream = "one\ntw" "o\r\n\nthis is far too long\nfour\nten chars!\n12345678\nlast";
+  const std::string stream =
+      "one\ntw"
+      "o\r\n\nthis is far too long\nfour\nten chars!\n12345678\nlast";
   for (const char c : stream) {
     reader.Append(std::string_view(&c, 1), onLine, onOverlong);
     EXPECT_LE(reader.Pending(), 8u);
@@ -141,7 +145,8 @@ TEST(VxIpcLineReader, PiecesAndCap) {
   // The same stream in one piece gives the same lines.
   std::vector<std::string> whole;
   VxIpcLineReader once(8);
-  once.Append(stream, [&](std::string_view l) { whole.emplace_back(l); }, [] {});
+  once.Append(
+      stream, [&](std::string_view l) { whole.emplace_back(l); }, [] {});
   once.Finish([&](std::string_view l) { whole.emplace_back(l); });
   EXPECT_EQ(whole, lines);
 }
