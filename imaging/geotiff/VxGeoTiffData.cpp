@@ -97,8 +97,8 @@ void VxGeoTiffData::InitKeyDirectory() {
 void VxGeoTiffData::AddInlineKey(unsigned short key, short value) {
   if (m_KeyDirectory.Size() < 4) InitKeyDirectory();
   // Count 1: GeoTIFF readers refuse an inline key with count 0.
-  for (unsigned short v : {key, static_cast<unsigned short>(0), static_cast<unsigned short>(1),
-                           static_cast<unsigned short>(value)})
+  for (unsigned short v :
+       {key, static_cast<unsigned short>(0), static_cast<unsigned short>(1), static_cast<unsigned short>(value)})
     m_KeyDirectory.Add(v);
   ++m_KeyDirectory[3];
 }
@@ -127,15 +127,24 @@ int VxGeoTiffData::ReadTags(const IGImageTagArray* tags) {
       case VxTagGeoKeyDirectory:
         if (tag.GetType() == VxTiffShort && data != nullptr) AppendValues(m_KeyDirectory, data, length);
         break;
-      case VxTagGeoDoubleParams: if (isDouble) AppendValues(m_DoubleParams, data, length); break;
-      case VxTagModelPixelScale: if (isDouble) AppendValues(m_PixelScale, data, length); break;
-      case VxTagModelTransformation: if (isDouble) AppendValues(m_Transformation, data, length); break;
-      case VxTagModelTiepoint: if (isDouble) AppendValues(m_TiePoints, data, length); break;
+      case VxTagGeoDoubleParams:
+        if (isDouble) AppendValues(m_DoubleParams, data, length);
+        break;
+      case VxTagModelPixelScale:
+        if (isDouble) AppendValues(m_PixelScale, data, length);
+        break;
+      case VxTagModelTransformation:
+        if (isDouble) AppendValues(m_Transformation, data, length);
+        break;
+      case VxTagModelTiepoint:
+        if (isDouble) AppendValues(m_TiePoints, data, length);
+        break;
       case VxTagGeoAsciiParams:
         if (tag.GetType() == VxTiffAscii)
-          m_AsciiParams = data != nullptr ? String(reinterpret_cast<const char*>(data),
-                                                   static_cast<int>(strnlen(reinterpret_cast<const char*>(data), length)))
-                                          : String();
+          m_AsciiParams = data != nullptr
+                              ? String(reinterpret_cast<const char*>(data),
+                                       static_cast<int>(strnlen(reinterpret_cast<const char*>(data), length)))
+                              : String();
         break;
       case VxTagXResolution: m_pXResolution = &tag; break;
       case VxTagYResolution: m_pYResolution = &tag; break;
@@ -198,7 +207,8 @@ String VxGeoTiffData::GetText() const {
       if (location == VxTagGeoKeyDirectory) {
         for (int i = offset; i < offset + count && i < dir.Size(); ++i) Append(text, "%d ", dir[i]);
       } else if (location == VxTagGeoDoubleParams) {
-        for (int i = offset; i < offset + count && i < m_DoubleParams.Size(); ++i) Append(text, "%g ", m_DoubleParams[i]);
+        for (int i = offset; i < offset + count && i < m_DoubleParams.Size(); ++i)
+          Append(text, "%g ", m_DoubleParams[i]);
       } else if (location == VxTagGeoAsciiParams) {
         const int available = static_cast<int>(m_AsciiParams.length());
         if (offset < available) text += String(m_AsciiParams.chars() + offset, std::min(count - 1, available - offset));
@@ -227,8 +237,8 @@ String VxGeoTiffData::GetText() const {
   if (m_Transformation.Size() == 16) {
     Append(text, "\n%s:\n", VxImageTagName(VxTagModelTransformation).c_str());
     for (int r = 0; r < 4; ++r)
-      Append(text, "  %g %g %g %g\n", m_Transformation[4 * r], m_Transformation[4 * r + 1],
-             m_Transformation[4 * r + 2], m_Transformation[4 * r + 3]);
+      Append(text, "  %g %g %g %g\n", m_Transformation[4 * r], m_Transformation[4 * r + 1], m_Transformation[4 * r + 2],
+             m_Transformation[4 * r + 3]);
     text += "\n";
   }
   return text;
