@@ -4,9 +4,9 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "core/base/VxLogger.h"
+#include "core/base/VxWorkerThread.h"
 #include "platform/ipc/VxChildProcess.h"
 #include "adjust/runner/KloaderRunner.h"
 
@@ -22,7 +22,7 @@ public:
         : m_Runner(runner), m_Cancel(cancel), m_dLimit(limitSeconds), m_Options(options)
     {
         if (m_Cancel || m_dLimit > 0)
-            m_Thread = std::thread([this] { Watch(); });
+            m_Worker.Start([this] { Watch(); });
     }
     ~Watcher() { Finish(); }
 
@@ -34,8 +34,7 @@ public:
             m_bDone = true;
         }
         m_Wake.notify_all();
-        if (m_Thread.joinable())
-            m_Thread.join();
+        m_Worker.Join();
     }
 
 private:
@@ -74,7 +73,7 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     bool m_bDone = false;
-    std::thread m_Thread;
+    VxWorkerThread m_Worker;
 };
 
 }  // namespace

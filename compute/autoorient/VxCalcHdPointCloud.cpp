@@ -29,7 +29,7 @@ std::size_t VxFlagValidDepths(VxAttributeDepthMap& map) {
 VxCalcHdPointCloud::VxCalcHdPointCloud() { m_TimeRun.Stop(); }
 
 VxCalcHdPointCloud::~VxCalcHdPointCloud() {
-  m_bStop = true;
+  m_Worker.RequestCancel();
   if (m_bActive) GetComm().m_Cancel = 1;
   Wait();
   DeleteScaledPhotos();
@@ -61,23 +61,23 @@ void VxCalcHdPointCloud::SetComm(VxAutoMeasureComm* comm) { m_pComm = comm; }
 
 VxAutoMeasureComm& VxCalcHdPointCloud::GetComm() const { return m_pComm ? *m_pComm : GetMeasureComm(); }
 
-bool VxCalcHdPointCloud::IsCancelled() const { return m_bStop || GetComm().m_Cancel != 0; }
+bool VxCalcHdPointCloud::IsCancelled() const { return m_Worker.CancelRequested() || GetComm().m_Cancel != 0; }
 
 int VxCalcHdPointCloud::StartCalcThread(VxMsgTarget* page) {
   std::lock_guard<std::mutex> lock(m_StartMutex);
   // The page can be left and entered again before the worker has ended: the
   // vectors of this object are never used by two runs at once.
   if (m_bActive) return 0;
-  if (m_Thread.joinable()) m_Thread.join();
+  m_Worker.Join();
   GetComm().SetHWnd(page);
   m_bActive = true;
-  m_Thread = std::thread(&VxCalcHdPointCloud::CalcHdPointCloudThread, this);
+  m_Worker.Start([this] { CalcHdPointCloudThread(this); });
   return 1;
 }
 
 void VxCalcHdPointCloud::Wait() {
   std::lock_guard<std::mutex> lock(m_StartMutex);
-  if (m_Thread.joinable()) m_Thread.join();
+  m_Worker.Join();
 }
 
 int VxCalcHdPointCloud::CalcHdPointCloudThread(VxCalcHdPointCloud* self) {

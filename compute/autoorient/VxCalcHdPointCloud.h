@@ -23,10 +23,10 @@
 // its running flag is set while the worker runs. No message marks the end.
 
 #include "core/base/VxDifftime.h"
+#include "core/base/VxWorkerThread.h"
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class VxAttributeDepthMap;
@@ -101,12 +101,12 @@ class VxCalcHdPointCloud {
   VxDifftime m_TimeRun;
 
   VxAutoMeasureComm* m_pComm = nullptr;
-  std::thread m_Thread;
+  // Its cancel flag is set by the destructor: the run stops even when the
+  // cancel flag of the communication object is cleared meanwhile by someone
+  // else.
+  VxWorkerThread m_Worker;
   std::mutex m_StartMutex;  // one start or wait at a time
   std::atomic<bool> m_bActive{false};
-  // Set by the destructor: the run stops even when the cancel flag of the
-  // communication object is cleared meanwhile by someone else.
-  std::atomic<bool> m_bStop{false};
 };
 
 // What the edge flagging leaves usable for a cloud: the valid bit on every

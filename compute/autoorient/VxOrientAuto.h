@@ -35,7 +35,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "compute/autoorient/VxAutoFeatureAccess.h"
@@ -48,6 +47,7 @@
 #include "compute/autoorient/VxOrientKorrelResult.h"
 #include "core/base/VxDifftime.h"
 #include "core/base/VxIdTable.h"
+#include "core/base/VxWorkerThread.h"
 #include "core/model/VxPointList.h"
 
 class VxAutoMeasureComm;
@@ -347,7 +347,7 @@ private:
     VxIdPairTable m_AcceptedPairs;
     VxIdTable m_ModelPhotos;
     std::map<unsigned int, std::string> m_LeftOut;
-    std::thread m_Thread;
+    VxWorkerThread m_Worker;
     // What the best pass of a repeated orientation left: per photo its
     // orientation, camera and measurements (a photo copy carries no
     // measurements), the points, and the model orientation's stores and

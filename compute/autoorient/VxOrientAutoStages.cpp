@@ -4,11 +4,8 @@
 #include "compute/autoorient/VxOrientAuto.h"
 
 #include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -477,30 +474,12 @@ int VxOrientAuto::NiceOfPriority(int priority)
     return 0;
 }
 
-namespace {
-
-// The calling thread's nice value, never a higher priority than the thread
-// had: a program started niced stays niced even where the privilege to raise
-// the priority exists (root). A refusal leaves the value as it was.
-void SetThreadNice(int nice)
-{
-    const id_t self = static_cast<id_t>(::gettid());
-    errno = 0;
-    const int current = ::getpriority(PRIO_PROCESS, self);
-    if (errno == 0)
-        nice = std::max(nice, current);
-    (void)::setpriority(PRIO_PROCESS, self, nice);
-}
-
-}  // namespace
-
+// The worker never takes a higher priority than the starting thread had: a
+// program started niced stays niced even where the privilege to raise the
+// priority exists (root).
 void VxOrientAuto::LaunchThread(unsigned int (*proc)(VxOrientAuto*))
 {
-    WaitForThread();
-    m_Thread = std::thread([this, proc] {
-        SetThreadNice(NiceOfPriority(m_ThreadPriority));
-        proc(this);
-    });
+    m_Worker.Start([this, proc] { proc(this); }, NiceOfPriority(m_ThreadPriority));
 }
 
 unsigned int VxOrientAuto::StartFeatureDetectThread(VxMsgTarget* target)
@@ -521,11 +500,7 @@ unsigned int VxOrientAuto::StartOrientThread(VxMsgTarget* target)
     return 1;
 }
 
-void VxOrientAuto::WaitForThread()
-{
-    if (m_Thread.joinable())
-        m_Thread.join();
-}
+void VxOrientAuto::WaitForThread() { m_Worker.Join(); }
 
 void VxOrientAuto::RunStage(void (VxOrientAuto::*stage)())
 {

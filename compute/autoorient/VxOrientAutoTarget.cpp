@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "compute/autoorient/VxAutoOrientOptions.h"
@@ -37,10 +38,10 @@ VxOrientAutoTarget::VxOrientAutoTarget(VxVirtualProject* measure)
 
 VxOrientAutoTarget::~VxOrientAutoTarget()
 {
-    if (m_Thread.joinable()) {
+    if (m_Worker.Joinable()) {
         if (m_pComm)
             m_pComm->m_Cancel = 1;
-        m_Thread.join();
+        m_Worker.Join();
     }
 }
 
@@ -99,7 +100,7 @@ int VxOrientAutoTarget::StartThread(VxMsgTarget* page, std::function<void()> bod
     JoinThread();
     if (m_pComm)
         m_pComm->SetHWnd(page);
-    m_Thread = std::thread([this, body = std::move(body)] {
+    m_Worker.Start([this, body = std::move(body)] {
         // The cancel flag was cleared with the target: a stop asked for
         // since then is kept.
         if (m_pComm)
@@ -112,11 +113,7 @@ int VxOrientAutoTarget::StartThread(VxMsgTarget* page, std::function<void()> bod
     return 1;
 }
 
-void VxOrientAutoTarget::JoinThread()
-{
-    if (m_Thread.joinable())
-        m_Thread.join();
-}
+void VxOrientAutoTarget::JoinThread() { m_Worker.Join(); }
 
 int VxOrientAutoTarget::StartDetectThread(VxMsgTarget* page)
 {

@@ -25,12 +25,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxAutoOrientMessages.h"
 #include "compute/autoorient/VxAutoTargetModelOrientation.h"
 #include "compute/autoorient/VxOrientAutoBase.h"
+#include "core/base/VxWorkerThread.h"
 
 class VxAutoMeasureComm;
 class VxCamera;
@@ -157,5 +157,5 @@ private:
     eCameraFileStatus m_CameraFileStatus = CameraFileNone;
     std::string m_CameraFileName;
     unsigned int m_TransferredCameraId = 0;
-    std::thread m_Thread;
+    VxWorkerThread m_Worker;
 };

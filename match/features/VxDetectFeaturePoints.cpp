@@ -95,7 +95,7 @@ VxDetectFeaturePoints::VxDetectFeaturePoints(const VxBgraView* image, int maxSiz
   }
   if (threaded) {
     try {
-      m_Thread = std::thread(DetectFeatureThreadProc, this);
+      m_Worker.Start([this] { DetectFeatureThreadProc(this); });
     } catch (const std::system_error& e) {
       SetStatus(VxDetectStatus::ThreadFailed, std::string(VxDetectStatusText(VxDetectStatus::ThreadFailed)) + ": " + e.what());
     }
@@ -109,7 +109,7 @@ VxDetectFeaturePoints::VxDetectFeaturePoints(const VxBgraView* image, int maxSiz
 VxDetectFeaturePoints::~VxDetectFeaturePoints() { WaitForThread(); }
 
 bool VxDetectFeaturePoints::WaitForThread() {
-  if (m_Thread.joinable()) m_Thread.join();
+  m_Worker.Join();
   return true;
 }
 

@@ -18,6 +18,7 @@
 // detection runs. Progress goes to GetMeasureComm() as message 1425 with the
 // steps 25, 25 and 50.
 
+#include "core/base/VxWorkerThread.h"
 #include "match/features/KeypointN.h"
 #include "match/features/VxScaleSpace.h"
 #include "match/maps/ValArray2D.h"
@@ -26,7 +27,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 enum class VxDetectStatus {
@@ -154,7 +154,7 @@ class VxDetectFeaturePoints {
   void AppendRecords(VxScaleSpace& space);
   void SetStatus(VxDetectStatus status, std::string text);
 
-  std::thread m_Thread;
+  VxWorkerThread m_Worker;
   VxBgraView m_Image;
   bool m_HasImage = false;
   std::vector<KeypointN>* m_Output;

@@ -105,7 +105,7 @@ VxThumbnailLoader::VxThumbnailLoader(QObject* parent) : QObject(parent) {}
 
 VxThumbnailLoader::~VxThumbnailLoader() {
   RequestStop();
-  if (m_Thread.joinable()) m_Thread.join();
+  m_Worker.Join();
 }
 
 void VxThumbnailLoader::SetTarget(VxMsgTarget* target) {
@@ -145,8 +145,7 @@ unsigned int VxThumbnailLoader::StartPass(VxProject* project) {
     m_bStop = false;
     m_bRunning = true;
     lock.unlock();
-    if (m_Thread.joinable()) m_Thread.join();
-    m_Thread = std::thread(&VxThumbnailLoader::Run, this);
+    m_Worker.Start([this] { Run(); });
   } else {
     m_Wake.notify_all();
   }

@@ -24,6 +24,7 @@
 // photos + rectified photos + panoramas + 1).
 
 #include "core/base/VxMsgTarget.h"
+#include "core/base/VxWorkerThread.h"
 
 #include <QObject>
 
@@ -33,7 +34,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class VxPhoto;
@@ -111,5 +111,5 @@ class VxThumbnailLoader : public QObject {
   VxProject* m_pProject = nullptr;
   std::uint64_t m_nGeneration = 1;
 
-  std::thread m_Thread;
+  VxWorkerThread m_Worker;
 };

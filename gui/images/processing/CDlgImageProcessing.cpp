@@ -57,8 +57,8 @@ CDlgImageProcessing::~CDlgImageProcessing() {
 }
 
 void CDlgImageProcessing::StopReplay() {
-  m_Cancel = true;
-  if (m_Worker.joinable()) m_Worker.join();
+  m_Worker.RequestCancel();
+  m_Worker.Join();
 }
 
 CDlgImageProcessing* CDlgImageProcessing::Find(QWidget* view) {
@@ -213,19 +213,18 @@ void CDlgImageProcessing::StartReplay(bool closeAfter) {
   }
   // The worker gets its own copy; the photo's image is not touched there.
   m_pReplayImage = std::make_unique<VexaGmImage>(*attribute->GetImage());
-  m_Cancel = false;
   SetControlsEnabled(false);
-  m_Worker = std::thread([this, closeAfter] {
-    const bool ok = ReplayCommands(*m_pReplayImage, *m_pReplayImage, &m_Cancel);
+  m_Worker.Start([this, closeAfter] {
+    const bool ok = ReplayCommands(*m_pReplayImage, *m_pReplayImage, &m_Worker.CancelFlag());
     QMetaObject::invokeMethod(this, [this, ok, closeAfter] { OnReplayDone(ok, closeAfter); }, Qt::QueuedConnection);
   });
 }
 
 void CDlgImageProcessing::OnReplayDone(bool ok, bool closeAfter) {
-  if (m_Worker.joinable()) m_Worker.join();
+  m_Worker.Join();
   std::unique_ptr<VexaGmImage> result = std::move(m_pReplayImage);
   SetControlsEnabled(true);
-  if (m_Cancel) {
+  if (m_Worker.CancelRequested()) {
     emit ReplayFinished(false);
     if (m_bCloseAfterCancel) StorePositionAndClose();
     return;
@@ -253,7 +252,7 @@ void CDlgImageProcessing::reject() {
   if (IsReplaying()) {
     // The replay stops at its next report; the dialog closes then.
     m_bCloseAfterCancel = true;
-    m_Cancel = true;
+    m_Worker.RequestCancel();
     return;
   }
   StorePositionAndClose();

@@ -9,15 +9,14 @@
 // (on the GUI thread). One dialog per view; it is the view's child, so
 // closing the view closes it without applying anything.
 
+#include "core/base/VxWorkerThread.h"
 #include "imaging/processing/CImageProcessingHelper.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class CDlgImgProcPageColor;
 class CDlgImgProcPageContrast;
@@ -73,7 +72,7 @@ class CDlgImageProcessing : public QDialog, public CImageProcessingHelper {
   // dialog for the photo's image while the photo is shown in a view.
   void SetSaveImageHandler(std::function<void()> handler) { m_SaveImage = std::move(handler); }
 
-  bool IsReplaying() const { return m_Worker.joinable(); }
+  bool IsReplaying() const { return m_Worker.Joinable(); }
   CDlgImgProcPageContrast* ContrastPage() const { return m_pPageContrast; }
   CDlgImgProcPageColor* ColorPage() const { return m_pPageColor; }
   CTextProgressCtrl* ProgressBar() const { return m_pProgress; }
@@ -118,8 +117,8 @@ class CDlgImageProcessing : public QDialog, public CImageProcessingHelper {
   QPushButton* m_pCancel = nullptr;
   std::function<void()> m_SaveImage;
 
-  std::thread m_Worker;
-  std::atomic<bool> m_Cancel{false};
+  // The replay; its cancel flag stops it at its next report.
+  VxWorkerThread m_Worker;
   std::unique_ptr<VexaGmImage> m_pReplayImage;
   bool m_bCloseAfterCancel = false;
   bool m_bClosing = false;
