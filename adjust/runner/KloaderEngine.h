@@ -15,11 +15,10 @@
 
 #include "adjust/runner/VxKavrinEngineRunner.h"
 
-struct KloaderEngineOptions
-{
-    std::string program;                       // empty: "kloader" beside the running program
-    std::chrono::milliseconds poll{100};       // how often the predicate is asked
-    std::chrono::milliseconds grace{5000};     // from the stop request to termination
+struct KloaderEngineOptions {
+  std::string program;                    // empty: "kloader" beside the running program
+  std::chrono::milliseconds poll{100};    // how often the predicate is asked
+  std::chrono::milliseconds grace{5000};  // from the stop request to termination
 };
 
 VxKavrinEngineRunner MakeKloaderEngineRunner(const KloaderEngineOptions& options = {});

@@ -31,8 +31,7 @@ std::atomic<long> gLargestPeakKiB{0};
 void NotePeak(const std::string& line) {
   const long kib = std::strtol(line.c_str() + std::strlen(kPeakLine), nullptr, 10);
   long seen = gLargestPeakKiB.load();
-  while (kib > seen && !gLargestPeakKiB.compare_exchange_weak(seen, kib)) {
-  }
+  while (kib > seen && !gLargestPeakKiB.compare_exchange_weak(seen, kib)) {}
 }
 
 VxChildOptions LoaderOptions(const KloaderInvocation& how) {

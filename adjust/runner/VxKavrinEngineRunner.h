@@ -30,7 +30,6 @@ inline constexpr int kKavrinRunnerNotStarted = 127;
 
 // The loader ran to its end (whatever code the engine ended with): not
 // unstartable, not ended by a signal.
-inline bool KavrinRunnerRanToEnd(int status)
-{
-    return status >= 0 && status != kKavrinRunnerNotStarted && status < 128;
+inline bool KavrinRunnerRanToEnd(int status) {
+  return status >= 0 && status != kKavrinRunnerNotStarted && status < 128;
 }

@@ -66,8 +66,8 @@ TEST(KloaderEngine, PredicateAndLimitEndAHangingRun) {
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     std::vector<std::string> lines;
     const VxKavrinCancelPredicate cancel = [&] { return c.byPredicate && elapsed() >= 0.3; };
-    const int status = runner(folder.Path(), [&](const std::string& l) { lines.push_back(l); }, cancel,
-                              c.byPredicate ? 0.0 : 0.3);
+    const int status = runner(
+        folder.Path(), [&](const std::string& l) { lines.push_back(l); }, cancel, c.byPredicate ? 0.0 : 0.3);
     const double took = elapsed();
     EXPECT_EQ(status, 128 + SIGTERM) << c.what;
     EXPECT_FALSE(KavrinRunnerRanToEnd(status));

@@ -74,8 +74,7 @@ Output RunKloader(const std::vector<std::string>& arguments) {
       out.text.append(buffer, static_cast<std::size_t>(n));
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   ::close(fds[0]);
@@ -321,14 +320,23 @@ TEST(KloaderRunner, EndLineWhateverWayTheChildEnds) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"exits without its end line", "echo MSG_KAVRINDATA1 >&3\nexit 7", true, 7,
+      {"exits without its end line",
+       "echo MSG_KAVRINDATA1 >&3\nexit 7",
+       true,
+       7,
        {"MSG_KAVRINDATA1", "MSG_KSETUPERROR 7", "KAVRYNTHREADEND 0"}},
       {"exits 0 without its end line", "exit 0", true, 0, {"MSG_KSETUPERROR 0", "KAVRYNTHREADEND 0"}},
-      {"ends itself by SIGTERM", "echo MSG_KAVRINDATA1 >&3\nkill -TERM $$", true, 128 + SIGTERM,
+      {"ends itself by SIGTERM",
+       "echo MSG_KAVRINDATA1 >&3\nkill -TERM $$",
+       true,
+       128 + SIGTERM,
        {"MSG_KAVRINDATA1", "MSG_KSETUPERROR 143", "KAVRYNTHREADEND 0"}},
       {"cannot be executed", "exit 0", false, 127, {"MSG_KSETUPERROR 127", "KAVRYNTHREADEND 0"}},
       {"writes its end line, then fails", "echo KAVRYNTHREADEND 0 >&3\nexit 93", true, 93, {"KAVRYNTHREADEND 0"}},
-      {"last line without its line end", "printf 'MSG_KAVRINERROR 5\\r\\nKAVRYNTHREADEND 0' >&3\nexit 5", true, 5,
+      {"last line without its line end",
+       "printf 'MSG_KAVRINERROR 5\\r\\nKAVRYNTHREADEND 0' >&3\nexit 5",
+       true,
+       5,
        {"MSG_KAVRINERROR 5", "KAVRYNTHREADEND 0"}},
   };
   EngineTestDir dir;
@@ -372,8 +380,8 @@ TEST(KloaderRunner, InputFrom) {
   source.WriteInput();
   KloaderRunner runner;
   std::vector<std::string> lines;
-  const int status =
-      runner.Run({kProgram, work.Path(), source.Path(), false}, [&](const std::string& line) { lines.push_back(line); });
+  const int status = runner.Run({kProgram, work.Path(), source.Path(), false},
+                                [&](const std::string& line) { lines.push_back(line); });
   EXPECT_EQ(status, 0);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "KAVRYNTHREADEND 1");
