@@ -32,6 +32,7 @@
 // distances; the final bound test of each neighbour is exact.
 
 #include "core/base/VxLogger.h"
+#include "core/base/VxParallelFor.h"
 #include "match/features/VxCoverTreeScale.h"
 
 #include <algorithm>
@@ -567,27 +568,6 @@ class Searcher {
   std::vector<ZeroSet> m_SpareZeroSets;
 };
 
-// Joins the threads started so far (also while an exception unwinds).
-class WorkerGroup {
- public:
-  WorkerGroup() = default;
-  WorkerGroup(const WorkerGroup&) = delete;
-  WorkerGroup& operator=(const WorkerGroup&) = delete;
-  ~WorkerGroup() { JoinAll(); }
-  void Start(std::function<void()> work) {
-    m_Threads.reserve(m_Threads.size() + 1);  // no allocation after the thread exists
-    m_Threads.push_back(VxStartCoverTreeWorker(std::move(work)));
-  }
-  void JoinAll() {
-    for (std::thread& t : m_Threads)
-      if (t.joinable()) t.join();
-    m_Threads.clear();
-  }
-
- private:
-  std::vector<std::thread> m_Threads;
-};
-
 }  // namespace vxcovertree
 
 template <class P, class Metric = CoverTreeMetric<P>>
@@ -616,10 +596,10 @@ class covertree_container {
   std::size_t Size() const { return m_Points.size(); }
 
   // Builds the tree over the points added (and, with 2 or more workers,
-  // the trees of the runs). False without points, and false with nothing
-  // built when memory runs out. A worker that cannot be started: the
-  // others are joined, nothing stays built, and the std::system_error
-  // reaches the caller.
+  // the trees of the runs, through VxParallelFor). False without points,
+  // and false with nothing built when memory runs out. Another exception
+  // of a run reaches the caller once every run has ended, with nothing
+  // built.
   bool CreateTree() {
     ReleaseTrees();
     if (m_Points.empty()) return false;
@@ -639,30 +619,25 @@ class covertree_container {
                           m_Points.begin() + static_cast<std::ptrdiff_t>(start + runs[i]));
         start += runs[i];
       }
-      std::vector<std::exception_ptr> failures(runs.size());
-      {
-        vxcovertree::WorkerGroup workers;
-        try {
-          for (std::size_t i = 0; i < runs.size(); ++i)
-            workers.Start([this, i, &failures] {
-              try {
-                m_PartRoots[i] = BatchCreate(m_Parts[i].data(), m_Parts[i].size());
-              } catch (...) {
-                failures[i] = std::current_exception();
-              }
-            });
-          m_Root = BatchCreate(m_Points.data(), m_Points.size());
-        } catch (...) {
-          workers.JoinAll();
-          ReleaseTrees();
-          throw;
-        }
+      // Task 0 builds the whole tree on the calling thread, task i the
+      // tree of run i - 1; the first failing task's exception comes back
+      // after every task has ended.
+      const std::ptrdiff_t tasks = static_cast<std::ptrdiff_t>(runs.size()) + 1;
+      try {
+        VxParallelFor(static_cast<int>(tasks), tasks, [this](std::ptrdiff_t begin, std::ptrdiff_t end) {
+          for (std::ptrdiff_t t = begin; t < end; ++t) {
+            if (t == 0) {
+              m_Root = BatchCreate(m_Points.data(), m_Points.size());
+            } else {
+              const std::size_t i = static_cast<std::size_t>(t - 1);
+              m_PartRoots[i] = BatchCreate(m_Parts[i].data(), m_Parts[i].size());
+            }
+          }
+        });
+      } catch (...) {
+        ReleaseTrees();
+        throw;
       }
-      for (const std::exception_ptr& failure : failures)
-        if (failure) {
-          ReleaseTrees();
-          std::rethrow_exception(failure);
-        }
       m_bHasRoot = true;
       return true;
     } catch (const std::bad_alloc&) {
@@ -772,30 +747,21 @@ class covertree_container {
         BatchSearch(reference.m_Root, query.m_Root, settings, results.back());
         return true;
       }
+      // One task per query run; the first failing run's exception comes
+      // back after every run has ended.
+      const std::ptrdiff_t runs = static_cast<std::ptrdiff_t>(query.m_PartRoots.size());
       results.resize(before + query.m_PartRoots.size());
-      std::vector<std::exception_ptr> failures(query.m_PartRoots.size());
-      {
-        vxcovertree::WorkerGroup workers;
-        try {
-          for (std::size_t i = 0; i < query.m_PartRoots.size(); ++i)
-            workers.Start([&, i] {
-              try {
-                BatchSearch(reference.m_Root, query.m_PartRoots[i], settings, results[before + i]);
-              } catch (...) {
-                failures[i] = std::current_exception();
-              }
-            });
-        } catch (...) {
-          workers.JoinAll();
-          results.resize(before);
-          throw;
-        }
+      try {
+        VxParallelFor(static_cast<int>(runs), runs, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+          for (std::ptrdiff_t t = begin; t < end; ++t) {
+            const std::size_t i = static_cast<std::size_t>(t);
+            BatchSearch(reference.m_Root, query.m_PartRoots[i], settings, results[before + i]);
+          }
+        });
+      } catch (...) {
+        results.resize(before);
+        throw;
       }
-      for (const std::exception_ptr& failure : failures)
-        if (failure) {
-          results.resize(before);
-          std::rethrow_exception(failure);
-        }
       return true;
     } catch (const std::bad_alloc&) {
       results.resize(before);

@@ -11,7 +11,6 @@ namespace {
 constexpr int kTableSize = 150;
 
 std::atomic<int> gThreads{1};
-std::atomic<VxCoverTreeWorkerStarter> gStarter{nullptr};
 
 // 1.3^|s| by repeated squaring.
 double PowerOfBase(unsigned long long n) {
@@ -53,10 +52,3 @@ int crScaleOfDist(double d) {
 void SetCrTreeNbrThreads(int count) { gThreads.store(count); }
 
 int GetCrTreeNbrTreads() { return gThreads.load(); }
-
-std::thread VxStartCoverTreeWorker(std::function<void()> work) {
-  if (VxCoverTreeWorkerStarter starter = gStarter.load()) return starter(std::move(work));
-  return std::thread(std::move(work));
-}
-
-void VxSetCoverTreeWorkerStarter(VxCoverTreeWorkerStarter starter) { gStarter.store(starter); }

@@ -1,10 +1,7 @@
 #pragma once
 // The process-wide pieces of the cover trees (VxCoverTree.h): the scale
-// function of base 1.3, the worker thread count, and how workers are
-// started.
+// function of base 1.3 and the worker count.
 
-#include <functional>
-#include <thread>
 
 // The base of the tree's scales: the single-precision 1.3.
 constexpr double VX_COVER_TREE_BASE = static_cast<double>(1.3f);
@@ -22,11 +19,3 @@ int crScaleOfDist(double d);
 // count below 2 builds and searches on the calling thread).
 void SetCrTreeNbrThreads(int count);
 int GetCrTreeNbrTreads();
-
-// Starts the thread of one worker. Throws std::system_error when the
-// thread cannot be started.
-std::thread VxStartCoverTreeWorker(std::function<void()> work);
-// Replaces how workers are started (null: std::thread); tests make a start
-// fail with it.
-using VxCoverTreeWorkerStarter = std::thread (*)(std::function<void()> work);
-void VxSetCoverTreeWorkerStarter(VxCoverTreeWorkerStarter starter);

@@ -316,36 +316,48 @@ TEST(VxCoverTree, SameResultSetsForEveryWorkerCount) {
 
 namespace {
 
-std::atomic<int> gStartsLeft{0};
-
-std::thread FailingStarter(std::function<void()> work) {
-  if (gStartsLeft.fetch_sub(1) <= 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  return std::thread(std::move(work));
-}
+// The distance of 3D points that fails with another error than memory after
+// a number of calls.
+std::atomic<long> gCallsBeforeFailure{0};
+struct FailingMetric {
+  static double Distance(const Point3* const& a, const Point3* const& b, double bound) {
+    if (gCallsBeforeFailure.fetch_sub(1) <= 0)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return CoverTreeMetric<const Point3*>::Distance(a, b, bound);
+  }
+};
 
 }  // namespace
 
-TEST(VxCoverTree, AWorkerThatCannotStartLeavesNothingBehind) {
-  std::vector<KeypointN> points = RandomDescriptors(400, 10);
+// An error in one run of a build or search reaches the caller once every run
+// has ended, and leaves no half tree and no results.
+TEST(VxCoverTree, AnErrorInARunLeavesNothingBehind) {
+  using Failing = covertree_container<const Point3*, FailingMetric>;
+  VxSrand(31);
+  std::vector<Point3> points(400);
+  for (Point3& p : points) p = {Random(1000) / 10.0, Random(1000) / 10.0, Random(1000) / 10.0};
   TreeThreads threads(4);
-  VxKeyPointTreeInterface tree;
-  gStartsLeft = 2;  // the third start fails
-  VxSetCoverTreeWorkerStarter(FailingStarter);
-  EXPECT_THROW(tree.CreateTree(points), std::system_error);
-  VxSetCoverTreeWorkerStarter(nullptr);
-  EXPECT_FALSE(tree.GetTree().HasTree());
-  EXPECT_TRUE(tree.GetTree().GetPartRoots().empty());
-  EXPECT_EQ(tree.Size(), 0u);
+  Failing reference, queries;
+  for (const Point3& p : points) {
+    reference.AddPoint(&p);
+    queries.AddPoint(&p);
+  }
+  gCallsBeforeFailure = 400;  // fails within the build
+  EXPECT_THROW(reference.CreateTree(), std::system_error);
+  EXPECT_FALSE(reference.HasTree());
+  EXPECT_TRUE(reference.GetPartRoots().empty());
+  EXPECT_EQ(reference.Size(), points.size());  // the points stay for a new try
 
   // The same for a search.
-  const Indexed reference(points), queries(points);
-  std::vector<Tree::ResultSet> results;
-  gStartsLeft = 1;
-  VxSetCoverTreeWorkerStarter(FailingStarter);
-  EXPECT_THROW(Tree::SearchRuns(reference.tree(), queries.tree(), 2, results), std::system_error);
-  VxSetCoverTreeWorkerStarter(nullptr);
+  gCallsBeforeFailure = 1L << 40;
+  ASSERT_TRUE(reference.CreateTree());
+  ASSERT_TRUE(queries.CreateTree());
+  std::vector<Failing::ResultSet> results;
+  gCallsBeforeFailure = 1000;  // fails within the search
+  EXPECT_THROW(Failing::SearchRuns(reference, queries, 2, results), std::system_error);
   EXPECT_TRUE(results.empty());
-  EXPECT_TRUE(Tree::SearchRuns(reference.tree(), queries.tree(), 2, results));
+  gCallsBeforeFailure = 1L << 40;
+  EXPECT_TRUE(Failing::SearchRuns(reference, queries, 2, results));
   EXPECT_EQ(results.size(), 4u);
 }
 
