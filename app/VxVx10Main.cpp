@@ -32,6 +32,8 @@ int Vx10Main(int argc, char** argv) {
   info->ParseCommandLine(argc, argv);
   VxReadOptionFiles(*info);
   info->FinishParse();
+  for (const std::string& warning : info->m_Warnings)
+    std::fprintf(stderr, "%s\n", warning.c_str());
   if (info->SyntaxStatus() != 0) {
     std::fprintf(stderr, "%s\n", info->SyntaxError().c_str());
     return kVxExitCommandLine;

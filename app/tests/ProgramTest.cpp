@@ -165,10 +165,15 @@ TEST_F(Vx10Program, FailuresLeaveFilesAsTheyWere) {
 }
 
 TEST_F(Vx10Program, StatusesOfTheCommandLine) {
-  Result r = Run({"-outfle", "x.pro"});
+  Result r = Run({"-outfile", "x.pro", "-outfile"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.toStdString(), "Vx10: unknown switch -outfle (see -help)\n");
+  EXPECT_EQ(r.err.toStdString(), "Vx10: switch -outfile needs a value (see -help)\n");
   EXPECT_TRUE(r.out.isEmpty());
+  // A switch of another installation's option file does not stop the batch.
+  r = Run({"small-block.pro", "-turbo", "-outfile", Path("t.pro"), "-quit"});
+  EXPECT_EQ(r.status, 0) << r.out.toStdString();
+  EXPECT_EQ(r.err.toStdString(), "Vx10: unknown switch -turbo ignored\n");
+  EXPECT_TRUE(QFile::exists(Path("t.pro")));
   // The orientation runs and finds nothing to orient; the project is saved anyway.
   r = Run({"-coofile", "small-block.coo", "-autoorient", "-outfile", Path("o.pro"), "-quit"});
   EXPECT_EQ(r.status, 5) << r.out.toStdString();

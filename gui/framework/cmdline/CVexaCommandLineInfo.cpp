@@ -172,8 +172,10 @@ void CVexaCommandLineInfo::ParseParam(const char* param, bool isSwitch, bool /*l
   } else if (name == "repeatuntil") {
     SetPending(written, Pending::RepeatUntil);
   } else {
-    // A mistyped switch would silently lose what it was meant to do.
-    Fail("Vx10: unknown switch " + written + " (see -help)");
+    // An option file from another installation may carry switches this
+    // program does not know: the batch runs all the same, and the warning
+    // shows a mistyped one. A pending value switch stays in force.
+    m_Warnings.push_back("Vx10: unknown switch " + written + " ignored");
   }
 }
 

@@ -9,10 +9,12 @@
 // pending and takes every further value. A value nothing takes is the
 // project to open (*.pro or *.xml). The options QApplication itself reads
 // ("-platform offscreen", "-style=fusion", ...) are skipped with their values.
+// A switch the program does not know is ignored with a warning (m_Warnings).
 //
 //   CVexaCommandLineInfo info;
 //   info.ParseCommandLine(argc, argv);
 //   VxReadOptionFiles(info);            // VxCommandLineOptionFiles.h
+//   for (warning : info.m_Warnings) fputs(warning...);
 //   if (info.SyntaxStatus() != 0) { fputs(info.SyntaxError()...); exit 2 }
 
 #include "gui/framework/cmdline/VxAutoOrientCmdLineParam.h"
@@ -49,6 +51,9 @@ class CVexaCommandLineInfo {
   std::string m_strFileName;   // the project named without a switch
   std::string m_QtPlatform;    // the value of Qt's "-platform", when given
   std::vector<Report> m_Reports;
+  // Lines for stderr before the program starts ("Vx10: unknown switch -x
+  // ignored"): what was skipped without failing the command line.
+  std::vector<std::string> m_Warnings;
   // 3 when an option file was skipped, else 0 (the batch status starts here).
   int m_nInputStatus = 0;
 
@@ -67,7 +72,7 @@ class CVexaCommandLineInfo {
   void FinishParse();
 
   // 0, or 2 for a syntax error; SyntaxError holds the first one's text
-  // ("Vx10: unknown switch -outfle (see -help)").
+  // ("Vx10: switch -outfile needs a value (see -help)").
   int SyntaxStatus() const { return m_SyntaxError.empty() ? 0 : 2; }
   const std::string& SyntaxError() const { return m_SyntaxError; }
 

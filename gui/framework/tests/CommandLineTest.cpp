@@ -137,8 +137,19 @@ TEST(CommandLineParse, TableOfArgumentsGivesRecordAndStatus) {
          EXPECT_EQ(i.m_QtPlatform, "offscreen");
          EXPECT_TRUE(i.m_bQuit);
        }},
-      {"unknown switch", {"-outfle", "x.pro"}, 2,
-       [](const Info& i) { EXPECT_EQ(i.SyntaxError(), "Vx10: unknown switch -outfle (see -help)"); }},
+      {"unknown switches are ignored with a warning each", {"-quit", "-Frobnicate", "--newer-option", "-noerror"}, 0,
+       [](const Info& i) {
+         EXPECT_EQ(i.m_Warnings, (Strings{"Vx10: unknown switch -Frobnicate ignored",
+                                          "Vx10: unknown switch --newer-option ignored"}));
+         EXPECT_TRUE(i.m_bQuit);
+         EXPECT_FALSE(i.m_bShowErrors);
+       }},
+      {"an unknown switch leaves a pending value switch in force", {"-outfile", "-frobnicate", "x.pro"}, 0,
+       [](const Info& i) {
+         EXPECT_EQ(i.m_OutFile, "x.pro");
+         EXPECT_TRUE(i.m_strFileName.empty());
+         EXPECT_EQ(i.m_Warnings.size(), 1u);
+       }},
       {"unknown slash word is a value, not a project", {"/outfle"}, 2,
        [](const Info& i) { EXPECT_EQ(i.SyntaxError(), "Vx10: not a project file: /outfle (see -help)"); }},
       {"dangling value switch", {"-quit", "-outfile"}, 2,
@@ -229,10 +240,12 @@ TEST_F(CommandLineFiles, AMissingOptionFileIsReportedAndSkipped) {
   EXPECT_FALSE(info.m_bShowErrors);
 }
 
-TEST_F(CommandLineFiles, AnOptionFileWithAnUnknownSwitchIsASyntaxError) {
-  const Info info = Parse({"-command", Write("bad.txt", "-quit\n-outfle x.pro\n")});
-  EXPECT_EQ(info.SyntaxStatus(), 2);
-  EXPECT_EQ(info.SyntaxError(), "Vx10: unknown switch -outfle (see -help)");
+TEST_F(CommandLineFiles, AnOptionFileFromANewerInstallationStillRuns) {
+  const Info info = Parse({"-command", Write("newer.txt", "-quit\n-turbo -outfile x.pro\n")});
+  EXPECT_EQ(info.SyntaxStatus(), 0) << info.SyntaxError();
+  EXPECT_EQ(info.m_Warnings, (Strings{"Vx10: unknown switch -turbo ignored"}));
+  EXPECT_TRUE(info.m_bQuit);
+  EXPECT_EQ(info.m_OutFile, "x.pro");
 }
 
 TEST(CommandLineHelp, TextIsExact) {
