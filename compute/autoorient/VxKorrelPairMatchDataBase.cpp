@@ -3,6 +3,7 @@
 #include "compute/autoorient/VxKorrelFolder.h"
 #include "compute/autoorient/VxOrientAutoKorrelPair.h"
 #include "core/base/VxAtomicSave.h"
+#include "core/base/VxDebugOutput.h"
 #include "core/base/VxPathHelpers.h"
 
 #include <fcntl.h>
@@ -20,14 +21,20 @@ std::string Join(const std::string& folder, const char* name) {
   return std::string(static_cast<const char*>(VxMakeFilename(folder.c_str(), name)));
 }
 
-// Reads every non-empty line of the file (LF or CR LF) into names.
+// A name is one line of its file: a line break inside it, or a CR at its
+// end (read back as part of a CR LF line end), would give another name on
+// the next Load.
+bool IsStorableName(const std::string& name) { return name.find_first_of("\r\n") == std::string::npos; }
+
+// Reads every non-empty line of the file (LF or CR LF) into names; a line
+// that still holds a CR names nothing this data base could have written.
 void ReadNames(const std::string& path, std::set<std::string>& names) {
   if (path.empty()) return;
   std::ifstream file(path, std::ios::binary);
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) names.insert(line);
+    if (!line.empty() && IsStorableName(line)) names.insert(line);
   }
 }
 
@@ -114,6 +121,12 @@ void VxKorrelPairMatchDataBase::Save() {
 void VxKorrelPairMatchDataBase::Add(std::set<std::string>& names, const std::string& path,
                                     const std::string& pairName) {
   if (pairName.empty()) return;
+  if (!IsStorableName(pairName)) {
+    // Not kept: the pair is examined again next time, which costs time
+    // only, while a changed name could answer for another pair.
+    dbgprintf("pair match data base: name with a line break not kept\n");
+    return;
+  }
   std::lock_guard<std::mutex> lock(m_Mutex);
   names.insert(pairName);
   AppendLine(path, pairName);

@@ -14,7 +14,8 @@
 //
 // A name added is appended to its file at once; Save rewrites both files
 // from the sets (sorted, without repeats). The match set never shrinks; a
-// pair in both sets answers MatchNo. Empty names are never added. Every
+// pair in both sets answers MatchNo. Empty names, and names with a CR or LF
+// (which would not read back as they were), are never added. Every
 // operation holds the instance's mutex, so threads may share one instance;
 // two processes on one folder may lose each other's lines at Save (the
 // last writer wins), which costs a new correlation, never a broken file.

@@ -106,6 +106,28 @@ TEST_F(KorrelDataBaseTest, LinesAreWholeNames) {
   EXPECT_EQ(db.Match("kept.korrel"), VxKorrelPairMatchDataBase::MatchYes);
 }
 
+TEST_F(KorrelDataBaseTest, NamesWithLineBreaksAreNotKept) {
+  // Read back, "p-q-1.korrel\r" would answer for the pair "p-q-1.korrel",
+  // and "a\nb" for two other names.
+  db.AddToMatch("kept-b-1.korrel");
+  for (const char* name : {"p-q-1.korrel\r", "a\nb", "\r", "x\ry.korrel"}) {
+    db.AddToMatch(name);
+    db.AddToNoMatch(name);
+    EXPECT_EQ(db.Match(name), VxKorrelPairMatchDataBase::MatchNotListed) << name;
+  }
+  EXPECT_EQ(ReadFile(MatchFile()), "kept-b-1.korrel\n");
+  db.Save();
+  db.Load();
+  EXPECT_EQ(db.GetMatchNames(), (std::set<std::string>{"kept-b-1.korrel"}));
+  EXPECT_TRUE(db.GetNoMatchNames().empty());
+  for (const char* other : {"p-q-1.korrel", "a", "b"})
+    EXPECT_EQ(db.Match(other), VxKorrelPairMatchDataBase::MatchNotListed) << other;
+  // A line that keeps a CR after its line end is dropped is no name of ours.
+  WriteFile(MatchFile(), "p-q-1.korrel\r\r\nkept-b-1.korrel\r\n");
+  db.Load();
+  EXPECT_EQ(db.GetMatchNames(), (std::set<std::string>{"kept-b-1.korrel"}));
+}
+
 TEST_F(KorrelDataBaseTest, FourThreadsAddAtOnce) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
