@@ -10,6 +10,7 @@
 namespace {
 
 bool IsStorablePath(const std::string& path) {
+  if (!VxRegKeyPathProblem(path).empty()) return false;
   for (const std::string& part : VxRegSplitPath(path))
     if (!VxRegIsStorableName(part)) return false;
   return true;

@@ -73,7 +73,7 @@ void AppendHex(std::string& out, std::size_t column, const std::vector<std::uint
   }
 }
 
-void AppendKey(std::string& out, const VxRegKey& key, const std::string& fullPath) {
+void AppendSection(std::string& out, const VxRegKey& key, const std::string& fullPath) {
   out += '[';
   out += fullPath;
   out += "]\n";
@@ -82,7 +82,32 @@ void AppendKey(std::string& out, const VxRegKey& key, const std::string& fullPat
     out += '\n';
   }
   out += '\n';
-  for (const auto& sub : key.SubKeys()) AppendKey(out, *sub, fullPath + "\\" + sub->Name());
+}
+
+// The key and everything below it, parents first, sub-keys in their order;
+// walked with a stack of its own, so a deep tree costs no call stack.
+void AppendKey(std::string& out, const VxRegKey& top, const std::string& topPath) {
+  struct Pending {
+    const VxRegKey* key;
+    std::size_t parentLength;  // of the parent's full path, which `path` starts with when taken
+  };
+  std::string path = topPath;
+  AppendSection(out, top, path);
+  std::vector<Pending> stack;
+  const auto pushSubKeys = [&](const VxRegKey& key) {
+    // Last to first: the first sub-key is taken next.
+    for (auto it = key.SubKeys().rbegin(); it != key.SubKeys().rend(); ++it) stack.push_back({it->get(), path.size()});
+  };
+  pushSubKeys(top);
+  while (!stack.empty()) {
+    const Pending next = stack.back();
+    stack.pop_back();
+    path.resize(next.parentLength);
+    path += '\\';
+    path += next.key->Name();
+    AppendSection(out, *next.key, path);
+    pushSubKeys(*next.key);
+  }
 }
 
 // ---------------------------------------------------------------- reading
@@ -240,7 +265,13 @@ class Parser {
     const std::size_t sep = path.find('\\');
     HKEY root{};
     if (!VxRegRootFromName(path.substr(0, sep), root)) return Bad("unknown root key");
-    const std::string rest = sep == std::string_view::npos ? std::string() : std::string(path.substr(sep + 1));
+    const std::string_view below = sep == std::string_view::npos ? std::string_view() : path.substr(sep + 1);
+    const std::string problem = VxRegKeyPathProblem(below);
+    if (!problem.empty()) {
+      if (m_Doc.refusal.empty()) m_Doc.refusal = "line " + std::to_string(m_nLine) + ": " + problem;
+      return Bad(problem.c_str());
+    }
+    const std::string rest(below);
     VxRegOperation op;
     op.kind = remove ? VxRegOperation::Kind::DeleteKey : VxRegOperation::Kind::CreateKey;
     op.root = root;
@@ -376,6 +407,8 @@ VxRegDocument VxRegParse(std::string_view bytes) {
 }
 
 bool VxRegApply(VxRegKey& root, const VxRegOperation& op) {
+  const bool creates = op.kind == VxRegOperation::Kind::CreateKey || op.kind == VxRegOperation::Kind::SetValue;
+  if (creates && !VxRegKeyPathProblem(op.path).empty()) return false;
   switch (op.kind) {
     case VxRegOperation::Kind::CreateKey:
       VxRegCreateKey(root, op.path);

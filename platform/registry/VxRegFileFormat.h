@@ -9,7 +9,9 @@
 // byte-order mark, UTF-8 with or without one, "REGEDIT4" files in code page
 // 1252, LF or CRLF, comments, blank lines, continued hex lines, deleted keys
 // ("[-key]") and deleted values ("name"=-). A line that cannot be read is
-// skipped with a debug message and counted.
+// skipped with a debug message and counted; so is a key deeper than 512
+// levels or with a name longer than 255 characters, which is also named in
+// the document's refusal.
 
 #include "platform/registry/VxRegTree.h"
 #include "platform/registry/VxRegTypes.h"
@@ -36,13 +38,17 @@ struct VxRegDocument {
   bool hasHeader = false;  // a version line was found first
   std::vector<VxRegOperation> operations;
   int badLines = 0;
+  // The first key section beyond the registry's limits (VxRegKeyPathProblem),
+  // "line N: why"; such a section is skipped and counted as a bad line.
+  std::string refusal;
 };
 
 // Reads the bytes of a file (any of the accepted encodings).
 VxRegDocument VxRegParse(std::string_view bytes);
 
 // Applies an operation to the tree of its root. False when it changes
-// nothing (a missing key or value to delete, the root itself to delete).
+// nothing (a missing key or value to delete, the root itself to delete, a
+// key beyond the registry's limits).
 bool VxRegApply(VxRegKey& root, const VxRegOperation& operation);
 
 // The file text of key and everything below it; fullPath is the key's full

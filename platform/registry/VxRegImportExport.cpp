@@ -24,6 +24,11 @@ VxRegImportResult VxRegImportText(std::string_view bytes) {
     result.error = "not a registry file (no \"Windows Registry Editor Version 5.00\" or \"REGEDIT4\" line)";
     return result;
   }
+  if (!doc.refusal.empty()) {
+    // A key Windows could not hold: the file is no export of a registry.
+    result.error = doc.refusal;
+    return result;
+  }
   result.skipped = doc.badLines;
   for (const VxRegOperation& op : doc.operations)
     if (!IsKeptRoot(op.root)) ++result.skipped;

@@ -17,8 +17,10 @@ struct VxRegImportResult {
 
 // Merges the file's keys and values into HKEY_CURRENT_USER and
 // HKEY_LOCAL_MACHINE, each root under one lock. Fails without a change when
-// the file cannot be read or has no version line, and with what was stored
-// of other roots when a root cannot be written.
+// the file cannot be read, has no version line or holds a key deeper than
+// 512 levels or with a name longer than 255 characters (the error names its
+// line), and with what was stored of other roots when a root cannot be
+// written.
 VxRegImportResult VxRegImportFile(const std::string& path);
 VxRegImportResult VxRegImportText(std::string_view bytes);
 

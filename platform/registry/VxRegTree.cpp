@@ -69,6 +69,22 @@ bool VxRegKey::DeleteValue(std::string_view name) {
   return true;
 }
 
+std::string VxRegKeyPathProblem(std::string_view path) {
+  std::size_t depth = 0;
+  std::size_t characters = 0;  // of the current name
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') {
+      if (characters > 0 && ++depth > kVxRegMaxKeyDepth)
+        return "key deeper than " + std::to_string(kVxRegMaxKeyDepth) + " levels";
+      characters = 0;
+    } else if ((static_cast<unsigned char>(path[i]) & 0xC0) != 0x80 &&
+               ++characters > kVxRegMaxKeyNameLength) {
+      return "key name longer than " + std::to_string(kVxRegMaxKeyNameLength) + " characters";
+    }
+  }
+  return std::string();
+}
+
 std::vector<std::string> VxRegSplitPath(std::string_view path) {
   std::vector<std::string> parts;
   std::size_t start = 0;

@@ -52,6 +52,17 @@ class VxRegKey {
   std::vector<VxRegValueEntry> m_Values;
 };
 
+// The limits of the Windows registry, kept so that a file can hold nothing
+// Windows could not: keys at most 512 levels below their root, key names of
+// at most 255 characters.
+inline constexpr std::size_t kVxRegMaxKeyDepth = 512;
+inline constexpr std::size_t kVxRegMaxKeyNameLength = 255;
+
+// Why path (below a root, components joined by "\") cannot be a key: "key
+// deeper than 512 levels" or "key name longer than 255 characters"; "" when
+// it can.
+std::string VxRegKeyPathProblem(std::string_view path);
+
 // The components of a key path: separated by "\" only, empty components
 // (doubled, leading or trailing separators) dropped. "" is the root itself.
 std::vector<std::string> VxRegSplitPath(std::string_view path);

@@ -143,6 +143,53 @@ TEST_F(VxRegImportTest, RefusesWhatIsNoRegistryFile) {
   EXPECT_FALSE(error.empty());
 }
 
+// A key path of `depth` levels below HKEY_CURRENT_USER\Software, the last
+// name `lastName`.
+std::string DeepKey(std::size_t depth, const std::string& lastName = "k") {
+  std::string path = "Software";
+  for (std::size_t i = 2; i < depth; ++i) path += "\\k";
+  return path + "\\" + lastName;
+}
+
+TEST_F(VxRegImportTest, KeysBeyondTheRegistrysLimitsAreRefused) {
+  const std::string header = "Windows Registry Editor Version 5.00\n\n";
+  const struct {
+    const char* what;
+    std::string key;
+    bool ok;
+    std::string error;
+  } cases[] = {
+      {"512 levels", DeepKey(512), true, ""},
+      {"513 levels", DeepKey(513), false, "line 5: key deeper than 512 levels"},
+      {"10,000 levels", DeepKey(10000), false, "line 5: key deeper than 512 levels"},
+      {"a name of 255 characters", DeepKey(3, std::string(254, 'a') + "\xC3\xA4"), true, ""},
+      {"a name of 256 characters", DeepKey(3, std::string(256, 'a')), false,
+       "line 5: key name longer than 255 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VxSetRegistryDir(Path(c.what));
+    const std::string text = header + "[HKEY_CURRENT_USER\\Software\\Before]\n\"v\"=dword:00000001\n\n[HKEY_CURRENT_USER\\" +
+                             c.key + "]\n\"Deep\"=\"x\"\n";
+    const VxRegImportResult result = VxRegImportText(text);
+    EXPECT_EQ(result.ok, c.ok);
+    EXPECT_EQ(result.error, c.error);
+    CRegistry reg;
+    std::string value;
+    // Refused: the whole file, nothing stored; taken: the key reads back and
+    // exports (without recursion) to the same text.
+    EXPECT_EQ(reg.HasEntries("Software\\Before"), c.ok ? 1 : 0);
+    EXPECT_EQ(reg.LoadKey(c.key, "Deep", value) != 0, c.ok);
+    EXPECT_EQ(reg.SaveKey(c.key, "Other", "y") != 0, c.ok) << "the registry classes keep the same limits";
+    if (c.ok) {
+      std::string error;
+      ASSERT_TRUE(VxRegExportKey("HKEY_CURRENT_USER\\" + c.key, Path("deep.reg"), error)) << error;
+      EXPECT_EQ(ReadFile(Path("deep.reg")),
+                header + "[HKEY_CURRENT_USER\\" + c.key + "]\n\"Deep\"=\"x\"\n\"Other\"=\"y\"\n\n");
+    }
+  }
+}
+
 TEST_F(VxRegImportTest, ToolImportsAndExportsAndFailsWithAStatus) {
   // The store named by the environment, as the program finds it.
   VxSetRegistryDir("");
