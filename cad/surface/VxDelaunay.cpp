@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "cad/surface/VxExactPredicates.h"
+#include "core/base/VxLogger.h"
 
 namespace {
 
@@ -36,25 +37,48 @@ struct CavityEdge {
     int a, b, outside, link;
 };
 
-// Points along a Hilbert curve over the box of all points, so that each
-// insertion starts its walk next to where the previous one ended.
-std::vector<int> HilbertOrder(const std::vector<VxDelaunayVertex>& p)
+// The largest coordinate the triangulation takes. The exact predicates
+// multiply up to four coordinate differences; beyond this bound those
+// products, the circumcircles and the Hilbert box could overflow (points
+// spanning +-1e308 give an infinite box and NaN keys). Survey coordinates
+// stay far below it.
+constexpr double kLargestCoordinate = 1e60;
+
+bool IsTaken(const VxDelaunayVertex& v)
+{
+    return std::fabs(v.x) <= kLargestCoordinate && std::fabs(v.y) <= kLargestCoordinate;
+}
+
+// The cell of t in [lo, hi] on a grid of `cells`.
+uint32_t Cell(double t, double lo, double hi, double cells)
+{
+    if (!(hi > lo))
+        return 0;
+    const double c = (t - lo) / (hi - lo) * cells;
+    return static_cast<uint32_t>(std::clamp(c, 0.0, cells));
+}
+
+// The points `taken` (indices into p) along a Hilbert curve over their box,
+// so that each insertion starts its walk next to where the previous one
+// ended.
+std::vector<int> HilbertOrder(const std::vector<VxDelaunayVertex>& p, const std::vector<int>& taken)
 {
     constexpr int kBits = 24;
     constexpr double kCells = static_cast<double>((1u << kBits) - 1);
-    double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const VxDelaunayVertex& v : p) {
-        minX = std::min(minX, v.x);
-        maxX = std::max(maxX, v.x);
-        minY = std::min(minY, v.y);
-        maxY = std::max(maxY, v.y);
+    if (taken.empty())
+        return {};
+    double minX = p[taken[0]].x, maxX = minX, minY = p[taken[0]].y, maxY = minY;
+    for (const int i : taken) {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
     }
-    const double sx = maxX > minX ? kCells / (maxX - minX) : 0.0;
-    const double sy = maxY > minY ? kCells / (maxY - minY) : 0.0;
-    std::vector<std::pair<uint64_t, int>> keyed(p.size());
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        uint32_t x = static_cast<uint32_t>((p[i].x - minX) * sx);
-        uint32_t y = static_cast<uint32_t>((p[i].y - minY) * sy);
+    std::vector<std::pair<uint64_t, int>> keyed(taken.size());
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        const int i = taken[k];
+        uint32_t x = Cell(p[i].x, minX, maxX, kCells);
+        uint32_t y = Cell(p[i].y, minY, maxY, kCells);
         uint64_t d = 0;
         for (uint32_t s = 1u << (kBits - 1); s > 0; s >>= 1) {
             const uint32_t rx = (x & s) ? 1 : 0;
@@ -68,12 +92,12 @@ std::vector<int> HilbertOrder(const std::vector<VxDelaunayVertex>& p)
                 std::swap(x, y);
             }
         }
-        keyed[i] = {d, static_cast<int>(i)};
+        keyed[k] = {d, i};
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<int> order(p.size());
-    for (std::size_t i = 0; i < p.size(); ++i)
-        order[i] = keyed[i].second;
+    std::vector<int> order(keyed.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k)
+        order[k] = keyed[k].second;
     return order;
 }
 
@@ -305,15 +329,25 @@ void VxDelaunayTriangulate(const VxDelaunayVertexSet& set, std::vector<VxDelauna
     const std::vector<VxDelaunayVertex>& p = set.Vertices();
     if (p.size() < 3)
         return;
+    std::vector<int> taken;
+    taken.reserve(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i)
+        if (IsTaken(p[i]))
+            taken.push_back(static_cast<int>(i));
+    if (taken.size() < p.size())
+        VxApplicationLogger::Log(2, "Terrain triangulation: %zu points beyond +-%g left out", p.size() - taken.size(),
+                                 kLargestCoordinate);
+    if (taken.size() < 3)
+        return;
     DelaunayBuilder builder(p);
-    if (!builder.Build(HilbertOrder(p)))
+    if (!builder.Build(HilbertOrder(p, taken)))
         return;
 
-    // The set is ordered by x: its first x is the smallest.
-    const double ox = p.front().x;
-    double oy = p.front().y;
-    for (const VxDelaunayVertex& v : p)
-        oy = std::min(oy, v.y);
+    // The set is ordered by x: its first point taken has the smallest x.
+    const double ox = p[taken.front()].x;
+    double oy = p[taken.front()].y;
+    for (const int i : taken)
+        oy = std::min(oy, p[i].y);
     std::vector<VxDelaunayTriangle> triangles;
     builder.ForEachTriangle([&](int a, int b, int c) {
         // The smallest index first, keeping the turn.

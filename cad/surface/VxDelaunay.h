@@ -40,5 +40,7 @@ struct VxDelaunayEdge {
 // circumcentre (x, then y; the keys taken relative to the smallest
 // coordinates of the set, so that large survey coordinates keep their
 // digits), equal centres by their corners in vertex order. Fewer than three
-// points, or points all on one line, give no triangle.
+// points, or points all on one line, give no triangle. Points with a
+// coordinate beyond +-1e60 take no part (a log line counts them): the exact
+// decisions would overflow there.
 void VxDelaunayTriangulate(const VxDelaunayVertexSet& vertices, std::vector<VxDelaunayTriangle>& output);

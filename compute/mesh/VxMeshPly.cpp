@@ -148,6 +148,15 @@ bool ReadVertices(VxPlyReader& reader, const VxPlyElement& e, bool hasOffsetComm
         return false;
     }
     std::vector<VxMeshVertex>& vertices = content.vertices.emplace(e.count, VxMeshVertex{0, 0, 0, 0, 0, 0, 0});
+    if (vertices.empty()) {
+        // The file of an empty mesh (as a project saves one): no vertex to
+        // read into.
+        if (!reader.SkipElement()) {
+            fault = reader.GetError();
+            return false;
+        }
+        return true;
+    }
     std::vector<VxPlyField> fields = VxMeshVertexFields(vertices.data());
     WorldCoordinates world;
     bool wide = false;
@@ -221,14 +230,19 @@ bool ReadContent(const std::string& path, const std::vector<String>& earlierComm
 std::vector<VxPlyField> VxMeshVertexFields(VxMeshVertex* vertices)
 {
     constexpr size_t stride = sizeof(VxMeshVertex);
+    // No vertices (an empty vector's data()): the fields point nowhere, as a
+    // member of no vertex has no address.
+    const auto at = [vertices](auto member) -> void* {
+        return vertices ? static_cast<void*>(&(vertices->*member)) : nullptr;
+    };
     return {
-        {kVertexNames[0], VxPlyType::Float32, &vertices->x, stride},
-        {kVertexNames[1], VxPlyType::Float32, &vertices->y, stride},
-        {kVertexNames[2], VxPlyType::Float32, &vertices->z, stride},
-        {kVertexNames[3], VxPlyType::Float32, &vertices->value, stride},
-        {kVertexNames[4], VxPlyType::UInt8, &vertices->red, stride},
-        {kVertexNames[5], VxPlyType::UInt8, &vertices->green, stride},
-        {kVertexNames[6], VxPlyType::UInt8, &vertices->blue, stride},
+        {kVertexNames[0], VxPlyType::Float32, at(&VxMeshVertex::x), stride},
+        {kVertexNames[1], VxPlyType::Float32, at(&VxMeshVertex::y), stride},
+        {kVertexNames[2], VxPlyType::Float32, at(&VxMeshVertex::z), stride},
+        {kVertexNames[3], VxPlyType::Float32, at(&VxMeshVertex::value), stride},
+        {kVertexNames[4], VxPlyType::UInt8, at(&VxMeshVertex::red), stride},
+        {kVertexNames[5], VxPlyType::UInt8, at(&VxMeshVertex::green), stride},
+        {kVertexNames[6], VxPlyType::UInt8, at(&VxMeshVertex::blue), stride},
     };
 }
 

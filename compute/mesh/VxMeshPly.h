@@ -46,5 +46,5 @@ private:
 String VxMeshOffsetComment(const VxMeshOffset& offset);
 
 // The scalar fields of the vertex element, in file order, over count
-// vertices at vertices.
+// vertices at vertices (null for none: the fields then point nowhere).
 std::vector<VxPlyField> VxMeshVertexFields(VxMeshVertex* vertices);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+
+#include "core/base/VxLogger.h"
 
 namespace {
 
@@ -37,6 +40,32 @@ void TrimEnd(char* text, bool unprintable) {
     text[--n] = 0;
   }
 }
+
+// A tag's number as an int. Converting NaN or a value beyond the int range
+// is undefined, and a wrapped value would give negative image sizes: such a
+// value is refused with a log line, and the caller keeps its field.
+bool TagInt(double value, unsigned tag, int& out, int lowest = std::numeric_limits<int>::min()) {
+  // The bounds as doubles are exact; NaN fails both comparisons.
+  if (!(value >= double(lowest) && value < 2147483648.0)) {
+    VxApplicationLogger::Log(2, "EXIF tag %u: value %g out of range, ignored", tag, value);
+    return false;
+  }
+  out = int(value);
+  return true;
+}
+
+// A tag's number as a float field: NaN, infinity and values beyond the float
+// range are refused the same way.
+bool TagFloat(double value, unsigned tag, float& out) {
+  if (!(std::fabs(value) <= double(std::numeric_limits<float>::max()))) {
+    VxApplicationLogger::Log(2, "EXIF tag %u: value %g out of range, ignored", tag, value);
+    return false;
+  }
+  out = float(value);
+  return true;
+}
+
+constexpr unsigned kTagFocalLength35mm = 41989;
 
 }  // namespace
 
@@ -95,8 +124,10 @@ double ExifParser::ConvertAnyFormat(const std::uint8_t* value, int format) const
   }
 }
 
-void ExifParser::ApplyUnit(float& field, double value) const {
-  switch (int(value)) {
+void ExifParser::ApplyUnit(float& field, unsigned tag, double value) const {
+  int unit = 0;
+  if (!TagInt(value, tag, unit)) return;
+  switch (unit) {
     case 1:
     case 2: field = 25.4f; break;
     case 3: field = 10.0f; break;
@@ -160,8 +191,7 @@ void ExifParser::ProcessTiff(const std::uint8_t* data, std::size_t size) {
   for (unsigned i = 0; i < count && block.Holds(dir + 2 + 12 * std::uint64_t(i), 12); ++i) {
     Entry e;
     if (!DecodeEntry(dir + 2 + 12 * i, block, e) || (e.tag != 256 && e.tag != 257)) continue;
-    const int value = int(ConvertAnyFormat(e.value, e.format));
-    (e.tag == 256 ? m_Info.Width : m_Info.Height) = value;
+    TagInt(ConvertAnyFormat(e.value, e.format), e.tag, e.tag == 256 ? m_Info.Width : m_Info.Height, 0);
   }
 }
 
@@ -178,7 +208,11 @@ void ExifParser::FinishExif() {
   if (m_Info.FocalPlaneXRes != 0) {
     m_Info.CCDWidth = float(m_Info.Width * m_Info.FocalPlaneUnits / m_Info.FocalPlaneXRes);
     if (m_Info.FocalLength != 0 && m_Info.FocalLength35mmEquiv == 0 && m_Info.CCDWidth != 0)
-      m_Info.FocalLength35mmEquiv = float(int(m_Info.FocalLength / m_Info.CCDWidth * 36 + 0.5));
+    {
+      int equivalent = 0;
+      if (TagInt(m_Info.FocalLength / m_Info.CCDWidth * 36 + 0.5, kTagFocalLength35mm, equivalent))
+        m_Info.FocalLength35mmEquiv = float(equivalent);
+    }
   }
   if (m_Info.FocalPlaneYRes != 0)
     m_Info.CCDHeight = float(m_Info.Height * m_Info.FocalPlaneUnits / m_Info.FocalPlaneYRes);
@@ -240,48 +274,52 @@ void ExifParser::ProcessTag(const Entry& e, const Block& block, int nesting, con
         m_pOrientation[m_OrientationCount] = e.value;
         m_OrientationFormat[m_OrientationCount] = e.format;
         if (m_OrientationCount == 0) {
-          const int o = int(number());
-          x.Orientation = o >= 0 && o <= 8 ? o : 0;
+          int o = 0;
+          x.Orientation = TagInt(number(), e.tag, o) && o >= 0 && o <= 8 ? o : 0;
         }
         ++m_OrientationCount;
       }
       break;
-    case 282: x.XResolution = float(number()); break;
-    case 283: x.YResolution = float(number()); break;
-    case 296: ApplyUnit(x.ResolutionUnit, number()); break;
-    case 41486: x.FocalPlaneXRes = float(number()); break;
-    case 41487: x.FocalPlaneYRes = float(number()); break;
-    case 41488: ApplyUnit(x.FocalPlaneUnits, number()); break;
-    case 37386: x.FocalLength = float(number()); break;
-    case 37379: x.Brightness = float(number()); break;
-    case 37380: x.ExposureBias = float(number()); break;
-    case 37382: x.Distance = float(number()); break;
-    case 37385: x.FlashUsed = int(number()); break;
-    case 37383: x.MeteringMode = int(number()); break;
-    case 37384: x.LightSource = int(number()); break;
-    case 37122: x.CompressionLevel = int(number()); break;
-    case 34850: x.ExposureProgram = int(number()); break;
-    case 41986: x.ExposureMode = int(number()); break;
-    case 41987: x.Whitebalance = int(number()); break;
-    case 41988: x.DigitalZoomRatio = float(number()); break;
-    case 41996: x.DistanceRange = int(number()); break;
-    case 41989: x.FocalLength35mmEquiv = float(int(number())); break;
-    case 33434: x.ExposureTime = float(number()); break;
-    case 33437: x.ApertureFNumber = float(number()); break;
+    case 282: TagFloat(number(), e.tag, x.XResolution); break;
+    case 283: TagFloat(number(), e.tag, x.YResolution); break;
+    case 296: ApplyUnit(x.ResolutionUnit, e.tag, number()); break;
+    case 41486: TagFloat(number(), e.tag, x.FocalPlaneXRes); break;
+    case 41487: TagFloat(number(), e.tag, x.FocalPlaneYRes); break;
+    case 41488: ApplyUnit(x.FocalPlaneUnits, e.tag, number()); break;
+    case 37386: TagFloat(number(), e.tag, x.FocalLength); break;
+    case 37379: TagFloat(number(), e.tag, x.Brightness); break;
+    case 37380: TagFloat(number(), e.tag, x.ExposureBias); break;
+    case 37382: TagFloat(number(), e.tag, x.Distance); break;
+    case 37385: TagInt(number(), e.tag, x.FlashUsed); break;
+    case 37383: TagInt(number(), e.tag, x.MeteringMode); break;
+    case 37384: TagInt(number(), e.tag, x.LightSource); break;
+    case 37122: TagInt(number(), e.tag, x.CompressionLevel); break;
+    case 34850: TagInt(number(), e.tag, x.ExposureProgram); break;
+    case 41986: TagInt(number(), e.tag, x.ExposureMode); break;
+    case 41987: TagInt(number(), e.tag, x.Whitebalance); break;
+    case 41988: TagFloat(number(), e.tag, x.DigitalZoomRatio); break;
+    case 41996: TagInt(number(), e.tag, x.DistanceRange); break;
+    case 41989: {
+      int equivalent = 0;
+      if (TagInt(number(), e.tag, equivalent)) x.FocalLength35mmEquiv = float(equivalent);
+      break;
+    }
+    case 33434: TagFloat(number(), e.tag, x.ExposureTime); break;
+    case 33437: TagFloat(number(), e.tag, x.ApertureFNumber); break;
     case 37377:
-      if (x.ExposureTime == 0) x.ExposureTime = float(1.0 / std::exp2(number()));
+      if (x.ExposureTime == 0) TagFloat(1.0 / std::exp2(number()), e.tag, x.ExposureTime);
       break;
     case 37378:
     case 37381:
-      if (x.ApertureFNumber == 0) x.ApertureFNumber = float(std::exp2(number() / 2));
+      if (x.ApertureFNumber == 0) TagFloat(std::exp2(number() / 2), e.tag, x.ApertureFNumber);
       break;
     case 34855: {
       const double iso = number();
-      x.ISOequivalent = int(iso < 50 ? iso * 200 : iso);
+      TagInt(iso < 50 ? iso * 200 : iso, e.tag, x.ISOequivalent);
       break;
     }
     case 41493:
-      if (x.ISOequivalent == 0) x.ISOequivalent = int(number());
+      if (x.ISOequivalent == 0) TagInt(number(), e.tag, x.ISOequivalent);
       break;
     case 36867:
     case 306:
@@ -314,7 +352,8 @@ void ExifParser::ProcessTag(const Entry& e, const Block& block, int nesting, con
       break;
     case 40962:
     case 40963: {
-      const int a = int(number());
+      int a = 0;
+      if (!TagInt(number(), e.tag, a, 0)) break;
       if (x.Width < a) {
         x.Height = x.Width;
         x.Width = a;
@@ -328,7 +367,10 @@ void ExifParser::ProcessTag(const Entry& e, const Block& block, int nesting, con
       m_pThumbnailDir = e.value;
       break;
     case 514:
-      thumbnailSize = std::uint64_t(number());
+      if (const double size = number(); size >= 0 && size <= 4294967295.0)
+        thumbnailSize = std::uint64_t(size);
+      else
+        VxApplicationLogger::Log(2, "EXIF tag %u: value %g out of range, ignored", e.tag, size);
       x.ThumbnailSizeOffset = offsetInBlock();
       break;
     case kTagExifDir:

@@ -5,7 +5,9 @@
 // bounded by its segment (offsets and sizes in 64 bits), directories nest at
 // most four levels deep and each directory is walked once, so a broken or
 // crafted file ends in a partly filled record, never in a read outside the
-// data or an endless walk.
+// data or an endless walk. A number that its field cannot hold (NaN, beyond
+// the int or float range, a negative image size) is refused with a log line
+// and leaves the field as it was.
 
 #include "imaging/exif/ExifInfo.h"
 
@@ -65,7 +67,7 @@ class ExifParser {
   double ConvertAnyFormat(const std::uint8_t* value, int format) const;
   unsigned Get16(const std::uint8_t* p) const;
   unsigned Get32(const std::uint8_t* p) const;
-  void ApplyUnit(float& field, double value) const;
+  void ApplyUnit(float& field, unsigned tag, double value) const;
   void FinishExif();
 
   int m_MotorolaOrder = 0;

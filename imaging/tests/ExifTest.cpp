@@ -234,6 +234,63 @@ TEST(Exif, TagsAndDerivedValuesInBothByteOrders) {
     }
 }
 
+// A DOUBLE value (type 12), stored as the reader takes it.
+VxBytes DoubleBytes(double v) {
+  VxBytes bytes(8);
+  std::memcpy(bytes.data(), &v, 8);
+  return bytes;
+}
+
+TEST(Exif, NumbersTheirFieldsCannotHoldAreRefused) {
+  constexpr unsigned kDouble = 12;
+  const double nan = std::nan("");
+  for (const bool motorola : {false, true}) {
+    SCOPED_TRACE(motorola ? "MM" : "II");
+    Layout l(motorola);
+    // Image sizes beyond int, or negative; a sensor width of 36 mm makes
+    // the 35 mm focal length the focal length itself, here beyond int.
+    l.w.Add(0, 256, kLong, 1, l.w.Long({0xFFFFFFFFu}));
+    l.w.Add(0, 257, kDouble, 1, DoubleBytes(-480));
+    l.w.Add(l.exif, 40962, kLong, 1, l.w.Long({0x80000000u}));
+    l.w.Add(l.exif, 40963, kDouble, 1, DoubleBytes(nan));
+    l.w.Add(l.exif, 41486, kDouble, 1, DoubleBytes(1e300));
+    l.w.Add(l.exif, 41487, kRational, 1, l.w.Rational({{1, 1}}));
+    l.w.Add(l.exif, 41488, kDouble, 1, DoubleBytes(nan));
+    l.w.Add(l.exif, 37386, kDouble, 1, DoubleBytes(3e9));
+    l.w.Add(l.exif, 34855, kLong, 1, l.w.Long({0xFFFFFFFFu}));
+    l.w.Add(l.exif, 37385, kDouble, 1, DoubleBytes(-1e300));
+    l.w.Add(l.exif, 274, kDouble, 1, DoubleBytes(1e19));
+    l.w.Add(l.exif, 37382, kDouble, 1, DoubleBytes(1e300));
+    l.w.Add(l.exif, 37377, kDouble, 1, DoubleBytes(-2000));  // 1 / 2^-2000
+    l.w.Add(l.exif, 514, kDouble, 1, DoubleBytes(-5));
+    l.w.Add(0, 271, kAscii, 5, ExifWriter::Ascii("Sony"));
+    const ExifInfo x = Read(l.w.Tiff());
+    ASSERT_EQ(x.IsExif, 1);
+    EXPECT_STREQ(x.CameraMake, "Sony");
+    EXPECT_EQ(x.Width, 0);
+    EXPECT_EQ(x.Height, 0);
+    EXPECT_EQ(x.ISOequivalent, 0);
+    EXPECT_EQ(x.FlashUsed, 0);
+    EXPECT_EQ(x.Orientation, 0);
+    EXPECT_FLOAT_EQ(x.FocalLength, 3e9f);
+    EXPECT_EQ(x.FocalPlaneXRes, 0.0f);
+    EXPECT_EQ(x.Distance, 0.0f);
+    EXPECT_EQ(x.ExposureTime, 0.0f);
+    EXPECT_EQ(x.ThumbnailSize, 0u);
+    EXPECT_EQ(x.FocalLength35mmEquiv, 0.0f);
+  }
+  // The 35 mm focal length of a focal length beyond int, from a valid
+  // sensor: refused as well.
+  Layout l(false);
+  l.w.Add(l.exif, 40962, kLong, 1, l.w.Long({3600}));
+  l.w.Add(l.exif, 41486, kRational, 1, l.w.Rational({{100, 1}}));
+  l.w.Add(l.exif, 41488, kShort, 1, l.w.Short({4}));
+  l.w.Add(l.exif, 37386, kDouble, 1, DoubleBytes(3e9));
+  const ExifInfo x = Read(l.w.Tiff());
+  EXPECT_FLOAT_EQ(x.CCDWidth, 36.0f);
+  EXPECT_EQ(x.FocalLength35mmEquiv, 0.0f);
+}
+
 TEST(Exif, FilesOnDiskJpegAndTiff) {
   VxScratchFolder folder;
   for (const bool motorola : {false, true}) {

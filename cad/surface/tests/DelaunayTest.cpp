@@ -155,6 +155,29 @@ TEST(VxDelaunayTriangulate, EdgeCases)
     EXPECT_EQ(Triangulate(twice).size(), 1u);
 }
 
+TEST(VxDelaunayTriangulate, PointsBeyondTheLargestCoordinateTakeNoPart)
+{
+    // Spanning +-1e308, the box is infinite: such points are left out, the
+    // others are triangulated as if alone.
+    const VxDelaunayVertexSet far = SetOf({{-1e308, -1e308, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1e308, 1e308, 0},
+                                           {1e61, 0, 0}, {0, -2e60, 0}});
+    ASSERT_EQ(far.Count(), 7);
+    const auto three = Triangulate(far);
+    ASSERT_EQ(three.size(), 1u);
+    // Vertex order: (-1e308, .), (0, -2e60), (0, 0), (0, 1), (1, 0), (1e61, 0), (1e308, .).
+    EXPECT_EQ(Triples(three), std::vector<Triple>{Triple(2, 4, 3)});
+    EXPECT_DOUBLE_EQ(three[0].cx, 0.5);
+    EXPECT_DOUBLE_EQ(three[0].cy, 0.5);
+    EXPECT_TRUE(Triangulate(SetOf({{-1e308, 0, 0}, {1e308, 0, 0}, {0, 1e308, 0}, {0, 0, 0}})).empty());
+
+    // Up to the bound the decisions stay exact.
+    const VxDelaunayVertexSet large = SetOf({{-1e60, -1e60, 0}, {1e60, -1e60, 0}, {1e60, 1e60, 0}, {-1e60, 1e60, 0},
+                                             {3e59, 1e58, 0}});
+    const auto four = Triangulate(large);
+    EXPECT_EQ(four.size(), 4u);
+    ExpectDelaunay(large, four, "large");
+}
+
 TEST(VxDelaunayTriangulate, Grids)
 {
     for (const auto& [nx, ny, count] : std::vector<std::tuple<int, int, std::size_t>>{{3, 3, 8}, {10, 10, 162}, {2, 7, 12}}) {

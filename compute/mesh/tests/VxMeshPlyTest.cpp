@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "compute/mesh/VxMeshPly.h"
 #include "compute/mesh/VxPlyFile.h"
 #include "compute/mesh/tests/MeshTestSupport.h"
 
@@ -90,6 +91,27 @@ TEST_F(MeshPly, WritesTheExactHeaderAndRecords)
     const std::string written = Slurp(Path("named.ply"));
     EXPECT_EQ(written.substr(written.size() - 13), face.text);
     EXPECT_EQ(written.size(), header.size() + 3 * 19 + 13);
+}
+
+TEST_F(MeshPly, AnEmptyMeshIsWrittenAndReadBack)
+{
+    // A project saves a mesh without points as such a file; reading it
+    // back must not take the address of a vertex that is not there.
+    VxMesh empty;
+    ASSERT_EQ(empty.WritePlyFile(Wide(Path("empty.ply")).c_str()), 1);
+    const VxMesh back = ReadMesh(Path("empty.ply"));
+    EXPECT_TRUE(back.m_vertices.empty());
+    EXPECT_TRUE(back.m_triangles.empty());
+    // The same in ASCII, also with double coordinates (world coordinates).
+    for (const char* type : {"float", "double"}) {
+        SCOPED_TRACE(type);
+        const std::string header = std::string("ply\nformat ascii 1.0\nelement vertex 0\nproperty ") + type +
+                                   " x\nproperty " + type + " y\nproperty " + type +
+                                   " z\nelement face 0\nproperty list uchar int vertex_indices\nend_header\n";
+        const VxMesh ascii = Read(std::string("empty-") + type + ".ply", header);
+        EXPECT_TRUE(ascii.m_vertices.empty());
+    }
+    EXPECT_TRUE(VxMeshVertexFields(nullptr).at(4).base == nullptr);
 }
 
 TEST_F(MeshPly, CommentsAndTheOffset)
