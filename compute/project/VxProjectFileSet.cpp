@@ -64,7 +64,12 @@ VxProjectFileSet::~VxProjectFileSet()
             fs::remove(e.temp, ec);
 }
 
-std::string VxProjectFileSet::TemporaryName(const std::string& target) { return HiddenName(target, "new"); }
+std::string VxProjectFileSet::TemporaryName(const std::string& target)
+{
+    // The staging and kept files of killed saves of this target go first.
+    VxRemoveStaleTemporaries(target);
+    return HiddenName(target, "new");
+}
 
 VxAtomicFileWriter& VxProjectFileSet::AddText(const std::string& target, std::ios::openmode mode)
 {
@@ -87,6 +92,7 @@ void VxProjectFileSet::AddWritten(const std::string& target, const std::string& 
 
 void VxProjectFileSet::AddRemoval(const std::string& target)
 {
+    VxRemoveStaleTemporaries(target);
     Entry e;
     e.kind = Kind::Removal;
     e.target = target;

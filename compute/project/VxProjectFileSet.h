@@ -13,6 +13,9 @@
 // What an interruption can leave (a killed program, a power cut): while the
 // files are written, the previous set untouched plus hidden temporary files;
 // inside the short sequence of renames, a mix of new and previous files.
+// The hidden files such an interruption leaves are removed by the next save
+// of the target once their process no longer runs (VxRemoveStaleTemporaries:
+// AddText through its writer, TemporaryName and AddRemoval themselves).
 //
 //   VxProjectFileSet set;
 //   set.AddText("p.coo").Stream() << ...;

@@ -147,25 +147,25 @@ String SideFileName(const String& projectFile, eVexaFiletype kind)
     return path;
 }
 
+String BackupName(const String& projectFile)
+{
+    String backup = projectFile;
+    VxChangeFileExtension(backup, "bak");
+    return backup;
+}
+
 // Copies the current project file to the backup name (saved atomically as
-// well); true when there is nothing to keep.
+// well, and checked to hold every byte); true when there is nothing to keep.
 bool KeepBackup(const String& projectFile)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(std::filesystem::path(projectFile.chars()), ec))
         return true;
-    String backup = projectFile;
-    VxChangeFileExtension(backup, "bak");
-    std::ifstream in(projectFile.chars(), std::ios::binary);
-    if (!in)
-        return false;
-    return VxSaveFileAtomic(
-        backup.chars(),
-        [&in](std::ostream& os) {
-            os << in.rdbuf();
-            return static_cast<bool>(os) && !in.bad();
-        },
-        std::ios::out | std::ios::binary);
+    const String backup = BackupName(projectFile);
+    if (VxCopyFileAtomic(projectFile.chars(), backup.chars()))
+        return true;
+    VxApplicationLogger::Log(1, "Backup %s could not be written", backup.chars());
+    return false;
 }
 
 }  // namespace
@@ -266,6 +266,10 @@ bool VxProject::SaveFileSet(const String& target, bool keepBackup)
         for (VxAtomicFileWriter* file : {&coo, &coo2, &proFile})
             ok = static_cast<bool>(file->Stream().flush()) && ok;
     }
+    // A backup that cannot be made whole fails the save before anything is
+    // replaced. Without one, hidden files of killed backups go all the same.
+    if (!keepBackup)
+        VxRemoveStaleTemporaries(BackupName(target).chars());
     ok = ok && (!keepBackup || KeepBackup(target)) && set.Commit();
     if (!ok && cloudsWritten && cloudsDirty != 0)
         clouds.SetDirty();  // not saved after all

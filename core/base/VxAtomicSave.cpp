@@ -2,12 +2,15 @@
 
 #include "core/base/VxWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <locale>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,19 +35,42 @@ bool syncFile(const std::string& path) {
   return rc == 0;
 }
 
-// The pid in a temporary name ".<base>.tmp-<pid>-<n>" of this target; 0 when
-// the name is not one.
-long long TemporaryOwner(const std::string& name, const std::string& prefix) {
-  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
-  const char* p = name.c_str() + prefix.size();
+// The pid in a hidden name of a save of the target "<base>",
+// ".<base>.<kind>-<pid>-<n>" with kind "tmp" (a writer's temporary file),
+// "new" (a file set's staging file) or "old" (the previous file a file set
+// keeps while it replaces the set); 0 when the name is none of them.
+long long HiddenNameOwner(std::string_view name, std::string_view base) {
+  if (name.size() < base.size() + 2 || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
+      name[base.size() + 1] != '.')
+    return 0;
+  name.remove_prefix(base.size() + 2);
+  if (!(name.starts_with("tmp-") || name.starts_with("new-") || name.starts_with("old-"))) return 0;
+  const char* p = name.data() + 4;
+  const char* const end = name.data() + name.size();
   long long pid = 0;
   int digits = 0;
-  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
-  if (digits == 0 || *p != '-' || pid <= 0 || pid > INT_MAX) return 0;
+  for (; p != end && *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
+  if (digits == 0 || p == end || *p != '-' || pid <= 0 || pid > INT_MAX) return 0;
   ++p;
-  if (*p < '0' || *p > '9') return 0;
-  while (*p >= '0' && *p <= '9') ++p;
-  return *p == 0 ? pid : 0;
+  if (p == end || *p < '0' || *p > '9') return 0;
+  while (p != end && *p >= '0' && *p <= '9') ++p;
+  return p == end ? pid : 0;
+}
+
+// The pids that own a leftover of a save of "<base>": the hidden name
+// itself, or the temporary file through which a staging file was written
+// ("." + ".<base>.new-<pid>-<n>" + ".tmp-<pid>-<n>"), which has two. None
+// when the name is not one of ours.
+std::vector<long long> LeftoverOwners(std::string_view name, std::string_view base) {
+  if (const long long pid = HiddenNameOwner(name, base)) return {pid};
+  const std::size_t cut = name.rfind(".tmp-");
+  if (name.size() < 2 || name[0] != '.' || cut == std::string_view::npos || cut < 2) return {};
+  const std::string_view staging = name.substr(1, cut - 1);
+  if (staging.size() < base.size() + 6 || staging.compare(base.size() + 2, 4, "new-") != 0) return {};
+  const long long stager = HiddenNameOwner(staging, base);
+  const long long writer = stager != 0 ? HiddenNameOwner(name, staging) : 0;
+  if (writer == 0) return {};
+  return {stager, writer};
 }
 
 // Whether a process of this pid exists (also one of another user).
@@ -64,13 +90,14 @@ int VxRemoveStaleTemporaries(const std::string& target) {
   const std::string base = path.filename().string();
   if (base.empty()) return 0;
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  const std::string prefix = "." + base + ".tmp-";
   int removed = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const long long pid = TemporaryOwner(name, prefix);
-    if (pid == 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
+    const std::vector<long long> owners = LeftoverOwners(name, base);
+    if (owners.empty() ||
+        std::any_of(owners.begin(), owners.end(), [](long long pid) { return pid == ::getpid() || ProcessRuns(pid); }))
+      continue;
     std::error_code typeError, removeError;
     if (it->is_regular_file(typeError) && fs::remove(it->path(), removeError)) ++removed;
   }
@@ -193,5 +220,29 @@ bool VxSaveFileAtomic(const std::string& path, const std::function<bool(std::ost
   VxAtomicFileWriter file(path, mode);
   if (!file.IsOpen()) return false;
   if (!write(file.Stream())) return false;  // the destructor removes the temporary file
+  return file.Commit();
+}
+
+bool VxCopyFileAtomic(const std::string& source, const std::string& target) {
+  std::ifstream in(source, std::ios::binary);
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(source, ec);
+  if (!in || ec) return false;
+  VxAtomicFileWriter file(target, std::ios::out | std::ios::binary);
+  if (!file.IsOpen()) return false;
+  // Block by block with every write checked: streaming a whole buffer
+  // (os << in.rdbuf()) stops quietly at the first short write, and a
+  // nearly full disk would leave a cut copy that reports success.
+  std::vector<char> block(1 << 16);
+  std::uintmax_t copied = 0;
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const std::streamsize got = in.gcount();
+    if (got > 0 && !file.Stream().write(block.data(), got)) return false;
+    copied += static_cast<std::uintmax_t>(got);
+  }
+  if (in.bad() || !in.eof() || copied != size) return false;
+  // On the disk, synced, and as long as the source, before it replaces the target.
+  if (!file.Prepare() || fs::file_size(file.GetTempPath(), ec) != size || ec) return false;
   return file.Commit();
 }

@@ -59,11 +59,20 @@ class VxAtomicFileWriter {
   bool m_bPrepared = false;
 };
 
-// Removes the temporary files of saves of this target (".<name>.tmp-<pid>-<n>"
-// beside it) whose process no longer runs: a save that was killed leaves its
-// temporary file behind. Never one of this process or of a running one.
+// Removes the hidden files that saves of this target leave beside it when
+// their process is killed, once that process no longer runs: the writers'
+// temporary files (".<name>.tmp-<pid>-<n>"), the staging files of a set of
+// files saved together (".<name>.new-<pid>-<n>", and the temporary file
+// through which one was written, "..<name>.new-<pid>-<n>.tmp-<pid>-<n>")
+// and the previous files such a set keeps while it replaces its files
+// (".<name>.old-<pid>-<n>"). Never one of this process or of a running one.
 // Returns the number removed. Every writer calls it before it writes.
 int VxRemoveStaleTemporaries(const std::string& target);
+
+// Copies the file at source to target atomically: false, with target
+// unchanged, when source cannot be read to its end or the copy comes up
+// short (the synced temporary file must hold every byte of source).
+bool VxCopyFileAtomic(const std::string& source, const std::string& target);
 
 // Writes path through write(stream) atomically. False when the file cannot
 // be created, write returns false, the stream fails, or the rename fails.

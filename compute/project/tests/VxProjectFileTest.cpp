@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -679,6 +680,109 @@ TEST_F(ProjectFile, BackupOnlyWhenAsked)
     EXPECT_EQ(Slurp(dir.file("job.bak")), secondVersion);
     ASSERT_NE(project.Write(path.c_str(), true), 0);
     EXPECT_NE(Slurp(dir.file("job.bak")), secondVersion) << "one copy: the latest previous file";
+}
+
+TEST_F(ProjectFile, BackupThatComesUpShortFailsTheSaveBeforeAnythingIsReplaced)
+{
+    VxProject project;
+    const std::string path = dir.file("job.pro");
+    ASSERT_NE(project.Write(path.c_str(), false), 0);
+    // The file on the disk is larger than anything the save writes, so a
+    // nearly full disk (a file size limit) cuts only the backup's copy.
+    const std::string large = Slurp(path) + std::string(40000, '#') + "\n";
+    Spit(path, large);
+    Spit(dir.file("job.bak"), "the backup before");
+    const std::string coo = Slurp(dir.file("job.coo"));
+    project.SetUnit(VxUnitInch);
+    {
+        FileSizeLimit limit(16384);
+        EXPECT_EQ(project.Write(path.c_str(), true), 0);
+    }
+    EXPECT_EQ(Slurp(path), large);
+    EXPECT_EQ(Slurp(dir.file("job.bak")), "the backup before");
+    EXPECT_EQ(Slurp(dir.file("job.coo")), coo);
+    EXPECT_NE(log.all.find("Backup " + dir.file("job.bak") + " could not be written"), std::string::npos) << log.all;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    // With room, the backup holds every byte of the previous file.
+    ASSERT_NE(project.Write(path.c_str(), true), 0);
+    EXPECT_EQ(Slurp(dir.file("job.bak")), large);
+}
+
+std::vector<std::string> HiddenFiles(const TempFolder& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path))
+        if (e.path().filename().string()[0] == '.')
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The pid of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(ProjectFile, HiddenFilesOfKilledSavesGoWithTheNextSave)
+{
+    VxProject project;
+    FillProject(project);
+    // Enough cloud points that a save takes a while: kills land in it.
+    VxPointCloud* cloud = project.GetPointCloudContainer().AddCloud(7, "dense");
+    for (int i = 0; i < 200000; ++i)
+        cloud->AddPoint(VxScanPoint3d(i * 0.001, i % 977 * 0.01, i % 13, 0x00FF8000u));
+    const std::string path = dir.file("job.pro");
+    ASSERT_NE(project.Write(path.c_str(), true), 0);
+
+    // Leftovers of every kind from a process that has ended, and one of
+    // this process, which may be saving.
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> stale = {
+        ".job.pro.tmp-" + dead + "-1",         ".job.coo.tmp-" + dead + "-2",
+        ".job.coo2.tmp-" + dead + "-3",        ".job.vxptc.new-" + dead + "-4",
+        "..job.vxptc.new-" + dead + "-4.tmp-" + dead + "-5", ".job.coo.old-" + dead + "-6",
+        ".job.pro.old-" + dead + "-7",         ".job.vxptc.old-" + dead + "-8",
+        ".job.bak.tmp-" + dead + "-9"};
+    for (const std::string& name : stale)
+        Spit(dir.file(name), "left over");
+    Spit(dir.file(".job.vxptc.new-" + self + "-99"), "a save of this process");
+    project.GetPointCloudContainer().SetDirty();
+    ASSERT_NE(project.Write(path.c_str(), false), 0);
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>{".job.vxptc.new-" + self + "-99"});
+    fs::remove(dir.file(".job.vxptc.new-" + self + "-99"));
+
+    // Saves killed at random times, the cloud changed every time.
+    size_t mostLeft = 0;
+    VxSrand(95);
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                project.GetPointCloudContainer().SetDirty();
+                project.Write(path.c_str(), true);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(2000 + VxRand() % 40000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        mostLeft = std::max(mostLeft, HiddenFiles(dir).size());
+    }
+    EXPECT_GT(mostLeft, 0u) << "no kill hit a save";
+    project.GetPointCloudContainer().SetDirty();
+    ASSERT_NE(project.Write(path.c_str(), true), 0);
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>{});
+    VxProject back;
+    EXPECT_EQ(back.Read(path.c_str()), 1);
+    EXPECT_EQ(back.GetPointCloudContainer().First() ? 1 : 0, 1);
 }
 
 TEST_F(ProjectFile, CloudFileFollowsTheClouds)

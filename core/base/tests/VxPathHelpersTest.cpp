@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -298,6 +300,18 @@ TEST(VxAtomicSave, TemporariesOfEndedSavesAreRemoved) {
       {".project.pro.tmp--" + dead + "-1", false},
       {"project.pro.tmp-" + dead + "-1", false},
       {".project.pro.tmp-" + dead + "-5.bak", false},
+      // The staging and kept files of a set saved together, and the
+      // temporary file through which a staging file was written.
+      {".project.pro.new-" + dead + "-4", true},
+      {".project.pro.old-" + dead + "-6", true},
+      {"..project.pro.new-" + dead + "-7.tmp-" + dead + "-8", true},
+      {".project.pro.new-" + self + "-4", false},
+      {"..project.pro.new-" + self + "-7.tmp-" + dead + "-8", false},
+      {"..project.pro.new-" + dead + "-7.tmp-" + self + "-8", false},
+      {"..project.pro.old-" + dead + "-7.tmp-" + dead + "-8", false},
+      {"..other.pro.new-" + dead + "-7.tmp-" + dead + "-8", false},
+      {".project.pro.bak-" + dead + "-1", false},
+      {".project.pro.new-" + dead + "-1.tmp", false},
   };
   for (const auto& f : files) t.write(f.name, "left over");
   fs::create_directory(t.file(".project.pro.tmp-" + dead + "-8"));  // only files go
@@ -308,6 +322,32 @@ TEST(VxAtomicSave, TemporariesOfEndedSavesAreRemoved) {
   EXPECT_TRUE(fs::is_directory(t.file(".project.pro.tmp-" + dead + "-8")));
   EXPECT_EQ(VxRemoveStaleTemporaries(t.file("project.pro")), 0);
   EXPECT_EQ(VxRemoveStaleTemporaries(""), 0);
+}
+
+TEST(VxAtomicSave, CopyHoldsEveryByteOrFailsWithTheTargetUnchanged) {
+  TempFolder t;
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  t.write("source", bytes);
+  t.write("copy", "before");
+  ASSERT_TRUE(VxCopyFileAtomic(t.file("source"), t.file("copy")));
+  EXPECT_EQ(readAll(t.file("copy")), bytes);
+  EXPECT_FALSE(VxCopyFileAtomic(t.file("missing"), t.file("copy")));
+  EXPECT_EQ(readAll(t.file("copy")), bytes);
+  // A write that comes up short (a file size limit, as a nearly full disk).
+  t.write("copy", "before");
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old;
+  limit.rlim_cur = 65536 + 100;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const bool copied = VxCopyFileAtomic(t.file("source"), t.file("copy"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(readAll(t.file("copy")), "before");
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 2) << "no temporary file";
 }
 
 }  // namespace
