@@ -159,7 +159,8 @@ public:
     // Ctrl, 0x12 Alt) was held in that event.
     bool GlIsKeyHeld(int virtualKey) const;
 
-    // Set by painters when a frame had to thin out; the view resets it.
+    // Set by painters when a frame had to thin out; the window
+    // (COpenGlSceneWindow) prepares full detail and resets it.
     int m_FullRenderRequest = 0;
 
 protected:

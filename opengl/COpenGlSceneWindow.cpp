@@ -22,12 +22,45 @@ COpenGlSceneWindow::COpenGlSceneWindow(QWidget* parent, Qt::WindowFlags flags)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    m_Settle.setSingleShot(true);
+    m_Settle.setInterval(kSettleMs);
+    QObject::connect(&m_Settle, &QTimer::timeout, this, [this] { EndNavigation(); });
 }
 
 COpenGlSceneWindow::~COpenGlSceneWindow() = default;
 
+void COpenGlSceneWindow::NoteNavigation()
+{
+    m_bNavigationFrame = true;
+    m_Settle.start();
+}
+
+void COpenGlSceneWindow::EndNavigation()
+{
+    m_bNavigationFrame = false;
+    m_Settle.stop();
+    if (m_FullRenderRequest != 0) {
+        m_FullRenderRequest = 0;
+        GlPrepareFullRender();
+        GlRedraw();
+    }
+}
+
+void COpenGlSceneWindow::OnCanvasPaint()
+{
+    // Only a frame drawn for navigation keeps what earlier frames thinned.
+    if (!m_bNavigationFrame && m_FullRenderRequest != 0) {
+        m_FullRenderRequest = 0;
+        GlPrepareFullRender();
+    }
+    m_bNavigationFrame = false;
+    COpenGlWidget::OnCanvasPaint();
+}
+
 QImage COpenGlSceneWindow::GlFrameImage()
 {
+    // A copy or a print is drawn anew, with every point.
+    m_bNavigationFrame = false;
     QImage frame = GlGrabFramebuffer();
     if (frame.isNull())
         return frame;
@@ -114,6 +147,8 @@ void COpenGlSceneWindow::mouseReleaseEvent(QMouseEvent* event)
     default:
         break;
     }
+    if (event->buttons() == Qt::NoButton)
+        EndNavigation();
     event->accept();
 }
 
@@ -130,6 +165,8 @@ void COpenGlSceneWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void COpenGlSceneWindow::mouseMoveEvent(QMouseEvent* event)
 {
     GlSetEventModifiers(event->modifiers());
+    if (event->buttons() != Qt::NoButton)
+        NoteNavigation();
     GlOnMouseMove(GlMouseFlags(event->buttons(), event->modifiers()),
                   GlDevicePos(event->position()));
     event->accept();
@@ -141,6 +178,8 @@ void COpenGlSceneWindow::wheelEvent(QWheelEvent* event)
     const unsigned int flags = GlMouseFlags(event->buttons(), event->modifiers());
     const QPoint point = GlDevicePos(event->position());
     const int steps = m_WheelSteps.Add(event->angleDelta().y());
+    if (steps != 0)
+        NoteNavigation();
     const short delta = steps > 0 ? CGlWheelSteps::kStep : -CGlWheelSteps::kStep;
     for (int i = 0; i < std::abs(steps); ++i)
         GlOnMouseWheel(flags, delta, point);
@@ -154,6 +193,8 @@ void COpenGlSceneWindow::keyPressEvent(QKeyEvent* event)
         GlCopyToClipboard();
     } else {
         const CGlKeyParam key = GlKeyParamOf(*event);
+        if (IsNavigationKey(*event))
+            NoteNavigation();
         GlOnKeyDown(key.m_nChar, key.m_nRepCnt, key.m_nFlags);
     }
     event->accept();

@@ -12,12 +12,22 @@
 // on the clipboard (the frame itself, as a screen grab of an OpenGL window
 // is unreliable under X). The window takes the focus on a click and follows
 // the mouse without a button held (the rubber band of a rectangle pick).
+//
+// Detail: a painter may thin out what it draws after slow frames and then
+// asks for a full frame (m_FullRenderRequest). Only frames drawn while the
+// user navigates (a drag with a button held, the wheel, the navigation keys)
+// keep the thinning; every other frame (an idle repaint, a copy, a print)
+// prepares full detail first (GlPrepareFullRender). A released button, or
+// navigation that has rested for kSettleMs (the wheel and keys have no
+// release), asks for the full frame at once.
 
 #include "opengl/AuxOpenGl.h"
 #include "opengl/COpenGlFont.h"
 #include "opengl/COpenGlInput.h"
 #include "opengl/COpenGlUI.h"
 #include "opengl/COpenGlWidget.h"
+
+#include <QTimer>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -39,6 +49,10 @@ public:
     // Puts GlFrameImage on the clipboard; 0 without an image.
     int GlCopyToClipboard();
 
+    // Milliseconds after the last navigation input without a release after
+    // which the full frame is drawn.
+    static constexpr int kSettleMs = 250;
+
 protected:
     // The window's own part of a left press and release; by default only
     // the navigation handlers.
@@ -53,7 +67,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void OnCanvasPaint() override;
 
 private:
+    // The next frame is drawn for navigation: it may stay thinned.
+    void NoteNavigation();
+    // Navigation has ended: full detail, and a frame when the last ones were
+    // thinned.
+    void EndNavigation();
+
     CGlWheelSteps m_WheelSteps;
+    bool m_bNavigationFrame = false;
+    QTimer m_Settle;
 };

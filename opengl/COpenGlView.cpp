@@ -22,16 +22,6 @@ bool COpenGlView::event(QEvent* event)
     return COpenGlSceneWindow::event(event);
 }
 
-void COpenGlView::OnLeftButtonUp(unsigned int flags, const QPoint& point)
-{
-    GlOnMouseLButtonUp(flags, point);
-    if (m_FullRenderRequest != 0) {
-        m_FullRenderRequest = 0;
-        GlPrepareFullRender();
-        GlRedraw();
-    }
-}
-
 bool COpenGlView::GlPrint(QPrinter& printer)
 {
     const QImage frame = GlFrameImage();

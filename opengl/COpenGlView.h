@@ -2,9 +2,9 @@
 // COpenGlView: the OpenGL view of a document, embedded by the GUI's view
 // classes; it hosts a whole scene like the control. The navigation's keys
 // are taken before the frame's shortcuts see them (without Ctrl or Alt;
-// Ctrl+C copies the frame). Releasing the left button after frames that had
-// to thin out (m_FullRenderRequest) prepares and asks for one full frame.
-// Printing puts the rendered frame on the page, as large as it fits.
+// Ctrl+C copies the frame). Thinned frames get their detail back as in the
+// control (COpenGlSceneWindow). Printing puts the rendered frame on the
+// page, as large as it fits, drawn with every point.
 
 #include "opengl/COpenGlSceneWindow.h"
 
@@ -26,6 +26,5 @@ public:
     void OnFilePrintPreview();
 
 protected:
-    void OnLeftButtonUp(unsigned int flags, const QPoint& point) override;
     bool event(QEvent* event) override;
 };

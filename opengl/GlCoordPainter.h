@@ -22,7 +22,8 @@
 // Point clouds are drawn from buffer objects (GlCloudBuffers). While a
 // frame's cloud part takes longer than kGlPartBudget, the next frames draw
 // only every (step + 1)-th point, with the step chosen from the measured
-// time; GlPrepareFullRender brings every point back.
+// time; GlPrepareFullRender brings every point back (the window calls it
+// before every frame that is not drawn for navigation).
 
 #include <QTimer>
 

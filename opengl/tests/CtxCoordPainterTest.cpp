@@ -543,6 +543,50 @@ TEST(CtxCoordPainter, CloudDecimation)
     EXPECT_EQ(ctrl->GetCloudDecimation(), 0);
 }
 
+TEST(CtxCoordPainter, ThinnedCloudGetsEveryPointBackWhenIdle)
+{
+    VxPointCloudContainer clouds;
+    VxPointCloud* cloud = clouds.AddCloud();
+    for (int i = 0; i < 10; ++i)
+        cloud->AddPoint(VxScanPoint3d(i, 0, 0, 0x0000FF));
+    clouds.UpdateCenterAndBox(cloud);
+    auto ctrl = gltest::ShowCoordCtrl(300, 200);
+    ctrl->SetPointCloud(&clouds);
+    ctrl->GetCoordDisplay().m_Width = 3.0;
+    gltest::SteppingClock fast(0.001);
+    TopView(*ctrl);
+    const auto drawn = [&](const QImage& image) {
+        int n = 0;
+        for (int i = 0; i < 10; ++i) {
+            const QPoint at = PixelOf(*ctrl, i, 0, 0);
+            n += Rgb(image, at.x(), at.y()) == QColor(254, 0, 0) ? 1 : 0;
+        }
+        return n;
+    };
+    const auto slowFrames = [&](int count) {
+        gltest::SteppingClock slow(0.5);
+        for (int i = 0; i < count; ++i)
+            Grab(*ctrl);
+    };
+    // After slow frames, an idle frame of the control draws every point
+    // again, also after twenty of them.
+    slowFrames(1);
+    EXPECT_GT(ctrl->GetCloudDecimation(), 0);
+    EXPECT_EQ(drawn(Grab(*ctrl)), 10);
+    slowFrames(20);
+    EXPECT_EQ(drawn(Grab(*ctrl)), 10);
+    EXPECT_EQ(ctrl->GetCloudDecimation(), 0);
+    // A copy to the clipboard holds every point.
+    slowFrames(3);
+    const QImage copy = ctrl->GlFrameImage();
+    int copied = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QPoint at = PixelOf(*ctrl, i, 0, 0);
+        copied += QColor(copy.pixel(at)) == QColor(254, 0, 0) ? 1 : 0;
+    }
+    EXPECT_EQ(copied, 10);
+}
+
 TEST(CtxCoordPainter, ListDestroyedWithAnUpdatePending)
 {
     auto ctrl = gltest::ShowCoordCtrl(200, 150);

@@ -110,6 +110,66 @@ TEST(CtxWindows, ViewPreparesAFullFrameAfterTheRelease)
     EXPECT_EQ(view->m_FullRenders, 1);
 }
 
+// Frames thin out as a slow painter's would: every frame asks for detail.
+template <class Window>
+void ExpectDetailOnlyWhileNavigating(Window& window, const char* host)
+{
+    SCOPED_TRACE(host);
+    window.m_Draw = [](auto& scene, int mode) {
+        if (mode == 0)
+            ++scene.m_FullRenderRequest;
+    };
+    const QPoint at(40, 40);
+    const auto frame = [&] {
+        window.update();
+        QApplication::processEvents();
+    };
+    // An idle repaint and a copy draw full detail.
+    frame();
+    int full = window.m_FullRenders;
+    frame();
+    EXPECT_EQ(window.m_FullRenders, ++full) << "idle repaint";
+    window.GlFrameImage();
+    EXPECT_EQ(window.m_FullRenders, ++full) << "copy";
+
+    // Frames of a drag stay thinned; the release brings the detail back at once.
+    QTest::mousePress(&window, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    full = window.m_FullRenders;
+    const int frames = window.m_Frames;
+    for (int i = 1; i <= 3; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(4 * i, 2 * i)), window.mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+        frame();
+    }
+    EXPECT_GT(window.m_Frames, frames);
+    EXPECT_EQ(window.m_FullRenders, full) << "drag";
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, at + QPoint(12, 6));
+    EXPECT_EQ(window.m_FullRenders, ++full) << "release";
+    EXPECT_EQ(window.m_FullRenderRequest, 0);
+
+    // The wheel has no release: the full frame follows once it rests.
+    frame();
+    full = window.m_FullRenders;
+    QWheelEvent wheel(QPointF(at), window.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &wheel);
+    frame();
+    EXPECT_EQ(window.m_FullRenders, full) << "wheel";
+    EXPECT_NE(window.m_FullRenderRequest, 0);
+    QTest::qWait(COpenGlSceneWindow::kSettleMs + 250);
+    EXPECT_EQ(window.m_FullRenders, full + 1) << "the wheel at rest";
+}
+
+TEST(CtxWindows, ControlAndViewThinOnlyFramesDrawnWhileNavigating)
+{
+    auto ctrl = gltest::ShowWindow<TestCtrl>(160, 120, {-1, -1, 0}, {1, 1, 0}, 0);
+    ExpectDetailOnlyWhileNavigating(*ctrl, "control");
+    auto view = gltest::ShowWindow<TestView>(160, 120, {-1, -1, 0}, {1, 1, 0}, 0);
+    ExpectDetailOnlyWhileNavigating(*view, "view");
+}
+
 TEST(CtxWindows, ViewPrintsToAPdfFile)
 {
     auto view = gltest::ShowWindow<TestView>(160, 120, {-1, -1, 0}, {1, 1, 0}, 0);
