@@ -21,9 +21,10 @@
 // against σ0·sqrt(Ceres' cofactors), to 1e-3 relative (the engine linearises
 // at the control points' given values, Ceres where the loose priors let them
 // move: a few 1e-4 here, 2e-7 with control held to 0.5 mm). Timing: every run is a child process of its own (this
-// program started again), so the peak RSS is its own; the median of N runs
-// counts; the engine's child does nothing but the run, so its peak is the
-// engine's own. Both the CPU time of the child and the wall-clock time are shown;
+// program started again) that reports its own peak RSS (VmHWM of its status
+// file: getrusage would charge it with this program's peak at its start); the
+// median of N runs counts; the engine's child does nothing but the run, so
+// its peak is the engine's own. Both the CPU time of the child and the wall-clock time are shown;
 // the ratios use CPU time, which a busy machine disturbs least (the engine's
 // scratch files live in the page cache on a local disk, so its I/O costs
 // system time, not waiting). Two ratios:
@@ -41,7 +42,10 @@
 // to 1,000 photos is given as the exponent of the photo count (target 1.3).
 // --smoke runs one block once, checks the agreement only (no covariance, no
 // time gate) and exits non-zero when it fails; block T is a quarter of S
-// for short runs.
+// for short runs. It also checks the measurement itself: with a large
+// block of this program's own memory held, each child's peak must stay its
+// own, and Ceres' one-thread run must have run on one thread (its sparse
+// solver starts OpenMP threads unless OMP_THREAD_LIMIT is 1).
 
 #include <ceres/ceres.h>
 #include <fcntl.h>
@@ -71,6 +75,7 @@
 #include "adjust/kavrin/tests/support/BundleOracle.h"
 #include "adjust/kavrin/tests/support/InputFiles.h"
 #include "adjust/kavrin/tests/support/SceneKit.h"
+#include "core/base/VxMemoryStatus.h"
 
 extern char** environ;
 
@@ -227,8 +232,9 @@ int EngineChild(const std::string& dir) {
   const Clock::time_point end = Clock::now();
   const double cpuEnd = CpuSeconds();
   // The result file is read by the parent: the child's peak stays the engine's.
-  std::printf("code %d\npasses %d\nsolve %.6f\ntotal %.6f\nsolvecpu %.6f\ntotalcpu %.6f\n", code, passes,
-              Seconds(start, lastSolved), Seconds(start, end), cpuSolved - cpuStart, cpuEnd - cpuStart);
+  std::printf("code %d\npasses %d\nsolve %.6f\ntotal %.6f\nsolvecpu %.6f\ntotalcpu %.6f\npeak %ld\n", code, passes,
+              Seconds(start, lastSolved), Seconds(start, end), cpuSolved - cpuStart, cpuEnd - cpuStart,
+              ProcessStatusKiB("VmHWM"));
   return code == 0 ? 0 : 1;
 }
 
@@ -327,6 +333,8 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
   ceres::Solve(options, &problem, &summary);
   const Clock::time_point t1 = Clock::now();
   const double cpu1 = CpuSeconds();
+  // Threads that OpenMP started for the solve stay in its pool.
+  std::printf("threads %ld\n", ProcessStatusKiB("Threads"));
   if (!summary.IsSolutionUsable()) {
     std::fprintf(stderr, "kavrin_ceres_bench: %s\n", summary.BriefReport().c_str());
     return 1;
@@ -380,6 +388,7 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
   for (size_t j = 0; j < o.photos_.size(); ++j)
     std::printf("centre %s %.17g %.17g %.17g\n", Trim(o.photos_[j].name).c_str(),
                 cams[6 * j + 3] + o.mss_[0], cams[6 * j + 4] + o.mss_[1], cams[6 * j + 5] + o.mss_[2]);
+  std::printf("peak %ld\n", ProcessStatusKiB("VmHWM"));
   return 0;
 }
 
@@ -411,8 +420,11 @@ ChildResult RunChild(const std::vector<std::string>& arguments, bool oneThread) 
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   if (oneThread) {
-    // The linear algebra below Ceres stays on one thread too.
-    for (const char* v : {"OMP_NUM_THREADS=1", "OPENBLAS_NUM_THREADS=1", "MKL_NUM_THREADS=1"}) env.emplace_back(v);
+    // The linear algebra below Ceres stays on one thread too. Ceres' sparse
+    // solver asks OpenMP for threads of its own whatever num_threads says;
+    // only the thread limit holds it to one.
+    for (const char* v : {"OMP_NUM_THREADS=1", "OMP_THREAD_LIMIT=1", "OPENBLAS_NUM_THREADS=1", "MKL_NUM_THREADS=1"})
+      env.emplace_back(v);
   }
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
@@ -436,11 +448,9 @@ ChildResult RunChild(const std::vector<std::string>& arguments, bool oneThread) 
   ::close(fds[0]);
   if (spawned != 0) return out;
   int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  out.peakKiB = usage.ru_maxrss;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     const size_t sp = line.find(' ');
@@ -452,6 +462,8 @@ ChildResult RunChild(const std::vector<std::string>& arguments, bool oneThread) 
     else
       out.values[line.substr(0, sp)] = line.substr(sp + 1);
   }
+  // The child's own peak line (a child is charged with this program's peak).
+  out.peakKiB = static_cast<long>(out.Num("peak"));
   return out;
 }
 
@@ -622,6 +634,10 @@ struct BlockOutcome {
   double engineSolveCpu = 0.0;
 };
 
+// Memory the smoke run holds while its children run: a child charged with
+// it (getrusage) would report at least this much.
+constexpr long kSmokeBallastKiB = 384 * 1024;
+
 // The solve time of the engine against DENSE_SCHUR, at most.
 constexpr double kDenseTarget = 0.35;
 // The engine's solve time grows at most with photos^1.3 from M to XL.
@@ -692,6 +708,7 @@ BlockOutcome RunBlock(const BlockSpec& spec, const Options& opt, const std::stri
     int iterations = 0;
   };
   std::vector<SolverTimes> solvers;
+  long ceresThreads = 0;
   const std::vector<const char*> kinds =
       opt.smoke ? std::vector<const char*>{"sparse"} : std::vector<const char*>{"dense", "sparse"};
   for (const char* solver : kinds) {
@@ -706,6 +723,7 @@ BlockOutcome RunBlock(const BlockSpec& spec, const Options& opt, const std::stri
       st.solve.Add(c.Num("solve"), c.Num("solvecpu"));
       st.peak = std::max(st.peak, c.peakKiB);
       st.iterations = static_cast<int>(c.Num("iterations"));
+      ceresThreads = std::max(ceresThreads, static_cast<long>(c.Num("threads")));
       if (r == 0) {
         const Agreement a = Compare(adj, c, extent);
         std::printf("  ceres %s: agreement 2*cost/[vv] %.2e, sigma0 %.2e, centres %.2e of the extent (%.0f m): %s"
@@ -723,7 +741,20 @@ BlockOutcome RunBlock(const BlockSpec& spec, const Options& opt, const std::stri
   outcome.photos = static_cast<int>(block.scene.photos.size());
   outcome.engineSolveCpu = Median(engSolve.cpu);
   if (opt.smoke) {
-    outcome.ok = agree;
+    // The figures must be the children's own: each far below the memory
+    // this program holds, and Ceres on its one thread.
+    bool measured = true;
+    for (const auto& [who, peak] : {std::pair<const char*, long>{"engine", engPeak}, {"ceres", solvers[0].peak}}) {
+      if (peak <= 0 || peak >= kSmokeBallastKiB / 2) {
+        std::fprintf(stderr, "kavrin_ceres_bench: the %s's peak of %s MiB is not its own\n", who, MiB(peak).c_str());
+        measured = false;
+      }
+    }
+    if (ceresThreads != 1) {
+      std::fprintf(stderr, "kavrin_ceres_bench: Ceres ran on %ld threads, not one\n", ceresThreads);
+      measured = false;
+    }
+    outcome.ok = agree && measured;
     return outcome;
   }
 
@@ -879,6 +910,13 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   bool ok = true;
   std::map<std::string, BlockOutcome> outcomes;
+  std::vector<char> ballast;
+  if (opt.smoke) {
+    // Touched, so it is resident: the children must not report it.
+    ballast.assign(static_cast<std::size_t>(kSmokeBallastKiB) * 1024, 1);
+    [[maybe_unused]] volatile char held = ballast[ballast.size() / 2];
+    std::printf("holding %s MiB while the children run\n", MiB(kSmokeBallastKiB).c_str());
+  }
   for (const std::string& b : opt.blocks) {
     const BlockSpec& spec = *FindBlock(b);
     const BlockOutcome outcome = RunBlock(spec, opt, root);
