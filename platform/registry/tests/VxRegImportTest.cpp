@@ -160,11 +160,11 @@ TEST_F(VxRegImportTest, KeysBeyondTheRegistrysLimitsAreRefused) {
     std::string error;
   } cases[] = {
       {"512 levels", DeepKey(512), true, ""},
-      {"513 levels", DeepKey(513), false, "line 5: key deeper than 512 levels"},
-      {"10,000 levels", DeepKey(10000), false, "line 5: key deeper than 512 levels"},
+      {"513 levels", DeepKey(513), false, "line 6: key deeper than 512 levels"},
+      {"10,000 levels", DeepKey(10000), false, "line 6: key deeper than 512 levels"},
       {"a name of 255 characters", DeepKey(3, std::string(254, 'a') + "\xC3\xA4"), true, ""},
       {"a name of 256 characters", DeepKey(3, std::string(256, 'a')), false,
-       "line 5: key name longer than 255 characters"},
+       "line 6: key name longer than 255 characters"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
