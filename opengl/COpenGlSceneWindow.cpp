@@ -147,8 +147,9 @@ void COpenGlSceneWindow::mouseReleaseEvent(QMouseEvent* event)
     default:
         break;
     }
-    if (event->buttons() == Qt::NoButton)
-        EndNavigation();
+    // A released button ends a drag (another button still held starts the
+    // next one with its first move).
+    EndNavigation();
     event->accept();
 }
 

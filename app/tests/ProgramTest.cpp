@@ -172,7 +172,9 @@ TEST_F(Vx10Program, StatusesOfTheCommandLine) {
   // A switch of another installation's option file does not stop the batch.
   r = Run({"small-block.pro", "-turbo", "-outfile", Path("t.pro"), "-quit"});
   EXPECT_EQ(r.status, 0) << r.out.toStdString();
-  EXPECT_EQ(r.err.toStdString(), "Vx10: unknown switch -turbo ignored\n");
+  // One warning line (Qt may add lines of its own after it).
+  EXPECT_EQ(r.err.toStdString().rfind("Vx10: unknown switch -turbo ignored\n", 0), 0u) << r.err.toStdString();
+  EXPECT_EQ(r.err.count("unknown switch"), 1);
   EXPECT_TRUE(QFile::exists(Path("t.pro")));
   // The orientation runs and finds nothing to orient; the project is saved anyway.
   r = Run({"-coofile", "small-block.coo", "-autoorient", "-outfile", Path("o.pro"), "-quit"});

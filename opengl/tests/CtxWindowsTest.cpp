@@ -120,9 +120,13 @@ void ExpectDetailOnlyWhileNavigating(Window& window, const char* host)
             ++scene.m_FullRenderRequest;
     };
     const QPoint at(40, 40);
+    // Asks for a frame and waits until it is drawn.
     const auto frame = [&] {
-        window.update();
-        QApplication::processEvents();
+        const int before = window.m_Frames;
+        window.GlRedraw();
+        for (int i = 0; i < 200 && window.m_Frames == before; ++i)
+            QTest::qWait(5);
+        EXPECT_GT(window.m_Frames, before) << "no frame drawn";
     };
     // An idle repaint and a copy draw full detail.
     frame();
@@ -133,19 +137,21 @@ void ExpectDetailOnlyWhileNavigating(Window& window, const char* host)
     EXPECT_EQ(window.m_FullRenders, ++full) << "copy";
 
     // Frames of a drag stay thinned; the release brings the detail back at once.
-    QTest::mousePress(&window, Qt::LeftButton, {}, at);
-    QApplication::processEvents();
+    const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(p), window.mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    frame();
     full = window.m_FullRenders;
     const int frames = window.m_Frames;
     for (int i = 1; i <= 3; ++i) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(4 * i, 2 * i)), window.mapToGlobal(QPointF(at)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window, &move);
+        send(QEvent::MouseMove, at + QPoint(4 * i, 2 * i), Qt::NoButton, Qt::LeftButton);
         frame();
     }
     EXPECT_GT(window.m_Frames, frames);
     EXPECT_EQ(window.m_FullRenders, full) << "drag";
-    QTest::mouseRelease(&window, Qt::LeftButton, {}, at + QPoint(12, 6));
+    send(QEvent::MouseButtonRelease, at + QPoint(12, 6), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(window.m_FullRenders, ++full) << "release";
     EXPECT_EQ(window.m_FullRenderRequest, 0);
 
