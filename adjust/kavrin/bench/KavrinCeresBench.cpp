@@ -75,7 +75,6 @@
 #include "adjust/kavrin/tests/support/BundleOracle.h"
 #include "adjust/kavrin/tests/support/InputFiles.h"
 #include "adjust/kavrin/tests/support/SceneKit.h"
-#include "core/base/VxMemoryStatus.h"
 
 extern char** environ;
 
@@ -204,6 +203,17 @@ BenchBlock MakeBlock(const BlockSpec& spec) {
   s.job.maxi = 15;
   Perturb(s, 0.3, 0.002, 0.2, noise);
   return out;
+}
+
+// A figure of this process's status file ("VmHWM": its own peak resident
+// memory in KiB; "Threads"); 0 when missing. The engine stays below the core
+// library, so the bench reads the file itself.
+long ProcessStatusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  const std::string key = std::string(field) + ":";
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, key.size(), key) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+  return 0;
 }
 
 // ---------------------------------------------------------------- children
