@@ -158,11 +158,12 @@ TEST(VxRegionText, PolygonReadEdgeCases) {
   EXPECT_EQ(one.polygon.First()->GetId(), 3u);
   EXPECT_EQ(one.polygon.GetMax().Y, 2.5);
 
-  // A word where a number belongs: the error is recorded and the polygon
-  // keeps nothing.
+  // A word where a number belongs: the row is refused and the polygon keeps
+  // nothing. The refused row's line is skipped, and with it this one-line
+  // block's closing brace, which is a second error.
   Blocks broken(VXPolygonMode2d);
   broken.polygon.AddPoint(VxPoint(0, 1, 1));
-  EXPECT_EQ(broken.ReadFrom("POLYGON { 0 0 1 0 x 1 }\n"), 1);
+  EXPECT_EQ(broken.ReadFrom("POLYGON { 0 0 1 0 x 1 }\n"), 2);
   EXPECT_EQ(broken.polygon.Count(), 0);
   EXPECT_EQ(broken.polygonResult, 0);
 
