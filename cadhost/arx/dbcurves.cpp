@@ -25,12 +25,6 @@ bool inRange(double t, double low, double high, double tol)
     return t >= low - tol && t <= high + tol;
 }
 
-// Rotations, translations, uniform scales and mirrors keep circles circles.
-bool keepsCircles(const AcGeMatrix3d& m)
-{
-    return m.isUniScaledOrtho(AcGeTol());
-}
-
 AcGeVector3d linearPart(const AcGeMatrix3d& m, const AcGeVector3d& v)
 {
     return AcGeVector3d(v).transformBy(m);
@@ -300,10 +294,8 @@ Acad::ErrorStatus AcDbCircularCurve::getFirstDeriv(double param, AcGeVector3d& f
 
 Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform)
 {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+    if (const Acad::ErrorStatus es = checkUniformTransform(xform); es != Acad::eOk)
         return es;
-    if (!keepsCircles(xform))
-        return Acad::eCannotScaleNonUniformly;
     mCenter.transformBy(xform);
     mNormal = linearPart(xform, mNormal).normal();
     mRadius *= xform.scale();
@@ -361,10 +353,8 @@ Acad::ErrorStatus AcDbArc::getClosestPointTo(const AcGePoint3d& givenPoint, AcGe
 
 Acad::ErrorStatus AcDbArc::transformBy(const AcGeMatrix3d& xform)
 {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+    if (const Acad::ErrorStatus es = checkUniformTransform(xform); es != Acad::eOk)
         return es;
-    if (!keepsCircles(xform))
-        return Acad::eCannotScaleNonUniformly;
     AcGePoint3d start, end;
     getStartPoint(start);
     getEndPoint(end);
@@ -640,10 +630,8 @@ Acad::ErrorStatus AcDbEllipse::getFirstDeriv(double param, AcGeVector3d& firstDe
 
 Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform)
 {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+    if (const Acad::ErrorStatus es = checkUniformTransform(xform); es != Acad::eOk)
         return es;
-    if (!keepsCircles(xform))
-        return Acad::eCannotScaleNonUniformly;
     mCenter.transformBy(xform);
     mMajor = linearPart(xform, mMajor);
     mNormal = linearPart(xform, mNormal).normal();

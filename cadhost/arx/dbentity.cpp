@@ -197,6 +197,13 @@ Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&)
     return Acad::eNotApplicable;
 }
 
+Acad::ErrorStatus AcDbEntity::checkUniformTransform(const AcGeMatrix3d& xform) const
+{
+    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+        return es;
+    return xform.isUniScaledOrtho(AcGeTol()) ? Acad::eOk : Acad::eCannotScaleNonUniformly;
+}
+
 Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const
 {
     return Acad::eNotApplicable;

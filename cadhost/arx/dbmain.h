@@ -154,6 +154,11 @@ public:
     virtual Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const;
 
 protected:
+    // The guard of the kinds that only follow maps keeping their shape
+    // (rotations, translations, uniform scales, mirrors: circles stay
+    // circles): the status of checkWriteEnabled, else
+    // eCannotScaleNonUniformly for any other map, else eOk.
+    Acad::ErrorStatus checkUniformTransform(const AcGeMatrix3d& xform) const;
     // The working drawing's defaults, when there is one.
     AcDbEntity();
     AcDbEntity(const AcDbEntity& other) = default;

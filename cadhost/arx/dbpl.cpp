@@ -222,10 +222,8 @@ Acad::ErrorStatus AcDbPolyline::getClosestPointTo(const AcGePoint3d& givenPoint,
 
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform)
 {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+    if (const Acad::ErrorStatus es = checkUniformTransform(xform); es != Acad::eOk)
         return es;
-    if (!xform.isUniScaledOrtho(AcGeTol()))
-        return Acad::eCannotScaleNonUniformly;
     std::vector<AcGePoint3d> world;
     for (const Vertex& v : mVertices)
         world.push_back(toWorld(v.point).transformBy(xform));

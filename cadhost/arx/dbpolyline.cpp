@@ -884,10 +884,8 @@ Acad::ErrorStatus AcDb2dPolyline::getClosestPointTo(const AcGePoint3d& givenPoin
 
 Acad::ErrorStatus AcDb2dPolyline::transformBy(const AcGeMatrix3d& xform)
 {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+    if (const Acad::ErrorStatus es = checkUniformTransform(xform); es != Acad::eOk)
         return es;
-    if (!xform.isUniScaledOrtho(AcGeTol()))
-        return Acad::eCannotScaleNonUniformly;
     const std::vector<AcDb2dVertex*> v = vertices();
     std::vector<AcGePoint3d> world;
     for (const AcDb2dVertex* vertex : v)

@@ -161,10 +161,8 @@ Acad::ErrorStatus AcDbText::setTextStyle(AcDbObjectId style)
 
 Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform)
 {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+    if (const Acad::ErrorStatus es = checkUniformTransform(xform); es != Acad::eOk)
         return es;
-    if (!xform.isUniScaledOrtho(AcGeTol()))
-        return Acad::eCannotScaleNonUniformly;
     AcGeVector3d direction = directionAt(mNormal, mRotation);
     mapFrame(xform, mNormal, direction);
     mRotation = angleOf(mNormal, direction);
@@ -273,10 +271,8 @@ Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId style)
 
 Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& xform)
 {
-    if (const Acad::ErrorStatus es = checkWriteEnabled(); es != Acad::eOk)
+    if (const Acad::ErrorStatus es = checkUniformTransform(xform); es != Acad::eOk)
         return es;
-    if (!xform.isUniScaledOrtho(AcGeTol()))
-        return Acad::eCannotScaleNonUniformly;
     mapFrame(xform, mNormal, mDirection);
     mLocation.transformBy(xform);
     const double scale = xform.scale();
