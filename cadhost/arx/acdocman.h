@@ -46,6 +46,13 @@ public:
                                            const ACHAR* localCommandName = nullptr, bool prompt = true) = 0;
     // Gives back the last lock; eLockViolation when none is held.
     virtual Acad::ErrorStatus unlockDocument(AcApDocument* document) = 0;
+    // Appends the text to the document's input queue (split at blanks and
+    // line ends, each separator ending one token; an escape character is a
+    // cancel). When no command runs, the host works through the queue at
+    // once; otherwise the running command's prompts take the tokens.
+    // eInvalidInput for a null text, eLockViolation for another document.
+    virtual Acad::ErrorStatus sendStringToExecute(AcApDocument* document, const ACHAR* text, bool activate = true,
+                                                  bool wrapUpInactiveDoc = false, bool echoString = true) = 0;
 };
 
 // The running host's document manager, null without a host.

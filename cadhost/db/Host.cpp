@@ -9,6 +9,8 @@
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/SystemVariables.h"
+#include "cadhost/editor/Editor.h"
+#include "cadhost/editor/HostUi.h"
 #include "core/base/VxCLocale.h"
 #include "core/base/VxFormatText.h"
 #include "imaging/VexaGmImage.h"
@@ -89,6 +91,17 @@ public:
         mHost.mLocks.pop_back();
         return Acad::eOk;
     }
+    Acad::ErrorStatus sendStringToExecute(AcApDocument* document, const ACHAR* text, bool, bool, bool) override
+    {
+        if (!text)
+            return Acad::eInvalidInput;
+        if (document && document != mHost.mDocument.get())
+            return Acad::eLockViolation;
+        Editor& editor = *mHost.mEditor;
+        editor.queue().appendText(text);
+        editor.runQueue();
+        return Acad::eOk;
+    }
 
 private:
     Host& mHost;
@@ -118,6 +131,7 @@ Host::Host()
     mDocument = std::make_unique<Document>(*this);
     mDocManager = std::make_unique<DocManager>(*this);
     mServices = std::make_unique<Services>(*this);
+    mEditor = std::make_unique<Editor>(*this);
     gCurrent = this;
 }
 
@@ -274,11 +288,10 @@ int acutPrintf(const ACHAR* format, ...)
 
 int acedAlert(const ACHAR* text)
 {
-    const std::string line = std::string("[ALERT] ") + (text ? text : "");
     if (Host* host = Host::current())
-        host->transcript().writeLine(line);
+        host->editor().ui().Alert(text ? text : "");
     else
-        std::printf("%s\n", line.c_str());
+        std::printf("[ALERT] %s\n", text ? text : "");
     return RTNORM;
 }
 

@@ -22,6 +22,7 @@
 
 namespace cadhost {
 
+class Editor;
 class SystemVariables;
 
 class Host
@@ -39,6 +40,9 @@ public:
     static Host* current() noexcept;
 
     Transcript& transcript() noexcept { return mTranscript; }
+    // The document's editor: input queue, commands, prompts, UCS, view, the
+    // user interface.
+    Editor& editor() noexcept { return *mEditor; }
     SystemVariables& variables() noexcept { return *mVariables; }
     AcApDocManager& documentManager() noexcept;
     AcApDocument& document() noexcept;
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<Document> mDocument;
     std::unique_ptr<DocManager> mDocManager;
     std::unique_ptr<Services> mServices;
+    std::unique_ptr<Editor> mEditor;
     std::vector<std::string> mCommands;
     std::vector<AcAp::DocLockMode> mLocks;
     ImageProber mImageProber;

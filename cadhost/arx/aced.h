@@ -1,0 +1,25 @@
+#pragma once
+// The editor: the current UCS of the document and the current viewport,
+// with the command-line input of acedads.h.
+//
+// The UCS is kept per document as its UCS-to-world matrix: origin in the
+// last column, unit x, y and z axes (right-handed) in the first three.
+
+#include "cadhost/arx/acdb.h"
+#include "cadhost/arx/acedads.h"
+#include "cadhost/arx/acge.h"
+
+class AcDbDatabase;
+
+// The current UCS of the document. eOk; eNoDatabase without a host.
+Acad::ErrorStatus acedGetCurrentUCS(AcGeMatrix3d& ucs);
+// Makes the matrix the document's UCS. eInvalidInput (and no change) for a
+// matrix whose axes are not unit, perpendicular and right-handed.
+Acad::ErrorStatus acedSetCurrentUCS(const AcGeMatrix3d& ucs);
+// The UCS of the drawing (the working drawing for null): the document's
+// UCS for its drawing, the world for any other. False without a host.
+bool acdbUcsMatrix(AcGeMatrix3d& ucs, AcDbDatabase* database = nullptr);
+
+// The current viewport's record. This host keeps no viewport objects: the
+// null id (see README).
+AcDbObjectId acedGetCurViewportObjectId();

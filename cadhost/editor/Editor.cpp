@@ -1,0 +1,229 @@
+#include "cadhost/editor/Editor.h"
+
+#include <exception>
+#include <utility>
+
+#include "cadhost/arx/acgs.h"
+#include "cadhost/db/Host.h"
+#include "cadhost/db/ObjectAccess.h"
+#include "cadhost/editor/GraphicsManager.h"
+#include "cadhost/editor/HeadlessUi.h"
+#include "cadhost/editor/ScriptText.h"
+
+namespace cadhost {
+
+Editor::Editor(Host& host)
+    : mHost(host), mUi(std::make_unique<HeadlessUi>(*this)), mGraphicsManager(makeGraphicsManager(*this))
+{
+}
+
+Editor::~Editor() = default;
+
+void Editor::addCommand(std::string name, CommandHandler handler)
+{
+    for (auto& [known, existing] : mCommands)
+        if (sameName(known, name)) {
+            existing = std::move(handler);
+            return;
+        }
+    mCommands.emplace_back(std::move(name), std::move(handler));
+}
+
+const Editor::CommandHandler* Editor::findCommand(std::string_view token) const
+{
+    // "_name" asks for the global name, ".name" for the built-in one: both
+    // are the one name here.
+    while (!token.empty() && (token.front() == '_' || token.front() == '.'))
+        token.remove_prefix(1);
+    if (token.empty())
+        return nullptr;
+    for (const auto& [name, handler] : mCommands)
+        if (sameName(name, token))
+            return &handler;
+    return nullptr;
+}
+
+bool Editor::hasCommand(std::string_view name) const
+{
+    return findCommand(name) != nullptr;
+}
+
+void Editor::runQueue()
+{
+    if (mRunning)
+        return;
+    while (std::optional<std::string> token = mQueue.take()) {
+        const ScriptToken st = splitScriptToken(*token);
+        if (st.word == "@view") {
+            if (!applyView(st.rest))
+                scriptFault("malformed view \"" + *token + "\"");
+            continue;
+        }
+        if (*token == "@esc")
+            continue;  // nothing runs that a cancel could end
+        const CommandHandler* handler = findCommand(*token);
+        if (!handler) {
+            mUnused.push_back(*token);
+            if (!token->empty())
+                printLine("Unbekannter Befehl \"" + *token + "\".");
+            continue;
+        }
+        runCommand(*token, *handler);
+    }
+}
+
+void Editor::runCommand(const std::string& name, const CommandHandler& handler)
+{
+    // A copy: the command may register commands while it runs.
+    const CommandHandler run = handler;
+    printLine("Befehl: " + name);
+    mRunning = true;
+    mHost.beginCommand(name);
+    try {
+        run();
+    } catch (...) {
+        reportException(name);
+    }
+    mHost.endCommand();
+    mRunning = false;
+    mInitFlags = 0;
+    mInitKeywords = KeywordList();
+}
+
+std::vector<std::string> Editor::takeUnusedTokens()
+{
+    return std::exchange(mUnused, {});
+}
+
+std::optional<std::string> Editor::nextToken(std::string_view what)
+{
+    for (;;) {
+        std::optional<std::string> token = mQueue.take();
+        if (!token) {
+            scriptFault("script exhausted at " + std::string(what));
+            return std::nullopt;
+        }
+        const ScriptToken st = splitScriptToken(*token);
+        if (st.word == "@view") {
+            if (!applyView(st.rest))
+                scriptFault("malformed view \"" + *token + "\"");
+            continue;
+        }
+        print(*token + "\n");
+        return token;
+    }
+}
+
+void Editor::scriptFault(std::string what)
+{
+    printLine("[SCRIPT] " + what);
+    mFaults.push_back(std::move(what));
+}
+
+std::vector<std::string> Editor::takeScriptFaults()
+{
+    return std::exchange(mFaults, {});
+}
+
+void Editor::reportException(std::string_view where)
+{
+    std::string what = "unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    printLine("[EXCEPTION] " + std::string(where) + ": " + what);
+}
+
+void Editor::initGet(int flags, std::string_view keywords)
+{
+    mInitFlags = flags;
+    mInitKeywords = KeywordList(keywords);
+}
+
+int Editor::takeInitFlags(KeywordList& keywords)
+{
+    keywords = std::exchange(mInitKeywords, KeywordList());
+    return std::exchange(mInitFlags, 0);
+}
+
+bool Editor::lastInput(std::string& input) const
+{
+    if (!mHasLastInput)
+        return false;
+    input = mLastInput;
+    return true;
+}
+
+void Editor::print(std::string_view text)
+{
+    mHost.transcript().write(text);
+}
+
+void Editor::printLine(std::string_view text)
+{
+    mHost.transcript().writeLine(text);
+}
+
+bool Editor::applyView(std::string_view fields)
+{
+    ViewportRecord view = mViewport;
+    for (const std::string& word : splitWords(fields)) {
+        const std::size_t eq = word.find('=');
+        if (eq == std::string::npos)
+            return false;
+        const std::string_view key = std::string_view(word).substr(0, eq);
+        const std::string_view value = std::string_view(word).substr(eq + 1);
+        AcGePoint3d p;
+        bool ok = true;
+        if (key == "position" && (ok = parseTypedPoint(value, p)))
+            view.position = p;
+        else if (key == "target" && (ok = parseTypedPoint(value, p)))
+            view.target = p;
+        else if (key == "up" && (ok = parseTypedPoint(value, p)))
+            view.up = p.asVector();
+        else if (key == "width")
+            ok = parseTypedReal(value, view.width);
+        else if (key == "height")
+            ok = parseTypedReal(value, view.height);
+        else
+            ok = false;
+        if (!ok)
+            return false;
+    }
+    mViewport = view;
+    return true;
+}
+
+Adesk::Int64 Editor::addSelection(std::vector<AcDbObjectId> ids)
+{
+    const Adesk::Int64 number = mNextSelection++;
+    mSelections.emplace(number, std::move(ids));
+    return number;
+}
+
+const std::vector<AcDbObjectId>* Editor::selection(Adesk::Int64 number) const
+{
+    const auto it = mSelections.find(number);
+    return it == mSelections.end() ? nullptr : &it->second;
+}
+
+bool Editor::freeSelection(Adesk::Int64 number)
+{
+    return mSelections.erase(number) > 0;
+}
+
+void Editor::setUi(std::unique_ptr<HostUi> ui)
+{
+    mUi = ui ? std::move(ui) : std::make_unique<HeadlessUi>(*this);
+}
+
+Editor* currentEditor() noexcept
+{
+    Host* host = Host::current();
+    return host ? &host->editor() : nullptr;
+}
+
+}  // namespace cadhost

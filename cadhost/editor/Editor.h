@@ -1,0 +1,162 @@
+#pragma once
+// The editor of the host's document: its input queue, the commands the
+// queue starts, the prompt state (acedInitGet's flags and keywords, the last
+// keyword), the UCS, the viewport record, the selection sets, the transient
+// graphics log and the user interface (headless by default).
+//
+// When no command runs, each token of the queue names a command (without
+// case; a leading "_" or "." is dropped). The command runs inside the
+// host's command bracket; its prompts take the following tokens. Nothing
+// runs a command from inside another's prompt: text sent meanwhile waits in
+// the queue. An exception out of a command is caught here and written as
+// "[EXCEPTION] command: what"; nothing throws into the host.
+//
+// Without a window an empty queue answers a prompt with a cancel and notes
+// "script exhausted"; script faults like that (and a dialog of the wrong
+// class) are written as "[SCRIPT] …" and kept for the test host.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cadhost/arx/acdb.h"
+#include "cadhost/arx/acge.h"
+#include "cadhost/editor/InputQueue.h"
+#include "cadhost/editor/KeywordList.h"
+
+class AcGsManager;
+
+namespace cadhost {
+
+class Host;
+class HostUi;
+
+// One viewport's view: camera position, target, up vector, field extents.
+struct ViewportRecord {
+    int number = 2;  // CVPORT of the one model-space viewport
+    AcGePoint3d position{0, 0, 1};
+    AcGePoint3d target{0, 0, 0};
+    AcGeVector3d up{0, 1, 0};
+    double width = 100;
+    double height = 100;
+};
+
+class Editor
+{
+public:
+    using CommandHandler = std::function<void()>;
+
+    explicit Editor(Host& host);
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    Host& host() noexcept { return mHost; }
+    InputQueue& queue() noexcept { return mQueue; }
+
+    // ---- commands ----
+    // Registers the handler under the name (a name given twice replaces
+    // the first).
+    void addCommand(std::string name, CommandHandler handler);
+    bool hasCommand(std::string_view name) const;
+    // Works through the queue while no command runs (does nothing when
+    // called from inside a command).
+    void runQueue();
+    bool commandRunning() const noexcept { return mRunning; }
+    // Tokens that came where a command name was expected and named none
+    // (Enter included), since the last call.
+    std::vector<std::string> takeUnusedTokens();
+
+    // ---- reading the queue ----
+    // The next token for a prompt or dialog: "@view" tokens on the way are
+    // applied, the token is echoed to the transcript. Nothing when the
+    // queue is empty: then "script exhausted at <what>" is noted.
+    std::optional<std::string> nextToken(std::string_view what);
+    // Writes "[SCRIPT] what" and keeps it.
+    void scriptFault(std::string what);
+    std::vector<std::string> takeScriptFaults();
+    // Catches what plug-in code threw where the host called it: writes
+    // "[EXCEPTION] where: what". Call from a catch block.
+    void reportException(std::string_view where);
+
+    // ---- prompt state ----
+    void initGet(int flags, std::string_view keywords);
+    // The flags and keywords of the next prompt; they then reset.
+    int takeInitFlags(KeywordList& keywords);
+    void setLastInput(std::string input) { mLastInput = std::move(input); mHasLastInput = true; }
+    bool lastInput(std::string& input) const;
+    void print(std::string_view text);
+    void printLine(std::string_view text);
+
+    // ---- coordinate systems ----
+    const AcGeMatrix3d& ucs() const noexcept { return mUcs; }
+    void setUcs(const AcGeMatrix3d& ucs) noexcept { mUcs = ucs; }
+    AcGePoint3d ucsToWorld(const AcGePoint3d& p) const noexcept { return mUcs * p; }
+    AcGePoint3d worldToUcs(const AcGePoint3d& p) const noexcept { return mUcs.inverse() * p; }
+
+    // ---- view ----
+    ViewportRecord& viewport() noexcept { return mViewport; }
+    const ViewportRecord& viewport() const noexcept { return mViewport; }
+    // Applies "position=x,y,z target=… up=… width=w height=h" (any subset,
+    // in order); false (and nothing changed) for a malformed field.
+    bool applyView(std::string_view fields);
+
+    // ---- picking and transient graphics ----
+    // The pick aperture: the largest distance (world units, 3D) between a
+    // pick point and the entity it picks.
+    double pickAperture() const noexcept { return mAperture; }
+    void setPickAperture(double aperture) noexcept { mAperture = aperture; }
+    void logGraphics(std::string line) { mGraphics.push_back(std::move(line)); }
+    const std::vector<std::string>& graphicsLog() const noexcept { return mGraphics; }
+    void clearGraphicsLog() noexcept { mGraphics.clear(); }
+
+    // ---- selection sets ----
+    // A new set; its number for the set's name.
+    Adesk::Int64 addSelection(std::vector<AcDbObjectId> ids);
+    const std::vector<AcDbObjectId>* selection(Adesk::Int64 number) const;
+    bool freeSelection(Adesk::Int64 number);
+    int selectionCount() const noexcept { return static_cast<int>(mSelections.size()); }
+
+    // ---- graphics system ----
+    AcGsManager& graphicsManager() noexcept { return *mGraphicsManager; }
+
+    // ---- user interface ----
+    HostUi& ui() noexcept { return *mUi; }
+    // Replaces the interface (null: the headless one again).
+    void setUi(std::unique_ptr<HostUi> ui);
+
+private:
+    void runCommand(const std::string& name, const CommandHandler& handler);
+    const CommandHandler* findCommand(std::string_view token) const;
+
+    Host& mHost;
+    InputQueue mQueue;
+    std::vector<std::pair<std::string, CommandHandler>> mCommands;
+    bool mRunning = false;
+    std::vector<std::string> mUnused;
+    std::vector<std::string> mFaults;
+
+    int mInitFlags = 0;
+    KeywordList mInitKeywords;
+    std::string mLastInput;
+    bool mHasLastInput = false;
+
+    AcGeMatrix3d mUcs;
+    ViewportRecord mViewport;
+    double mAperture = 1.0;
+    std::vector<std::string> mGraphics;
+
+    std::map<Adesk::Int64, std::vector<AcDbObjectId>> mSelections;
+    Adesk::Int64 mNextSelection = 1;
+
+    std::unique_ptr<HostUi> mUi;
+    std::unique_ptr<AcGsManager> mGraphicsManager;
+};
+
+// The running host's editor, or null.
+Editor* currentEditor() noexcept;
+
+}  // namespace cadhost

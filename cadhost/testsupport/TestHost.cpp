@@ -1,0 +1,123 @@
+#include "cadhost/testsupport/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cadhost/db/DrawingDump.h"
+#include "cadhost/db/ObjectAccess.h"
+#include "cadhost/editor/Picking.h"
+
+namespace cadhost {
+
+namespace {
+
+constexpr const char* kRegistryVariable = "VEXA_REGISTRY_DIR";
+
+std::string makeTemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "cadhost-registry-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("TestHost: no temporary folder for the key store");
+    return pattern;
+}
+
+// The lines of text that start with one of the failure marks.
+void failureLines(std::string_view text, std::vector<std::string>& out)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (line.starts_with("[EXCEPTION] ") || line.starts_with("[OPEN] "))
+            out.emplace_back(line);
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+TestHost::TestHost() : mRegistryFolder(makeTemporaryFolder())
+{
+    if (const char* old = std::getenv(kRegistryVariable)) {
+        mHadRegistryDir = true;
+        mSavedRegistryDir = old;
+    }
+    ::setenv(kRegistryVariable, mRegistryFolder.c_str(), 1);
+    mHost = std::make_unique<Host>();
+    mSink = [](const std::string& failure) { ADD_FAILURE() << "TestHost: " << failure; };
+}
+
+TestHost::~TestHost()
+{
+    mHost.reset();
+    if (mHadRegistryDir)
+        ::setenv(kRegistryVariable, mSavedRegistryDir.c_str(), 1);
+    else
+        ::unsetenv(kRegistryVariable);
+    std::error_code ignored;
+    std::filesystem::remove_all(mRegistryFolder, ignored);
+}
+
+void TestHost::AddCommand(std::string name, Editor::CommandHandler handler)
+{
+    editor().addCommand(std::move(name), std::move(handler));
+}
+
+void TestHost::AddModule(const std::function<void(Editor&)>& registerCommands)
+{
+    const std::size_t start = mHost->transcript().text().size();
+    try {
+        registerCommands(editor());
+    } catch (...) {
+        editor().reportException("module registration");
+    }
+    collectFailures(start);
+}
+
+bool TestHost::Run(std::string_view script)
+{
+    const std::size_t failuresBefore = mFailures.size();
+    const std::size_t start = mHost->transcript().text().size();
+    editor().queue().appendScript(script);
+    editor().runQueue();
+    collectFailures(start);
+    return mFailures.size() == failuresBefore;
+}
+
+void TestHost::collectFailures(std::size_t transcriptStart)
+{
+    std::vector<std::string> found;
+    failureLines(std::string_view(mHost->transcript().text()).substr(transcriptStart), found);
+    for (std::string& fault : editor().takeScriptFaults())
+        found.push_back("[SCRIPT] " + fault);
+    for (const std::string& token : editor().takeUnusedTokens())
+        found.push_back("token left over: \"" + token + "\"");
+    for (const std::string& f : found)
+        fail(f);
+}
+
+void TestHost::fail(const std::string& failure)
+{
+    mFailures.push_back(failure);
+    if (mSink)
+        mSink(failure);
+}
+
+std::string TestHost::Dump() const
+{
+    return dumpText(mHost->drawing());
+}
+
+bool TestHost::AllObjectsClosed() const
+{
+    return ObjectAccess::impl(mHost->drawing()).openObjects == 0;
+}
+
+std::vector<AcDbObjectId> TestHost::modelSpace() const
+{
+    return drawingEntities(mHost->drawing(), false);
+}
+
+}  // namespace cadhost

@@ -1,0 +1,133 @@
+#pragma once
+// The test host: one host with its document, a key store in a temporary
+// folder (VEXA_REGISTRY_DIR), commands registered directly or by a module's
+// registration function, and scripts run end to end through the document's
+// input queue (one token per line, cadhost/editor/InputQueue.h).
+//
+// Run fails the test (through the failure sink, by default a GoogleTest
+// failure) on what the host reports at the command boundary:
+// "[EXCEPTION] …" (a plug-in threw where the host called it), "[OPEN] …"
+// (objects still open when a command ended), script faults ("script
+// exhausted", a dialog of another class, …) and tokens left over (input
+// that came where a command name was expected and named none).
+//
+//     cadhost::TestHost t;
+//     t.AddCommand("Circle3", &circleByThreePoints);
+//     EXPECT_TRUE(t.Run("Circle3\n0,0,0\n2,0,0\n0,2,0\n"));
+//     auto circle = t.Only<AcDbCircle>();
+//     EXPECT_NEAR(circle->radius(), std::sqrt(2.0), 1e-12);
+
+#include <functional>
+#include <utility>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cadhost/arx/dbmain.h"
+#include "cadhost/db/Host.h"
+#include "cadhost/editor/Editor.h"
+
+namespace cadhost {
+
+// An entity opened for read for the length of the object's life.
+template <class T>
+class ReadOpened
+{
+public:
+    ReadOpened() = default;
+    explicit ReadOpened(AcDbObjectId id)
+    {
+        if (acdbOpenObject(mObject, id, AcDb::kForRead) != Acad::eOk)
+            mObject = nullptr;
+    }
+    ~ReadOpened()
+    {
+        if (mObject)
+            mObject->close();
+    }
+    ReadOpened(ReadOpened&& other) noexcept : mObject(std::exchange(other.mObject, nullptr)) {}
+    ReadOpened& operator=(ReadOpened&&) = delete;
+
+    explicit operator bool() const noexcept { return mObject != nullptr; }
+    const T* operator->() const noexcept { return mObject; }
+    const T& operator*() const noexcept { return *mObject; }
+    const T* get() const noexcept { return mObject; }
+
+private:
+    T* mObject = nullptr;
+};
+
+class TestHost
+{
+public:
+    using FailureSink = std::function<void(const std::string& failure)>;
+
+    TestHost();
+    ~TestHost();
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    Host& host() noexcept { return *mHost; }
+    Editor& editor() noexcept { return mHost->editor(); }
+    AcDbDatabase& drawing() noexcept { return mHost->drawing(); }
+    // The key store's folder (removed with the test host).
+    const std::string& RegistryFolder() const noexcept { return mRegistryFolder; }
+
+    void AddCommand(std::string name, Editor::CommandHandler handler);
+    // Runs a module's registration function, which registers its commands
+    // with the editor (an exception out of it is a failure).
+    void AddModule(const std::function<void(Editor&)>& registerCommands);
+
+    // Appends the script (one token per line, an empty line is Enter) and
+    // works through the queue. True when nothing failed.
+    bool Run(std::string_view script);
+    // The failures of all runs so far.
+    const std::vector<std::string>& Failures() const noexcept { return mFailures; }
+    // Where failures go besides Failures() (null: nowhere); by default a
+    // GoogleTest failure.
+    void SetFailureSink(FailureSink sink) { mSink = std::move(sink); }
+
+    std::string Transcript() const { return mHost->transcript().text(); }
+    std::string Dump() const;
+    const std::vector<std::string>& GrDrawLog() const { return mHost->editor().graphicsLog(); }
+    bool AllObjectsClosed() const;
+
+    // The live model-space entities of the kind.
+    template <class T>
+    std::vector<AcDbObjectId> All() const
+    {
+        std::vector<AcDbObjectId> ids;
+        for (const AcDbObjectId id : modelSpace())
+            if (id.objectClass() && id.objectClass()->isDerivedFrom(T::desc()))
+                ids.push_back(id);
+        return ids;
+    }
+    // The one model-space entity of the kind, opened for read; a failure
+    // (and an empty result) when there is none or more than one.
+    template <class T>
+    ReadOpened<T> Only()
+    {
+        const std::vector<AcDbObjectId> ids = All<T>();
+        if (ids.size() != 1) {
+            fail("expected one " + std::string(T::desc()->name()) + " in model space, found " +
+                 std::to_string(ids.size()));
+            return ReadOpened<T>();
+        }
+        return ReadOpened<T>(ids.front());
+    }
+
+private:
+    std::vector<AcDbObjectId> modelSpace() const;
+    void fail(const std::string& failure);
+    void collectFailures(std::size_t transcriptStart);
+
+    std::string mRegistryFolder;
+    std::string mSavedRegistryDir;
+    bool mHadRegistryDir = false;
+    std::unique_ptr<Host> mHost;
+    std::vector<std::string> mFailures;
+    FailureSink mSink;
+};
+
+}  // namespace cadhost
