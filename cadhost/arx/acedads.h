@@ -33,8 +33,9 @@ constexpr int RSG_OTHER = 0x0080;   // any other input comes back as RTKWORD
 // Sets flags and keywords for the next prompt. RTNORM.
 int acedInitGet(int flags, const ACHAR* keywordList = nullptr);
 
-// A point; base (UCS, or null) is the rubber band's start. RTNORM, RTNONE,
-// RTKWORD or RTCAN.
+// A point; base (UCS, or null) is the rubber band's start, logged as
+// "rubberband x,y,z" in the transient graphics log. RTNORM, RTNONE, RTKWORD
+// or RTCAN.
 int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result);
 // A real number. RTNORM, RTNONE, RTKWORD or RTCAN.
 int acedGetReal(const ACHAR* prompt, ads_real* result);

@@ -1,5 +1,7 @@
 #include "cadhost/editor/Editor.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -78,6 +80,7 @@ void Editor::runCommand(const std::string& name, const CommandHandler& handler)
     const CommandHandler run = handler;
     printLine("Befehl: " + name);
     mRunning = true;
+    mExhausted = 0;
     mHost.beginCommand(name);
     try {
         run();
@@ -101,6 +104,7 @@ std::optional<std::string> Editor::nextToken(std::string_view what)
         std::optional<std::string> token = mQueue.take();
         if (!token) {
             scriptFault("script exhausted at " + std::string(what));
+            stopEndlessCommand();
             return std::nullopt;
         }
         const ScriptToken st = splitScriptToken(*token);
@@ -112,6 +116,17 @@ std::optional<std::string> Editor::nextToken(std::string_view what)
         print(*token + "\n");
         return token;
     }
+}
+
+void Editor::stopEndlessCommand()
+{
+    // Without a window nothing refills the queue: a command that asks on
+    // after a cancel would ask for ever. Stop the program instead of hanging.
+    if (++mExhausted < kMaxExhaustedPrompts)
+        return;
+    std::fprintf(stderr, "cadhost: the command asked %d times after its input was exhausted; stopped\n",
+                 kMaxExhaustedPrompts);
+    std::abort();
 }
 
 void Editor::scriptFault(std::string what)

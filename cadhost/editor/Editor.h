@@ -13,7 +13,9 @@
 //
 // Without a window an empty queue answers a prompt with a cancel and notes
 // "script exhausted"; script faults like that (and a dialog of the wrong
-// class) are written as "[SCRIPT] …" and kept for the test host.
+// class) are written as "[SCRIPT] …" and kept for the test host. A command
+// that goes on asking after 10000 such cancels would never end: the program
+// stops with a message on stderr.
 
 #include <functional>
 #include <map>
@@ -130,6 +132,9 @@ public:
 
 private:
     void runCommand(const std::string& name, const CommandHandler& handler);
+    void stopEndlessCommand();
+
+    static constexpr int kMaxExhaustedPrompts = 10000;
     const CommandHandler* findCommand(std::string_view token) const;
 
     Host& mHost;
@@ -138,6 +143,7 @@ private:
     bool mRunning = false;
     std::vector<std::string> mUnused;
     std::vector<std::string> mFaults;
+    int mExhausted = 0;  // prompts of the running command that found no input
 
     int mInitFlags = 0;
     KeywordList mInitKeywords;

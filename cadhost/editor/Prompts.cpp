@@ -77,11 +77,13 @@ int acedInitGet(int flags, const ACHAR* keywordList)
     return RTNORM;
 }
 
-int acedGetPoint(const ads_point, const ACHAR* prompt, ads_point result)
+int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result)
 {
     Editor* editor = currentEditor();
     if (!editor || !result)
         return RTERROR;
+    if (base)
+        editor->logGraphics("rubberband " + cadhost::formatPoint({base[0], base[1], base[2]}));
     Prompt ask(*editor, prompt ? prompt : "");
     for (;;) {
         const std::optional<std::string> token = ask.next();

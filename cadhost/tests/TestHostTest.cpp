@@ -55,6 +55,7 @@ TEST(TestHostTest, CircleByThreePointsLeavesOneCircleACleanTranscriptAndNothingO
     EXPECT_TRUE(t.Run("Circle3\n0,0,0\n2,0,0\n0,2,0\n"));
     EXPECT_EQ(t.Transcript(), "Befehl: Circle3\nErster Punkt: 0,0,0\nZweiter Punkt: 2,0,0\nDritter Punkt: 0,2,0\n");
     EXPECT_TRUE(t.AllObjectsClosed());
+    EXPECT_EQ(t.GrDrawLog(), (std::vector<std::string>{"rubberband 0,0,0", "rubberband 2,0,0"}));
     {
         const auto circle = t.Only<AcDbCircle>();
         ASSERT_TRUE(circle);
@@ -134,6 +135,22 @@ TEST(TestHostTest, EachFailureKindFailsTheRun)
         EXPECT_EQ(failures[0].rfind(c.failure, 0), 0u) << failures[0];
         EXPECT_EQ(t.Failures(), failures);
     }
+}
+
+TEST(TestHostDeathTest, ACommandThatNeverEndsOnCancelStopsTheProgram)
+{
+    EXPECT_DEATH(
+        {
+            cadhost::TestHost t;
+            t.SetFailureSink(nullptr);
+            t.AddCommand("Endless", [] {
+                ads_point p;
+                while (acedGetPoint(nullptr, "Punkt: ", p) != RTNORM) {
+                }
+            });
+            t.Run("Endless\n");
+        },
+        "asked 10000 times after its input was exhausted");
 }
 
 TEST(TestHostTest, OnlyFailsUnlessThereIsExactlyOne)
