@@ -427,14 +427,16 @@ TEST_F(TargetDetection, TargetsLieWhereTheyWereRendered) {
       if (!best || std::hypot(p->X - u, p->Y - v) < std::hypot(best->X - u, best->Y - v)) best = p;
     ASSERT_NE(best, nullptr);
     const double dx = (best->X - u) / kCamera.pixel, dy = (best->Y - v) / kCamera.pixel;
-    EXPECT_LT(std::hypot(dx, dy), 0.25) << t.a << " " << t.b;
+    // Sub-pixel edges: each centre within a few hundredths of a pixel
+    // (0.022 px at most here, 0.25 px with the edge pixels themselves).
+    EXPECT_LT(std::hypot(dx, dy), 0.035) << t.a << " " << t.b;
     sumX += dx;
     sumY += dy;
     ++found;
   }
   // No offset common to all targets (the half pixel of two conventions).
-  EXPECT_LT(std::fabs(sumX / found), 0.08);
-  EXPECT_LT(std::fabs(sumY / found), 0.08);
+  EXPECT_LT(std::fabs(sumX / found), 0.02);
+  EXPECT_LT(std::fabs(sumY / found), 0.02);
 }
 
 TEST_F(TargetDetection, FourPhotosOnFourThreads) {

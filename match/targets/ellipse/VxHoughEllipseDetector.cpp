@@ -48,7 +48,9 @@ void VxHoughEllipseDetector::DetectEllipses(ImageMap<VxBgra>* image) {
   CreateEdgeImage();
   if (!m_dbgEdgeImageFilename.empty()) DbgSaveEdgeImage(m_dbgEdgeImageFilename);
   NotifyProgress(30);
+  if (m_image && !m_image->IsEmpty()) m_subPixelEdge.SetImage(*m_image);
   RandomHoughTransform();
+  m_subPixelEdge.Clear();
   NotifyProgress(40);
 }
 
@@ -192,13 +194,15 @@ bool VxHoughEllipseDetector::FineScanEllipse(const std::set<VxPixelIndex>& voter
   // inliers is taken as the band of a second collection, whose refit is
   // stored (without further checks).
   VxBox2D refit = VxFitEllipse(inliers);
+  std::vector<VxPoint2f> band = std::move(inliers);
   for (int round = 0; round < kRefineRounds; ++round) {
     std::vector<VxPoint2f> more;
     CollectInliers(VxEllipseBox(refit, false), more, inlierIndices);
     if (more.size() < 6) break;
     refit = VxFitEllipse(more);
+    band = std::move(more);
   }
-  m_ellipses.push_back(refit);
+  m_ellipses.push_back(SubPixelFit(band, refit));
   // Only chains that reach the inliers' bounds can hold them.
   const int w = std::max(1, m_edgeImage.GetWidth());
   double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
@@ -212,6 +216,21 @@ bool VxHoughEllipseDetector::FineScanEllipse(const std::set<VxPixelIndex>& voter
     if (ChainReaches(c, x0, y0, x1, y1))
       for (VxPixelIndex i : inlierIndices) m_edgeImage.m_chains[c].erase(i);
   return true;
+}
+
+VxBox2D VxHoughEllipseDetector::SubPixelFit(const std::vector<VxPoint2f>& band, const VxBox2D& pixelFit) const {
+  if (m_subPixelEdge.IsEmpty()) return pixelFit;
+  std::vector<VxPoint2f> edges;
+  edges.reserve(band.size());
+  for (const VxPoint2f& p : band) {
+    VxPoint2f fine;
+    if (m_subPixelEdge.Refine(static_cast<int>(p.x), static_cast<int>(p.y), fine)) edges.push_back(fine);
+  }
+  // Too few crossings refined (an outline at the border, a faint edge): the
+  // fit to the pixels stands.
+  if (edges.size() < 6 || 2 * edges.size() < band.size()) return pixelFit;
+  const VxBox2D fine = VxFitEllipse(edges);
+  return fine.width > 0.0f && fine.height > 0.0f ? fine : pixelFit;
 }
 
 void VxHoughEllipseDetector::CollectInliers(const VxEllipseBox& e, std::vector<VxPoint2f>& points,

@@ -4,6 +4,8 @@
 // passes the checks votes for its centre pixel, the best-supported centre is
 // confirmed by a fit to its voters and refined against the edge pixels of
 // the whole image, and accepted when enough of its perimeter is covered.
+// The accepted ellipse is fitted to sub-pixel edge positions of its pixels
+// (VxSubPixelEdge.h) when the detector has the image.
 //
 // Results are boxes in the detector's convention (VxEllipseBox.h) in pixel
 // coordinates with rows from the top, the centre on the half-pixel grid
@@ -16,6 +18,7 @@
 #include "match/targets/ellipse/VxEdgeChainImage.h"
 #include "match/targets/ellipse/VxEllipseBox.h"
 #include "match/targets/ellipse/VxEllipseFit.h"
+#include "match/targets/ellipse/VxSubPixelEdge.h"
 
 #include <map>
 #include <set>
@@ -86,6 +89,9 @@ class VxHoughEllipseDetector {
   // The chain pixels on the ellipse (tolerance 1.55), appended.
   void CollectInliers(const VxEllipseBox& e, std::vector<VxPoint2f>& points, std::set<VxPixelIndex>& indices) const;
   VxPoint2f PointOf(VxPixelIndex index) const;
+  // The fit to the sub-pixel edge positions of the band's pixels (points of
+  // the fitter's frame), or the pixel fit when too few of them refine.
+  VxBox2D SubPixelFit(const std::vector<VxPoint2f>& band, const VxBox2D& pixelFit) const;
 
   // The pixel bounds of each chain (as extracted; a chain only loses
   // pixels later, so they stay bounds): the searches along an ellipse look
@@ -97,6 +103,9 @@ class VxHoughEllipseDetector {
   // Whether chain c may hold a pixel whose centre lies in the square.
   bool ChainReaches(std::size_t c, double xMin, double yMin, double xMax, double yMax) const;
 
+  // The grey image while the transform runs: the stored ellipses are fitted
+  // to sub-pixel edge positions.
+  VxSubPixelEdge m_subPixelEdge;
   unsigned int m_seed = 1;
   std::vector<ChainBounds> m_chainBounds;
 };

@@ -7,6 +7,7 @@
 #include "match/targets/ellipse/VxEllipseFit.h"
 #include "match/targets/ellipse/VxHoughEllipseDetector.h"
 #include "match/targets/ellipse/VxSobelGradient.h"
+#include "match/targets/ellipse/VxSubPixelEdge.h"
 #include "match/targets/tests/VxEllipseTestImages.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,68 @@ TEST(EllipseBox, SampleOutlineEndsAtTheEndAngle) {
   EXPECT_EQ(e.SampleOutline(100.0, 10.0, points, 20), 6);  // swapped: 10, 30, ..., 90, 100
   points.clear();
   EXPECT_EQ(e.GetPolygon(-50.0, 400.0, points, 90), 5);  // more than a turn: 0 ... 360
+}
+
+// A straight edge, dark on the side of -normal: each pixel the mean of
+// 16 x 16 samples, so that the grey values carry the edge's position.
+ImageMap<VxBgra> StraightEdge(int size, double angleDeg, double offset) {
+  ImageMap<VxBgra> image = vxtest::LightImage(size, size);
+  const double nx = std::cos(angleDeg * kDeg), ny = std::sin(angleDeg * kDeg), c = size / 2.0 + offset;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      int dark = 0;
+      for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) dark += (x + (i + 0.5) / 16.0 - c) * nx + (y + (j + 0.5) / 16.0 - c) * ny < 0.0;
+      const auto g = static_cast<std::uint8_t>(std::lround(210.0 - 170.0 * dark / 256.0));
+      image.At(x, y) = VxBgra{g, g, g, 255};
+    }
+  return image;
+}
+
+TEST(SubPixelEdge, EdgesOfEveryDirectionWithinAFortiethOfAPixel) {
+  constexpr int kSize = 32;
+  for (double angle : {0.0, 17.0, 45.0, 71.0, 90.0, 133.0, 200.0, 301.0})
+    for (double offset : {0.0, 0.23, 0.5, -0.37}) {
+      SCOPED_TRACE(testing::Message() << angle << " degrees, offset " << offset);
+      VxSubPixelEdge edge;
+      edge.SetImage(StraightEdge(kSize, angle, offset));
+      const double nx = std::cos(angle * kDeg), ny = std::sin(angle * kDeg), c = kSize / 2.0 + offset;
+      int refined = 0;
+      for (int y = 8; y < kSize - 8; ++y)
+        for (int x = 8; x < kSize - 8; ++x) {
+          VxPoint2f p{-1.0f, -1.0f};
+          if (!edge.Refine(x, y, p)) continue;
+          // The fitter's frame has the pixel's centre at (x, y).
+          const double distance = (p.x + 0.5 - c) * nx + (p.y + 0.5 - c) * ny;
+          // 0.006 px at most, but 0.022 px for a diagonal edge, whose row and
+          // column crossings are the worst case of the three-point top.
+          EXPECT_LT(std::fabs(distance), 0.025) << x << ", " << y;
+          EXPECT_LE(std::hypot(p.x - x, p.y - y), 0.5);
+          ++refined;
+        }
+      // About one crossing per row or column of the 16 x 16 window, never two
+      // for one crossing.
+      EXPECT_GE(refined, 14);
+      EXPECT_LE(refined, 17);
+    }
+}
+
+TEST(SubPixelEdge, PixelsOffTheEdgeAndAtTheBorderAreNotRefined) {
+  VxSubPixelEdge edge;
+  VxPoint2f p{-1.0f, -1.0f};
+  EXPECT_FALSE(edge.Refine(10, 10, p));  // no image
+  edge.SetImage(StraightEdge(32, 0.0, 0.3));
+  EXPECT_TRUE(edge.Refine(16, 12, p));
+  EXPECT_NEAR(p.x, 15.8, 0.02);
+  EXPECT_EQ(p.y, 12.0f);
+  p = {-1.0f, -1.0f};
+  EXPECT_FALSE(edge.Refine(18, 12, p));  // beside the edge: no maximum
+  EXPECT_FALSE(edge.Refine(16, 3, p));   // the Gaussian would leave the map
+  EXPECT_FALSE(edge.Refine(16, 28, p));
+  EXPECT_FALSE(edge.Refine(8, 12, p));   // flat grey: no gradient
+  EXPECT_EQ(p.x, -1.0f);
+  edge.Clear();
+  EXPECT_TRUE(edge.IsEmpty());
 }
 
 TEST(EllipseFit, DetectorConventionOfTheFittedBox) {
@@ -400,11 +463,10 @@ TEST(EllipseDetector, RenderedEllipsesAreFoundWithTheirCentres) {
     SCOPED_TRACE(testing::Message() << e.width << " x " << e.height << " at " << e.angleDeg);
     ASSERT_EQ(d.GetEllipses().size(), 1u);
     const VxBox2D& b = d.GetEllipses()[0];
-    // Slender ellipses have few, coarsely quantised edge pixels at their
-    // tips: 0.13 pixels measured for 24 x 80.
-    const double tolerance = e.width / e.height < 0.35 && e.height > 60 ? 0.15 : 0.1;
-    EXPECT_NEAR(b.cx, e.cx, tolerance);
-    EXPECT_NEAR(b.cy, e.cy, tolerance);
+    // Fitted to sub-pixel edges: 0.022 px at most measured (the 12 x 12
+    // circle); the edge pixels themselves left 0.13 px for 24 x 80.
+    EXPECT_NEAR(b.cx, e.cx, 0.03);
+    EXPECT_NEAR(b.cy, e.cy, 0.03);
     EXPECT_NEAR(b.height, e.height, 1.5);
     EXPECT_NEAR(b.width, e.width, 1.5);
   }
