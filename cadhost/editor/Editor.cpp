@@ -212,24 +212,6 @@ bool Editor::applyView(std::string_view fields)
     return true;
 }
 
-Adesk::Int64 Editor::addSelection(std::vector<AcDbObjectId> ids)
-{
-    const Adesk::Int64 number = mNextSelection++;
-    mSelections.emplace(number, std::move(ids));
-    return number;
-}
-
-const std::vector<AcDbObjectId>* Editor::selection(Adesk::Int64 number) const
-{
-    const auto it = mSelections.find(number);
-    return it == mSelections.end() ? nullptr : &it->second;
-}
-
-bool Editor::freeSelection(Adesk::Int64 number)
-{
-    return mSelections.erase(number) > 0;
-}
-
 void Editor::setUi(std::unique_ptr<HostUi> ui)
 {
     mUi = ui ? std::move(ui) : std::make_unique<HeadlessUi>(*this);

@@ -18,7 +18,6 @@
 // stops with a message on stderr.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +27,7 @@
 #include "cadhost/arx/acge.h"
 #include "cadhost/editor/InputQueue.h"
 #include "cadhost/editor/KeywordList.h"
+#include "cadhost/editor/SelectionSets.h"
 
 class AcGsManager;
 
@@ -116,11 +116,7 @@ public:
     void clearGraphicsLog() noexcept { mGraphics.clear(); }
 
     // ---- selection sets ----
-    // A new set; its number for the set's name.
-    Adesk::Int64 addSelection(std::vector<AcDbObjectId> ids);
-    const std::vector<AcDbObjectId>* selection(Adesk::Int64 number) const;
-    bool freeSelection(Adesk::Int64 number);
-    int selectionCount() const noexcept { return static_cast<int>(mSelections.size()); }
+    SelectionSets& selections() noexcept { return mSelections; }
 
     // ---- graphics system ----
     AcGsManager& graphicsManager() noexcept { return *mGraphicsManager; }
@@ -155,8 +151,7 @@ private:
     double mAperture = 1.0;
     std::vector<std::string> mGraphics;
 
-    std::map<Adesk::Int64, std::vector<AcDbObjectId>> mSelections;
-    Adesk::Int64 mNextSelection = 1;
+    SelectionSets mSelections;
 
     std::unique_ptr<HostUi> mUi;
     std::unique_ptr<AcGsManager> mGraphicsManager;

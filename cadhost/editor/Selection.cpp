@@ -205,7 +205,7 @@ int acedSSGet(const ACHAR* mode, const void*, const void*, const resbuf* filter,
     }
     if (ids.empty())
         return RTERROR;
-    set[0] = editor->addSelection(std::move(ids));
+    set[0] = editor->selections().add(std::move(ids));
     set[1] = 0;
     return RTNORM;
 }
@@ -213,7 +213,7 @@ int acedSSGet(const ACHAR* mode, const void*, const void*, const resbuf* filter,
 int acedSSLength(const ads_name set, Adesk::Int32* length)
 {
     Editor* editor = currentEditor();
-    const std::vector<AcDbObjectId>* ids = editor ? editor->selection(cadhost::selectionNumber(set)) : nullptr;
+    const std::vector<AcDbObjectId>* ids = editor ? editor->selections().find(cadhost::selectionNumber(set)) : nullptr;
     if (!ids || !length)
         return RTERROR;
     *length = static_cast<Adesk::Int32>(ids->size());
@@ -223,7 +223,7 @@ int acedSSLength(const ads_name set, Adesk::Int32* length)
 int acedSSName(const ads_name set, Adesk::Int32 index, ads_name entity)
 {
     Editor* editor = currentEditor();
-    const std::vector<AcDbObjectId>* ids = editor ? editor->selection(cadhost::selectionNumber(set)) : nullptr;
+    const std::vector<AcDbObjectId>* ids = editor ? editor->selections().find(cadhost::selectionNumber(set)) : nullptr;
     if (!ids || !entity || index < 0 || static_cast<std::size_t>(index) >= ids->size())
         return RTERROR;
     acdbGetAdsName(entity, (*ids)[static_cast<std::size_t>(index)]);
@@ -233,7 +233,7 @@ int acedSSName(const ads_name set, Adesk::Int32 index, ads_name entity)
 int acedSSFree(const ads_name set)
 {
     Editor* editor = currentEditor();
-    return editor && editor->freeSelection(cadhost::selectionNumber(set)) ? RTNORM : RTERROR;
+    return editor && editor->selections().free(cadhost::selectionNumber(set)) ? RTNORM : RTERROR;
 }
 
 int acedGrDraw(const ads_point from, const ads_point to, int color, int highlight)

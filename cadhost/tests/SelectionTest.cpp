@@ -129,7 +129,7 @@ TEST_F(SelectionTest, SelectAllWithATypeFilterAndAnEmptySelection)
     resbuf colour{};
     colour.restype = 62;
     EXPECT_EQ(acedSSGet("X", nullptr, nullptr, &colour, set), RTERROR);  // a group this host does not filter by
-    EXPECT_EQ(t.editor().selectionCount(), 0);
+    EXPECT_EQ(t.editor().selections().count(), 0);
 }
 
 TEST_F(SelectionTest, InteractiveSelection)
@@ -155,7 +155,7 @@ TEST_F(SelectionTest, InteractiveSelection)
             EXPECT_EQ(idsOf(set), c.ids);
     }
     EXPECT_NE(t.Transcript().find("Objekte wählen: @pick 100,100,0\n0 gefunden\n"), std::string::npos);
-    EXPECT_EQ(t.editor().selectionCount(), 0);
+    EXPECT_EQ(t.editor().selections().count(), 0);
 
     // The caller's filter holds for the interactive selection too.
     resbuf type{};
