@@ -1,0 +1,8 @@
+// VexaCrust: a reconstruction program of the triangulation pipeline (see
+// VxCrustSurface.h).
+#include <iostream>
+
+#include "tools/crust/VxCrustProgram.h"
+#include "tools/crust/surface/VxCrustSurface.h"
+
+int main(int argc, char** argv) { return VxCrustProgramMain(VxCrustArgs(argc, argv), "", std::cout, std::cerr); }

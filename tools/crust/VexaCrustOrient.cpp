@@ -1,0 +1,7 @@
+// VexaCrustOrient: a reconstruction program of the triangulation pipeline (see
+// VxCrustProgram.h).
+#include <iostream>
+
+#include "tools/crust/VxCrustProgram.h"
+
+int main(int argc, char** argv) { return VxCrustOrientProgramMain(VxCrustArgs(argc, argv), "", std::cout, std::cerr); }

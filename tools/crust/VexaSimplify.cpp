@@ -1,0 +1,7 @@
+// VexaSimplify: a reconstruction program of the triangulation pipeline (see
+// VxCrustProgram.h).
+#include <iostream>
+
+#include "tools/crust/VxCrustProgram.h"
+
+int main(int argc, char** argv) { return VxSimplifyProgramMain(VxCrustArgs(argc, argv), "", std::cout, std::cerr); }
