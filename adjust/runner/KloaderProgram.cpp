@@ -15,7 +15,7 @@
 
 #include "adjust/kavrin/AdjFile.h"
 #include "adjust/kavrin/Kavrin.h"
-#include "adjust/kavrin/ResultText.h"
+#include "adjust/common/ResultText.h"
 #include "core/base/VxMemoryStatus.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "adjust/kavrin/Kavrin.h"
-#include "adjust/kavrin/ResultText.h"
+#include "adjust/common/ResultText.h"
 #include "adjust/kavrin/tests/EngineTestDir.h"
 
 namespace {

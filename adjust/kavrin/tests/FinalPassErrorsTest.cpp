@@ -10,7 +10,7 @@
 
 #include "adjust/kavrin/AdjFile.h"
 #include "adjust/kavrin/FinalPass.h"
-#include "adjust/kavrin/ResultText.h"
+#include "adjust/common/ResultText.h"
 #include "adjust/kavrin/tests/EngineProbe.h"
 #include "adjust/kavrin/tests/EngineTestDir.h"
 #include "adjust/kavrin/tests/ResultScenes.h"

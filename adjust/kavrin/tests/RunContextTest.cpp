@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "adjust/kavrin/ResultText.h"
+#include "adjust/common/ResultText.h"
 #include "adjust/kavrin/tests/EngineTestDir.h"
 
 namespace kavrin {
@@ -168,7 +168,7 @@ TEST(ResultText, TableAsTheUserInterfaceShowsIt) {
   };
   for (const auto& c : cases) EXPECT_STREQ(ResultText(c.code), c.text) << c.code;
   // The table ends with the pair for unknown codes, and lists each code once.
-  auto table = ResultTextTable();
+  auto table = KavrinErrorTexts();
   EXPECT_EQ(table.back().code, 0);
   std::set<std::int32_t> codes;
   for (const auto& e : table) EXPECT_TRUE(codes.insert(e.code).second) << e.code;

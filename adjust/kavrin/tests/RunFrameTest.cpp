@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "adjust/kavrin/Kavrin.h"
-#include "adjust/kavrin/ResultText.h"
+#include "adjust/common/ResultText.h"
 #include "adjust/kavrin/tests/EngineTestDir.h"
 
 namespace kavrin {

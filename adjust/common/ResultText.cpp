@@ -1,4 +1,4 @@
-#include "adjust/kavrin/ResultText.h"
+#include "adjust/common/ResultText.h"
 
 namespace kavrin {
 
@@ -6,7 +6,7 @@ namespace {
 
 // Texts kept exactly as the user interface has always shown them, spelling
 // and stale numbers included (code 50 still speaks of 30 photos).
-constexpr ResultTextEntry kTable[] = {
+constexpr ResultTextEntry kEngineTable[] = {
     {1, "KVPARM  Wrong Additional Parameter Group Requested"},
     {2, "KVPARM  Wrong Number Of Iterations Requested ( < 1, > 50)"},
     {3, "KVREXC  More Than One Camera to Calibrate"},
@@ -96,15 +96,49 @@ constexpr ResultTextEntry kTable[] = {
     {0, "?|!! Unkown Error ?|!!"},
 };
 
+// The set-up step's texts. "%s" in 20 and 21 is part of the text: these
+// texts are shown as they stand, never used as formats.
+constexpr ResultTextEntry kSetupTable[] = {
+    {1, "Can not allocate block list"},
+    {3, "Not enough space allocated for point coordinates"},
+    {4, "Camera not found"},
+    {5, "Kvtil: Can not allocate block list"},
+    {6, "Point : Photo not found"},
+    {7, "Not enough space allocated for photo coordinates"},
+    {12, "Point : this will not happen ..."},
+    {13, "Point : no photo observations made"},
+    {14, "Point : no object co-ordinates given"},
+    {15, "Point : only one photo observation"},
+    {20, "AddObs: Station Point %s: not found"},
+    {21, "AddObs: Target Point %s: not found"},
+    {24, "Can not open the Object Point File"},
+    {25, "Can not open the Camera Calibration File"},
+    {26, "Can not open the External Orientation File"},
+    {27, "Can not open the Photo Observation File"},
+    {28, "Can not find the text file (KSETUP.TXT)"},
+    {29, "Message index  too high in  ( allowed)"},
+    {30, "Not enough space in heap for text messages"},
+    {31, "Can not open text file (KSETUP.TXT)"},
+    {32, "Can not create output file for object points"},
+    {33, "Can not create output file for observations"},
+    {34, "More than 25 observations on a point"},
+    {35, "Can not allocate start nodes"},
+    {36, "Error processing Command Line"},
+    {0, "?|!! Unkown Error ?|!!"},
+};
+
 }  // namespace
 
-std::span<const ResultTextEntry> ResultTextTable() { return kTable; }
+std::span<const ResultTextEntry> KavrinErrorTexts() { return kEngineTable; }
+std::span<const ResultTextEntry> KsetupErrorTexts() { return kSetupTable; }
 
-const char* ResultText(std::int32_t code) {
-  for (const ResultTextEntry& e : kTable) {
+const char* FindKavrinErrorText(std::span<const ResultTextEntry> table, std::int32_t code) {
+  for (const ResultTextEntry& e : table) {
     if (e.code == code || e.code == 0) return e.text;
   }
-  return kTable[std::size(kTable) - 1].text;
+  return table.empty() ? "" : table.back().text;
 }
+
+const char* ResultText(std::int32_t code) { return FindKavrinErrorText(KavrinErrorTexts(), code); }
 
 }  // namespace kavrin
