@@ -18,6 +18,7 @@
 #include "gui/framework/VxGuiModules.h"
 #include "gui/framework/cmdline/VxAutoOrientCmdLineParam.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui2/VxRegisterGui2.h"
 #include "mfcutil/resources/VxLanguagePack.h"
 #include "mfcutil/resources/VxMFCModule.h"
 #include "mfcutil/resources/VxResourceModule.h"
@@ -67,6 +68,8 @@ bool CVEXAMETRIC10App::InitInstance(const VxStartOptions& options) {
 
   VxPrompts::SetMode(m_Settings.unattended ? VxPrompts::Mode::Unattended : VxPrompts::Mode::Interactive);
   VxRegisterGuiModules();
+  // The second GUI library's dialogs; its bundle runs start kloader.
+  VxRegisterGui2(MakeKloaderEngineRunner());
 
   // 7. The framework's start.
   const bool started = CVexaApp::InitInstance(options);

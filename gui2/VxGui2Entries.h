@@ -1,0 +1,10 @@
+#pragma once
+// The entries through which the program opens this library's dialogs. Each
+// one but RunDlgFixImoUsingVWS makes the library's texts current for its
+// call (CResourceDll over "VexaGUI2").
+
+class VxMeasureGUI;
+
+// The forward-intersection check (CDlgFixVWS) on the measuring object's
+// project, modal; true whether it was accepted or cancelled.
+bool RunDlgFixImoUsingVWS(VxMeasureGUI* measure);
