@@ -208,6 +208,9 @@ bool Editor::applyView(std::string_view fields)
         if (!ok)
             return false;
     }
+    // A camera needs a direction, an up vector and a field to show.
+    if (view.position.isEqualTo(view.target) || view.up.isZeroLength() || !(view.width > 0) || !(view.height > 0))
+        return false;
     mViewport = view;
     return true;
 }

@@ -103,7 +103,8 @@ public:
     ViewportRecord& viewport() noexcept { return mViewport; }
     const ViewportRecord& viewport() const noexcept { return mViewport; }
     // Applies "position=x,y,z target=… up=… width=w height=h" (any subset,
-    // in order); false (and nothing changed) for a malformed field.
+    // in order); false (and nothing changed) for a malformed field, a
+    // position on the target, a zero up vector or a field not > 0.
     bool applyView(std::string_view fields);
 
     // ---- picking and transient graphics ----

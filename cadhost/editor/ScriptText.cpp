@@ -1,6 +1,7 @@
 #include "cadhost/editor/ScriptText.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace cadhost {
 
@@ -12,7 +13,7 @@ bool parseTypedReal(std::string_view text, double& value)
         return false;
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
         return false;
     value = v;
     return true;

@@ -12,7 +12,8 @@
 
 namespace cadhost {
 
-// A whole real ("2.5", "-1e3"); false for anything else.
+// A whole finite real ("2.5", "-1e3"); false for anything else ("nan",
+// "inf", "1,5", "2.5x").
 bool parseTypedReal(std::string_view text, double& value);
 // "x,y" (z = 0) or "x,y,z"; false for anything else.
 bool parseTypedPoint(std::string_view text, AcGePoint3d& point);

@@ -168,8 +168,10 @@ TEST(CoordinateTest, ViewParametersComeFromTheViewportRecordThatScriptsSet)
 
     std::vector<std::string> failures;
     t.SetFailureSink([&](const std::string& f) { failures.push_back(f); });
-    EXPECT_FALSE(t.Run("@view width=wide\n"));
-    EXPECT_EQ(failures, std::vector<std::string>{"[SCRIPT] malformed view \"@view width=wide\""});
+    EXPECT_FALSE(t.Run("@view width=wide\n@view height=0\n@view target=1,0,10\n"));
+    EXPECT_EQ(failures, (std::vector<std::string>{"[SCRIPT] malformed view \"@view width=wide\"",
+                                                  "[SCRIPT] malformed view \"@view height=0\"",
+                                                  "[SCRIPT] malformed view \"@view target=1,0,10\""}));
     EXPECT_EQ(t.editor().viewport().width, 40);
 }
 

@@ -119,7 +119,7 @@ TEST_F(PromptTest, PointRealAndKeywordAnswersAtOnePrompt)
     EXPECT_NE(t.Transcript().find("Punkt: 2.5\nUngültige Eingabe.\nPunkt: \n"), std::string::npos);
     EXPECT_NE(t.Transcript().find("Punkt: @esc\n*Abbruch*\n"), std::string::npos);
 
-    feed("0\n-1\n1e-3\nAbbrechen\nfrei\n");
+    feed("0\n-1\nnan\n1e-3\nAbbrechen\nfrei\n");
     double value = 7;
     acedInitGet(RSG_NOZERO | RSG_NONEG, "Abbrechen");
     EXPECT_EQ(acedGetReal("Strecke: ", &value), RTNORM);
@@ -131,7 +131,7 @@ TEST_F(PromptTest, PointRealAndKeywordAnswersAtOnePrompt)
     EXPECT_EQ(acedGetInput(input), RTNORM);
     EXPECT_STREQ(input, "frei");
     EXPECT_NE(t.Transcript().find("Strecke: 0\nDer Wert muss ungleich Null sein.\nStrecke: -1\n"
-                                  "Der Wert darf nicht negativ sein.\n"),
+                                  "Der Wert darf nicht negativ sein.\nStrecke: nan\nUngültige Eingabe.\n"),
               std::string::npos);
 }
 
