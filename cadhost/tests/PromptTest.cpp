@@ -79,8 +79,9 @@ TEST_F(PromptTest, KeywordsMatchWithoutCaseInFullOrByCapitalsAndAnswerTheGlobalN
         acedInitGet(0, c.list);
         char answer[32] = "unchanged";
         EXPECT_EQ(acedGetKword("Modus: ", answer), c.rc);
-        if (c.rc != RTCAN)
+        if (c.rc != RTCAN) {
             EXPECT_STREQ(answer, c.answer);
+        }
     }
     EXPECT_TRUE(t.editor().queue().empty());
     EXPECT_EQ(t.host().transcript().countLines("Ungültige Eingabe."), 0);

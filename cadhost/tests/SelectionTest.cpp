@@ -151,8 +151,9 @@ TEST_F(SelectionTest, InteractiveSelection)
         feed(c.script);
         ads_name set;
         ASSERT_EQ(acedSSGet(nullptr, nullptr, nullptr, nullptr, set), c.rc);
-        if (c.rc == RTNORM)
+        if (c.rc == RTNORM) {
             EXPECT_EQ(idsOf(set), c.ids);
+        }
     }
     EXPECT_NE(t.Transcript().find("Objekte wählen: @pick 100,100,0\n0 gefunden\n"), std::string::npos);
     EXPECT_EQ(t.editor().selections().count(), 0);
