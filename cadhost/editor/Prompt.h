@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cadhost/arx/adsdef.h"
 #include "cadhost/editor/KeywordList.h"
 
 namespace cadhost {
@@ -44,6 +45,32 @@ public:
     bool keyword(const std::string& token, std::string& result);
 
     Editor& editor() noexcept { return mEditor; }
+
+    // What a prompt's reader makes of a token that is neither a cancel nor
+    // Enter: a result code, kNoValue (the keywords are tried next) or
+    // kRefused (it refused the token itself; the prompt reads on).
+    static constexpr int kNoValue = 0, kRefused = 1;
+    // Reads until a token answers: RTCAN for a cancel, RTNONE for Enter
+    // where allowed, the reader's code for a value, keywordCode for a
+    // keyword (into keyword); anything else is refused and asked again.
+    template <class Reader>
+    int answer(Reader&& read, int keywordCode, std::string& keyword)
+    {
+        for (;;) {
+            const std::optional<std::string> token = next();
+            if (isCancel(token))
+                return RTCAN;
+            if (token->empty() && enterAllowed())
+                return RTNONE;
+            if (const int code = read(*token); code == kRefused)
+                continue;
+            else if (code != kNoValue)
+                return code;
+            if (this->keyword(*token, keyword))
+                return keywordCode;
+            refuse();
+        }
+    }
 
 private:
     Editor& mEditor;

@@ -1,5 +1,6 @@
 // The prompts of the command line: acedInitGet, acedGetPoint, acedGetReal,
 // acedGetKword and acedGetInput.
+#include <algorithm>
 #include <cstring>
 
 #include "cadhost/arx/acedads.h"
@@ -85,24 +86,18 @@ int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result)
     if (base)
         editor->logGraphics("rubberband " + cadhost::formatPoint({base[0], base[1], base[2]}));
     Prompt ask(*editor, prompt ? prompt : "");
-    for (;;) {
-        const std::optional<std::string> token = ask.next();
-        if (Prompt::isCancel(token))
-            return RTCAN;
-        std::string keyword;
-        AcGePoint3d p;
-        if (token->empty() && ask.enterAllowed())
-            return RTNONE;
-        if (cadhost::parseTypedPoint(*token, p)) {
+    std::string keyword;
+    return ask.answer(
+        [&](const std::string& token) {
+            AcGePoint3d p;
+            if (!cadhost::parseTypedPoint(token, p))
+                return Prompt::kNoValue;
             result[0] = p.x;
             result[1] = p.y;
             result[2] = p.z;
             return RTNORM;
-        }
-        if (ask.keyword(*token, keyword))
-            return RTKWORD;
-        ask.refuse();
-    }
+        },
+        RTKWORD, keyword);
 }
 
 int acedGetReal(const ACHAR* prompt, ads_real* result)
@@ -111,29 +106,24 @@ int acedGetReal(const ACHAR* prompt, ads_real* result)
     if (!editor || !result)
         return RTERROR;
     Prompt ask(*editor, prompt ? prompt : "");
-    for (;;) {
-        const std::optional<std::string> token = ask.next();
-        if (Prompt::isCancel(token))
-            return RTCAN;
-        std::string keyword;
-        double value = 0;
-        if (token->empty() && ask.enterAllowed())
-            return RTNONE;
-        if (cadhost::parseTypedReal(*token, value)) {
-            if (value == 0 && (ask.flags() & RSG_NOZERO))
+    std::string keyword;
+    return ask.answer(
+        [&](const std::string& token) {
+            double value = 0;
+            if (!cadhost::parseTypedReal(token, value))
+                return Prompt::kNoValue;
+            if (value == 0 && (ask.flags() & RSG_NOZERO)) {
                 ask.refuse(HostText::kNotZero);
-            else if (value < 0 && (ask.flags() & RSG_NONEG))
-                ask.refuse(HostText::kNotNegative);
-            else {
-                *result = value;
-                return RTNORM;
+                return Prompt::kRefused;
             }
-            continue;
-        }
-        if (ask.keyword(*token, keyword))
-            return RTKWORD;
-        ask.refuse();
-    }
+            if (value < 0 && (ask.flags() & RSG_NONEG)) {
+                ask.refuse(HostText::kNotNegative);
+                return Prompt::kRefused;
+            }
+            *result = value;
+            return RTNORM;
+        },
+        RTKWORD, keyword);
 }
 
 int acedGetKword(const ACHAR* prompt, ACHAR* result, std::size_t bufLen)
@@ -142,21 +132,11 @@ int acedGetKword(const ACHAR* prompt, ACHAR* result, std::size_t bufLen)
     if (!editor || !result || bufLen == 0)
         return RTERROR;
     Prompt ask(*editor, prompt ? prompt : "");
-    for (;;) {
-        const std::optional<std::string> token = ask.next();
-        if (Prompt::isCancel(token))
-            return RTCAN;
-        std::string keyword;
-        if (token->empty() && ask.enterAllowed()) {
-            result[0] = '\0';
-            return RTNONE;
-        }
-        if (ask.keyword(*token, keyword)) {
-            cadhost::copyOut(keyword, result, bufLen);
-            return RTNORM;
-        }
-        ask.refuse();
-    }
+    std::string keyword;
+    const int rc = ask.answer([](const std::string&) { return Prompt::kNoValue; }, RTNORM, keyword);
+    if (rc == RTNORM || rc == RTNONE)
+        cadhost::copyOut(keyword, result, bufLen);
+    return rc;
 }
 
 int acedGetInput(ACHAR* result, std::size_t bufLen)

@@ -163,26 +163,20 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point)
         return RTERROR;
     Prompt ask(*editor, prompt ? prompt : HostText::kSelectObject);
     const std::vector<AcDbObjectId> candidates = cadhost::drawingEntities(editor->host().drawing(), false);
-    for (;;) {
-        const std::optional<std::string> token = ask.next();
-        if (Prompt::isCancel(token))
-            return RTCAN;
-        std::string keyword;
-        if (token->empty() && ask.enterAllowed())
-            return RTNONE;
-        AcDbObjectId found;
-        AcGePoint3d picked;
-        if (cadhost::readPick(*editor, *token, candidates, found, picked)) {
+    std::string keyword;
+    return ask.answer(
+        [&](const std::string& token) {
+            AcDbObjectId found;
+            AcGePoint3d picked;
+            if (!cadhost::readPick(*editor, token, candidates, found, picked))
+                return Prompt::kNoValue;
             if (found.isNull())
                 return RTERROR;
             acdbGetAdsName(entity, found);
             cadhost::setPoint(point, picked);
             return RTNORM;
-        }
-        if (ask.keyword(*token, keyword))
-            return RTKWORD;
-        ask.refuse();
-    }
+        },
+        RTKWORD, keyword);
 }
 
 int acedSSGet(const ACHAR* mode, const void*, const void*, const resbuf* filter, ads_name set)

@@ -97,6 +97,22 @@ TEST(TestHostTest, NothingRunsACommandFromInsideAnothersPrompt)
     EXPECT_EQ(order, (std::vector<std::string>{"First begins", "First ends", "Second"}));
 }
 
+// A modeless dialog's close button cancels the running command with two
+// escape characters; the second one meets no prompt and does nothing.
+TEST(TestHostTest, TwoEscapeCharactersCancelTheRunningPrompt)
+{
+    cadhost::TestHost t;
+    int rc = 0;
+    t.AddCommand("Measure", [&] {
+        acDocManager->sendStringToExecute(acDocManager->curDocument(), "\x1b\x1b");
+        ads_point p;
+        rc = acedGetPoint(nullptr, "Punkt: ", p);
+    });
+    EXPECT_TRUE(t.Run("Measure\n"));
+    EXPECT_EQ(rc, RTCAN);
+    EXPECT_EQ(t.Transcript(), "Befehl: Measure\nPunkt: @esc\n*Abbruch*\n");
+}
+
 struct FailureCase {
     const char* name;
     std::function<void()> command;
