@@ -5,6 +5,18 @@
 
 VxMeasureSymbolSink::~VxMeasureSymbolSink() = default;
 
+namespace {
+VxMeasureSymbolSink* g_pSymbolSink = nullptr;
+}  // namespace
+
+VxMeasureSymbolSink* VxGetMeasureSymbolSink() { return g_pSymbolSink; }
+
+VxMeasureSymbolSink* VxSetMeasureSymbolSink(VxMeasureSymbolSink* sink) {
+  VxMeasureSymbolSink* previous = g_pSymbolSink;
+  g_pSymbolSink = sink;
+  return previous;
+}
+
 VxCalcVxspTrafoGUI::~VxCalcVxspTrafoGUI() = default;
 
 bool VxCalcVxspTrafoGUI::DisplayGeneratedMeasures() {

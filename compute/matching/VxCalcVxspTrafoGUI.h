@@ -23,14 +23,20 @@ class VxMeasureSymbolSink {
   virtual void RedrawPhotoImageView(VxPhoto* photo) = 0;
 };
 
+// The sink a new computation starts with: the application's measuring
+// object once the GUI registered it; null before. GUI thread only.
+VxMeasureSymbolSink* VxGetMeasureSymbolSink();
+// Registers sink (null: none); returns the previous one.
+VxMeasureSymbolSink* VxSetMeasureSymbolSink(VxMeasureSymbolSink* sink);
+
 class VxCalcVxspTrafoGUI : public VxCalcVxspTrafo {
  public:
-  VxCalcVxspTrafoGUI() = default;
+  VxCalcVxspTrafoGUI() : m_pMeasureGUI(VxGetMeasureSymbolSink()) {}
   VxCalcVxspTrafoGUI(const VxCalcVxspTrafoGUI&) = default;
   VxCalcVxspTrafoGUI& operator=(const VxCalcVxspTrafoGUI&) = default;
   ~VxCalcVxspTrafoGUI() override;
 
-  // The measuring GUI (not owned); null until set.
+  // The measuring GUI (not owned); the registered sink until set.
   void SetMeasureGUI(VxMeasureSymbolSink* gui) { m_pMeasureGUI = gui; }
   VxMeasureSymbolSink* GetMeasureGUI() const { return m_pMeasureGUI; }
   // The points the computation suggests measuring next (image coordinates).

@@ -15,6 +15,7 @@ int DefaultSize(unsigned int type) {
 // Changed by the colour settings (below).
 VxDrawSymbolStyle sImageMeasurement(5, -1, RGB(0, 255, 0), RGB(255, 0, 0));
 const VxDrawSymbolStyle kImageMeasurementFlagged(5, -1, RGB(255, 255, 0), RGB(255, 255, 0));
+const VxDrawSymbolStyle kBackProjectedPoint(5, -1, RGB(16, 255, 255), RGB(255, 0, 0));
 VxDrawSymbolStyle sMeasuredPoint(5, -1, RGB(32, 32, 255), RGB(255, 0, 0));
 const VxDrawSymbolStyle kSuggestion(3, -1, RGB(255, 48, 48), RGB(255, 0, 0));
 const VxDrawSymbolStyle kPrincipalPoint(6, -1, RGB(255, 0, 255), RGB(255, 0, 255));
@@ -31,6 +32,7 @@ namespace VxDrawStyles {
 
 const VxDrawSymbolStyle* ImageMeasurement() { return &sImageMeasurement; }
 const VxDrawSymbolStyle* ImageMeasurementFlagged() { return &kImageMeasurementFlagged; }
+const VxDrawSymbolStyle* BackProjectedPoint() { return &kBackProjectedPoint; }
 const VxDrawSymbolStyle* MeasuredPoint() { return &sMeasuredPoint; }
 const VxDrawSymbolStyle* Suggestion() { return &kSuggestion; }
 const VxDrawSymbolStyle* PrincipalPoint() { return &kPrincipalPoint; }

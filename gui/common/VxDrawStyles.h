@@ -38,6 +38,8 @@ namespace VxDrawStyles {
 const VxDrawSymbolStyle* ImageMeasurement();
 // An image measurement whose flag value 1 is set.
 const VxDrawSymbolStyle* ImageMeasurementFlagged();
+// The object point of an image measurement projected back into the photo.
+const VxDrawSymbolStyle* BackProjectedPoint();
 const VxDrawSymbolStyle* MeasuredPoint();
 const VxDrawSymbolStyle* Suggestion();
 const VxDrawSymbolStyle* PrincipalPoint();

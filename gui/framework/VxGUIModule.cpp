@@ -9,6 +9,7 @@
 #include "gui/images/VxImageListStrings.h"
 #include "gui/images/properties/VxPhotoDialogStrings.h"
 #include "gui/measure/VxCoordListStrings.h"
+#include "gui/measure/VxMeasureStrings.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ std::vector<VxResourceString> GuiStrings() {
   for (VxResourceString& string : VxModelListStrings()) strings.push_back(std::move(string));
   // The coordinate list of the measurement GUI.
   for (VxResourceString& string : VxCoordListStrings()) strings.push_back(std::move(string));
+  // The measuring object's messages and the automatic measurement window.
+  for (VxResourceString& string : VxMeasureStrings()) strings.push_back(std::move(string));
   return strings;
 }
 

@@ -6,6 +6,7 @@
 #include "compute/project/VxProject.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
@@ -16,6 +17,7 @@
 #include "gui/images/VxGuiImagePorts.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/VxMeasureGuiModule.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "match/dense/VxAttributeHdMeasure.h"
 #include "match/features/VxAttributeImgFeature.h"
@@ -116,4 +118,5 @@ void VxRegisterGuiModules() {
   RegisterSettingsSheet();
   RegisterAboutBox();
   VxRegisterDocuments();
+  VxRegisterMeasureGui({[](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; }});
 }

@@ -3,17 +3,35 @@
 // context of the computation library with the hooks of the main GUI
 // library). The framework creates it at start-up without a project and keeps
 // it in the command facade; computation code reaches the same object through
-// VxMeasure::GetInstance. The GUI hooks keep the context's neutral versions
-// until the measurement GUI provides them.
+// VxMeasure::GetInstance.
+//
+// Its hooks draw what the measuring engine does onto the photos (symbols of
+// image measurements, measurements, suggestions, epipolar lines, plane
+// outlines; VxMeasureDrawStyles), ask the user (errors, warnings, double
+// measurements, file choices) with the digitizers switched off meanwhile,
+// keep the digitizers' programmed buttons in the registry and hand every
+// measured object point to the outgoing point channels.
+//
+// It is also the symbol sink of the plane rectification's display hook
+// (VxMeasureSymbolSink). GUI thread only.
 
+#include "compute/matching/VxCalcVxspTrafoGUI.h"
 #include "compute/rectify/VxMeasure.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CDlgProgrammButtons;
+class VexaIpcComm;
+class VxDigitizer;
+class VxPointList;
 
-class VxMeasureGUI : public VxMeasure {
+class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink {
  public:
+  // Where a measured object point goes (a link to another program).
+  using PointChannel = std::function<void(const VxPoint&)>;
+
   // flags: the start-up flag of the measuring object (1 for the
   // application's one object), kept as given.
   explicit VxMeasureGUI(VxProject* project = nullptr, int flags = 0);
@@ -23,19 +41,94 @@ class VxMeasureGUI : public VxMeasure {
 
   int GetStartFlags() const { return m_nStartFlags; }
 
-  // The button programming window: created once (hidden, without parent)
-  // and kept until this object goes; the mode changes show and hide it.
-  void StartProgrammButtons();
-  void ShowProgrammButtons();
-  void HideProgranmmButtons();
-  CDlgProgrammButtons* GetProgrammButtons() const { return m_pProgrammButtons.get(); }
+  // ---- programmed digitizer buttons (registry key
+  // "…\DigitizerButtons-<digitizer id>")
+  void SaveProgrammedDigiButtons() override;
+  void RestoreProgrammedDigiButtons() override;
+  void SaveDigiButtons(VxDigitizer* digitizer);
+  void RestoreDigiButtons(VxDigitizer* digitizer);
 
-  // The measuring mode changed: the button programming window shows itself
-  // in the programming mode only. (The measuring window's title follows
-  // once the measuring window exists.)
+  // ---- symbols on the photos. A null photo means every photo of the
+  // project (none without a project).
+  // A copy of the point converted with mode, as measurement symbol; redraws.
+  void AddToMeasureDrawItemSymbol(const VxPoint& point, VxPhoto* photo, eConvertBikoMode mode) override;
+  // The same as image-measurement symbol (flag bit 0: the flagged style).
+  void AddToImoDrawItemSymbol(const VxPoint& point, VxPhoto* photo, eConvertBikoMode mode) override;
+  // The control's current point on its photo as it is; redraws.
+  void AddMeasureAsDrawItemSymbol(const VxMeasureControl& control) override;
+  void AddImoAsDrawItemSymbol(const VxMeasureControl& control, bool withObjectPoint) override;
+  // The photo's image measurement id (0: all) in pixels; with
+  // withObjectPoint an oriented photo also shows where the object point of
+  // the same id projects. Symbols already there stay. Redraws.
+  void AddImoAsDrawItemSymbol(unsigned int id, VxPhoto* photo, bool withObjectPoint) override;
+  // The photo's measurement id (0: all) in pixels, with mode 6.
+  void AddMeasureAsDrawItemSymbol(unsigned int id, VxPhoto* photo);
+  // One symbol per point, as they are, without redraw.
+  void AddToMeasureDrawItemSymbol(VxPointList* points, VxPhoto* photo) override;
+  void AddToImoDrawItemSymbol(VxPointList* points, VxPhoto* photo);
+  void AddToSuggestSymbol(VxPointList* points, VxPhoto* photo) override;
+  // One suggestion at the point's own coordinates (mode unused), no redraw.
+  void AddToSuggestSymbol(const VxPoint& point, VxPhoto* photo, eConvertBikoMode mode);
+  bool HasImoDrawItemSymbol(VxPhoto* photo) override;
+  // Id 0 deletes all; redraw when asked.
+  void DeleteMeasureDrawItemSymbol(unsigned int id, VxPhoto* photo, bool redraw) override;
+  void DeleteImoDrawItemSymbol(unsigned int id, VxPhoto* photo, bool redraw) override;
+  void DeleteSuggestDrawItemSymbol(unsigned int id, VxPhoto* photo, bool redraw) override;
+  // Id, x and y of the symbol into point; false without it.
+  bool GetImoDrawItemSymbolAsDigiCoord(VxPoint* point, unsigned int id, VxPhoto* photo) override;
+  bool GetMeasureDrawItemSymbolAsDigiCoord(VxPoint* point, unsigned int id, VxPhoto* photo) override;
+  void RedrawPhotoImageView(VxPhoto* photo) override;
+
+  // ---- planes and epipolar lines
+  // Photo id 0: every photo and orthophoto of the project.
+  void ShowVxspPlanes(unsigned int photoId) override;
+  void HideVxspPlanes(unsigned int photoId) override;
+  // A digital photo with an open window; any other photo when active.
+  bool IsPhotoVisible(VxPhoto* photo) override;
+  // Each non-empty list of the epipolar (line, target outline) becomes one
+  // line with id 1; earlier lines stay.
+  void ShowEpipolarLine(const VxEpipolar& epipolar, VxPhoto* photo) override;
+  void DeleteEpipolarLine(VxPhoto* photo, bool redraw) override;
+  void DisplayEpipolarLine(VxPhoto* photo, bool show, bool redraw) override;
+  bool HasEpipolarLine(VxPhoto* photo) override;
+
+  // ---- questions; the digitizers are off while a box is open
+  bool DlgMeasureError() override;
+  bool DlgMeasureWarning() override;
+  bool DlgMeasureUserQuestion() override { return true; }
+  void GuiMeasureBeep() override;
+  void PlatformBeep(int frequency, int milliseconds) override;
+  String DlgLoadReseau(const String& name) override;
+  String DlgLoadCamerafile(const String& name) override;
+  int DlgDoubleMeasure(const VxPhoto* photo, const VxPoint* existing, const VxPoint* measured) override;
+  // The photo's property sheet on its rectification page; null when
+  // cancelled or while the page is not available.
+  VxVxspTrafo* DlgSelectVxspTrafo(VxPhoto* photo, VxPoint* point) override;
+
+  // ---- the button programming window: created once (hidden, without
+  // parent) and kept until this object goes; the mode changes show and
+  // hide it.
+  void StartProgrammButtons();
+  void ShowProgrammButtons() override;
+  void HideProgranmmButtons() override;
+  CDlgProgrammButtons* GetProgrammButtons() const { return m_pProgrammButtons.get(); }
+  // The button programming window shows itself in the programming mode
+  // only. (The measuring window's title follows once it exists.)
   void MCModeChanged() override;
 
+  // ---- links to other programs
+  // Every channel gets every measured object point, in the order added.
+  void AddPointChannel(PointChannel channel) { m_PointChannels.push_back(std::move(channel)); }
+  void SendToOtherPrograms(const VxPoint& point) override;
+  // The program link; null until the program links exist.
+  VexaIpcComm* GetVexaIpcComm() const { return nullptr; }
+
  private:
+  // The photo, or every photo of the project for null.
+  template <class Fn>
+  void ForPhotos(VxPhoto* photo, Fn fn);
+
   int m_nStartFlags = 0;
   std::unique_ptr<CDlgProgrammButtons> m_pProgrammButtons;
+  std::vector<PointChannel> m_PointChannels;
 };

@@ -193,6 +193,13 @@ TEST(OverlayDrawItem, AttributeDrawsItsListsInOrderAndOffersToTheSnap) {
 
   RecordingSnapSink sink;
   VxRecordingPainter painter;
+  // The epipolar lines wait for the photo's show flag.
+  EXPECT_FALSE(items->IsShowEpipolarLines());
+  items->Draw(painter, VxOverlayMatrix(0, 100), true, 0, 0);
+  EXPECT_EQ(sink.offers.size(), 8u);
+  sink.offers.clear();
+  painter.figures.clear();
+  items->SetShowEpipolarLines(true);
   items->Draw(painter, VxOverlayMatrix(0, 100), true, 0, 0);
   // Suggestions (type 3) are not offered; line vertices are offered with id 0.
   using Offer = std::tuple<unsigned int, double, double>;

@@ -37,7 +37,7 @@ void VxAttributeDrawItem::Draw(VxOverlayPainter& painter, const VxMatrix& m, boo
   m_ImageMeasurements.Draw(painter, m);
   m_MeasuredPoints.Draw(painter, m);
   m_Suggestions.Draw(painter, m);
-  if (withEpipolarLines) m_EpipolarLines.Draw(painter, m);
+  if (withEpipolarLines && m_bShowEpipolarLines) m_EpipolarLines.Draw(painter, m);
   m_ImageAxes.Draw(painter, m);
   m_PrincipalPoint.Draw(painter, m);
   m_DistortionZero.Draw(painter, m);

@@ -34,7 +34,7 @@ class VxAttributeDrawItem : public VxAttribute {
   int OnAdd() override;
 
   // Stores the id thresholds, then draws lists 1, 2, 3, 4 (only with
-  // epipolar lines), 5, 6, 8 and 7.
+  // epipolar lines and while the photo shows them), 5, 6, 8 and 7.
   void Draw(VxOverlayPainter& painter, const VxMatrix& m, bool withEpipolarLines, unsigned int smallFromId,
             unsigned int noLabelFromId);
 
@@ -47,6 +47,11 @@ class VxAttributeDrawItem : public VxAttribute {
   VxDrawItemSymbolList& PhotoIdLabel() { return m_PhotoIdLabel; }
   VxDrawItemLineList& DistortionZero() { return m_DistortionZero; }
 
+  // Whether list 4 is painted (off for a new attribute); the measuring
+  // object switches it.
+  bool IsShowEpipolarLines() const { return m_bShowEpipolarLines; }
+  void SetShowEpipolarLines(bool show) { m_bShowEpipolarLines = show; }
+
   VxPhoto* GetPhoto() const;
 
  private:
@@ -58,6 +63,7 @@ class VxAttributeDrawItem : public VxAttribute {
   VxDrawItemSymbolList m_PrincipalPoint;
   VxDrawItemSymbolList m_PhotoIdLabel;
   VxDrawItemLineList m_DistortionZero;
+  bool m_bShowEpipolarLines = false;
 };
 
 // Each first empties its list, then (with show) builds its items from the

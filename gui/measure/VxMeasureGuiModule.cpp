@@ -1,0 +1,23 @@
+#include "gui/measure/VxMeasureGuiModule.h"
+
+#include "compute/matching/VxCalcVxspTrafoGUI.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/images/VxDigitizerSink.h"
+#include "gui/images/VxTargetScanDialog.h"
+#include "gui/measure/CDlgToolTargetscanner.h"
+#include "gui/measure/VxDigitalDigitizer.h"
+#include "gui/measure/VxMeasureGUI.h"
+
+void VxRegisterMeasureGui(VxMeasureGuiHost host) {
+  VxDigitalDigitizer::SetPhotoWindowOpener(std::move(host.openPhotoWindow));
+  // The digitizer list of the measuring object owns the digitizer.
+  VxLaunch::CreateDigitalDigitizer.Set([](VxMeasureGUI* measure) -> VxDigitizer* {
+    if (!measure) return nullptr;
+    auto* digitizer = new VxDigitalDigitizer(measure);
+    VxSetDigitizerSink(&digitizer->Sink());
+    VxSetMeasureSymbolSink(measure);
+    return digitizer;
+  });
+  VxLaunch::CloseTargetScanner.Set(&CDlgTargetscannerSingleton::DestroyWindow);
+  VxSetTargetScanDialog(CDlgTargetscannerSingleton::Dialog());
+}

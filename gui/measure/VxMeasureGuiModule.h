@@ -1,0 +1,18 @@
+#pragma once
+// The measuring GUI's part of the start-up: fills the framework's slots for
+// the on-screen digitizer and the automatic measurement window, and makes
+// the digitizer the magnifier's sink, the window the image views' target
+// dialog and the measuring object the symbol sink of the plane
+// rectification's display. VxRegisterGuiModules calls it once.
+
+#include <functional>
+
+class VxPhoto;
+
+// What the measuring GUI needs of the framework.
+struct VxMeasureGuiHost {
+  // Opens the window of a photo of the current document.
+  std::function<bool(VxPhoto*)> openPhotoWindow;
+};
+
+void VxRegisterMeasureGui(VxMeasureGuiHost host);
