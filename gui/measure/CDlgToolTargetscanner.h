@@ -28,6 +28,7 @@ class CWinPosSize;
 class CXTabCtrl;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QSlider;
 class VxTargetScanDialog;
 
@@ -102,6 +103,7 @@ class CTargetscannerSpin : public QSpinBox {
   void stepBy(int steps) override;
   // The typed value after clamping.
   int ClampTyped(int value) const;
+  QLineEdit* Edit() const { return lineEdit(); }
 
  private:
   int m_nStepFloor;

@@ -10,14 +10,15 @@
 
 void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   VxDigitalDigitizer::SetPhotoWindowOpener(std::move(host.openPhotoWindow));
-  // The digitizer list of the measuring object owns the digitizer.
-  VxLaunch::CreateDigitalDigitizer.Set([](VxMeasureGUI* measure) -> VxDigitizer* {
+  // A host that put its own digitizer or window in place keeps it. The
+  // digitizer list of the measuring object owns the digitizer.
+  if (!VxLaunch::CreateDigitalDigitizer.IsSet()) VxLaunch::CreateDigitalDigitizer.Set([](VxMeasureGUI* measure) -> VxDigitizer* {
     if (!measure) return nullptr;
     auto* digitizer = new VxDigitalDigitizer(measure);
     VxSetDigitizerSink(&digitizer->Sink());
     VxSetMeasureSymbolSink(measure);
     return digitizer;
   });
-  VxLaunch::CloseTargetScanner.Set(&CDlgTargetscannerSingleton::DestroyWindow);
-  VxSetTargetScanDialog(CDlgTargetscannerSingleton::Dialog());
+  if (!VxLaunch::CloseTargetScanner.IsSet()) VxLaunch::CloseTargetScanner.Set(&CDlgTargetscannerSingleton::DestroyWindow);
+  if (!VxGetTargetScanDialog()) VxSetTargetScanDialog(CDlgTargetscannerSingleton::Dialog());
 }

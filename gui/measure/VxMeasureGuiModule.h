@@ -3,7 +3,8 @@
 // the on-screen digitizer and the automatic measurement window, and makes
 // the digitizer the magnifier's sink, the window the image views' target
 // dialog and the measuring object the symbol sink of the plane
-// rectification's display. VxRegisterGuiModules calls it once.
+// rectification's display. Slots that a host filled before stay as they
+// are. VxRegisterGuiModules calls it at every start.
 
 #include <functional>
 

@@ -104,10 +104,12 @@ TEST_F(StartEnd, EndWithoutStartAndEmptyFactories) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"close scanner"}));
   EXPECT_EQ(CVexaAppBaseStatic::GetMeasureObject(), nullptr);
 
-  // Without the measurement GUI's factories there are no devices.
+  // Without factories of its own the start takes the measurement GUI's
+  // on-screen digitizer; without a tablet manager there is no tablet.
   CVexaAppBaseStatic::StartVexametric();
   EXPECT_NE(CVexaAppBaseStatic::GetMeasureObject(), nullptr);
-  EXPECT_EQ(CVexaAppBaseStatic::GetDigitalDigitizer(), nullptr);
+  ASSERT_NE(CVexaAppBaseStatic::GetDigitalDigitizer(), nullptr);
+  EXPECT_EQ(CVexaAppBaseStatic::GetDigitalDigitizer()->GetId(), 20u);
   EXPECT_EQ(CVexaAppBaseStatic::GetTabletDigitizerManager(), nullptr);
   EXPECT_FALSE(CVexaAppBaseStatic::StartSerialDigitizer());
   CVexaAppBaseStatic::EndVexametric();
