@@ -67,11 +67,11 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point);
 
 // A selection set. mode null: interactive ("Objekte wählen: "): "@select
 // <handles…>", "@select all" or "@select type=3DFACE,POLYLINE" answers at
-// once; picks add one entity each until Enter. mode "X" (or "_X"): every
-// entity of the drawing's model space. filter: group 0 (entity types,
-// comma-separated, '*' and '?' wildcards) and group 8 (layer names) must all
-// match. RTNORM; RTERROR when nothing is selected, for an unknown mode or
-// an unsupported filter group; RTCAN.
+// once; picks add one model-space entity each until Enter. mode "X" (or
+// "_X"): every entity of the drawing's model and paper space. filter:
+// group 0 (entity types, comma-separated, '*' and '?' wildcards) and group
+// 8 (layer names) must all match. RTNORM; RTERROR when nothing is
+// selected, for an unknown mode or an unsupported filter group; RTCAN.
 int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const resbuf* filter, ads_name set);
 // RTNORM, RTERROR for an unknown set.
 int acedSSLength(const ads_name set, Adesk::Int32* length);
