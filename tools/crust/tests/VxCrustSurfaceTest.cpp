@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/registry/CRegistry.h"
 #include "tools/crust/VxCrustOrientation.h"
 #include "tools/crust/surface/VxCrustSurface.h"
 #include "tools/crust/tests/CrustTestSupport.h"
@@ -136,4 +139,21 @@ TEST(VxCrustSurface, TooFewOrCoincidentPointsAreRefused) {
       EXPECT_FALSE(VxMakeCrustSurface(points, options, mesh, error));
       EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(VxCrustSurface, ThreadCountComesFromTheSettings) {
+  TempFolder store;
+  setenv("VEXA_REGISTRY_DIR", store.Path().c_str(), 1);
+  const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_EQ(VxCrustThreadCount(), processors);  // not set
+  const struct {
+    const char* text;
+    int threads;
+  } cases[] = {{"1", 1}, {"2", std::min(2, processors)}, {"100000", processors}, {"0", 1}, {"-3", 1}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER)
+                    .SaveKey("Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10 Lumo\\Settings", "NbrCPU", c.text));
+    EXPECT_EQ(VxCrustThreadCount(), c.threads) << c.text;
+  }
+  unsetenv("VEXA_REGISTRY_DIR");
 }
