@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "cadhost/arx/arxHeaders.h"
@@ -65,7 +67,25 @@ TEST(TestHostTest, CircleByThreePointsLeavesOneCircleACleanTranscriptAndNothingO
     }
     EXPECT_TRUE(t.AllObjectsClosed());
     EXPECT_NE(t.Dump().find(" CIRCLE "), std::string::npos);
-    EXPECT_STREQ(std::getenv("VEXA_REGISTRY_DIR"), t.RegistryFolder().c_str());
+}
+
+TEST(TestHostTest, TheKeyStoreLivesInATemporaryFolderForTheHostsLife)
+{
+    const char* before = std::getenv("VEXA_REGISTRY_DIR");
+    const std::string saved = before ? before : "";
+    std::string folder;
+    {
+        cadhost::TestHost t;
+        folder = t.RegistryFolder();
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_STREQ(std::getenv("VEXA_REGISTRY_DIR"), folder.c_str());
+        // A second host cannot start; the first one's key store stays chosen.
+        EXPECT_THROW(cadhost::TestHost second, std::logic_error);
+        EXPECT_STREQ(std::getenv("VEXA_REGISTRY_DIR"), folder.c_str());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    const char* after = std::getenv("VEXA_REGISTRY_DIR");
+    EXPECT_EQ(after ? after : "", saved);
 }
 
 TEST(TestHostTest, CommandNamesIgnoreCaseAndTheGlobalPrefixAndTypedTextRunsThemToo)

@@ -38,27 +38,31 @@ void failureLines(std::string_view text, std::vector<std::string>& out)
 
 }  // namespace
 
-TestHost::TestHost() : mRegistryFolder(makeTemporaryFolder())
+TemporaryRegistry::TemporaryRegistry() : mFolder(makeTemporaryFolder())
 {
     if (const char* old = std::getenv(kRegistryVariable)) {
-        mHadRegistryDir = true;
-        mSavedRegistryDir = old;
+        mHadSaved = true;
+        mSaved = old;
     }
-    ::setenv(kRegistryVariable, mRegistryFolder.c_str(), 1);
-    mHost = std::make_unique<Host>();
-    mSink = [](const std::string& failure) { ADD_FAILURE() << "TestHost: " << failure; };
+    ::setenv(kRegistryVariable, mFolder.c_str(), 1);
 }
 
-TestHost::~TestHost()
+TemporaryRegistry::~TemporaryRegistry()
 {
-    mHost.reset();
-    if (mHadRegistryDir)
-        ::setenv(kRegistryVariable, mSavedRegistryDir.c_str(), 1);
+    if (mHadSaved)
+        ::setenv(kRegistryVariable, mSaved.c_str(), 1);
     else
         ::unsetenv(kRegistryVariable);
     std::error_code ignored;
-    std::filesystem::remove_all(mRegistryFolder, ignored);
+    std::filesystem::remove_all(mFolder, ignored);
 }
+
+TestHost::TestHost() : mHost(std::make_unique<Host>())
+{
+    mSink = [](const std::string& failure) { ADD_FAILURE() << "TestHost: " << failure; };
+}
+
+TestHost::~TestHost() = default;
 
 void TestHost::AddCommand(std::string name, Editor::CommandHandler handler)
 {

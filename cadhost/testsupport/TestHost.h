@@ -58,6 +58,24 @@ private:
     T* mObject = nullptr;
 };
 
+// A key store folder of its own for the length of the object's life:
+// VEXA_REGISTRY_DIR points at a new temporary folder, and afterwards back
+// where it pointed before; the folder is removed.
+class TemporaryRegistry
+{
+public:
+    TemporaryRegistry();
+    ~TemporaryRegistry();
+    TemporaryRegistry(const TemporaryRegistry&) = delete;
+    TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
+    const std::string& folder() const noexcept { return mFolder; }
+
+private:
+    std::string mFolder;
+    std::string mSaved;
+    bool mHadSaved = false;
+};
+
 class TestHost
 {
 public:
@@ -72,7 +90,7 @@ public:
     Editor& editor() noexcept { return mHost->editor(); }
     AcDbDatabase& drawing() noexcept { return mHost->drawing(); }
     // The key store's folder (removed with the test host).
-    const std::string& RegistryFolder() const noexcept { return mRegistryFolder; }
+    const std::string& RegistryFolder() const noexcept { return mRegistry.folder(); }
 
     void AddCommand(std::string name, Editor::CommandHandler handler);
     // Runs a module's registration function, which registers its commands
@@ -122,9 +140,7 @@ private:
     void fail(const std::string& failure);
     void collectFailures(std::size_t transcriptStart);
 
-    std::string mRegistryFolder;
-    std::string mSavedRegistryDir;
-    bool mHadRegistryDir = false;
+    TemporaryRegistry mRegistry;
     std::unique_ptr<Host> mHost;
     std::vector<std::string> mFailures;
     FailureSink mSink;
