@@ -121,8 +121,8 @@ bool CleanUp(VxCrustRun& run, std::string& error) {
   run.report.Progress(30);
   const VxCrustRepairCounts counts = VxRepairCrustMesh(mesh);
   run.log << "VexaCrust: " << counts.mergedVertices << " equal vertices merged, " << counts.degenerate
-          << " degenerate, " << counts.duplicate << " duplicate and " << counts.fins << " fin triangles removed, "
-          << mesh.triangles.size() << " triangles left\n";
+          << " degenerate (" << counts.splitTriangles << " neighbours split), " << counts.duplicate << " duplicate and "
+          << counts.fins << " fin triangles removed, " << mesh.triangles.size() << " triangles left\n";
   if (mesh.triangles.empty()) {
     error = run.args.Value('i') + " holds no usable triangle";
     return false;

@@ -149,3 +149,26 @@ TEST(VxCrustSimplify, StopsAtTheToleranceAndCopiesSmallMeshes) {
   // The kept vertices are vertices of the input: still on the sphere.
   for (const VxCrustPoint& p : loose.vertices) EXPECT_NEAR(std::hypot(p[0] - 1.0, p[1] - 1.0, p[2]), 3.0, 1e-9);
 }
+
+TEST(VxCrustRepair, CapIsTakenOutSoTheBodyStaysClosed) {
+  // The cube with triangle (0, 2, 3) split at the middle m of its edge
+  // (3, 0) and a cap (0, m, 3) filling the crack to (0, 3, 1): closed, but
+  // with a triangle of no area.
+  VxCrustMesh mesh = UnitCube();
+  const auto m = static_cast<int32_t>(mesh.vertices.size());
+  mesh.vertices.push_back({0.5, 0.5, 0.0});
+  mesh.triangles[0] = {0, 2, m};
+  mesh.triangles.push_back({2, 3, m});
+  mesh.triangles.push_back({0, m, 3});
+  ASSERT_EQ(EdgeSharing(mesh)[0], 0u);
+  const VxCrustRepairCounts counts = VxRepairCrustMesh(mesh);
+  EXPECT_EQ(counts.degenerate, 1u);
+  EXPECT_EQ(counts.splitTriangles, 1u);
+  EXPECT_EQ(mesh.triangles.size(), 14u);
+  EXPECT_EQ(EdgeSharing(mesh)[0], 0u);
+  EXPECT_EQ(EdgeSharing(mesh)[2], 0u);
+  EXPECT_TRUE(IsConsistentlyOriented(mesh));
+  std::vector<size_t> all(mesh.triangles.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  EXPECT_NEAR(VxSignedVolume(mesh, all), 1.0, 1e-12);
+}
