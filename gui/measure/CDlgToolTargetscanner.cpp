@@ -215,7 +215,7 @@ CPageTargetscannerEllipse::CPageTargetscannerEllipse(QWidget* parent) : QWidget(
   layout->addWidget(m_pSlider, 1, 1);
   layout->addWidget(new QLabel(QStringLiteral("empfindlich"), this), 1, 2);
   m_pChecker = new CHoughCircleChecker(this);
-  m_pChecker->setMinimumHeight(40);
+  m_pChecker->setFixedHeight(40);  // two rows of 7-pixel cells and the frame
   layout->addWidget(m_pChecker, 2, 0, 1, 3);
   layout->addWidget(new QLabel(QStringLiteral("Zielmarken: "), this), 3, 0);
   m_pTargets = new QLabel(QStringLiteral("0"), this);
@@ -223,6 +223,7 @@ CPageTargetscannerEllipse::CPageTargetscannerEllipse(QWidget* parent) : QWidget(
   layout->addWidget(new QLabel(QStringLiteral("Ø [Pixel]:"), this), 4, 0);
   m_pDiameter = new QLabel(QStringLiteral("0"), this);
   layout->addWidget(m_pDiameter, 4, 1);
+  layout->setRowStretch(5, 1);
   connect(m_pSlider, &QSlider::valueChanged, this, [](int value) { VxTargetScannerState::m_iDetectMode = value; });
   connect(m_pCheck, &QCheckBox::toggled, this, [this] { TakeScanMode(); });
   EnableForMode();

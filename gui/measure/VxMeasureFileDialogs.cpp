@@ -2,6 +2,7 @@
 
 #include "gui/measure/VxMeasureFileDialogs.h"
 
+#include "core/model/VxPointList.h"
 #include "gui/common/VxPrompts.h"
 
 #include <QFileInfo>
@@ -39,4 +40,12 @@ QString DlgLoadCamerafile(const QString& proposal, QWidget* parent) {
 
 QString DlgSaveCamerafile(const QString& proposal, QWidget* parent) {
   return Save(proposal, kCameraFilter, QStringLiteral("cam"), parent);
+}
+
+CDlgSaveCoofile::CDlgSaveCoofile(const VxPointList* points, QWidget* parent) {
+  if (!points) return;
+  const QString path = VxPrompts::SaveFileName(parent, QStringLiteral("Speichern unter"), QString(),
+                                               QStringLiteral("Koordinaten Dateien (*.coo);;Allgemeine Dateien (*)"));
+  if (path.isEmpty()) return;
+  if (points->WriteFile(path.toUtf8().constData())) m_Path = path;
 }

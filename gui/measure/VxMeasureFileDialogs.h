@@ -13,3 +13,18 @@ QString DlgLoadReseau(const QString& proposal, QWidget* parent = nullptr);
 QString DlgSaveReseau(const QString& proposal, QWidget* parent = nullptr);
 QString DlgLoadCamerafile(const QString& proposal, QWidget* parent = nullptr);
 QString DlgSaveCamerafile(const QString& proposal, QWidget* parent = nullptr);
+
+class VxPointList;
+
+// Asks for a file name (coordinate files) and writes the point list there;
+// nothing for a null list or when cancelled. A write failure is logged by
+// the list.
+class CDlgSaveCoofile {
+ public:
+  explicit CDlgSaveCoofile(const VxPointList* points, QWidget* parent = nullptr);
+  // The file written; empty when nothing was.
+  const QString& GetPath() const { return m_Path; }
+
+ private:
+  QString m_Path;
+};

@@ -5,9 +5,16 @@
 #include "gui/common/VxPrompts.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/images/overlays/VxAttributeDrawVxspItem.h"
+#include "gui/images/properties/CPhotoPropPage.h"
+#include "gui/measure/AcUiMeasureOpeningBase.h"
+#include "gui/measure/VxMeasureFileDialogs.h"
 #include "gui/measure/VxDigitalDigitizer.h"
 #include "gui/measure/VxMeasureDrawStyles.h"
 #include "gui/measure/tests/MeasureScene.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +259,55 @@ TEST_F(Hooks, PointsGoToEveryChannelInOrder) {
   measure.SendToOtherPrograms(VxPoint(4, 1, 2, 3));
   EXPECT_EQ(seen, (std::vector<std::string>{"a4", "b4"}));
   EXPECT_EQ(measure.GetVexaIpcComm(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeasureOpening, RevealModes) {
+  struct Row {
+    int start;
+    const char* call;
+    int result;
+  };
+  const Row rows[] = {{3, "right on", 2}, {3, "left on", 0},  {2, "left on", 3},   {0, "right on", 3},
+                      {3, "left off", 2}, {3, "right off", 0}, {1, "left off", 1},  {2, "middle", 1},
+                      {1, "both", 3},     {0, "set 2", 2},     {2, "set 4", 2},     {2, "set -1", 2}};
+  for (const Row& row : rows) {
+    AcUiMeasureOpeningBase opening;
+    opening.SetMeasureObjectMode(row.start);
+    const std::string call = row.call;
+    if (call == "right on") opening.SetMeasureObjectModeRight(true);
+    if (call == "left on") opening.SetMeasureObjectModeLeft(true);
+    if (call == "left off") opening.SetMeasureObjectModeLeft(false);
+    if (call == "right off") opening.SetMeasureObjectModeRight(false);
+    if (call == "middle") opening.SetMeasureObjectModeMiddle(false);
+    if (call == "both") opening.SetMeasureObjectModeLeftRight();
+    if (call.rfind("set ", 0) == 0) opening.SetMeasureObjectMode(std::stoi(call.substr(4)));
+    EXPECT_EQ(opening.GetMeasureObjectMode(), row.result) << row.start << " " << row.call;
+  }
+}
+
+TEST(MeasureFiles, SaveCoofileWritesTheListOrNothing) {
+  ScriptedPrompts prompts;
+  const eVxPointRWMask columns[] = {VxRWId, VxRWX, VxRWY, VxRWZ, VxRWEnd};
+  VxPointList points{VxPointList::Mask(columns)};
+  points.Add(new VxPoint(1, 1.0, 2.0, 3.0));
+  const QString path = QDir::temp().filePath("h101-points.coo");
+  QFile::remove(path);
+  VxPrompts::QueueAnswer(path);
+  EXPECT_EQ(CDlgSaveCoofile(&points).GetPath(), path);
+  EXPECT_TRUE(QFileInfo(path).size() > 0);
+  VxPrompts::QueueAnswer("");
+  EXPECT_TRUE(CDlgSaveCoofile(&points).GetPath().isEmpty());
+  EXPECT_TRUE(CDlgSaveCoofile(nullptr).GetPath().isEmpty());
+}
+
+TEST_F(Hooks, SelectingARectificationWaitsForItsPage) {
+  ASSERT_FALSE(VxFindVxspList());
+  EXPECT_EQ(measure.DlgSelectVxspTrafo(scene.Photo(1), nullptr), nullptr);
+  EXPECT_EQ(measure.DlgSelectVxspTrafo(nullptr, nullptr), nullptr);
 }
 
 }  // namespace
