@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cad/surface/VxSurfaceFileReader.h"
+#include "cad/surface/VxSurfaceScale.h"
 #include "platform/ipc/VxChildProcess.h"
 #include "platform/ipc/VxIpcMessage.h"
 #include "tools/crust/VxCrustOrientation.h"
@@ -296,4 +297,36 @@ TEST(VxCrustPrograms, TestModesBehaveAsTheCommandsTestsNeedThem) {
   child.Wait();
   EXPECT_TRUE(ended);
   EXPECT_EQ(end.signal, SIGTERM);
+}
+
+TEST(VxCrustPrograms, SurveyCoordinatesGoThroughTheScaleMatrixOfTheSideFile) {
+  // A terrain at survey coordinates in the drawing; the vertex file holds
+  // it scaled into the working cube, followed by the base rectangle there.
+  std::vector<VxCrustPoint> drawing = GridPoints(40, Terrain);
+  for (VxCrustPoint& p : drawing) p = {2600000.0 + p[0] / 10.0, 1200000.0 + p[1] / 10.0, 400.0 + p[2] / 10.0};
+  VxTriFile tri;
+  tri.m_ClosedSurface = false;
+  tri.m_PointBox = BoxOf(drawing);
+  tri.m_ScaleMatrix = ComputeScaleMatrix(tri.m_PointBox).m_ScaleMatrix;
+  std::vector<VxCrustPoint> scaled;
+  for (const VxCrustPoint& p : drawing) {
+    const VxPoint3d q = tri.m_ScaleMatrix.Transform(VxPoint3d(p[0], p[1], p[2]));
+    scaled.push_back({q.x, q.y, q.z});
+  }
+  const VxBoundingBox3d box = BoxOf(scaled);
+  std::vector<VxCrustPoint> all = scaled;
+  for (const VxCrustPoint& p : BaseRectangle(box, 5.0 * box.GetMax() / 250.0)) all.push_back(p);
+  TempFolder folder;
+  FILE* f = std::fopen(folder.File("vertex.txt").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  for (const VxCrustPoint& p : all) std::fprintf(f, "%18.16g  %18.16g  %18.16g\n", p[0], p[1], p[2]);
+  std::fclose(f);
+  ASSERT_TRUE(tri.Write(folder.File("vertex.tri")));
+  ExpectSuccess(RunEntry(VxCrustProgramMain, kStep1, folder), "step 1");
+  VxCrustMesh mesh;
+  std::string error;
+  ASSERT_TRUE(VxReadCrustOff(folder.File("polinfo.off"), mesh, error)) << error;
+  // Every sample is used, none of the base.
+  EXPECT_GT(mesh.vertices.size(), scaled.size() * 99 / 100);
+  for (const VxCrustPoint& v : mesh.vertices) EXPECT_GE(v[2], box.Zmin() - 1e-6);
 }
