@@ -16,9 +16,10 @@
 //   which the box is thinnest); ball pivoting with the radii 1, 2 and 3
 //   times (0.5 + r) times the mean point spacing;
 // - closed surfaces: normals from the 12 nearest points, made consistent
-//   and turned outward; screened Poisson of depth 8 (up to 50,000 points),
-//   9 (up to 500,000) or 10, trimmed where the density falls 1.5 levels
-//   below its median.
+//   and turned outward; screened Poisson at depth round(log4 n) + 1 for n
+//   points (6 to 10: about as many surface cells as points, one level
+//   more for detail), trimmed where the density falls 1.5 levels below its
+//   median.
 // Points that repeat another exactly are taken once. The thread count of
 // Open3D comes from the setting "NbrCPU" (all processors when it is not
 // set); the surface does not depend on it.
