@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -109,17 +108,21 @@ void CDlgFixVWS::BuildLayout() {
   }
   top->addWidget(results);
 
-  auto* buttons = new QDialogButtonBox(this);
-  m_pRun = buttons->addButton(Text("D3063.4053", "Durchführen!"), QDialogButtonBox::ActionRole);
-  QPushButton* cancel = buttons->addButton(Text("D3063.2", "Abbrechen"), QDialogButtonBox::RejectRole);
-  QPushButton* ok = buttons->addButton(Text("D3063.1", "OK"), QDialogButtonBox::AcceptRole);
-  m_pRun->setAutoDefault(false);
-  cancel->setAutoDefault(false);
+  // "Durchführen!", "Abbrechen", "OK" in this order.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  m_pRun = new QPushButton(Text("D3063.4053", "Durchführen!"), this);
+  auto* cancel = new QPushButton(Text("D3063.2", "Abbrechen"), this);
+  auto* ok = new QPushButton(Text("D3063.1", "OK"), this);
+  for (QPushButton* button : {m_pRun, cancel, ok}) {
+    button->setAutoDefault(false);
+    buttons->addWidget(button);
+  }
   ok->setDefault(true);
   connect(m_pRun, &QPushButton::clicked, this, &CDlgFixVWS::OnRun);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CDlgFixVWS::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CDlgFixVWS::reject);
-  top->addWidget(buttons);
+  connect(ok, &QPushButton::clicked, this, &CDlgFixVWS::accept);
+  connect(cancel, &QPushButton::clicked, this, &CDlgFixVWS::reject);
+  top->addLayout(buttons);
 }
 
 void CDlgFixVWS::UpdateData(bool save) {
