@@ -13,6 +13,7 @@
 
 #include "compute/reconstruct/Vx3DPoissonTriangluation.h"
 #include "compute/reconstruct/VxSurfaceTrimmer.h"
+#include "core/base/Link.h"
 
 namespace {
 
@@ -35,6 +36,25 @@ public:
 
 private:
     std::string m_path;
+};
+
+// Turns the driver's stage calls into percentages.
+class StageProgress : public LinkHdl
+{
+public:
+    explicit StageProgress(const std::function<void(int)>& progress) : m_progress(progress) {}
+    int LnkHdlStage(void*)
+    {
+        static const int kPercent[] = {10, 70, 80};
+        if (m_progress && m_stage < 3)
+            m_progress(kPercent[m_stage]);
+        ++m_stage;
+        return 0;
+    }
+
+private:
+    const std::function<void(int)>& m_progress;
+    int m_stage = 0;
 };
 
 float MedianValue(const std::vector<VxSurfaceTrimmer::Vertex>& vertices)
@@ -76,6 +96,8 @@ bool VxPoissonCrustSurface(const std::vector<VxCrustPoint>& points, const std::v
     driver.m_threads = std::max(settings.threads, 1);
     ScratchFile scratch(settings.scratchFolder);
     driver.m_outputFile = std::wstring(scratch.Path().begin(), scratch.Path().end());
+    StageProgress stages(settings.progress);
+    VexaTempl::Vx3DPoissonRunScope scope(Link(&stages, &StageProgress::LnkHdlStage));
     if (!driver.Execute()) {
         error = "the Poisson reconstruction failed (see the log)";
         return false;
@@ -92,6 +114,8 @@ bool VxPoissonCrustSurface(const std::vector<VxCrustPoint>& points, const std::v
         error = "the reconstructed surface cannot be trimmed: " + trimmer.GetError();
         return false;
     }
+    if (settings.progress)
+        settings.progress(100);
     vertices.reserve(trimmer.Vertices().size());
     for (const VxSurfaceTrimmer::Vertex& v : trimmer.Vertices())
         vertices.push_back({origin[0] + v.x, origin[1] + v.y, origin[2] + v.z});

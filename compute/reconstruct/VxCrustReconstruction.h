@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct VxCrustPoissonSettings {
     float trimBelowMedian = 1.5f;
     // Folder of the driver's scratch file (removed again).
     std::string scratchFolder;
+    // Percentages of the run: the cloud built (10), Open3D returned (70),
+    // the file written (80), trimmed (100).
+    std::function<void(int percent)> progress;
 };
 
 // Screened Poisson reconstruction through Vx3DPoissonTriangluation, trimmed

@@ -159,6 +159,7 @@ bool VxMakeCrustSurface(std::vector<VxCrustPoint> points, const VxCrustSurfaceOp
     poisson.depth = PoissonDepth(points.size());
     poisson.threads = options.threads;
     poisson.scratchFolder = options.scratchFolder;
+    poisson.progress = [&](int percent) { report(20 + percent * 7 / 10); };
     if (!VxPoissonCrustSurface(points, normals, poisson, mesh.vertices, mesh.triangles, error)) return false;
   } else {
     VxCrustPoint up = {0.0, 0.0, 0.0};
