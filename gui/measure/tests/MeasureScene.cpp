@@ -64,22 +64,34 @@ std::unique_ptr<VexaGmImage> ToImage(const ImageMap<VxBgra>& map) {
 
 }  // namespace
 
+namespace {
+
+void AttachRenderedImage(VxPhoto* photo) {
+  const TargetWall wall;
+  auto* attribute = new VxAttributeImage();
+  attribute->SetImage(ToImage(VxSceneRenderPhoto(*photo, wall, MeasureScene::kWidth, MeasureScene::kHeight)).release());
+  photo->GetAttributeList()->Add2(attribute);
+}
+
+}  // namespace
+
 MeasureScene::MeasureScene(bool withImages) {
   orient_test::KitOptions options;
   options.objectPoints = false;
   m_Kit = std::make_unique<orient_test::KitProject>(TwoPhotos(), options);
   unsigned int id = 101;
   for (const auto& target : kTargets) Project().GetCooList()->Add(VxPoint(id++, target[0], target[1], target[2]));
-  const TargetWall wall;
   for (unsigned int photoId : {1u, 2u}) {
     VxPhoto* photo = Photo(photoId);
     photo->SetDigitizer(VxDigitizer::DigitalPhotoDigitizerId);
     photo->SetName(String(photoId == 1 ? "links.jpg" : "rechts.jpg"));
-    if (!withImages) continue;
-    auto* attribute = new VxAttributeImage();
-    attribute->SetImage(ToImage(VxSceneRenderPhoto(*photo, wall, kWidth, kHeight)).release());
-    photo->GetAttributeList()->Add2(attribute);
+    if (withImages) AttachRenderedImage(photo);
   }
+}
+
+void MeasureScene::CopyInto(VxProject& target) {
+  for (unsigned int photoId : {1u, 2u}) AttachRenderedImage(target.AddPhoto(*Photo(photoId)));
+  for (const VxPoint* p = Project().GetCooList()->First(); p; p = p->Next()) target.GetCooList()->Add(VxPoint(*p));
 }
 
 MeasureScene::~MeasureScene() = default;

@@ -34,6 +34,9 @@ class MeasureScene {
 
   VxProject& Project() { return m_Kit->Project(); }
   VxPhoto* Photo(unsigned int id) { return m_Kit->Photo(id); }
+  // Copies of the photos (with their rendered images) and of the object
+  // points into another project, the one of an opened document.
+  void CopyInto(VxProject& target);
   // The pixel (y upwards) where an object point shows in a photo.
   VxPoint PixelOf(unsigned int photoId, const double X[3]);
 
