@@ -23,6 +23,7 @@
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "mfcutil/bars/CCoolBar.h"
 #include "mfcutil/labels/CStaticEx.h"
+#include "mfcutil/resources/VxResourceModule.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -107,6 +108,11 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   EXPECT_EQ(QString::fromStdString(folder), QCoreApplication::applicationDirPath() + "/");
   EXPECT_EQ(CVexaAppBaseStatic::GetApplicationName(), "Orientierung");
   EXPECT_EQ(VxSystemEnviroment::GetRunningMode(), eVexaRunningModeStandalone);
+  // The second GUI library registered itself: its texts, the check window.
+  EXPECT_TRUE(VxLaunch::RunDlgFixImoUsingVWS.IsSet());
+  bool gui2Texts = false;
+  for (const VxResourceModule* module : VxResourceModule::Started()) gui2Texts |= module->Name() == "VexaGUI2";
+  EXPECT_TRUE(gui2Texts);
 }
 
 TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {

@@ -72,7 +72,7 @@ QString CDlgGlobalIterat::FormatDuration(std::chrono::system_clock::duration spa
 }
 
 CDlgGlobalIterat::CDlgGlobalIterat(QWidget* parent, Clock clock, std::chrono::milliseconds tick)
-    : QDialog(parent), m_Clock(clock ? std::move(clock) : Clock([] { return VxGetClock().WallNow(); })) {
+    : QDialog(parent), CWinPosSize(this, "CDlgGlobalIterat"), m_Clock(clock ? std::move(clock) : Clock([] { return VxGetClock().WallNow(); })) {
   // No close box: the run ends the dialog.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(DialogText("D3008.0", "Globale Orientierung"));
@@ -159,6 +159,8 @@ void CDlgGlobalIterat::BuildLayout() {
 }
 
 int CDlgGlobalIterat::exec() {
+  WpsRestoreInfo();
+  WpsSetPosition();
   ShowData();
   if (!m_pDriver || !m_pDriver->RunKavrinThread(this)) {
     VxApplicationLogger::LogText(1, kCantStartKavrin);
@@ -234,6 +236,7 @@ void CDlgGlobalIterat::OnRunnerEnd(int status) {
     VxApplicationLogger::LogText(m_bCancelled ? 3 : 1, text.toUtf8().constData());
     if (!m_bCancelled) VxPrompts::Message(text);
   }
+  WpsSaveInfo();
   done(QDialog::Accepted);
 }
 

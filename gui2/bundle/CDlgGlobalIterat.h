@@ -16,6 +16,7 @@
 // and a level-1 log line; a loader ended by signal n a box saying so.
 
 #include "compute/orient/KavrinMsgTag.h"
+#include "mfcutil/window/CWinPosSize.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,7 +33,7 @@ class VXBundleAdjustGUI;
 class VxMsgTarget;
 class VxQtMsgTarget;
 
-class CDlgGlobalIterat : public QDialog {
+class CDlgGlobalIterat : public QDialog, public CWinPosSize {
   Q_OBJECT
 
  public:
