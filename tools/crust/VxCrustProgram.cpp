@@ -116,6 +116,12 @@ std::string VxCrustRun::FindInput(const std::string& name, std::string& error) c
   return path;
 }
 
+bool VxCrustRun::Usage(const std::string& usage, const std::string& fault, std::string& error) {
+  badCommandLine = true;
+  error = "usage: " + usage + (fault.empty() ? "" : " (" + fault + ")");
+  return false;
+}
+
 std::string VxCrustRun::OutputPath(const std::string& name) const {
   if (folder.empty() || (!name.empty() && name[0] == '/')) return name;
   return (std::filesystem::path(folder) / name).string();
@@ -164,7 +170,7 @@ int VxRunCrustProgram(const char* programName, const std::vector<std::string>& a
   std::string error;
   if (!run.args.Parse(args, valueOptions, flagOptions, error)) return fail(error, VX_CRUST_USAGE);
   try {
-    if (!work(run, error)) return fail(error, error.rfind("usage:", 0) == 0 ? VX_CRUST_USAGE : VX_CRUST_FAILED);
+    if (!work(run, error)) return fail(error, run.badCommandLine ? VX_CRUST_USAGE : VX_CRUST_FAILED);
   } catch (const std::bad_alloc&) {
     return fail("not enough memory", VX_CRUST_FAILED);
   } catch (const std::exception& e) {
@@ -185,20 +191,21 @@ bool ReadOffInput(VxCrustRun& run, VxCrustMesh& mesh, std::string& input, std::s
     error = run.args.Value('i') + ": " + error;
     return false;
   }
+  if (mesh.triangles.empty()) {
+    error = run.args.Value('i') + " holds no triangle";
+    return false;
+  }
   return true;
 }
 
 bool Simplify(VxCrustRun& run, std::string& error) {
-  if (!run.args.Has('i') || !run.args.Has('o')) {
-    error = "usage: VexaSimplify -i INPUT.off -o OUTPUT [-n REDUCTION] [-r TOLERANCE] [-h N]";
-    return false;
-  }
+  const char* usage = "VexaSimplify -i INPUT.off -o OUTPUT [-n REDUCTION] [-r TOLERANCE] [-h N]";
+  if (!run.args.Has('i') || !run.args.Has('o')) return run.Usage(usage, "", error);
   VxCrustSimplifySettings settings;
-  if (!run.args.Positive('n', settings.reduction, settings.reduction, error) ||
-      !run.args.Positive('r', settings.tolerance, settings.tolerance, error)) {
-    error = "usage: " + error;
-    return false;
-  }
+  std::string fault;
+  if (!run.args.Positive('n', settings.reduction, settings.reduction, fault) ||
+      !run.args.Positive('r', settings.tolerance, settings.tolerance, fault))
+    return run.Usage(usage, fault, error);
   run.report.Progress(10);
   VxCrustMesh mesh;
   std::string input;
@@ -214,18 +221,12 @@ bool Simplify(VxCrustRun& run, std::string& error) {
 }
 
 bool Orient(VxCrustRun& run, std::string& error) {
-  if (!run.args.Has('i') || !run.args.Has('o')) {
-    error = "usage: VexaCrustOrient -i INPUT.off -o OUTPUT.off [-h N]";
-    return false;
-  }
+  if (!run.args.Has('i') || !run.args.Has('o'))
+    return run.Usage("VexaCrustOrient -i INPUT.off -o OUTPUT.off [-h N]", "", error);
   run.report.Progress(10);
   VxCrustMesh mesh;
   std::string input;
   if (!ReadOffInput(run, mesh, input, error)) return false;
-  if (mesh.triangles.empty()) {
-    error = run.args.Value('i') + " holds no triangle";
-    return false;
-  }
   run.report.Progress(40);
   const VxCrustOrientCounts counts = VxOrientCrustMesh(mesh);
   run.log << "VexaCrustOrient: " << counts.parts << " parts, " << counts.closedParts << " closed, "

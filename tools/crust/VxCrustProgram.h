@@ -89,6 +89,11 @@ struct VxCrustRun {
   std::string FindInput(const std::string& name, std::string& error) const;
   // The path an output of that name is written to.
   std::string OutputPath(const std::string& name) const;
+  // Marks the failure as one of the command line (exit status 2) and
+  // returns false, with the usage and the fault in error.
+  bool Usage(const std::string& usage, const std::string& fault, std::string& error);
+  bool badCommandLine = false;
+
   // Writes the mesh as OFF to the output name, refusing to replace input.
   bool WriteOutput(const std::string& name, const std::string& input, const VxCrustMesh& mesh,
                    std::string& error) const;

@@ -71,10 +71,10 @@ VxBoundingBox3d ScaledBox(const VxTriFile& tri) {
 
 bool MakeSurface(VxCrustRun& run, std::string& error) {
   double radiusFactor = 0.0;
-  if (!run.args.Has('i') || !run.args.Has('R') || !run.args.Positive('R', 0.0, radiusFactor, error)) {
-    error = "usage: VexaCrust -m 100 -i VERTEXFILE -R R [-h N]" + (error.empty() ? "" : " (" + error + ")");
-    return false;
-  }
+  const char* usage = "VexaCrust -m 100 -i VERTEXFILE -R R [-h N]";
+  if (!run.args.Has('i') || !run.args.Has('R')) return run.Usage(usage, "", error);
+  std::string fault;
+  if (!run.args.Positive('R', 0.0, radiusFactor, fault)) return run.Usage(usage, fault, error);
   const std::string input = run.FindInput(run.args.Value('i'), error);
   if (input.empty()) return false;
   const std::string triName = VxWithExtension(run.args.Value('i'), "tri");
@@ -107,10 +107,7 @@ bool MakeSurface(VxCrustRun& run, std::string& error) {
 }
 
 bool CleanUp(VxCrustRun& run, std::string& error) {
-  if (!run.args.Has('i')) {
-    error = "usage: VexaCrust -m 100 -i MESH.off -p [-h N]";
-    return false;
-  }
+  if (!run.args.Has('i')) return run.Usage("VexaCrust -m 100 -i MESH.off -p [-h N]", "", error);
   const std::string input = run.FindInput(run.args.Value('i'), error);
   if (input.empty()) return false;
   VxCrustMesh mesh;
