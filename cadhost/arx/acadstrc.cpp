@@ -35,6 +35,7 @@ constexpr Acad::ErrorStatusEntry kStatuses[] = {
     CADHOST_STATUS(eFileAccessErr),
     CADHOST_STATUS(eCannotScaleNonUniformly),
     CADHOST_STATUS(eInvalidXData),
+    CADHOST_STATUS(eDuplicateKey),
 };
 #undef CADHOST_STATUS
 

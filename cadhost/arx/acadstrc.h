@@ -38,6 +38,7 @@ enum ErrorStatus {
     eFileAccessErr,            // a file that cannot be read
     eCannotScaleNonUniformly,  // a transformation the entity kind cannot follow
     eInvalidXData,             // an extended-data chain in the wrong form
+    eDuplicateKey,             // a command group already holds a command of that name
 };
 
 // The enumerator's name ("eOk", "eWasErased"), or null for a code that is

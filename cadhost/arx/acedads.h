@@ -100,3 +100,21 @@ int acdbUcs2Ecs(const ads_point point, ads_point result, const ads_point normal,
 // lower left and upper right corner (RTPOINT, fractions of the window).
 // The caller frees the list with acutRelRb. RTNORM.
 int acedVports(resbuf** list);
+
+// LISP functions of a module. A "(name …)" token at the command line sends
+// the defining module kInvkSubrMsg with the function code set; the host
+// prints "; Ergebnis: <code>" with the module's result (0 kRetOK, 3
+// kRetError). A name no loaded module defines is reported like an unknown
+// command.
+//
+// Defines (or redefines) the name with the function code for the module
+// whose message or command is running. RTNORM; RTERROR for an empty name.
+int acedDefun(const ACHAR* name, int functionCode);
+// RTNORM; RTERROR when the name is not defined with that code.
+int acedUndef(const ACHAR* name, int functionCode);
+// The function for the module's code (kept with the definition; the host
+// still sends kInvkSubrMsg). RTNORM; RTERROR when the module defined no such
+// code.
+int acedRegFunc(int (*function)(), int functionCode);
+// The code of the function being invoked; RTERROR outside an invocation.
+int acedGetFunCode();

@@ -9,10 +9,13 @@
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/SystemVariables.h"
+#include "cadhost/editor/BuiltinCommands.h"
+#include "cadhost/editor/CommandStack.h"
 #include "cadhost/editor/Editor.h"
 #include "cadhost/editor/HostUi.h"
 #include "core/base/VxCLocale.h"
 #include "core/base/VxFormatText.h"
+#include "cadhost/modules/ModuleManager.h"
 #include "imaging/VexaGmImage.h"
 
 namespace cadhost {
@@ -132,6 +135,9 @@ Host::Host()
     mDocManager = std::make_unique<DocManager>(*this);
     mServices = std::make_unique<Services>(*this);
     mEditor = std::make_unique<Editor>(*this);
+    mCommandStack = std::make_unique<CommandStack>();
+    mModules = std::make_unique<ModuleManager>(*this);
+    registerBuiltinCommands(*mCommandStack);
     gCurrent = this;
 }
 

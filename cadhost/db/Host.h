@@ -22,7 +22,9 @@
 
 namespace cadhost {
 
+class CommandStack;
 class Editor;
+class ModuleManager;
 class SystemVariables;
 
 class Host
@@ -44,6 +46,11 @@ public:
     // user interface.
     Editor& editor() noexcept { return *mEditor; }
     SystemVariables& variables() noexcept { return *mVariables; }
+    // The command groups behind acedRegCmds; the built-in commands sit in
+    // the lowest group.
+    CommandStack& commands() noexcept { return *mCommandStack; }
+    // The modules the program links, the loaded ones, their LISP functions.
+    ModuleManager& modules() noexcept { return *mModules; }
     AcApDocManager& documentManager() noexcept;
     AcApDocument& document() noexcept;
     AcDbDatabase& drawing() noexcept { return *mDrawing; }
@@ -96,6 +103,8 @@ private:
     std::unique_ptr<DocManager> mDocManager;
     std::unique_ptr<Services> mServices;
     std::unique_ptr<Editor> mEditor;
+    std::unique_ptr<CommandStack> mCommandStack;
+    std::unique_ptr<ModuleManager> mModules;
     std::vector<std::string> mCommands;
     std::vector<AcAp::DocLockMode> mLocks;
     ImageProber mImageProber;

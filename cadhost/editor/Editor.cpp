@@ -8,9 +8,11 @@
 #include "cadhost/arx/acgs.h"
 #include "cadhost/db/Host.h"
 #include "cadhost/db/ObjectAccess.h"
+#include "cadhost/editor/CommandStack.h"
 #include "cadhost/editor/GraphicsManager.h"
 #include "cadhost/editor/HeadlessUi.h"
 #include "cadhost/editor/ScriptText.h"
+#include "cadhost/modules/ModuleManager.h"
 
 namespace cadhost {
 
@@ -21,40 +23,19 @@ Editor::Editor(Host& host)
 
 Editor::~Editor() = default;
 
-void Editor::addCommand(std::string name, CommandHandler handler)
-{
-    for (auto& [known, existing] : mCommands)
-        if (sameName(known, name)) {
-            existing = std::move(handler);
-            return;
-        }
-    mCommands.emplace_back(std::move(name), std::move(handler));
-}
-
-const Editor::CommandHandler* Editor::findCommand(std::string_view token) const
-{
-    // "_name" asks for the global name, ".name" for the built-in one: both
-    // are the one name here.
-    while (!token.empty() && (token.front() == '_' || token.front() == '.'))
-        token.remove_prefix(1);
-    if (token.empty())
-        return nullptr;
-    for (const auto& [name, handler] : mCommands)
-        if (sameName(name, token))
-            return &handler;
-    return nullptr;
-}
-
 bool Editor::hasCommand(std::string_view name) const
 {
-    return findCommand(name) != nullptr;
+    return mHost.commands().find(name).has_value();
 }
 
 void Editor::runQueue()
 {
     if (mRunning)
         return;
-    while (std::optional<std::string> token = mQueue.take()) {
+    while (!mQuit) {
+        std::optional<std::string> token = mQueue.take();
+        if (!token)
+            break;
         const ScriptToken st = splitScriptToken(*token);
         if (st.word == "@view") {
             if (!applyView(st.rest))
@@ -63,31 +44,46 @@ void Editor::runQueue()
         }
         if (*token == "@esc")
             continue;  // nothing runs that a cancel could end
-        const CommandHandler* handler = findCommand(*token);
-        if (!handler) {
-            mUnused.push_back(*token);
-            if (!token->empty())
-                printLine("Unbekannter Befehl \"" + *token + "\".");
+        if (token->starts_with('(')) {
+            if (!mHost.modules().invokeFunction(*token))
+                unknownCommand(*token);
             continue;
         }
-        runCommand(*token, *handler);
+        const std::optional<CommandStack::Command> command = mHost.commands().find(*token);
+        if (!command) {
+            unknownCommand(*token);
+            continue;
+        }
+        runCommand(*token, command->handler, command->owner);
     }
 }
 
-void Editor::runCommand(const std::string& name, const CommandHandler& handler)
+void Editor::unknownCommand(const std::string& token)
 {
-    // A copy: the command may register commands while it runs.
-    const CommandHandler run = handler;
+    mUnused.push_back(token);
+    if (!token.empty())
+        printLine("Unbekannter Befehl \"" + token + "\".");
+}
+
+void Editor::runCommand(const std::string& name, const CommandHandler& handler, const std::string& owner)
+{
     printLine("Befehl: " + name);
     mRunning = true;
     mExhausted = 0;
+    mRunningOwner = owner;
+    // What the command registers belongs to its module.
+    CommandStack& commands = mHost.commands();
+    const std::string previousOwner = commands.owner();
+    commands.setOwner(owner);
     mHost.beginCommand(name);
     try {
-        run();
+        handler();
     } catch (...) {
         reportException(name);
     }
     mHost.endCommand();
+    commands.setOwner(previousOwner);
+    mRunningOwner.clear();
     mRunning = false;
     mInitFlags = 0;
     mInitKeywords = KeywordList();

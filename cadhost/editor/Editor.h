@@ -60,14 +60,18 @@ public:
     InputQueue& queue() noexcept { return mQueue; }
 
     // ---- commands ----
-    // Registers the handler under the name (a name given twice replaces
-    // the first).
-    void addCommand(std::string name, CommandHandler handler);
+    // Whether a typed name starts a command of the host's command stack.
     bool hasCommand(std::string_view name) const;
     // Works through the queue while no command runs (does nothing when
-    // called from inside a command).
+    // called from inside a command). A token starting with "(" calls a
+    // LISP function.
     void runQueue();
     bool commandRunning() const noexcept { return mRunning; }
+    // The module whose command runs ("" for the host's or a test's).
+    const std::string& runningCommandOwner() const noexcept { return mRunningOwner; }
+    // QUIT: the queue stops being worked (the rest stays in it).
+    void requestQuit() noexcept { mQuit = true; }
+    bool quitRequested() const noexcept { return mQuit; }
     // Tokens that came where a command name was expected and named none
     // (Enter included), since the last call.
     std::vector<std::string> takeUnusedTokens();
@@ -128,16 +132,17 @@ public:
     void setUi(std::unique_ptr<HostUi> ui);
 
 private:
-    void runCommand(const std::string& name, const CommandHandler& handler);
+    void runCommand(const std::string& name, const CommandHandler& handler, const std::string& owner);
+    void unknownCommand(const std::string& token);
     void stopEndlessCommand();
 
     static constexpr int kMaxExhaustedPrompts = 10000;
-    const CommandHandler* findCommand(std::string_view token) const;
 
     Host& mHost;
     InputQueue mQueue;
-    std::vector<std::pair<std::string, CommandHandler>> mCommands;
     bool mRunning = false;
+    bool mQuit = false;
+    std::string mRunningOwner;
     std::vector<std::string> mUnused;
     std::vector<std::string> mFaults;
     int mExhausted = 0;  // prompts of the running command that found no input

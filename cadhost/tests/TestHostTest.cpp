@@ -210,12 +210,21 @@ TEST(TestHostTest, AModuleRegistersItsCommands)
 {
     cadhost::TestHost t;
     int runs = 0;
-    t.AddModule([&](cadhost::Editor& editor) {
-        editor.addCommand("VxAlignText", [&] { ++runs; });
-        editor.addCommand("VxPlumb", [&] { runs += 10; });
-    });
+    const cadhost::ModuleInfo module{"VexaTool", {"VexaTool2015.arx"},
+                                     [&](AcRx::AppMsgCode message, void*) {
+                                         if (message == AcRx::kInitAppMsg) {
+                                             acedRegCmds->addCommand("VEXATOOLS", "VxAlignText", "VxTextAusrichten",
+                                                                     ACRX_CMD_MODAL, [&] { ++runs; });
+                                             acedRegCmds->addCommand("VEXATOOLS", "VxPlumb", "VxLot", ACRX_CMD_MODAL,
+                                                                     [&] { runs += 10; });
+                                         }
+                                         return AcRx::kRetOK;
+                                     },
+                                     acrxGetApiVersion()};
+    EXPECT_TRUE(t.AddModule(module));
     EXPECT_TRUE(t.Run("VxAlignText\nVxPlumb\n"));
     EXPECT_EQ(runs, 11);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(t.ModuleFolder()) / "VexaTool2015.arx"));
 }
 
 }  // namespace

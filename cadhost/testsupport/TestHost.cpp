@@ -4,10 +4,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "cadhost/arx/acedads.h"
+#include "cadhost/arx/acutads.h"
 #include "cadhost/db/DrawingDump.h"
 #include "cadhost/db/ObjectAccess.h"
+#include "cadhost/db/SystemVariables.h"
+#include "cadhost/editor/CommandStack.h"
 #include "cadhost/editor/Picking.h"
+#include "cadhost/modules/ModuleManager.h"
+#include "cadhost/modules/ModuleManifest.h"
 
 namespace cadhost {
 
@@ -30,7 +37,7 @@ void failureLines(std::string_view text, std::vector<std::string>& out)
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = text.substr(start, end - start);
-        if (line.starts_with("[EXCEPTION] ") || line.starts_with("[OPEN] "))
+        if (line.starts_with("[EXCEPTION] ") || line.starts_with("[OPEN] ") || line.starts_with("[LEAK] "))
             out.emplace_back(line);
         start = end + 1;
     }
@@ -57,27 +64,54 @@ TemporaryRegistry::~TemporaryRegistry()
     std::filesystem::remove_all(mFolder, ignored);
 }
 
-TestHost::TestHost() : mHost(std::make_unique<Host>())
+TestHost::TestHost() : mModuleFolder(makeTemporaryFolder())
 {
+    try {
+        mHost = std::make_unique<Host>();
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(mModuleFolder, ignored);
+        throw;
+    }
+    mHost->modules().setProgramFolder(mModuleFolder);
     mSink = [](const std::string& failure) { ADD_FAILURE() << "TestHost: " << failure; };
 }
 
-TestHost::~TestHost() = default;
+TestHost::~TestHost()
+{
+    mHost.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(mModuleFolder, ignored);
+}
 
 void TestHost::AddCommand(std::string name, Editor::CommandHandler handler)
 {
-    editor().addCommand(std::move(name), std::move(handler));
+    constexpr const char* kGroup = "TESTHOST";
+    CommandStack& commands = mHost->commands();
+    commands.removeCmd(kGroup, name.c_str());
+    commands.addCommand(kGroup, name.c_str(), name.c_str(), ACRX_CMD_MODAL, std::move(handler));
 }
 
-void TestHost::AddModule(const std::function<void(Editor&)>& registerCommands)
+bool TestHost::AddModule(const ModuleInfo& module)
 {
     const std::size_t start = mHost->transcript().text().size();
-    try {
-        registerCommands(editor());
-    } catch (...) {
-        editor().reportException("module registration");
+    if (!mHost->modules().registerModule(module)) {
+        fail("module \"" + module.name + "\" cannot be registered (no entry, or registered already)");
+        return false;
+    }
+    const ModuleManifest manifest{module.name, module.interfaceVersion};
+    std::vector<std::string> files = module.productFiles;
+    files.push_back(module.name + ".arx");
+    for (const std::string& file : files)
+        std::ofstream(std::filesystem::path(mModuleFolder) / file) << manifest.text();
+    const bool loaded = acedArxLoad(files.back().c_str()) == RTNORM;
+    if (!loaded) {
+        resbuf errorNumber{};
+        acedGetVar("ERRNO", &errorNumber);
+        fail("module \"" + module.name + "\" did not load (ERRNO " + std::to_string(errorNumber.resval.rint) + ")");
     }
     collectFailures(start);
+    return loaded;
 }
 
 bool TestHost::Run(std::string_view script)

@@ -1,17 +1,20 @@
 #pragma once
 // The test host: one host with its document, a key store in a temporary
-// folder (VEXA_REGISTRY_DIR), commands registered directly or by a module's
-// registration function, and scripts run end to end through the document's
-// input queue (one token per line, cadhost/editor/InputQueue.h).
+// folder (VEXA_REGISTRY_DIR), commands registered directly (group
+// "TESTHOST") or by a module loaded through its module file, and scripts
+// run end to end through the document's input queue (one token per line,
+// cadhost/editor/InputQueue.h) and the command stack.
 //
 // Run fails the test (through the failure sink, by default a GoogleTest
 // failure) on what the host reports at the command boundary:
 // "[EXCEPTION] …" (a plug-in threw where the host called it), "[OPEN] …"
-// (objects still open when a command ended), script faults ("script
+// (objects still open when a command ended), "[LEAK] …" (a module left
+// registrations behind when it unloaded), script faults ("script
 // exhausted", a dialog of another class, …) and tokens left over (input
 // that came where a command name was expected and named none).
 //
 //     cadhost::TestHost t;
+//     t.AddModule(vexatools::kModule);             // loaded: its init registered its commands
 //     t.AddCommand("Circle3", &circleByThreePoints);
 //     EXPECT_TRUE(t.Run("Circle3\n0,0,0\n2,0,0\n0,2,0\n"));
 //     auto circle = t.Only<AcDbCircle>();
@@ -27,6 +30,7 @@
 #include "cadhost/arx/dbmain.h"
 #include "cadhost/db/Host.h"
 #include "cadhost/editor/Editor.h"
+#include "cadhost/modules/ModuleInfo.h"
 
 namespace cadhost {
 
@@ -92,10 +96,17 @@ public:
     // The key store's folder (removed with the test host).
     const std::string& RegistryFolder() const noexcept { return mRegistry.folder(); }
 
+    // Registers the handler in the group "TESTHOST" under the name (global
+    // and local; a name given twice replaces the first).
     void AddCommand(std::string name, Editor::CommandHandler handler);
-    // Runs a module's registration function, which registers its commands
-    // with the editor (an exception out of it is a failure).
-    void AddModule(const std::function<void(Editor&)>& registerCommands);
+    // Registers the module with the host, writes a module file for each of
+    // its product file names (and "<name>.arx") into the module folder and
+    // loads "<name>.arx". True when it loaded; a refused load, an exception
+    // or a leak is a failure.
+    bool AddModule(const ModuleInfo& module);
+    // The temporary folder of the module files; bare module file names are
+    // looked up there (removed with the test host).
+    const std::string& ModuleFolder() const noexcept { return mModuleFolder; }
 
     // Appends the script (one token per line, an empty line is Enter) and
     // works through the queue. True when nothing failed.
@@ -141,6 +152,7 @@ private:
     void collectFailures(std::size_t transcriptStart);
 
     TemporaryRegistry mRegistry;
+    std::string mModuleFolder;
     std::unique_ptr<Host> mHost;
     std::vector<std::string> mFailures;
     FailureSink mSink;
