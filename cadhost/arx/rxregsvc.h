@@ -52,7 +52,8 @@ inline int acrxGetApiVersion()
 // failed) or 77 (another interface version). "acISMui.arx" (the raster
 // image support) is built in: it loads without a file and does nothing.
 int acedArxLoad(const ACHAR* path);
-// Unloads the module (by its name, a module file's name or path): sends it
+// Unloads the module (by its name, or the name or path of its module file or
+// of one of its product files): sends it
 // kUnloadAppMsg. RTNORM; RTERROR when it is not loaded, while one of its
 // commands runs, or when it refuses (kRetError).
 int acedArxUnload(const ACHAR* app);

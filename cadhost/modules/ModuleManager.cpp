@@ -169,10 +169,16 @@ bool ModuleManager::isMdiAware(std::string_view name) const
 
 ModuleManager::Loaded* ModuleManager::findLoaded(std::string_view app) const
 {
+    // The module's name, the file it was loaded from, or any of its product
+    // file names.
     const std::string_view file = baseName(app);
-    for (const auto& m : mLoaded)
+    for (const auto& m : mLoaded) {
         if (sameName(m->info->name, app) || sameName(baseName(m->file), file))
             return m.get();
+        for (const std::string& product : m->info->productFiles)
+            if (sameName(product, file))
+                return m.get();
+    }
     return nullptr;
 }
 
