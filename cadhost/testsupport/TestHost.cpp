@@ -13,6 +13,7 @@
 #include "cadhost/db/SystemVariables.h"
 #include "cadhost/editor/CommandStack.h"
 #include "cadhost/editor/Picking.h"
+#include "cadhost/editor/RunFailures.h"
 #include "cadhost/modules/ModuleManager.h"
 #include "cadhost/modules/ModuleManifest.h"
 
@@ -28,19 +29,6 @@ std::string makeTemporaryFolder()
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("TestHost: no temporary folder for the key store");
     return pattern;
-}
-
-// The lines of text that start with one of the failure marks.
-void failureLines(std::string_view text, std::vector<std::string>& out)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = text.substr(start, end - start);
-        if (line.starts_with("[EXCEPTION] ") || line.starts_with("[OPEN] ") || line.starts_with("[LEAK] "))
-            out.emplace_back(line);
-        start = end + 1;
-    }
 }
 
 }  // namespace
@@ -126,13 +114,8 @@ bool TestHost::Run(std::string_view script)
 
 void TestHost::collectFailures(std::size_t transcriptStart)
 {
-    std::vector<std::string> found;
-    failureLines(std::string_view(mHost->transcript().text()).substr(transcriptStart), found);
-    for (std::string& fault : editor().takeScriptFaults())
-        found.push_back("[SCRIPT] " + fault);
-    for (const std::string& token : editor().takeUnusedTokens())
-        found.push_back("token left over: \"" + token + "\"");
-    for (const std::string& f : found)
+    const std::string_view run = std::string_view(mHost->transcript().text()).substr(transcriptStart);
+    for (const std::string& f : takeRunFailures(editor(), run, true))
         fail(f);
 }
 

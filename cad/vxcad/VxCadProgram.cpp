@@ -1,0 +1,143 @@
+#include "cad/vxcad/VxCadProgram.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "cadhost/db/DrawingDump.h"
+#include "cadhost/db/Host.h"
+#include "cadhost/editor/Editor.h"
+#include "cadhost/editor/RunFailures.h"
+#include "cadhost/modules/ModuleManager.h"
+#include "core/base/VxAtomicSave.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: VxCad --batch SCRIPT [--dump FILE] [DRAWING]\n"
+    "  --batch SCRIPT  works the script (one token per line) without a window\n"
+    "  --dump FILE     writes the drawing's text dump to FILE at the end\n"
+    "  DRAWING         the drawing to start from (a text dump)\n"
+    "exit status: 0 ok, 2 usage, 3 script failure, 4 file error\n";
+
+struct Options {
+    std::string script, dump, drawing;
+};
+
+// Nothing for a command line that is not the batch form (err told why).
+std::optional<Options> parse(const std::vector<std::string>& args, std::FILE* err)
+{
+    Options o;
+    bool batch = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--batch" || a == "--dump") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                std::fprintf(err, "VxCad: %s needs a file\n", a.c_str());
+                return std::nullopt;
+            }
+            (a == "--batch" ? o.script : o.dump) = args[++i];
+            batch = batch || a == "--batch";
+        } else if (a.starts_with("-") || !o.drawing.empty()) {
+            std::fprintf(err, "VxCad: unexpected argument \"%s\"\n", a.c_str());
+            return std::nullopt;
+        } else
+            o.drawing = a;
+    }
+    if (!batch) {
+        std::fprintf(err, "VxCad: only the batch mode exists yet\n");
+        return std::nullopt;
+    }
+    return o;
+}
+
+bool readFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path))
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return !in.bad();
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return !b.empty() && (a == b || std::filesystem::equivalent(a, b, ec));
+}
+
+int runBatch(const Options& o, std::FILE* out, std::FILE* err)
+{
+    if (!o.dump.empty() && (sameFile(o.dump, o.drawing) || sameFile(o.dump, o.script))) {
+        std::fprintf(err, "VxCad: the dump \"%s\" would write over an input\n", o.dump.c_str());
+        return kVxCadFileError;
+    }
+    std::string script;
+    if (!readFile(o.script, script)) {
+        std::fprintf(err, "VxCad: cannot read the script \"%s\"\n", o.script.c_str());
+        return kVxCadFileError;
+    }
+    // Whatever a plug-in shows with Qt stays off the screen.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    cadhost::Host host;
+    host.transcript().setEcho(out);
+    if (!o.drawing.empty()) {
+        std::string text, error;
+        std::unique_ptr<AcDbDatabase> drawing;
+        if (!readFile(o.drawing, text) || !(drawing = cadhost::readDump(text, error))) {
+            std::fprintf(err, "VxCad: cannot read the drawing \"%s\"%s%s\n", o.drawing.c_str(),
+                         error.empty() ? "" : ": ", error.c_str());
+            return kVxCadFileError;
+        }
+        host.replaceDrawing(std::move(drawing), o.drawing);
+    }
+    VxCadRegisterModules(host.modules());
+
+    cadhost::Editor& editor = host.editor();
+    editor.queue().appendScript(script);
+    editor.runQueue();
+    const std::vector<std::string> failures = cadhost::takeRunFailures(editor, host.transcript().text(), false);
+
+    int status = kVxCadOk;
+    if (!o.dump.empty()) {
+        const bool written = VxSaveFileAtomic(o.dump, [&](std::ostream& stream) {
+            cadhost::writeDump(host.drawing(), stream);
+            return static_cast<bool>(stream);
+        });
+        if (!written) {
+            std::fprintf(err, "VxCad: cannot write the dump \"%s\"\n", o.dump.c_str());
+            status = kVxCadFileError;
+        }
+    }
+    for (const std::string& f : failures)
+        std::fprintf(err, "VxCad: %s\n", f.c_str());
+    std::fflush(out);
+    return failures.empty() ? status : kVxCadScriptFailed;
+}
+
+}  // namespace
+
+int VxCadMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+{
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, out);
+        return kVxCadOk;
+    }
+    const std::optional<Options> options = parse(args, err);
+    if (!options) {
+        std::fputs(kUsage, err);
+        return kVxCadUsage;
+    }
+    try {
+        return runBatch(*options, out, err);
+    } catch (const std::exception& e) {
+        std::fprintf(err, "VxCad: %s\n", e.what());
+        return kVxCadScriptFailed;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The program VxCad: the CAD host with the plug-ins it links.
+//
+//     VxCad --batch SCRIPT [--dump FILE] [DRAWING]
+//
+// runs without a window (Qt's offscreen platform for whatever a plug-in
+// shows): reads the drawing (a text dump of the host), registers the
+// modules, works the script through the document's input queue (one token
+// per line) and writes the drawing's text dump to FILE. The transcript
+// goes to standard output as it grows, one "Befehl: …" line per command.
+// Exit status: 0 ok, 2 usage, 3 the script failed (an unknown command, an
+// exception, objects left open, the script exhausted at a prompt or
+// another script fault), 4 a file error (a file that cannot be read or
+// written, or a dump that would write over the drawing or the script).
+// The window mode comes with the window.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace cadhost {
+class ModuleManager;
+}
+
+enum VxCadExit { kVxCadOk = 0, kVxCadUsage = 2, kVxCadScriptFailed = 3, kVxCadFileError = 4 };
+
+// The program's entry; args without the program name. out gets the
+// transcript and the usage text, err the failures.
+int VxCadMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+// Registers the modules VxCad links (the plug-ins, as they arrive).
+void VxCadRegisterModules(cadhost::ModuleManager& modules);
