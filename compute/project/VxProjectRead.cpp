@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "compute/project/VxHeXMLImport.h"
 #include "compute/project/VxProject.h"
+#include "compute/project/VxProjectReadErrors.h"
 #include "compute/project/VxVirtualProject.h"
 #include "core/base/TextConversion.h"
 #include "core/base/VxDetectVexaFiles.h"
@@ -17,6 +20,13 @@
 #include "core/base/VxUnits.h"
 
 namespace {
+
+// Per thread: a worker reading its own project does not replace what the
+// GUI thread's reader left for its caller.
+std::vector<VxProjectReadError>& LastReadErrors() {
+    thread_local std::vector<VxProjectReadError> errors;
+    return errors;
+}
 
 // Column layouts of the files and blocks a project reads.
 const eVxPointRWMask kMeasurementsColumns[] = {VxRWPhotoId, VxRWId, VxRWX, VxRWY, VxRWDx, VxRWDy, VxRWEnd};
@@ -93,6 +103,7 @@ VxProject::VxProject(const String& fileName) : VxProject()
 int VxProject::Read(const char* fileName, VxIdOffsets* offsets)
 {
     m_nLastReadErrorCount = 0;
+    VxSetLastProjectReadErrors({});
     if (!fileName)
         return 0;
     const VxDetectVexaFiles kind(fileName);
@@ -168,14 +179,17 @@ int VxProject::ReadVexaPro(const char* fileName, VxIdOffsets* offsets)
 
     bool streamFailed = false;
     m_nLastReadErrorCount = 0;
+    std::vector<VxProjectReadError> errors;
     for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next()) {
         ++m_nLastReadErrorCount;
+        errors.push_back({e->GetLine(), e->GetStatus(), e->GetDetail()});
         const char* detail = GetVxParserDetailTextA(e->GetDetail());
         VxApplicationLogger::Log(2, "Project File Read Error: Line #%5d %s%s%s", e->GetLine(),
                                  GetVxParserStatusTextA(e->GetStatus()), *detail ? ", " : "", detail);
         if (e->IsInputFailure())
             streamFailed = true;
     }
+    VxSetLastProjectReadErrors(std::move(errors));
 
     m_Unit = static_cast<eVxUnit>(unit);
     m_AccuracyUnit = static_cast<eVxUnit>(accuracyUnit);
@@ -383,3 +397,7 @@ int VxVirtualProject::InsertProject(const char* fileName)
 {
     return Checked("InsertProject")->InsertProject(fileName);
 }
+
+const std::vector<VxProjectReadError>& VxLastProjectReadErrors() { return LastReadErrors(); }
+
+void VxSetLastProjectReadErrors(std::vector<VxProjectReadError> errors) { LastReadErrors() = std::move(errors); }

@@ -7,6 +7,7 @@
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxModifierKeys.h"
 #include "gui/framework/app/CVexaApp.h"
+#include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/framework/mainframe/CVexaMainFrame.h"
 
@@ -106,6 +107,18 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   t.On(35503, switched(&ExecuteHideEllipse));
   t.On(35504, switched(&ExecuteShowHdPt));
   t.On(35505, switched(&ExecuteHideHdPt));
+
+  // The active document's save: under its own name, through the save-as
+  // dialog while it has none. Enabled while it has something to save.
+  t.On(
+      57603,
+      [] {
+        if (CVexaDoc* doc = CVexaDoc::GetDoc()) doc->DoFileSave();
+      },
+      [](VxCmdUI& ui) {
+        const CVexaDoc* doc = CVexaDoc::GetDoc();
+        ui.Enable(doc && doc->NeedsSave());
+      });
 
   // Files, exit and help stay usable while the GUI is locked; closing the
   // main window itself is refused then.

@@ -1,6 +1,7 @@
 #include "gui/framework/documents/CVexaDoc.h"
 
 #include "compute/project/VxProject.h"
+#include "compute/project/VxProjectReadErrors.h"
 #include "core/base/VxLogger.h"
 #include "core/base/VxPathHelpers.h"
 #include "core/model/VxPointCloud.h"
@@ -14,6 +15,7 @@
 #include "gui/framework/documents/VxDocManager.h"
 #include "gui/framework/documents/VxDocumentStrings.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
+#include "gui/framework/documents/VxProjectReadReport.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/images/CImageViewBase.h"
@@ -153,8 +155,11 @@ bool CVexaDoc::OnOpenDocument(const QString& path) {
   project->SetProjectFilename(projectFile);
   m_nReadErrors = project->GetLastReadErrorCount();
   m_bKeepOriginal = m_nReadErrors > 0;
+  m_bReadOnlyMarked = m_nReadErrors > 0;
+  const std::vector<VxProjectReadError> readErrors = VxLastProjectReadErrors();
   m_pLoader->ForgetProject();
   ReplaceProject(project);
+  m_ReadFrom = path;
   SetPathName(QString::fromUtf8(projectFile.chars()));
 
   CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(this);
@@ -162,6 +167,7 @@ bool CVexaDoc::OnOpenDocument(const QString& path) {
   if (OnGuiThread()) QDir::setCurrent(QFileInfo(path).absolutePath());
   BindProject();
   LoadThumbnails();
+  if (m_bReadOnlyMarked) VxPrompts::Message(VxDamagedProjectMessage(path, readErrors));
   if (!project->GetInstrumentSerialNumbers().empty())
     VxPrompts::Message(VxDocumentText(kInstrumentNotCalibratedString)
                            .arg(QString::fromUtf8(project->GetInstrumentName().chars())));
@@ -193,11 +199,17 @@ bool CVexaDoc::DoSave(const QString& path, bool replace) {
   QString target = path;
   if (target.isEmpty()) {
     QString proposal = m_PathName.isEmpty() ? GetTitle() : m_PathName;
+    // A damaged file is not offered as the place of the repaired project.
+    if (m_bReadOnlyMarked && !m_PathName.isEmpty()) {
+      const QFileInfo file(m_PathName);
+      proposal = file.dir().filePath(file.completeBaseName() + QStringLiteral("-neu.") + file.suffix());
+    }
     if (!SaveAsVexaFileDlg(proposal, VexaFilePro)) return false;
     target = proposal;
   }
   if (!OnSaveDocument(target)) return false;
   if (replace) {
+    m_bReadOnlyMarked = false;
     SetPathName(target);
     if (VxDocManager* manager = m_pTemplate ? m_pTemplate->GetManager() : nullptr)
       manager->AddToRecentFileList(target);
@@ -205,7 +217,7 @@ bool CVexaDoc::DoSave(const QString& path, bool replace) {
   return true;
 }
 
-bool CVexaDoc::DoFileSave() { return DoSave(m_PathName); }
+bool CVexaDoc::DoFileSave() { return DoSave(m_bReadOnlyMarked ? QString() : m_PathName); }
 
 bool CVexaDoc::Save() { return DoFileSave(); }
 
@@ -265,7 +277,8 @@ void CVexaDoc::UpdateAllViews(QWidget* sender, long lHint, CVxHint* hint) {
 }
 
 void CVexaDoc::UpdateFrameTitles() {
-  const QString title = GetTitle() + (IsModified() ? QStringLiteral("*") : QString());
+  const QString title = GetTitle() + (m_bReadOnlyMarked ? VxReadOnlyTitleMark() : QString()) +
+                        (IsModified() ? QStringLiteral("*") : QString());
   for (QWidget* frame : GetFrames())
     if (frame->property(kResourceProperty).toInt() == CVexaMFCTemplateStatic::kProjectResourceId)
       frame->setWindowTitle(title);

@@ -67,7 +67,8 @@ class CVexaDoc : public QObject, public CVxProjectBaseDoc, public VxFrameworkDoc
   // Saves under path; an empty path asks for a name first. With replace
   // the document takes the new name.
   bool DoSave(const QString& path, bool replace = true);
-  // Saves under the document's name (asking when it has none).
+  // Saves under the document's name (asking when it has none or is marked
+  // read-only).
   bool DoFileSave();
   // The close question of a modified document; true when it may close.
   bool SaveModified();
@@ -75,12 +76,21 @@ class CVexaDoc : public QObject, public CVxProjectBaseDoc, public VxFrameworkDoc
   void OnCloseDocument();
 
   bool IsModified() const;
+  // Whether "Speichern" has something to do: changes, or no file yet.
+  bool NeedsSave() const { return IsModified() || m_PathName.isEmpty(); }
   const QString& GetPathName() const { return m_PathName; }
+  // The file the project was read from (an instrument job's name differs
+  // from the project's); empty for new documents.
+  const QString& GetReadFrom() const { return m_ReadFrom; }
   // The file name without folder, else the template's name for new
   // documents ("untitled").
   QString GetTitle() const;
   // Syntax errors found when the file was read.
   int GetReadErrorCount() const { return m_nReadErrors; }
+  // A project read with errors is marked read-only (its title says so): its
+  // damaged file is never saved over by a plain save or the automatic save;
+  // its first save goes through the save-as dialog and clears the mark.
+  bool IsReadOnlyMarked() const { return m_bReadOnlyMarked; }
 
   // ---- frames and views
   // The frame shows this document: it keeps the document alive and asks
@@ -92,7 +102,7 @@ class CVexaDoc : public QObject, public CVxProjectBaseDoc, public VxFrameworkDoc
   QList<QWidget*> GetViews() const;
   // OnUpdate of every view but the sender.
   void UpdateAllViews(QWidget* sender, long lHint = 0, CVxHint* hint = nullptr);
-  // "<title>" or "<title>*" on every frame.
+  // "<title>" or "<title>*" on every frame, with the read-only mark.
   void UpdateFrameTitles();
 
   // While one exists the document outlives the loss of its last frame.
@@ -142,11 +152,13 @@ class CVexaDoc : public QObject, public CVxProjectBaseDoc, public VxFrameworkDoc
 
   CVexaDocTemplate* m_pTemplate;
   QString m_PathName;
+  QString m_ReadFrom;
   VxPhotoDesc m_CurrentPhoto;
   unsigned int m_nCurrentPointCloud = 0;
   int m_nReadErrors = 0;
   // The next save under the name read keeps a copy of the original file.
   bool m_bKeepOriginal = false;
+  bool m_bReadOnlyMarked = false;
   QList<QPointer<QWidget>> m_Frames;
   QList<QPointer<QWidget>> m_Views;
   int m_nKeepAlive = 0;

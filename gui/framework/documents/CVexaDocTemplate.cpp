@@ -7,6 +7,7 @@
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVexaView.h"
 #include "gui/framework/documents/VxDocManager.h"
+#include "gui/framework/documents/VxImageDocFrame.h"
 #include "gui/images/CImageView.h"
 
 #include <QMdiArea>
@@ -24,6 +25,13 @@ QString CVexaDocTemplate::GetDocString(DocStringIndex index) const {
 }
 
 CVexaDoc* CVexaDocTemplate::OpenDocumentFile(const QString& path, bool visible) {
+  // A second, independent copy of an open project would lose the changes
+  // of whichever copy is saved first: its window comes to the front instead.
+  if (CVexaDoc* open = m_pManager ? m_pManager->FindDocument(path) : nullptr) {
+    m_pManager->AddToRecentFileList(path);
+    VxDocManager::ActivateDocument(open);
+    return open;
+  }
   auto* doc = new CVexaDoc(this);
   const bool ok = path.isEmpty() ? doc->OnNewDocument() : doc->OnOpenDocument(path);
   if (!ok) {
@@ -74,11 +82,7 @@ void VxPlaceViewInFrame(QWidget* frame, QWidget* view) {
   layout->addWidget(view);
 }
 
-QWidget* VxCreateDocumentFrame(CVexaDoc*) {
-  auto* frame = new QMdiSubWindow();
-  frame->setAttribute(Qt::WA_DeleteOnClose);
-  return frame;
-}
+QWidget* VxCreateDocumentFrame(CVexaDoc*) { return new VxImageDocFrame(); }
 
 QWidget* VxCreateProjectFrame(CVexaDoc* doc) {
   auto* frame = new CProjectFrame(doc);

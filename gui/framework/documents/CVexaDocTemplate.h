@@ -36,7 +36,8 @@ class CVexaDocTemplate {
   void SetManager(VxDocManager* manager) { m_pManager = manager; }
 
   // A new document (empty path) or the file opened as one, with its first
-  // frame; null when the file cannot be read.
+  // frame; null when the file cannot be read. A file that is open already
+  // is not read again: its document's window is activated and returned.
   CVexaDoc* OpenDocumentFile(const QString& path, bool visible = true);
   // A new frame with its first view for the document; null without
   // factories.
@@ -55,8 +56,8 @@ class CVexaDocTemplate {
 // Places the view as the frame's central widget (a QMdiSubWindow's widget,
 // else the frame's only child filling it).
 void VxPlaceViewInFrame(QWidget* frame, QWidget* view);
-// The frame of the two templates' windows: an MDI child that deletes
-// itself when closed.
+// The frame of the photo windows (VxImageDocFrame): an MDI child that
+// deletes itself when closed.
 QWidget* VxCreateDocumentFrame(CVexaDoc* doc);
 // The project window (CProjectFrame) and its first view, the project tree:
 // the project template's factories.

@@ -4,6 +4,7 @@
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVexaDocTemplate.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -96,6 +97,37 @@ bool VxDocManager::SaveAllModified() {
 
 void VxDocManager::CloseAllDocuments() {
   while (!m_Documents.empty()) m_Documents.back()->OnCloseDocument();
+}
+
+namespace {
+
+QString Canonical(const QString& path) {
+  const QFileInfo file(path);
+  const QString canonical = file.canonicalFilePath();
+  return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+CVexaDoc* VxDocManager::FindDocument(const QString& path) const {
+  if (path.isEmpty()) return nullptr;
+  const QString wanted = Canonical(path);
+  for (CVexaDoc* doc : m_Documents) {
+    for (const QString& own : {doc->GetPathName(), doc->GetReadFrom()})
+      if (!own.isEmpty() && Canonical(own) == wanted) return doc;
+  }
+  return nullptr;
+}
+
+void VxDocManager::ActivateDocument(CVexaDoc* doc) {
+  const QList<QWidget*> frames = doc ? doc->GetFrames() : QList<QWidget*>();
+  if (frames.isEmpty()) return;
+  QWidget* frame = frames.front();
+  if (frame->isMinimized()) frame->showNormal();
+  if (auto* child = qobject_cast<QMdiSubWindow*>(frame); child && child->mdiArea())
+    child->mdiArea()->setActiveSubWindow(child);
+  else
+    frame->raise();
 }
 
 void VxDocManager::SetMdiArea(QMdiArea* area) { m_pMdiArea = area; }

@@ -53,6 +53,11 @@ class VxDocManager {
   void AddDocument(CVexaDoc* doc);
   void RemoveDocument(CVexaDoc* doc);
   const std::vector<CVexaDoc*>& GetDocuments() const { return m_Documents; }
+  // The open document of the file (its project file, or the file it was
+  // read from, compared as canonical paths); null when none.
+  CVexaDoc* FindDocument(const QString& path) const;
+  // Brings the document's first window to the front of the MDI area.
+  static void ActivateDocument(CVexaDoc* doc);
   // The close question of every modified document; false when one is
   // cancelled (or its save fails).
   bool SaveAllModified();

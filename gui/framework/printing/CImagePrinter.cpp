@@ -68,6 +68,10 @@ CImagePrinter& CImagePrinter::Instance() {
 void CImagePrinter::SetProject(VxProject* project) {
   m_pProject = project;
   m_Formatter.SetProject(project);
+  // A photo of the project printed before may be gone with its document;
+  // a single picture is always set after its project.
+  m_pPhoto = nullptr;
+  m_Formatter.SetPhoto(nullptr);
 }
 
 QWidget* CImagePrinter::DialogParent() const {

@@ -155,6 +155,8 @@ TEST_F(Documents, ATruncatedProjectOpensAndItsFirstSaveKeepsTheOriginal) {
   CVexaDoc* doc = Open(path);
   ASSERT_NE(doc, nullptr);
   EXPECT_GT(doc->GetReadErrorCount(), 0);
+  // Its first save asks where; chosen the same name anyway, the original is kept.
+  VxPrompts::QueueAnswer(path);
   ASSERT_TRUE(doc->DoFileSave());
   EXPECT_EQ(ReadBytes(Path("small-block.bak")), original);
   // Only the first save keeps it.

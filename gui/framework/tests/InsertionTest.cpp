@@ -137,6 +137,7 @@ TEST_F(Insertion, LoadVexaFileDispatchesByKind) {
   VxProject* source = sample->GetProject();
   ASSERT_NE(source->WriteAorFile(Path("photos.aor").toUtf8().constData(), false, true), 0);
   ASSERT_NE(source->WriteImoFile(Path("photos.imo").toUtf8().constData(), false), 0);
+  sample->OnCloseDocument();  // an open project would only be activated
   WriteBytes(Path("extra.coo"), "501 0 1 2 3\n");
   WriteBytes(Path("notes.txt"), "x");
 
@@ -163,6 +164,8 @@ TEST_F(Insertion, LoadVexaFileDispatchesByKind) {
 
   const size_t documents = m_pManager->GetDocuments().size();
   EXPECT_EQ(load(Path("small-block.pro")), 1);  // opened as a document
+  EXPECT_EQ(m_pManager->GetDocuments().size(), documents + 1);
+  EXPECT_EQ(load(Path("small-block.pro")), 1);  // once
   EXPECT_EQ(m_pManager->GetDocuments().size(), documents + 1);
 
   VxPrompts::TakeRecordedTexts();

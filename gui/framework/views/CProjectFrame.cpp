@@ -234,6 +234,11 @@ void CProjectFrame::OnMinute() {
   m_nMinutes = 0;
   CVexaDoc* doc = GetDocument();
   if (doc == nullptr || !doc->IsModified() || !CVexaAppBaseStatic::IsGuiEnabled()) return;
+  if (doc->IsReadOnlyMarked()) {
+    // Its file was read with errors: only the user may choose where it goes.
+    VxApplicationLogger::LogText(3, "Automatische Sicherung übersprungen: das Projekt ist schreibgeschützt geöffnet.");
+    return;
+  }
   if (doc->GetPathName().isEmpty()) {
     VxApplicationLogger::LogText(3, "Automatic save skipped: the project has no file name yet.");
     return;

@@ -461,4 +461,15 @@ void CThumbnailView::BuildCommands() {
   auto printable = [this](VxCmdUI& ui) { ui.Enable(Project() != nullptr); };
   m_Commands.On(kPrintOverview, [this] { PrintOverview(VxImagePrinter::kOverview); }, printable);
   m_Commands.On(kPrintOverviewRectified, [this] { PrintOverview(VxImagePrinter::kOverviewRectified); }, printable);
+  // "Drucken" of the file menu prints the overview the grid shows.
+  m_Commands.On(
+      kFilePrint,
+      [this] { PrintOverview(GetRectifiedMode() ? VxImagePrinter::kOverviewRectified : VxImagePrinter::kOverview); },
+      [this](VxCmdUI& ui) {
+        VxProject* project = Project();
+        const int photos = !project ? 0
+                           : GetRectifiedMode() ? project->GetOrthoPhotoList()->Count()
+                                                : project->GetPhotoList()->Count();
+        ui.Enable(photos > 0);
+      });
 }

@@ -54,6 +54,7 @@ class CThumbnailView : public CVexaView, public VxObserver, public VxCommandTarg
     kSizeSmall = 35655,
     kSizeMedium = 35656,
     kSizeLarge = 35657,
+    kFilePrint = 57607,
   };
   static constexpr const char* kSizeModeValue = "CThumbnailViewThumbnailSizeMode";
   static constexpr int kRepaintDelayMs = 500;

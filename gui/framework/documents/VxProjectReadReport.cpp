@@ -1,0 +1,32 @@
+#include "gui/framework/documents/VxProjectReadReport.h"
+
+#include "compute/project/VxProjectReadErrors.h"
+
+QString VxReadErrorCause(const VxProjectReadError& error) {
+  if (error.detail == ParserDetailCountBeyondInput)
+    return QStringLiteral("eine Anzahl ist größer als der Rest der Datei");
+  switch (error.status) {
+    // The reader passed over a block it does not know.
+    case ParserStatusOK: return QStringLiteral("unbekannter Eintrag, übersprungen");
+    case ParserStatusEOF: return QStringLiteral("die Datei endet mitten in einem Block");
+    case ParserErrorStream: return QStringLiteral("die Datei kann hier nicht weitergelesen werden");
+    case ParserErrorUnterminatedString: return QStringLiteral("ein Text in Anführungszeichen wird nicht geschlossen");
+    case ParserErrorInvalidNumber: return QStringLiteral("ungültige Zahl");
+    case ParserErrorNotSpecifiedToken: return QStringLiteral("unerwarteter Eintrag");
+  }
+  return QStringLiteral("unbekannter Fehler");
+}
+
+QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProjectReadError>& errors) {
+  QString text = QStringLiteral("Das Projekt\n%1\nkonnte nicht vollständig gelesen werden:\n").arg(path);
+  const int count = static_cast<int>(errors.size());
+  for (int i = 0; i < count && i < kMaxListedErrors; ++i)
+    text += QStringLiteral("\nZeile %1: %2").arg(errors[i].line).arg(VxReadErrorCause(errors[i]));
+  if (count > kMaxListedErrors) text += QStringLiteral("\n... und %1 weitere Fehler").arg(count - kMaxListedErrors);
+  text += QStringLiteral(
+      "\n\nEs ist schreibgeschützt geöffnet, damit die Datei nicht mit dem unvollständig gelesenen Inhalt "
+      "überschrieben wird. Speichern Sie es unter einem neuen Namen.");
+  return text;
+}
+
+QString VxReadOnlyTitleMark() { return QStringLiteral(" [schreibgeschützt]"); }

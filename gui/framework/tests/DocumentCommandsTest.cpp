@@ -1,0 +1,288 @@
+// The document as a user meets it in the main window: "Speichern" (Ctrl+S)
+// and "Drucken" through the router, one document per project file, and a
+// project whose file could be read only in part.
+
+#include "AppFixtures.h"
+
+#include "compute/project/VxProject.h"
+#include "gui/framework/documents/VxDocumentCommands.h"
+#include "gui/framework/documents/VxImageDocFrame.h"
+#include "gui/framework/documents/VxPhotoWindows.h"
+#include "gui/framework/documents/VxProjectReadReport.h"
+#include "gui/framework/printing/CImagePrinter.h"
+#include "gui/framework/printing/CVexaPageSetupDialog.h"
+#include "gui/framework/views/CProjectFrame.h"
+#include "imaging/VexaGmImage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace framework_test;
+
+namespace {
+
+constexpr unsigned kSave = 57603;
+constexpr unsigned kPrint = 57607;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class DocumentCommands : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(m_Dir.isValid());
+    m_PreviousFolder = QDir::currentPath();
+    ASSERT_TRUE(App().InitInstance());
+  }
+  void TearDown() override {
+    CImagePrinter::Instance().SetDialogRunner(nullptr);
+    AppTest::TearDown();
+    QDir::setCurrent(m_PreviousFolder);
+  }
+
+  QString Path(const QString& name) const { return m_Dir.filePath(name); }
+  // The sample project copied into the temporary folder; its .pro path.
+  QString CopySample() {
+    const QString source = QStringLiteral(VEXA_SOURCE_DIR "/examples/small-block/");
+    for (const char* name : {"small-block.pro", "small-block.coo", "small-block.coo2", "small-block.vxptc"})
+      QFile::copy(source + name, Path(name));
+    return Path("small-block.pro");
+  }
+  // Opened as the open command and the recent files do.
+  CVexaDoc* Open(const QString& path) {
+    return dynamic_cast<CVexaDoc*>(CVexaAppBaseStatic::OpenVexaDocument(path));
+  }
+  // The document's window becomes the active one.
+  CVexaDoc* Activate(CVexaDoc* doc) {
+    if (doc) Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetFrames().value(0)));
+    return doc;
+  }
+  // "Neu": the newest document.
+  CVexaDoc* NewDocument() {
+    App().OnFileNew();
+    const std::vector<CVexaDoc*>& documents = App().GetDocManager()->GetDocuments();
+    return documents.empty() ? nullptr : Activate(documents.back());
+  }
+  QMdiArea* Area() { return App().GetMainFrame()->MdiArea(); }
+  VxCmdUI State(unsigned id) { return App().Router().QueryState(id); }
+  // What Ctrl+S does: the shared action of the menu and the tool bar.
+  void Trigger(unsigned id) {
+    App().Router().UpdateAllActions();
+    App().Router().Action(id)->trigger();
+  }
+
+  // Prints go to a PDF file; the page setup is confirmed as shown.
+  QString PrintIntoPdf(const char* name) {
+    const QString pdf = Path(name);
+    CImagePrinter& printer = CImagePrinter::Instance();
+    printer.GetPrinter().setOutputFormat(QPrinter::PdfFormat);
+    printer.GetPrinter().setOutputFileName(pdf);
+    printer.SetDialogRunner([](CVexaPageSetupDialog& dialog) {
+      dialog.accept();
+      return true;
+    });
+    return pdf;
+  }
+  // Two photos with image files of their own.
+  void AddPhotosWithImages(VxProject* project) {
+    VexaGmImage::InitMagick();
+    for (unsigned id : {101u, 102u}) {
+      const QString file = Path(QStringLiteral("photo%1.jpg").arg(id));
+      VexaGmImage image(GearRect(120, 80), Magick::Color("green"));
+      ASSERT_TRUE(image.WriteFile(file.toStdString()));
+      auto* photo = new VxPhoto(id, file.toUtf8().constData());
+      photo->SetDigiRegion(VxRegion(0.0, 0.0, 119.0, 79.0));
+      project->GetPhotoList()->Add(photo);
+    }
+  }
+
+  QTemporaryDir m_Dir;
+  QString m_PreviousFolder;
+};
+
+TEST_F(DocumentCommands, CtrlSWritesTheChangedPointToItsFile) {
+  const QString path = CopySample();
+  CVexaDoc* doc = Activate(Open(path));
+  ASSERT_NE(doc, nullptr);
+  // Nothing to save yet.
+  EXPECT_FALSE(State(kSave).enabled);
+
+  VxPoint* point = doc->GetProject()->GetCooList()->First();
+  ASSERT_NE(point, nullptr);
+  const unsigned id = point->GetId();
+  point->X += 0.125;
+  const double x = point->X;
+  doc->GetProject()->SetDirty(true);
+  EXPECT_TRUE(State(kSave).enabled);
+  EXPECT_EQ(App().Router().Action(kSave)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+
+  const QByteArray before = ReadAll(Path("small-block.coo"));
+  Trigger(kSave);
+  EXPECT_NE(ReadAll(Path("small-block.coo")), before);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(State(kSave).enabled);
+  EXPECT_TRUE(VxPrompts::TakeRecordedTexts().isEmpty());  // saved without asking
+
+  VxProject reread;
+  ASSERT_NE(reread.Read(path.toUtf8().constData()), 0);
+  const VxPoint* saved = reread.GetCooList()->Find(id);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_NEAR(saved->X, x, 1e-6);
+}
+
+TEST_F(DocumentCommands, SavingANewProjectAsksForItsName) {
+  CVexaDoc* doc = NewDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->GetPathName().isEmpty());
+  EXPECT_TRUE(State(kSave).enabled);
+
+  // Cancelled: nothing written, still untitled.
+  VxPrompts::QueueAnswer(QString());
+  Trigger(kSave);
+  EXPECT_TRUE(doc->GetPathName().isEmpty());
+  EXPECT_TRUE(QDir(m_Dir.path()).entryList(QDir::Files).isEmpty());
+
+  VxPrompts::QueueAnswer(Path("named.pro"));
+  Trigger(kSave);
+  EXPECT_EQ(doc->GetPathName(), Path("named.pro"));
+  EXPECT_TRUE(QFileInfo::exists(Path("named.pro")));
+  EXPECT_EQ(doc->GetFrames().front()->windowTitle(), "named.pro");
+}
+
+TEST_F(DocumentCommands, PrintOfTheProjectWindowAndOfAPhotoWindowMakeAPdf) {
+  CVexaDoc* doc = Activate(Open(CopySample()));
+  ASSERT_NE(doc, nullptr);
+  VxProject* project = doc->GetProject();
+  project->GetPhotoList()->Destroy();  // the sample's photos have no image files
+  EXPECT_FALSE(State(kPrint).enabled);  // no photo to print
+  AddPhotosWithImages(project);
+  ASSERT_TRUE(State(kPrint).enabled);
+
+  // The project window's overview.
+  const QString overview = PrintIntoPdf("overview.pdf");
+  Trigger(kPrint);
+  ASSERT_TRUE(QFileInfo::exists(overview));
+  EXPECT_TRUE(ReadAll(overview).startsWith("%PDF"));
+
+  // A photo window prints its photo.
+  ASSERT_EQ(CreatePhotoWindow(doc, project->FindPhoto(101u)), 1);
+  auto* frame = qobject_cast<VxImageDocFrame*>(Area()->activeSubWindow());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->ImageView(), nullptr);
+  EXPECT_TRUE(State(kPrint).enabled);
+  const QString single = PrintIntoPdf("photo.pdf");
+  Trigger(kPrint);
+  ASSERT_TRUE(QFileInfo::exists(single));
+  EXPECT_TRUE(ReadAll(single).startsWith("%PDF"));
+  // Saving is the document's, whichever of its windows is active.
+  project->SetDirty(true);
+  EXPECT_TRUE(State(kSave).enabled);
+}
+
+TEST_F(DocumentCommands, AnOpenProjectIsActivatedNotOpenedTwice) {
+  const QString path = CopySample();
+  CVexaDoc* first = Open(path);
+  ASSERT_NE(first, nullptr);
+  first->GetProject()->GetCooList()->First()->X += 1;  // unsaved work
+  first->GetProject()->SetDirty(true);
+  CVexaDoc* other = NewDocument();
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, first);
+  ASSERT_EQ(CVexaDoc::GetDoc(), other);
+
+  // The same file again, also written another way: the open document's
+  // window comes to the front, its changes kept.
+  for (const QString& again : {path, m_Dir.path() + "/./small-block.pro"}) {
+    CVexaDoc* second = Open(again);
+    EXPECT_EQ(second, first) << again.toStdString();
+    EXPECT_EQ(CVexaDoc::GetDoc(), first);
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_EQ(App().GetDocManager()->GetDocuments().size(), 2u);
+    EXPECT_EQ(Area()->subWindowList().size(), 2);
+    Activate(other);
+  }
+}
+
+TEST_F(DocumentCommands, ADamagedProjectIsReportedMarkedAndNeverSavedOverItsFile) {
+  const QString path = CopySample();
+  QByteArray damaged = ReadAll(path);
+  damaged.truncate(damaged.indexOf("PHOTO") + 40);  // inside the first photo block
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+  }
+  CVexaDoc* doc = Activate(Open(path));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_GT(doc->GetReadErrorCount(), 0);
+
+  // One message with each error's line and cause in words.
+  const QStringList shown = VxPrompts::TakeRecordedTexts();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Das Projekt\n%1\nkonnte nicht vollständig gelesen werden:").arg(path)))
+      << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains(QRegularExpression("\nZeile [0-9]+: die Datei endet mitten in einem Block")))
+      << shown[0].toStdString();
+  EXPECT_FALSE(shown[0].contains("ParserStatus")) << shown[0].toStdString();
+  EXPECT_TRUE(doc->IsReadOnlyMarked());
+  EXPECT_EQ(doc->GetFrames().front()->windowTitle(), "small-block.pro [schreibgeschützt]");
+
+  // Changed, then the automatic save and a plain save: the damaged file stays.
+  doc->GetProject()->SetDirty(true);
+  VxGeneralVexaSettings settings = sVxGeneralVexaSettings.Get();
+  settings.m_nAutoSave = 1;
+  settings.m_nBackupInterval = 1;
+  sVxGeneralVexaSettings.Set(settings);
+  auto* frame = qobject_cast<CProjectFrame*>(doc->GetFrames().front());
+  ASSERT_NE(frame, nullptr);
+  frame->OnMinute();
+  EXPECT_EQ(ReadAll(path), damaged);
+  EXPECT_TRUE(VxPrompts::TakeRecordedTexts().isEmpty());  // the automatic save asks nothing
+
+  VxPrompts::QueueAnswer(QString());  // the save-as dialog, cancelled
+  Trigger(kSave);
+  EXPECT_EQ(ReadAll(path), damaged);
+  EXPECT_TRUE(doc->IsModified());
+
+  // The first save goes through save-as; then the mark is gone.
+  VxPrompts::QueueAnswer(Path("repaired.pro"));
+  Trigger(kSave);
+  EXPECT_EQ(ReadAll(path), damaged);
+  EXPECT_TRUE(QFileInfo::exists(Path("repaired.pro")));
+  EXPECT_FALSE(doc->IsReadOnlyMarked());
+  EXPECT_EQ(doc->GetFrames().front()->windowTitle(), "repaired.pro");
+}
+
+TEST(DamagedProjectMessage, NamesEachCauseAndCountsTheRest) {
+  struct Case {
+    VxProjectReadError error;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {{7, ParserStatusOK, ParserDetailNone}, "unbekannter Eintrag, übersprungen"},
+      {{8, ParserStatusEOF, ParserDetailNone}, "die Datei endet mitten in einem Block"},
+      {{9, ParserErrorStream, ParserDetailNone}, "die Datei kann hier nicht weitergelesen werden"},
+      {{9, ParserErrorStream, ParserDetailCountBeyondInput}, "eine Anzahl ist größer als der Rest der Datei"},
+      {{10, ParserErrorUnterminatedString, ParserDetailNone}, "ein Text in Anführungszeichen wird nicht geschlossen"},
+      {{11, ParserErrorInvalidNumber, ParserDetailNone}, "ungültige Zahl"},
+      {{12, ParserErrorNotSpecifiedToken, ParserDetailNone}, "unerwarteter Eintrag"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VxReadErrorCause(c.error), QString::fromUtf8(c.cause)) << c.error.line;
+
+  std::vector<VxProjectReadError> many(kMaxListedErrors + 3, {5, ParserErrorInvalidNumber, ParserDetailNone});
+  const QString text = VxDamagedProjectMessage("/p/x.pro", many);
+  EXPECT_EQ(text.count("Zeile 5: ungültige Zahl"), kMaxListedErrors);
+  EXPECT_TRUE(text.contains("\n... und 3 weitere Fehler\n")) << text.toStdString();
+}
+
+}  // namespace
