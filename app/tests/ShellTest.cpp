@@ -231,8 +231,10 @@ TEST_F(Vx10Shell, TheSampleOpensInTheProjectWindow) {
   VxPhoto* first = CVexaAppBaseStatic::GetCurrentVexaProject()->GetPhotoList()->First();
   tree->Tree()->setCurrentItem(tree->GetPhotoItem(first));
   ASSERT_TRUE(app.Router().QueryState(CThumbnailView::kDelete).enabled);
+  VxPrompts::QueueAnswer("yes");  // the question naming the photo
   app.Router().Dispatch(CThumbnailView::kDelete);
   EXPECT_EQ(tree->GroupItem(CProjectTreeView::kDigitalPhotos)->childCount(), 3);
+  ASSERT_EQ(VxPrompts::TakeRecordedTexts().size(), 1);
 
   // Closing the changed project asks; "Nein" leaves the file as it was.
   const QByteArray before = [&] {

@@ -124,6 +124,12 @@ void CDlgSettings::accept() {
   QDialog::accept();
 }
 
+void CDlgSettings::reject() {
+  for (CVexaPropertyPage* page : m_Pages)
+    if (page->IsInitialised()) page->OnCancel();
+  QDialog::reject();
+}
+
 void CDlgSettings::AcceptSettings() {
   m_Settings.WriteToRegistry();
   m_Settings.SetSettings();

@@ -53,6 +53,8 @@ class CDlgSettings : public QDialog {
 
  public slots:
   void accept() override;
+  // Cancel: the pages take back what they changed in the project at once.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -62,6 +62,8 @@ class CVexaPropertyPage : public QWidget {
   virtual bool OnKillActive() { return UpdateData(true); }
   // The sheet is accepted (after OnKillActive of the current page).
   virtual void OnOK() {}
+  // The sheet is cancelled: what the page changed at once goes back.
+  virtual void OnCancel() {}
   bool IsInitialised() const { return m_bInitialised; }
 
   // Controls ↔ copy (save: controls into the copy); false when a plain

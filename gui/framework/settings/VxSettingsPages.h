@@ -8,6 +8,7 @@
 
 #include "core/model/VxCameraList.h"
 #include "gui/framework/settings/CVexaPropertyPage.h"
+#include "gui/framework/settings/VxManipulationBackup.h"
 
 #include <memory>
 
@@ -95,9 +96,15 @@ class CPropPageSettingsOrient : public CVexaPropertyPage {
   bool DoDataExchange(bool save) override;
 };
 
+// The project actions act at once, as their texts promise; the destructive
+// ones ask first, naming what goes. Cancelling the sheet puts back what any
+// of them changed.
 class CPropPageSettingsExtras : public CVexaPropertyPage {
  public:
   CPropPageSettingsExtras();
+
+  void OnOK() override;
+  void OnCancel() override;
 
   void OnDeleteComputedPoints();
   void OnDeleteAllPoints();
@@ -113,6 +120,10 @@ class CPropPageSettingsExtras : public CVexaPropertyPage {
  private:
   // With Ctrl: every image measurement of the project and its photos.
   void DeleteImageMeasurementsOnCtrl();
+  // The question before deleting points; true to go on.
+  bool AskDeletePoints(bool computedOnly);
+
+  VxManipulationBackup m_Backup;
 };
 
 class CPropPageSettingsCAD : public CVexaPropertyPage {

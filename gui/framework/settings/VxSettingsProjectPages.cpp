@@ -242,6 +242,10 @@ void CPropPageSettingsExtras::OnInitDialog() {
   UpdateData(false);
 }
 
+void CPropPageSettingsExtras::OnOK() { m_Backup.Forget(); }
+
+void CPropPageSettingsExtras::OnCancel() { m_Backup.Restore(); }
+
 void CPropPageSettingsExtras::DeleteImageMeasurementsOnCtrl() {
   VxProject* project = Project();
   if (!project || !VxGetModifierKeys().ctrl) return;
@@ -249,25 +253,67 @@ void CPropPageSettingsExtras::DeleteImageMeasurementsOnCtrl() {
   for (VxPhoto* photo = project->GetPhotoList()->First(); photo; photo = photo->Next()) photo->GetImoList()->Destroy();
 }
 
+namespace {
+
+int CountComputedPoints(VxProject& project) {
+  int count = 0;
+  for (const VxPoint* point = project.GetCooList()->First(); point; point = point->Next())
+    count += point->GetControlFlags() == 0 ? 1 : 0;
+  return count;
+}
+
+int CountImageMeasurements(VxProject& project) {
+  int count = project.GetImoList()->Count();
+  for (VxPhoto* photo = project.GetPhotoList()->First(); photo; photo = photo->Next())
+    count += photo->GetImoList()->Count();
+  return count;
+}
+
+}  // namespace
+
+bool CPropPageSettingsExtras::AskDeletePoints(bool computedOnly) {
+  VxProject& project = *Project();
+  const int points = computedOnly ? CountComputedPoints(project) : project.GetCooList()->Count();
+  const int measurements = VxGetModifierKeys().ctrl ? CountImageMeasurements(project) : 0;
+  if (points == 0 && measurements == 0) return true;  // nothing goes
+  QString text = computedOnly ? QStringLiteral("%1 berechnete Objektpunkte löschen? Die Passpunkte bleiben erhalten.")
+                              : QStringLiteral("Alle %1 Objektpunkte löschen?");
+  text = text.arg(points);
+  if (measurements > 0) text += QStringLiteral("\nAuch alle %1 Bildmessungen werden gelöscht.").arg(measurements);
+  return VxPrompts::Question(text, false);
+}
+
 void CPropPageSettingsExtras::OnDeleteComputedPoints() {
-  if (!Project()) return;
+  if (!Project() || !AskDeletePoints(true)) return;
+  m_Backup.Take(Project());
   DeleteImageMeasurementsOnCtrl();
   Project()->DeleteAllCoo(true);
 }
 
 void CPropPageSettingsExtras::OnDeleteAllPoints() {
-  if (!Project()) return;
+  if (!Project() || !AskDeletePoints(false)) return;
+  m_Backup.Take(Project());
   DeleteImageMeasurementsOnCtrl();
   Project()->DeleteAllCoo(false);
 }
 
 void CPropPageSettingsExtras::OnResetOrientations() {
-  if (VxProject* project = Project()) project->DeletePhotoAor();
+  VxProject* project = Project();
+  if (!project) return;
+  int oriented = 0;
+  for (const VxPhoto* photo = project->GetPhotoList()->First(); photo; photo = photo->Next())
+    oriented += photo->HasAOR() ? 1 : 0;
+  if (oriented > 0 &&
+      !VxPrompts::Question(QStringLiteral("Die Orientierungen von %1 Bildern zurücksetzen?").arg(oriented), false))
+    return;
+  m_Backup.Take(project);
+  project->DeletePhotoAor();
 }
 
 void CPropPageSettingsExtras::OnGenerateCameraList() {
   VxProject* project = Project();
   if (!project) return;
+  m_Backup.Take(project);
   project->GenerateCamerasFromProject(false);
   // Accepting the sheet must not replace the new list by the camera file.
   m_pSettings->m_bCameraFileChanged = 0;
@@ -277,13 +323,16 @@ void CPropPageSettingsExtras::OnChangePhotoPath() {
   VxProject* project = Project();
   if (!project) return;
   if (VxGetModifierKeys().ctrl) {
+    m_Backup.Take(project);
     project->ChangePathToPhotos(String());
     return;
   }
   const QString folder = VxPrompts::FolderName(
       this, QStringLiteral("Klicken Sie auf den Ordner der jetzt die Bilder ihres Projektes enthält."),
       ToQ(project->GetProjectFolder()));
-  if (!folder.isEmpty()) project->ChangePathToPhotos(ToS(folder));
+  if (folder.isEmpty()) return;
+  m_Backup.Take(project);
+  project->ChangePathToPhotos(ToS(folder));
 }
 
 void CPropPageSettingsExtras::OnManageThumbnails() {

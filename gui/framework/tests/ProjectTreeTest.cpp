@@ -148,6 +148,14 @@ TEST_F(ProjectTree, SelectingAPhotoTellsTheOtherViewsAndDeleteRemovesTheLeaf) {
   // The delete command of the tree's table.
   const VxCommandTable::Entry* remove = tree->Commands().Find(35509);
   ASSERT_NE(remove, nullptr);
+  // It asks first, naming what goes: "Nein" keeps it.
+  VxPrompts::QueueAnswer("no");
+  remove->handler();
+  ASSERT_NE(tree->GetPointCloudItem(cloud), nullptr);
+  const QStringList asked = VxPrompts::TakeRecordedTexts();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Punktwolke %1").arg(cloud->GetId()))) << asked[0].toStdString();
+  VxPrompts::QueueAnswer("yes");
   remove->handler();
   EXPECT_EQ(tree->GetPointCloudItem(cloud), nullptr);
   for (unsigned id : {35562u, 35573u, 35525u, 35574u, 35563u, 35561u, 35602u, 35647u, 35648u})
@@ -214,6 +222,7 @@ TEST_F(ProjectTree, RightButtonShowsThePhotoMenuOnPhotosAndTheInsertMenuOnEmptyS
 
   // The chosen command runs on the right-clicked photo.
   answer = 35509;
+  VxPrompts::QueueAnswer("yes");
   rightClick(pointOf(tree->GetPhotoItem(analog)));
   EXPECT_EQ(project->FindPhoto(78u), nullptr);
   EXPECT_EQ(tree->GroupItem(CProjectTreeView::kAnalogPhotos)->childCount(), 0);

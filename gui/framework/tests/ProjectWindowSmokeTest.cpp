@@ -91,8 +91,10 @@ TEST_F(ProjectWindowSmoke, ClosingAfterDeletingAPhotoAsks) {
     QPointer<CVexaDoc> alive(doc);
     CProjectTreeView* tree = frame->Tree();
     tree->Tree()->setCurrentItem(tree->GetPhotoItem(doc->GetProject()->GetPhotoList()->First()));
+    VxPrompts::QueueAnswer("yes");  // the question before the photo goes
     tree->OnDelete();
     EXPECT_EQ(tree->GroupItem(CProjectTreeView::kDigitalPhotos)->childCount(), 3);
+    VxPrompts::TakeRecordedTexts();
     VxPrompts::QueueAnswer(c.answer);
     EXPECT_EQ(frame->close(), c.closed) << c.answer;
     DeleteLater();

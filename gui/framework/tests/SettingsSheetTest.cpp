@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace framework_test;
 
@@ -252,32 +253,76 @@ TEST_F(SettingsSheet, PhotoCdRadioIsStoredAndReselectedAndTextInAPlainNumberFiel
   }
 }
 
-TEST_F(SettingsSheet, ManipulationButtonsActAtOnceAndSurviveCancel) {
+TEST_F(SettingsSheet, ManipulationButtonsAskActAtOnceAndCancelPutsTheProjectBack) {
   VxProject project;
   const auto fill = [&project] {
     project.GetCooList()->Destroy();
     project.GetCooList()->Add(new VxPoint(1, 0, 0, 0, 7));  // control point
     project.GetCooList()->Add(new VxPoint(2));
+    project.GetImoList()->Destroy();
     project.GetImoList()->Add(new VxPoint(5));
     if (!project.GetPhotoList()->First()) project.GetPhotoList()->Add(new VxPhoto(1));
+    project.GetPhotoList()->First()->GetImoList()->Destroy();
     project.GetPhotoList()->First()->GetImoList()->Add(new VxPoint(2));
+    project.GetPhotoList()->First()->SetHasAOR(true);
+    project.SetDirty(false);
   };
   struct Case {
     int button;
     bool ctrl;
+    const char* question;
     int pointsLeft;
     bool measurementsLeft;
+    bool oriented;
   };
-  const Case cases[] = {{1567, false, 1, true}, {1567, true, 1, false}, {1565, false, 0, true}, {1565, true, 0, false}};
+  const Case cases[] = {
+      {1567, false, "1 berechnete Objektpunkte löschen? Die Passpunkte bleiben erhalten.", 1, true, true},
+      {1567, true,
+       "1 berechnete Objektpunkte löschen? Die Passpunkte bleiben erhalten.\nAuch alle 2 Bildmessungen werden gelöscht.",
+       1, false, true},
+      {1565, false, "Alle 2 Objektpunkte löschen?", 0, true, true},
+      {1565, true, "Alle 2 Objektpunkte löschen?\nAuch alle 2 Bildmessungen werden gelöscht.", 0, false, true},
+      {1566, false, "Die Orientierungen von 1 Bildern zurücksetzen?", 2, true, false},
+  };
+  const auto state = [&project] {
+    return std::make_tuple(project.GetCooList()->Count(), project.GetImoList()->Count() > 0,
+                           project.GetPhotoList()->First()->GetImoList()->Count() > 0,
+                           project.GetPhotoList()->First()->HasAOR());
+  };
   for (const Case& c : cases) {
-    fill();
+    SCOPED_TRACE(testing::Message() << c.button << " ctrl " << c.ctrl);
     VxSetModifierKeySource([c] { return VxModifierKeys{false, c.ctrl, false}; });
-    Sheet sheet(&project);
-    sheet.At<QPushButton>(kExtras, c.button)->click();
-    sheet.Cancel();
-    EXPECT_EQ(project.GetCooList()->Count(), c.pointsLeft) << c.button << c.ctrl;
-    EXPECT_EQ(project.GetImoList()->Count() > 0, c.measurementsLeft) << c.button << c.ctrl;
-    EXPECT_EQ(project.GetPhotoList()->First()->GetImoList()->Count() > 0, c.measurementsLeft) << c.button << c.ctrl;
+    // "Nein" leaves everything.
+    fill();
+    {
+      Sheet sheet(&project);
+      VxPrompts::QueueAnswer("no");
+      sheet.At<QPushButton>(kExtras, c.button)->click();
+      EXPECT_EQ(VxPrompts::TakeRecordedTexts(), QStringList{QString::fromUtf8(c.question)});
+      EXPECT_EQ(state(), std::make_tuple(2, true, true, true));
+      sheet.Ok();
+    }
+    // "Ja" acts at once; Abbrechen puts it back, also the dirty flag.
+    {
+      Sheet sheet(&project);
+      VxPrompts::QueueAnswer("yes");
+      sheet.At<QPushButton>(kExtras, c.button)->click();
+      EXPECT_EQ(state(), std::make_tuple(c.pointsLeft, c.measurementsLeft, c.measurementsLeft, c.oriented));
+      EXPECT_TRUE(project.IsDirty());
+      sheet.Cancel();
+      EXPECT_EQ(state(), std::make_tuple(2, true, true, true));
+      EXPECT_FALSE(project.IsDirty());
+      EXPECT_EQ(project.GetCooList()->First()->GetControlFlags(), 7);
+    }
+    // OK keeps what was done.
+    {
+      Sheet sheet(&project);
+      VxPrompts::QueueAnswer("yes");
+      sheet.At<QPushButton>(kExtras, c.button)->click();
+      sheet.Ok();
+      EXPECT_EQ(state(), std::make_tuple(c.pointsLeft, c.measurementsLeft, c.measurementsLeft, c.oriented));
+    }
+    VxPrompts::TakeRecordedTexts();
   }
 
   // The accuracy unit changes at once as well.

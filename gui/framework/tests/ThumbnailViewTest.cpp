@@ -338,7 +338,18 @@ TEST_F(ThumbnailViewTest, ContextCommands) {
   m_pView->ContextMenu({2, 2}, {});
   EXPECT_FALSE(shown);
 
+  // Deleting asks first, naming the photo: "Nein" keeps it.
+  VxPrompts::QueueAnswer("no");
+  Choose({20, 40}, CThumbnailView::kDelete);
+  ASSERT_NE(Project().FindPhoto(1u), nullptr);
+  const QStringList asked = VxPrompts::TakeRecordedTexts();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith("Bild 1 - ")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].endsWith("aus dem Projekt entfernen?\nDie Bilddatei selbst bleibt erhalten."))
+      << asked[0].toStdString();
+
   // Deleting the menu photo forgets it; the list's removal lays out anew.
+  VxPrompts::QueueAnswer("yes");
   Choose({20, 40}, CThumbnailView::kDelete);
   EXPECT_EQ(Project().FindPhoto(1u), nullptr);
   EXPECT_EQ(m_pView->GetMenuPhoto().PhotoId, 0u);
@@ -352,6 +363,7 @@ TEST_F(ThumbnailViewTest, ContextCommands) {
   m_pView->RelayoutThumbnails();
   Paint();
   ASSERT_EQ(CellIds(), (std::vector<unsigned>{10, 2, 3}));
+  VxPrompts::QueueAnswer("yes");
   Choose({20, 40}, CThumbnailView::kDelete);
   EXPECT_EQ(Project().FirstZoriPano(), nullptr);
   EXPECT_TRUE(m_pView->GetCells().empty());

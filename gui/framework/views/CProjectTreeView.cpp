@@ -13,6 +13,7 @@
 #include "gui/framework/documents/CVxProjectDocHelper.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
+#include "gui/framework/views/VxDeleteQuestions.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -425,14 +426,22 @@ void CProjectTreeView::OnReseauMeasure() {
 void CProjectTreeView::OnDelete() {
   VxProject* project = Project();
   if (project == nullptr) return;
+  // Each asks first, naming what goes.
   switch (GetCurrentClass()) {
     case 3:
     case 5:
-      project->DeletePhoto(GetCurrentPhoto(), true);
+      if (VxAskRemovePhoto(GetCurrentPhoto())) project->DeletePhoto(GetCurrentPhoto(), true);
       break;
-    case 10: project->DeleteOrthoPhoto(GetCurrentOrthoPhoto()); break;
-    case 15: project->GetPointCloudContainer().Delete(GetCurrentPointCloud()); break;
-    case 17: project->GetMeshContainer().Delete(GetCurrentMesh()); break;
+    case 10:
+      if (VxAskRemoveOrthoPhoto(GetCurrentOrthoPhoto())) project->DeleteOrthoPhoto(GetCurrentOrthoPhoto());
+      break;
+    case 15:
+      if (VxAskRemovePointCloud(GetCurrentPointCloud()))
+        project->GetPointCloudContainer().Delete(GetCurrentPointCloud());
+      break;
+    case 17:
+      if (VxAskRemoveMesh(GetCurrentMesh())) project->GetMeshContainer().Delete(GetCurrentMesh());
+      break;
     default: break;
   }
 }

@@ -11,6 +11,7 @@
 #include "gui/framework/documents/VxPhotoWindows.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
 #include "gui/framework/printing/CImagePrinter.h"
+#include "gui/framework/views/VxDeleteQuestions.h"
 #include "gui/framework/views/VxThumbnailGrid.h"
 #include "gui/framework/views/VxThumbnailToolTip.h"
 #include "gui/images/CGmImageButton.h"
@@ -431,7 +432,7 @@ void CThumbnailView::BuildCommands() {
   });
   m_Commands.On(kDelete, [this, done] {
     VxProject* project = Project();
-    if (project && m_MenuPhoto.PhotoId != 0) {
+    if (project && m_MenuPhoto.PhotoId != 0 && VxAskRemovePhoto(MenuPhoto())) {
       const bool panorama = m_MenuPhoto.IsZoriPano;
       project->DeletePhoto(m_MenuPhoto);
       // The panorama list does not tell this view.
