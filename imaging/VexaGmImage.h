@@ -117,6 +117,9 @@ public:
   bool WriteFile(const std::string& path);
   void SetQuality(unsigned q) { quality(q); }
   unsigned GetQuality() const { return quality(); }
+  // The quality the file this image was read from was written with (a
+  // JPEG's, as the library estimates it from its tables); 0 when unknown.
+  unsigned GetSourceQuality() const;
 
   // Size of the current image.
   int Width() const override;

@@ -6,6 +6,7 @@
 #include "core/base/VxCLocale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -200,6 +201,15 @@ bool VexaGmImage::LoadThumbnail(const std::string& path, int size) {
   if (!ReadImageFile(path)) return false;
   if (size > 0) ChangeTone([&] { scale(Magick::Geometry(size, size)); });
   return true;
+}
+
+unsigned VexaGmImage::GetSourceQuality() const {
+  if (!isValid()) return 0;
+  // The library keeps the estimate as an attribute of the read image.
+  const std::string text = const_cast<VexaGmImage*>(this)->attribute("JPEG-Quality");
+  unsigned quality = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), quality);
+  return error == std::errc() && end != text.data() && quality >= 1 && quality <= 100 ? quality : 0;
 }
 
 bool VexaGmImage::WriteFile(const std::string& path) {

@@ -31,6 +31,7 @@ CImageFileDialog::CImageFileDialog(int open, const QString& defaultExtension, co
   }
   if (!defaultExtension.isEmpty()) setDefaultSuffix(defaultExtension);
   if (!fileName.isEmpty()) selectFile(fileName);
+  if (open == 0) SelectFilterOfExtension(QFileInfo(fileName).suffix());
   connect(this, &QFileDialog::filterSelected, this, &CImageFileDialog::OnTypeChange);
 }
 
@@ -72,6 +73,17 @@ void CImageFileDialog::accept() {
     if (target.exists() && !target.isDir() && !VxAskYesNo(VxGUIModule().String(793))) return;
   }
   QFileDialog::accept();
+}
+
+void CImageFileDialog::SelectFilterOfExtension(const QString& suffix) {
+  const std::string wanted = suffix.toLower().toStdString();
+  if (wanted.empty()) return;
+  for (const VexaGmImageFormat& format : VexaGmImage::GetWriteableVexaGmImageFormats()) {
+    if (format.name != wanted) continue;
+    selectNameFilter(nameFilters().value(format.index));
+    m_pFormat = &format;
+    return;
+  }
 }
 
 void CImageFileDialog::OnTypeChange() {

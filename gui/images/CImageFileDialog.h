@@ -6,7 +6,8 @@
 // writeable format (filter k is writeable format k). In the save dialog the
 // chosen filter decides the format, its extension completes a name typed
 // without one, changing the filter changes the extension shown, and saving
-// onto an existing file asks first ("Nein" keeps the dialog open).
+// onto an existing file asks first ("Nein" keeps the dialog open). The
+// filter first chosen is the one of the proposed name's extension.
 
 #include "imaging/VexaGmImageFormat.h"
 
@@ -40,6 +41,9 @@ class CImageFileDialog : public QFileDialog {
   void SetImageFileInfo();
   // A new filter: the extension of the name shown follows it.
   void OnTypeChange();
+  // Chooses the writeable format named like the extension (case ignored);
+  // nothing when there is none.
+  void SelectFilterOfExtension(const QString& suffix);
 
  private:
   QString CompleteExtension(const QString& path) const;

@@ -214,7 +214,15 @@ void CImageView::DrawOverlays(QPainter& painter) {
   DrawPhotoAttributes(overlay, photo, VxOverlayMatrix(level, image->Height(), scroll.x(), scroll.y()), options);
 }
 
-bool CImageView::DoSaveImage() { return VxSavePhotoImage(TestAttributeImage(), this); }
+bool CImageView::DoSaveImage() {
+  if (!VxSavePhotoImage(TestAttributeImage(), this)) return false;
+  // The photo names another file now: a change of the project to be saved.
+  if (VxProject* project = GetProject()) {
+    project->GetPhotoList()->NotifyChanged(GetPhoto(), nullptr);
+    project->SetDirty(true);
+  }
+  return true;
+}
 
 bool CImageView::DoPreparePrinting(QPrinter& printer, VxPrintInfo& info) {
   printer.setFromTo(info.minPage, info.maxPage);

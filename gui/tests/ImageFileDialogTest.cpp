@@ -107,6 +107,24 @@ TEST_F(ImageFileDialog, SaveTakesTheChosenFormatAndCompletesTheExtension) {
   EXPECT_EQ(open.GetImageInfo(), nullptr);
 }
 
+TEST_F(ImageFileDialog, TheFirstFilterIsThatOfTheProposedExtension) {
+  struct Case {
+    const char* file;
+    const char* format;  // null: none matches, the list's first stays
+  };
+  const Case cases[] = {{"IMG_0042.JPG", "jpg"}, {"scan.tif", "tif"}, {"plan.png", "png"}, {"odd.xyz123", nullptr}};
+  for (const Case& c : cases) {
+    CImageFileDialog dialog(0, "", File(c.file));
+    const int index = c.format ? WriteIndexNamed(c.format) : 0;
+    ASSERT_GE(index, 0) << c.file;
+    EXPECT_EQ(dialog.selectedNameFilter(), dialog.nameFilters()[index]) << c.file;
+    if (c.format) {
+      ASSERT_NE(dialog.GetImageInfo(), nullptr) << c.file;
+      EXPECT_EQ(dialog.GetImageInfo()->name, c.format);
+    }
+  }
+}
+
 TEST_F(ImageFileDialog, AnotherFilterChangesTheExtensionShown) {
   const int bmp = WriteIndexNamed("bmp"), tiff = WriteIndexNamed("tiff");
   ASSERT_GE(bmp, 0);

@@ -1,6 +1,7 @@
 // The GUI side of the photo attributes: the page dialog, the wait cursor,
 // the texts, and saving a photo's image through the save dialog.
 
+#include "core/base/VxLogger.h"
 #include "core/model/VxPhoto.h"
 #include "gui/images/CDlgSelectPage.h"
 #include "gui/images/CImageFileDialog.h"
@@ -22,7 +23,36 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace {
+
+// The log lines written while it lives.
+class LogLines : public VxLogger {
+ public:
+  LogLines() : VxLogger(4) {
+    if (!VxApplicationLogger::GetMasterLogger()) {
+      m_pOwnMaster = std::make_unique<VxMasterLogger>();
+      m_pOwnMaster->SetFormat("$mesg");
+      VxApplicationLogger::RegisterMasterLogger(m_pOwnMaster.get());
+    }
+    VxApplicationLogger::GetMasterLogger()->AddLogger(this);
+  }
+  ~LogLines() override {
+    VxApplicationLogger::GetMasterLogger()->SubtractLogger(this);
+    if (m_pOwnMaster) VxApplicationLogger::RegisterMasterLogger(nullptr);
+  }
+  int Log(int, const char* text) override {
+    lines += std::string(text) + "\n";
+    return 1;
+  }
+  bool Has(const std::string& text) const { return lines.find(text) != std::string::npos; }
+  std::string lines;
+
+ private:
+  std::unique_ptr<VxMasterLogger> m_pOwnMaster;
+};
 
 const std::vector<VexaGmImageInfo> kPages = {{100, 75, 0}, {400, 300, 0}, {200, 150, 0}};
 
@@ -100,6 +130,42 @@ TEST(SavePhotoImage, TheChosenFileBecomesThePhotosFile) {
   VxAnswerNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
   EXPECT_FALSE(VxSavePhotoImage(attribute));
   EXPECT_FALSE(VxSavePhotoImage(nullptr));
+}
+
+// Saving a JPEG photo as a JPEG keeps the quality it was written with; the
+// photo names the new file, and the log says so.
+TEST(SavePhotoImage, AJpegKeepsItsQualityAndTheLogNamesTheNewFile) {
+  QTemporaryDir folder(QDir::tempPath() + "/save-XXXXXX");
+  ASSERT_TRUE(folder.isValid());
+  const std::string source = folder.filePath("IMG_0001.JPG").toStdString();
+  {
+    VexaGmImage written(GearRect(64, 48), Magick::Color("orange"));
+    written.SetQuality(92);
+    ASSERT_TRUE(written.WriteFile(source));
+  }
+  VxPhoto photo(7, source.c_str());
+  VxAttributeImage* attribute = VxAttributeImage::FindOrAdd(&photo);
+  ASSERT_NE(attribute, nullptr);
+  EXPECT_EQ(attribute->GetImage()->GetSourceQuality(), 92u);
+
+  LogLines log;
+  VxAnswerNextModal([&](QWidget* dialog) {
+    auto* files = qobject_cast<CImageFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    // The proposed name's format is chosen.
+    ASSERT_NE(files->GetImageInfo(), nullptr);
+    EXPECT_EQ(files->GetImageInfo()->name, "jpg");
+    if (QWidget* focused = files->focusWidget()) focused->clearFocus();
+    files->selectFile("copy.jpg");
+    files->accept();
+  });
+  ASSERT_TRUE(VxSavePhotoImage(attribute));
+  const QString copy = folder.filePath("copy.jpg");
+  EXPECT_EQ(QString::fromUtf8(static_cast<const char*>(photo.GetName())), copy);
+  VexaGmImage reread;
+  ASSERT_TRUE(reread.ReadImageFile(copy.toStdString()));
+  EXPECT_EQ(reread.GetSourceQuality(), 92u);
+  EXPECT_TRUE(log.Has("Bild 7 verwendet jetzt die Bilddatei " + copy.toStdString())) << log.lines;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "imaging/attributes/VxImageSettings.h"
 #include "imaging/attributes/VxPhotoImagePorts.h"
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -15,6 +16,12 @@
 namespace {
 
 using Kind = VxAttributeKind<VxAttributeImage>;
+
+bool IsJpegFileName(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".jpg" || extension == ".jpeg" || extension == ".jpe";
+}
 
 // The sub-image to decode; none when the user cancels the page dialog.
 std::optional<int> ChooseSubImage(VxPhoto& photo, const std::string& path, bool ask) {
@@ -178,6 +185,10 @@ bool VxAttributeImage::SaveImageAs(const std::string& path) {
   auto* photo = dynamic_cast<VxPhoto*>(GetParent());
   if (!m_pImage || photo == nullptr) return false;
   VxBusyScope busy;
+  // A JPEG written from a JPEG keeps its quality rather than the library's
+  // default of 75.
+  if (IsJpegFileName(path))
+    if (const unsigned quality = m_pImage->GetSourceQuality()) m_pImage->SetQuality(quality);
   bool written = false;
   {
     ProgressScope progress(VxImagingText(915, path));
