@@ -38,6 +38,7 @@ int Vx10Main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", info->SyntaxError().c_str());
     return kVxExitCommandLine;
   }
+  info->MakePathsAbsolute();
 
   const VxDisplayEnvironment env = VxCurrentDisplayEnvironment(info->m_QtPlatform);
   const VxStartMode mode = VxDecideStartMode(env, info->m_bHelp, info->m_bBatch);
@@ -47,7 +48,10 @@ int Vx10Main(int argc, char** argv) {
     return kVxExitHelp;
   }
   if (mode.noDisplay) {
-    std::fputs("Vx10: no display\n", stderr);
+    if (env.platformChosen)
+      std::fputs("Vx10: no display for the chosen Qt platform (QT_QPA_PLATFORM or -platform)\n", stderr);
+    else
+      std::fputs("Vx10: no display\n", stderr);
     return kVxExitFailed;
   }
   if (mode.setOffscreen)

@@ -64,10 +64,13 @@ class Vx10Program : public ::testing::Test {
     process.start(QStringLiteral(VX10_PROGRAM), args);
   }
   Result Run(const QStringList& args, bool headlessBatch = true) {
-    QProcess process;
     QProcessEnvironment env = Environment(false);
     if (!headlessBatch)
       env.insert("QT_QPA_PLATFORM", "offscreen");
+    return RunIn(args, env);
+  }
+  Result RunIn(const QStringList& args, const QProcessEnvironment& env) {
+    QProcess process;
     Start(process, args, env);
     Result result;
     if (!process.waitForFinished(120000)) {
@@ -193,6 +196,35 @@ TEST_F(Vx10Program, HelpIsTheExactTextAndNoWindow) {
   const Result noDisplay = Run({});
   EXPECT_EQ(noDisplay.status, 4);
   EXPECT_EQ(noDisplay.err.toStdString(), "Vx10: no display\n");
+}
+
+TEST_F(Vx10Program, EdgesOfTheBatchRun) {
+  // A platform that needs a display, and none: a clear end before Qt aborts.
+  QProcessEnvironment xcb = Environment(false);
+  xcb.insert("QT_QPA_PLATFORM", "xcb");
+  for (const QStringList& args : {QStringList{"small-block.pro", "-outfile", Path("x.pro"), "-quit"}, QStringList{}}) {
+    const Result r = RunIn(args, xcb);
+    EXPECT_EQ(r.status, 4) << args.join(' ').toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Vx10: no display")) << r.err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(Path("x.pro")));
+
+  // A relative outfile is relative to the folder the program started in,
+  // not to the project's folder.
+  QDir().mkpath(Path("sub"));
+  for (const char* name : {"small-block.pro", "small-block.coo", "small-block.coo2"})
+    ASSERT_TRUE(QFile::copy(Path(name), Path("sub/") + name));
+  Result r = Run({"sub/small-block.pro", "-outfile", "relative.pro", "-quit"});
+  EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+  EXPECT_TRUE(QFile::exists(Path("relative.pro")));
+  EXPECT_FALSE(QFile::exists(Path("sub/relative.pro")));
+
+  // Calibrating belongs to the orientation by targets; alone it is refused.
+  r = Run({"small-block.pro", "-calibcamera", "-outfile", Path("c.pro"), "-quit"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.toStdString(), "Vx10: -calibcamera needs -orienttarget (see -help)\n");
+  EXPECT_FALSE(QFile::exists(Path("c.pro")));
+  EXPECT_NE(VxCommandLineHelpText().find("/CalibCamera"), std::string::npos);
 }
 
 TEST_F(Vx10Program, SecondStartHandsItsProjectToTheFirst) {

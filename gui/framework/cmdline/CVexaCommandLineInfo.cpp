@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -247,6 +248,23 @@ void CVexaCommandLineInfo::SetPending(const std::string& written, Pending pendin
 void CVexaCommandLineInfo::FinishParse() {
   if (m_Pending != Pending::None && !m_bPendingTookValue)
     Fail("Vx10: switch " + m_PendingWord + " needs a value (see -help)");
+  // Calibrating is part of the orientation by targets; alone it would do nothing.
+  if (m_bCalibCamera && !m_bOrientTarget)
+    Fail("Vx10: -calibcamera needs -orienttarget (see -help)");
+}
+
+void CVexaCommandLineInfo::MakePathsAbsolute() {
+  const auto absolute = [](std::string& path) {
+    std::error_code error;
+    if (path.empty()) return;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (!error) path = full.string();
+  };
+  absolute(m_OutFile);
+  absolute(m_CooFile);
+  absolute(m_AutoOrientParam.m_GridFile);
+  absolute(m_strFileName);
+  for (std::string& file : m_ImageFiles) absolute(file);
 }
 
 void CVexaCommandLineInfo::Fail(const std::string& text) {

@@ -67,9 +67,15 @@ class CVexaCommandLineInfo {
   void ParseWord(const std::string& word, bool last);
   // Quoted words of option files are values whatever they start with.
   void ParseValueWord(const std::string& word, bool last);
-  // Ends the parse: a value switch still waiting for its first value is an
-  // error. Called once after the option files were read.
+  // Ends the parse: a value switch still waiting for its first value, and
+  // -calibcamera without -orienttarget, are errors. Called once after the
+  // option files were read.
   void FinishParse();
+  // The file names of the record (project, outfile, coofile, images, grid)
+  // made absolute against the current folder. Opening a project makes its
+  // folder the current one, so the program calls this before: names stay
+  // relative to the folder it was started in.
+  void MakePathsAbsolute();
 
   // 0, or 2 for a syntax error; SyntaxError holds the first one's text
   // ("Vx10: switch -outfile needs a value (see -help)").

@@ -5,6 +5,7 @@ const std::string& VxCommandLineHelpText() {
       "VEXAMETRIC 10 command line parameters\n\n\n"
       "/? /Help\n      Display this Help\n\n"
       "/OrientTarget\n      Orient input images using VEXAMETRIC 10 Targets\n"
+      "   /CalibCamera\n      Calibrate the camera on the control points of the targets (with /OrientTarget)\n"
       "\n"
       "/AutoOrient\n      Orient input images with Automatic Orientation\n"
       "   /CPU <Number>\n      Number of CPU to use. Default: All CPUs\n"

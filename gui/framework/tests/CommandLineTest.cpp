@@ -251,14 +251,17 @@ TEST_F(CommandLineFiles, AnOptionFileFromANewerInstallationStillRuns) {
 TEST(CommandLineHelp, TextIsExact) {
   const std::string& text = VxCommandLineHelpText();
   EXPECT_EQ(text.rfind("VEXAMETRIC 10 command line parameters\n\n\n/? /Help\n      Display this Help\n\n", 0), 0u);
-  EXPECT_NE(text.find("/OrientTarget\n      Orient input images using VEXAMETRIC 10 Targets\n\n/AutoOrient\n"),
+  // The calibration switch is listed too, under the orientation by targets.
+  EXPECT_NE(text.find("/OrientTarget\n      Orient input images using VEXAMETRIC 10 Targets\n"
+                      "   /CalibCamera\n      Calibrate the camera on the control points of the targets (with "
+                      "/OrientTarget)\n\n/AutoOrient\n"),
             std::string::npos);
   EXPECT_NE(text.find("   /StartImo <Number\n      Starting  number of point measurements. Default: 10000\n"),
             std::string::npos);
   EXPECT_NE(text.find("Point cloud density: 0..2 sparse .. dense, default 1 0\n"), std::string::npos);
   const std::string tail = "/Quit\n      Close VEXAMETRIC 10 when finished\n\nProjectfile.pro\n      Open this project file\n\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-  EXPECT_EQ(text.size(), 1216u);
+  EXPECT_EQ(text.size(), 1317u);
 }
 
 TEST_F(CommandLineFiles, ImageArgumentsExpandPatternsAndListFiles) {
@@ -296,6 +299,27 @@ TEST(BatchStatus, WorstWinsAndSummaryLines) {
   EXPECT_EQ(VxBatchSummaryLine({kVxExitFailed, 0, 0, 0, ""}), "Vx10 batch: failed - 0 photos (0 oriented), 0 object points");
 }
 
+TEST_F(CommandLineFiles, CalibrationAloneIsRefusedAndPathsBecomeAbsolute) {
+  Info alone = Parse({"-calibcamera", "-outfile", "x.pro"});
+  EXPECT_EQ(alone.SyntaxStatus(), 2);
+  EXPECT_EQ(alone.SyntaxError(), "Vx10: -calibcamera needs -orienttarget (see -help)");
+  EXPECT_EQ(Parse({"-orienttarget", "-calibcamera", "-outfile", "x.pro"}).SyntaxStatus(), 0);
+
+  std::error_code noFolder;  // an earlier test may have removed the current folder
+  const fs::path before = fs::current_path(noFolder);
+  fs::current_path(m_Dir);
+  Info info = Parse({"b.pro", "-outfile", "out/x.pro", "-coofile", "/abs/p.coo", "-grid", "g.grid", "-imagefiles",
+                     "a.jpg", "img/*.png"});
+  info.MakePathsAbsolute();
+  const std::string dir = fs::current_path().string();
+  if (!noFolder) fs::current_path(before, noFolder);
+  EXPECT_EQ(info.m_strFileName, dir + "/b.pro");
+  EXPECT_EQ(info.m_OutFile, dir + "/out/x.pro");
+  EXPECT_EQ(info.m_CooFile, "/abs/p.coo");
+  EXPECT_EQ(info.m_AutoOrientParam.m_GridFile, dir + "/g.grid");
+  EXPECT_EQ(info.m_ImageFiles, (Strings{dir + "/a.jpg", dir + "/img/*.png"}));
+}
+
 TEST(StartMode, HeadlessRules) {
   struct Case {
     const char* name;
@@ -314,6 +338,11 @@ TEST(StartMode, HeadlessRules) {
       {"interactive without display", {false, false, false, false}, false, false, false, false, true, false},
       {"interactive offscreen chosen", {false, true, true, false}, false, false, false, false, false, false},
       {"interactive with display", {true, false, false, true}, false, false, false, false, false, false},
+      // xcb or wayland chosen and no display of theirs: Qt would abort.
+      {"batch on xcb without display", {false, true, false, false, true}, false, true, false, true, true, false},
+      {"interactive on xcb without display", {false, true, false, false, true}, false, false, false, false, true, false},
+      {"help on xcb without display", {false, true, false, false, true}, true, false, false, true, false, false},
+      {"interactive on xcb with display", {true, true, false, false, true}, false, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
