@@ -167,7 +167,7 @@ bool CVexaDoc::OnOpenDocument(const QString& path) {
   if (OnGuiThread()) QDir::setCurrent(QFileInfo(path).absolutePath());
   BindProject();
   LoadThumbnails();
-  if (m_bReadOnlyMarked) VxPrompts::Message(VxDamagedProjectMessage(path, readErrors));
+  if (m_bReadOnlyMarked) VxPrompts::Message(VxDamagedProjectMessage(path, readErrors, m_nReadErrors));
   if (!project->GetInstrumentSerialNumbers().empty())
     VxPrompts::Message(VxDocumentText(kInstrumentNotCalibratedString)
                            .arg(QString::fromUtf8(project->GetInstrumentName().chars())));

@@ -17,12 +17,16 @@ QString VxReadErrorCause(const VxProjectReadError& error) {
   return QStringLiteral("unbekannter Fehler");
 }
 
-QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProjectReadError>& errors) {
+QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProjectReadError>& errors, int allErrors) {
   QString text = QStringLiteral("Das Projekt\n%1\nkonnte nicht vollständig gelesen werden:\n").arg(path);
   const int count = static_cast<int>(errors.size());
   for (int i = 0; i < count && i < kMaxListedErrors; ++i)
     text += QStringLiteral("\nZeile %1: %2").arg(errors[i].line).arg(VxReadErrorCause(errors[i]));
   if (count > kMaxListedErrors) text += QStringLiteral("\n... und %1 weitere Fehler").arg(count - kMaxListedErrors);
+  // The point files report theirs in the log, with file and line.
+  if (allErrors > count)
+    text += QStringLiteral("\n%1 Fehler in den Punktdateien des Projekts (Datei und Zeile im Protokoll)")
+                .arg(allErrors - count);
   text += QStringLiteral(
       "\n\nEs ist schreibgeschützt geöffnet, damit die Datei nicht mit dem unvollständig gelesenen Inhalt "
       "überschrieben wird. Speichern Sie es unter einem neuen Namen.");

@@ -14,9 +14,10 @@
 QString VxReadErrorCause(const VxProjectReadError& error);
 
 // The message about the file: its name, one line per error ("Zeile 133:
-// ...", at most kMaxListedErrors, then how many more), and that the project
-// is open read-only until it is saved under a new name.
-QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProjectReadError>& errors);
+// ...", at most kMaxListedErrors, then how many more), the errors of its
+// side files (point files) when allErrors counts more than the list, and
+// that the project is open read-only until it is saved under a new name.
+QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProjectReadError>& errors, int allErrors);
 inline constexpr int kMaxListedErrors = 10;
 
 // Appended to the window title of such a project.

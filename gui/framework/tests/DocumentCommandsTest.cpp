@@ -280,9 +280,13 @@ TEST(DamagedProjectMessage, NamesEachCauseAndCountsTheRest) {
   for (const Case& c : cases) EXPECT_EQ(VxReadErrorCause(c.error), QString::fromUtf8(c.cause)) << c.error.line;
 
   std::vector<VxProjectReadError> many(kMaxListedErrors + 3, {5, ParserErrorInvalidNumber, ParserDetailNone});
-  const QString text = VxDamagedProjectMessage("/p/x.pro", many);
+  const QString text = VxDamagedProjectMessage("/p/x.pro", many, kMaxListedErrors + 3);
   EXPECT_EQ(text.count("Zeile 5: ungültige Zahl"), kMaxListedErrors);
   EXPECT_TRUE(text.contains("\n... und 3 weitere Fehler\n")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Punktdateien"));
+  // Errors of the point files are counted, not listed.
+  const QString sideFiles = VxDamagedProjectMessage("/p/x.pro", {}, 2);
+  EXPECT_TRUE(sideFiles.contains("\n2 Fehler in den Punktdateien des Projekts")) << sideFiles.toStdString();
 }
 
 }  // namespace
