@@ -4,7 +4,7 @@
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPointCloud.h"
-#include "gui/framework/VxPrompts.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/framework/documents/CVxProjectDocHelper.h"
 
 namespace {
