@@ -172,9 +172,37 @@ eOrientStat VxRelativeOrientation::DoRelorStep(bool keepStart, bool messages)
             break;
         m_Param.SetStartValue(GetRelorStartValueRow(row));
     }
+    if (s == Ok)
+        KeepUnitBase();
     if (messages)
         DoRelorMsg(s);
     return s;
+}
+
+void VxRelativeOrientation::KeepUnitBase()
+{
+    // bx is held fixed and sets the model's scale. The start for a base
+    // along the viewing direction holds it at 2e-10, and the adjustment then
+    // ends with a base of about that length: by and bz only take the
+    // direction, since the coplanarity condition is homogeneous in the base.
+    // Such a model spans 1e-10 units, below what the transformation into
+    // the block can tell from a single point, and the pair could never join
+    // the block. Scaled to a unit base (the other starts give at least 1),
+    // the solution is adjusted once more, so that model points, residuals
+    // and cofactors belong to it; should that fail, the first solution
+    // stands.
+    VxRelorStartValueElem& v = m_Param.Values();
+    const double length = std::sqrt(v.Bx * v.Bx + v.By * v.By + v.Bz * v.Bz);
+    if (!(length > 0.0) || length >= 1.0)
+        return;
+    const VxRelorStartValueElem found = v;
+    v.Bx /= length;
+    v.By /= length;
+    v.Bz /= length;
+    if (CalcRelativeOrientation() == Ok)
+        return;
+    v = found;
+    CalcRelativeOrientation();
 }
 
 eOrientStat VxRelativeOrientation::DoRelor(bool keepStart, bool messages)

@@ -158,6 +158,9 @@ protected:
     // retried with the photos swapped first. With messages, DoRelorMsg
     // gets the final status.
     eOrientStat DoRelorStep(bool keepStart, bool messages);
+    // After a converged adjustment: a base shorter than 1 is brought to unit
+    // length and the adjustment repeated from there (see the .cpp).
+    void KeepUnitBase();
     // DoRelorStep, and when that fails for another reason than too few
     // points, a zero principal distance or the same point of view, again
     // with the photos swapped (they stay swapped on success).

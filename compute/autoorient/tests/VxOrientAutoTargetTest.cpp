@@ -264,16 +264,11 @@ TEST_F(TargetOrientation, RenderedFieldWithOneAndFourDetectionThreads)
     }
     EXPECT_LE(unknown, 3);
     orient->DoOrient();
-    // The first photo of the arc shares 13 targets with the second, ten of
-    // them on one face of the box: the relative orientation of that pair is
-    // weak, and since the targets are measured where they were rendered (not
-    // half a pixel off) its model no longer fits the block, so the photo
-    // stays out. Every other photo is oriented.
-    const int oriented = CountOriented(orient->GetWorkingProject());
-    EXPECT_GE(oriented, 7);
-    if (oriented == 7) {
-        EXPECT_FALSE(orient->GetWorkingProject().FindPhoto(1)->HasAOR());
-    }
+    // The relative orientation of photos 1 and 2 converges only from the
+    // start that holds bx at 2e-10 (a base along the viewing direction);
+    // scaled to a unit base, its model joins the block: every photo is
+    // oriented.
+    EXPECT_EQ(CountOriented(orient->GetWorkingProject()), 8);
     EXPECT_LT(field.MaxCentreError(orient->GetWorkingProject()), 0.01);
 }
 

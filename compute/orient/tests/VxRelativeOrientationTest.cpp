@@ -153,7 +153,14 @@ TEST(RelativeOrientation, StartValueStrategy)
              EXPECT_TRUE(r.GetModellList()->IsEmpty());
          },
          true, Ok, {{Ok, 1}}, 1,
-         [](TestRelor& r) { EXPECT_EQ(r.GetStartValue().GetBx(), 2e-10); }},  // row 2's scale
+         [](TestRelor& r) {
+             // Row 2 holds bx at 2e-10 and ends with a base of that length;
+             // the solution is scaled to a unit base, and its model with it
+             // (a model of 1e-10 units cannot join a block).
+             const VxRelorStartvalue& b = r.GetStartValue();
+             EXPECT_NEAR(std::sqrt(b.GetBx() * b.GetBx() + b.GetBy() * b.GetBy() + b.GetBz() * b.GetBz()), 1.0, 1e-9);
+             EXPECT_GT(r.GetModelBox().GetVol(), 1e-3) << r.GetModelBox().GetXSize() << " " << r.GetModelBox().GetZSize();
+         }},
         {"bx 0 kept with 4 pairs: every row to the last", false,
          [&](TestRelor& r) {
              keepFirstPairs(4)(r);
