@@ -4,7 +4,10 @@
 // target is; then the detection time of one 2-MP photo on one thread and on
 // several, with their results compared.
 //
-//   VexaTargetBench [--threads N] [--quick]
+//   VexaTargetBench [--threads N] [--quick] [--dump FILE]
+//
+// --dump writes every target of every board (id, position, box) to FILE,
+// so that two builds can be compared target by target.
 //
 // A board of 1600 x 1200 pixel photos (5 µm pixels, c 20 mm, 10 m away,
 // turned 15 degrees): plain dots, 16-cell and 12-cell coded targets in turn
@@ -186,13 +189,20 @@ int main(int argc, char** argv)
 {
     int threads = 8;
     bool quick = false;
+    std::FILE* dump = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
             threads = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--quick"))
             quick = true;
-        else {
-            std::fprintf(stderr, "usage: VexaTargetBench [--threads N] [--quick]\n");
+        else if (!std::strcmp(argv[i], "--dump") && i + 1 < argc && !dump) {
+            dump = std::fopen(argv[++i], "w");
+            if (!dump) {
+                std::fprintf(stderr, "VexaTargetBench: cannot write %s\n", argv[i]);
+                return 1;
+            }
+        } else {
+            std::fprintf(stderr, "usage: VexaTargetBench [--threads N] [--quick] [--dump FILE]\n");
             return 2;
         }
     }
@@ -215,6 +225,11 @@ int main(int argc, char** argv)
             double seconds = 0;
             const Detection d = Detect(*photo, 1, seconds);
             const Tally t = Evaluate(*photo, board, d);
+            if (dump)
+                for (const std::vector<VxPoint>* list : {&d.coded, &d.uncoded})
+                    for (const VxPoint& p : *list)
+                        std::fprintf(dump, "%g %g %u %.17g %.17g %.9g %.9g %.9g\n", size, noise, p.GetId(), p.X, p.Y, p.Dx,
+                                     p.Dy, p.Dz);
             std::printf("%6.0f | %5.1f | %5d / %-5d | %6.4f / %6.4f | %5d / %-5d | %5d | %5d | %5d | %5d | %.2f\n", size, noise,
                         t.plainFound, t.plain, t.plainFound ? std::sqrt(t.sumPlain / t.plainFound) : 0.0,
                         t.codesRead ? std::sqrt(t.sumCoded / t.codesRead) : 0.0, t.codesRead, t.coded, t.wrongCodes,
@@ -228,5 +243,9 @@ int main(int argc, char** argv)
             }
         }
     fs::remove_all(folder);
+    if (dump && std::fclose(dump) != 0) {
+        std::fprintf(stderr, "VexaTargetBench: writing the dump failed\n");
+        return 1;
+    }
     return 0;
 }
