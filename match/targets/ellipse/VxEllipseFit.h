@@ -22,3 +22,17 @@ VxBox2D VxToDetectorBox(const VxBox2D& raw);
 
 // VxToDetectorBox(VxFitEllipseRaw(points)).
 VxBox2D VxFitEllipse(const std::vector<VxPoint2f>& points);
+
+// The same least-squares ellipse as VxFitEllipseRaw, solved in closed form
+// without the fitter's allocations and decompositions (for the many
+// six-point samples of the Hough transform): points centred on their
+// centroid and scaled, the conic A x² + B y² + C xy - D x - E y = 1 by
+// least squares, its centre from the conic's gradient, the quadratic terms
+// fitted again about that centre, and the axes and angle from them. False,
+// with the box untouched, for fewer than 6 points or a system too close to
+// singular (a near-straight sample); the fitter then decides, as it
+// handles such samples its own way.
+bool VxFitEllipseQuickRaw(const VxPoint2f* points, int n, VxBox2D& box);
+
+// VxFitEllipseQuickRaw, else VxFitEllipseRaw, in the detector's convention.
+VxBox2D VxFitSampleEllipse(const std::vector<VxPoint2f>& points);

@@ -7,6 +7,7 @@
 #include "match/features/VxDetectFeaturePoints.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -126,21 +127,24 @@ void VxHoughEllipseDetector::RandomHoughTransformStep() {
   if (m_chainBounds.size() != m_edgeImage.m_chains.size()) MakeChainBounds();
   const int w = m_edgeImage.GetWidth();
   std::vector<VxPoint2f> sample(6);
+  std::array<unsigned int, 6> positions{};
+  // Per chain: the centre key of every accepted sample and its six pixels;
+  // only the winner's voters are gathered into a set.
+  std::vector<VxPixelIndex> keys, pixels;
   // Chains can shrink while the loop runs (an accepted ellipse takes its
   // pixels off every chain), so each is looked at by index.
   for (std::size_t c = 0; c < m_edgeImage.m_chains.size(); ++c) {
     const std::size_t n = m_edgeImage.m_chains[c].size();
     if (n <= static_cast<std::size_t>(kMinChainPixels)) continue;
     VoteMap votes;
-    VoterMap voters;
+    keys.clear();
+    pixels.clear();
     const std::vector<VxPixelIndex> v(m_edgeImage.m_chains[c].begin(), m_edgeImage.m_chains[c].end());
     const int samples = SampleCount(n);
     for (int s = 0; s < samples; ++s) {
-      VxGenerateRandomIndex generator;
-      generator.DrawSubset(6, static_cast<unsigned int>(n));
-      int k = 0;
-      for (unsigned int position : generator.m_Current) sample[static_cast<std::size_t>(k++)] = PointOf(v[position]);
-      const VxBox2D box = VxFitEllipse(sample);
+      DrawSample(static_cast<unsigned int>(n), positions);
+      for (std::size_t k = 0; k < 6; ++k) sample[k] = PointOf(v[positions[k]]);
+      const VxBox2D box = VxFitSampleEllipse(sample);
       if (!IsEllipseInsideImage(box)) continue;
       const VxEllipseBox ellipse(box, false);
       if (!std::all_of(sample.begin(), sample.end(),
@@ -149,12 +153,35 @@ void VxHoughEllipseDetector::RandomHoughTransformStep() {
       const VxPixelIndex key =
           static_cast<VxPixelIndex>(std::trunc(box.cy)) * w + static_cast<VxPixelIndex>(std::trunc(box.cx));
       ++votes[key];
-      std::set<VxPixelIndex>& who = voters[key];
-      for (unsigned int position : generator.m_Current) who.insert(v[position]);
+      keys.push_back(key);
+      for (unsigned int position : positions) pixels.push_back(v[position]);
     }
     const auto winner = IsEllipseDetected(votes);
-    if (winner != votes.end()) FineScanEllipse(voters[winner->first]);
+    if (winner == votes.end()) continue;
+    std::set<VxPixelIndex> voters;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (keys[k] == winner->first) voters.insert(pixels.begin() + 6 * k, pixels.begin() + 6 * (k + 1));
+    FineScanEllipse(voters);
   }
+}
+
+void VxHoughEllipseDetector::DrawSample(unsigned int n, std::array<unsigned int, 6>& positions) {
+  // Six distinct positions, ascending, drawn as a fresh random index
+  // generator draws a subset (VxGenerateRandomIndex::DrawSubset): the same
+  // draws of the thread's sequence, without the generator's sets.
+  int count = 0;
+  for (int draws = 0; count < 6; ++draws) {
+    if (draws == VxGenerateRandomIndex::kMaxDrawsPerSubset) {
+      for (unsigned int i = 0; count < 6; ++i)
+        if (std::find(positions.begin(), positions.begin() + count, i) == positions.begin() + count)
+          positions[static_cast<std::size_t>(count++)] = i;
+      break;
+    }
+    const unsigned int p = VxGenerateRandomIndex::DrawIndex(n);
+    if (std::find(positions.begin(), positions.begin() + count, p) == positions.begin() + count)
+      positions[static_cast<std::size_t>(count++)] = p;
+  }
+  std::sort(positions.begin(), positions.end());
 }
 
 VxHoughEllipseDetector::VoteMap::const_iterator VxHoughEllipseDetector::IsEllipseDetected(const VoteMap& votes) const {

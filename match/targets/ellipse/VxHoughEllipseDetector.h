@@ -20,6 +20,7 @@
 #include "match/targets/ellipse/VxEllipseFit.h"
 #include "match/targets/ellipse/VxSubPixelEdge.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -27,9 +28,8 @@
 
 class VxHoughEllipseDetector {
  public:
-  // Centre pixel index to votes, and to the pixels of the voting samples.
+  // Centre pixel index to votes.
   using VoteMap = std::map<VxPixelIndex, int>;
-  using VoterMap = std::map<VxPixelIndex, std::set<VxPixelIndex>>;
 
   VxHoughEllipseDetector() = default;
   // The edge map given directly (0 or 255); no image.
@@ -57,6 +57,9 @@ class VxHoughEllipseDetector {
   // major axis ends blue, the minor axis ends green, the foci red.
   void SuperImposeDetecedEllipses();
 
+  // Six distinct positions of a chain of n >= 6 pixels, ascending: the
+  // subset that a fresh VxGenerateRandomIndex draws with the same numbers.
+  static void DrawSample(unsigned int n, std::array<unsigned int, 6>& positions);
   // Number of samples drawn from a chain of n pixels: ceil(3.5 n).
   static int SampleCount(std::size_t n);
   // The squared pixel distance of two indices of a map of the given width.

@@ -2,6 +2,7 @@
 // geometry, the fit's angle convention, chains, votes and the detection of
 // rendered ellipses.
 #include "core/base/VxRand.h"
+#include "core/geometry/VxGenerateRandomIndex.h"
 #include "match/targets/ellipse/VxEdgeChainImage.h"
 #include "match/targets/ellipse/VxEllipseBox.h"
 #include "match/targets/ellipse/VxEllipseFit.h"
@@ -252,6 +253,49 @@ TEST(SubPixelEdge, PixelsOffTheEdgeAndAtTheBorderAreNotRefined) {
   EXPECT_TRUE(edge.IsEmpty());
 }
 
+// Six-point samples as the transform draws them, pixels along ellipse arcs
+// and pixels of noise: the closed form takes most of them, and every box
+// that could pass the transform's size check is the fitter's, bit for bit
+// (the votes, and so the detected ellipses, stay the same).
+TEST(EllipseFit, TheClosedFormGivesTheFittersBoxesOfSamples) {
+  VxSrand(7);
+  int quick = 0, compared = 0;
+  constexpr int kSamples = 20000;
+  for (int k = 0; k < kSamples; ++k) {
+    std::vector<VxPoint2f> points(6);
+    const double cx = 300 + VxRand() % 1000, cy = 200 + VxRand() % 800, a = 3 + VxRand() % 40;
+    const double b = a * (0.3 + (VxRand() % 70) / 100.0), turn = (VxRand() % 360) * kDeg;
+    const double start = (VxRand() % 360) * kDeg, span = (20 + VxRand() % 340) * kDeg;
+    for (VxPoint2f& p : points) {
+      if (k % 2 == 0) {
+        const double u = start + span * (VxRand() % 1000) / 1000.0;
+        const double x = a * std::cos(u), y = b * std::sin(u);
+        p = {static_cast<float>(std::floor(cx + x * std::cos(turn) - y * std::sin(turn))),
+             static_cast<float>(std::floor(cy + x * std::sin(turn) + y * std::cos(turn)))};
+      } else {
+        p = {static_cast<float>(cx + VxRand() % 30), static_cast<float>(cy + VxRand() % 30)};
+      }
+    }
+    VxBox2D q;
+    if (!VxFitEllipseQuickRaw(points.data(), 6, q)) continue;
+    ++quick;
+    const VxBox2D r = VxFitEllipseRaw(points);
+    const auto plausible = [](const VxBox2D& box) { return box.width >= 5.0f && box.height <= 400.0f; };
+    if (!plausible(q) && !plausible(r)) continue;
+    ++compared;
+    EXPECT_EQ(q, r) << k << ": " << q.cx << " " << q.cy << " " << q.width << " " << q.height << " " << q.angle
+                    << " against " << r.cx << " " << r.cy << " " << r.width << " " << r.height << " " << r.angle;
+  }
+  EXPECT_GT(quick, kSamples * 8 / 10);
+  EXPECT_GT(compared, kSamples / 3);
+  std::vector<VxPoint2f> five(5), line(8);
+  for (int i = 0; i < 8; ++i) line[static_cast<std::size_t>(i)] = {static_cast<float>(10 + i), static_cast<float>(20 + 2 * i)};
+  VxBox2D untouched{1, 2, 3, 4, 5};
+  EXPECT_FALSE(VxFitEllipseQuickRaw(five.data(), 5, untouched));
+  EXPECT_FALSE(VxFitEllipseQuickRaw(line.data(), 8, untouched));  // singular: left to the fitter
+  EXPECT_EQ(untouched, (VxBox2D{1, 2, 3, 4, 5}));
+}
+
 TEST(EllipseFit, DetectorConventionOfTheFittedBox) {
   // A known ellipse: minor axis 20 along 30 degrees counter-clockwise as
   // the photo is seen, major axis 40, centre (50, 60) in pixel indices.
@@ -390,6 +434,25 @@ TEST(EllipseDetector, VotesDecideTheCentre) {
   EXPECT_EQ(winner({{505, 5}, {504, 2}, {5050, 4}}), 505);
   EXPECT_EQ(VxHoughEllipseDetector::SampleCount(13), 46);
   EXPECT_EQ(VxHoughEllipseDetector::SampleCount(12), 42);
+}
+
+TEST(EllipseDetector, SamplesAreTheSubsetsOfAFreshIndexGenerator) {
+  for (unsigned int n : {6u, 7u, 13u, 100u, 1199u}) {
+    VxSrand(n);
+    std::vector<std::vector<unsigned int>> expected;
+    for (int k = 0; k < 200; ++k) {
+      VxGenerateRandomIndex generator;
+      generator.DrawSubset(6, n);
+      expected.emplace_back(generator.m_Current.begin(), generator.m_Current.end());
+    }
+    VxSrand(n);
+    for (int k = 0; k < 200; ++k) {
+      std::array<unsigned int, 6> positions{};
+      VxHoughEllipseDetector::DrawSample(n, positions);
+      ASSERT_EQ(std::vector<unsigned int>(positions.begin(), positions.end()), expected[static_cast<std::size_t>(k)])
+          << n << " " << k;
+    }
+  }
 }
 
 TEST(EllipseDetector, InsideTestBounds) {
