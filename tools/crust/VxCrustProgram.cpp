@@ -40,10 +40,13 @@ TestMode ReadTestMode() {
   return TestMode::Unknown;
 }
 
+// The same file, or (for an output not yet written) the same path.
 bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec)) return true;
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+  std::error_code ea, eb;
+  if (std::filesystem::equivalent(a, b, ea)) return true;
+  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
+  const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
+  return !ea && !eb && ca == cb;
 }
 
 }  // namespace
