@@ -15,6 +15,7 @@
 
 #include "cadhost/arx/acadstrc.h"
 #include "cadhost/arx/adesk.h"
+#include "cadhost/arx/rxobject.h"
 
 // Command flags (kept with the command; the host runs every command modally).
 constexpr Adesk::Int32 ACRX_CMD_MODAL = 0x00000000;
@@ -28,10 +29,10 @@ constexpr Adesk::Int32 ACRX_CMD_SESSION = 0x00200000;
 using AcRxFunctionPtr = void (*)();
 using AcEdCommandHandler = std::function<void()>;
 
-class AcEdCommandStack
+class AcEdCommandStack : public AcRxObject
 {
 public:
-    virtual ~AcEdCommandStack() = default;
+    ACRX_DECLARE_MEMBERS(AcEdCommandStack);
 
     // Adds the command to the group (made when it is new). A null or empty
     // local name takes the global name. eOk; eDuplicateKey when the group
@@ -49,6 +50,21 @@ public:
     virtual Acad::ErrorStatus removeGroup(const ACHAR* groupName) = 0;
 };
 
-// The running host's command stack, null without a host.
+// The running host's command stack, null without a host. It is also the
+// system registry's entry ACRX_COMMAND_DOCK:
+//     AcEdCommandStack::cast(acrxSysRegistry()->at(ACRX_COMMAND_DOCK))
 AcEdCommandStack* acedRegCmdsPtr();
 #define acedRegCmds acedRegCmdsPtr()
+
+#define ACRX_COMMAND_DOCK "ACAD_REGISTERED_COMMANDS"
+
+// The host's system registry: the named service objects of the host.
+class AcRxDictionary
+{
+public:
+    virtual ~AcRxDictionary() = default;
+    // The object registered under the key (without case), or null; only
+    // ACRX_COMMAND_DOCK is registered here.
+    virtual AcRxObject* at(const ACHAR* key) const = 0;
+};
+AcRxDictionary* acrxSysRegistry();

@@ -1,5 +1,6 @@
 // The runtime class records of every database class: constant data, made
 // before any code runs and never registered.
+#include "cadhost/arx/accmd.h"
 #include "cadhost/arx/dbdatabase.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
@@ -57,6 +58,7 @@ constinit const AcRxClass kDbRegAppTableRecord{"AcDbRegAppTableRecord", "APPID",
 constinit const AcRxClass kDbTextStyleTableRecord{"AcDbTextStyleTableRecord", "STYLE", &kDbSymbolTableRecord};
 constinit const AcRxClass kDbDictionary{"AcDbDictionary", "DICTIONARY", &kDbObject};
 constinit const AcRxClass kDbXrecord{"AcDbXrecord", "XRECORD", &kDbObject};
+constinit const AcRxClass kEdCommandStack{"AcEdCommandStack", "", &kRxObject};
 
 AcRxClass* rx(const AcRxClass& c) noexcept
 {
@@ -65,6 +67,7 @@ AcRxClass* rx(const AcRxClass& c) noexcept
 }  // namespace
 
 AcRxClass* AcRxObject::desc() noexcept { return rx(kRxObject); }
+AcRxClass* AcEdCommandStack::desc() noexcept { return rx(kEdCommandStack); }
 AcRxClass* AcDbObject::desc() noexcept { return rx(kDbObject); }
 AcRxClass* AcDbDatabase::desc() noexcept { return rx(kDbDatabase); }
 AcRxClass* AcDbEntity::desc() noexcept { return rx(kDbEntity); }

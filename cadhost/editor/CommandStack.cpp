@@ -114,3 +114,23 @@ AcEdCommandStack* acedRegCmdsPtr()
     cadhost::Host* host = cadhost::Host::current();
     return host ? &host->commands() : nullptr;
 }
+
+namespace {
+// Stateless: it answers from the running host.
+class SystemRegistry final : public AcRxDictionary
+{
+public:
+    constexpr SystemRegistry() = default;
+    AcRxObject* at(const ACHAR* key) const override
+    {
+        cadhost::Host* host = cadhost::Host::current();
+        return host && key && cadhost::sameName(key, ACRX_COMMAND_DOCK) ? &host->commands() : nullptr;
+    }
+};
+constinit SystemRegistry gSystemRegistry;
+}  // namespace
+
+AcRxDictionary* acrxSysRegistry()
+{
+    return &gSystemRegistry;
+}

@@ -99,6 +99,8 @@ TEST(CommandStackTest, RegistrationStatuses)
     const auto nothing = [] {};
     AcEdCommandStack* stack = acedRegCmds;
     ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(AcEdCommandStack::cast(acrxSysRegistry()->at("acad_registered_commands")), stack);
+    EXPECT_EQ(acrxSysRegistry()->at("ACAD_OTHER"), nullptr);
     EXPECT_EQ(stack->addCommand("G", "Eins", "Uno", 0, nothing), Acad::eOk);
     EXPECT_EQ(stack->addCommand("g", "EINS", "Andere", 0, nothing), Acad::eDuplicateKey);
     EXPECT_EQ(stack->addCommand("", "Zwei", nullptr, 0, nothing), Acad::eInvalidInput);
