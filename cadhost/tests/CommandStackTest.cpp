@@ -151,6 +151,9 @@ TEST(BuiltinCommandTest, UcsSetvarDumpAndLayerclose)
     EXPECT_NE(t.Transcript().find("Neuer Wert für textsize <2.5>: 4.5\n"), std::string::npos);
     EXPECT_NE(t.Transcript().find("var TEXTSIZE 4.5\n"), std::string::npos) << t.Transcript();
     EXPECT_TRUE(t.Run("SETVAR\nCLAYER\nFehlt\nSETVAR\nNIRGENDS\n"));
+    // What a plug-in sends at start: the global name with "_", run at once.
+    EXPECT_EQ(acDocManager->sendStringToExecute(acDocManager->curDocument(), "_layerclose "), Acad::eOk);
+    EXPECT_TRUE(t.Transcript().ends_with("Befehl: _layerclose\n"));
     EXPECT_NE(t.Transcript().find("Neuer Wert für CLAYER <0>: Fehlt\nUngültige Eingabe.\n"), std::string::npos);
     EXPECT_NE(t.Transcript().find("Unbekannte Variable \"NIRGENDS\"."), std::string::npos);
 }
