@@ -1,8 +1,9 @@
 // Target detection on rendered boards (run by hand): for targets of several
 // sizes and noise levels, the centres of the clean targets against the true
 // ellipse centres, the codes read, wrong codes and detections where no
-// target is; then the detection time of one 2-MP photo on one thread and on
-// several, with their results compared.
+// target is, and the number of candidate ellipses; then the detection time
+// of one 2-MP photo on one thread (wall and CPU time) and on several, with
+// their results compared.
 //
 //   VexaTargetBench [--threads N] [--quick] [--dump FILE]
 //
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "compute/matching/VxDetectSignalizedTargets.h"
@@ -93,18 +95,33 @@ struct Tally
 struct Detection
 {
     std::vector<VxPoint> coded, uncoded;
+    std::size_t ellipses = 0;  // candidates of the ellipse detection
 };
 
-Detection Detect(VxPhoto& photo, int threads, double& seconds)
+// CPU time of the calling thread (s): the one-thread detection runs on it,
+// and unlike the wall time it does not grow with the load of a shared
+// machine.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+Detection Detect(VxPhoto& photo, int threads, double& seconds, double* cpuSeconds = nullptr)
 {
     fs::path file = photo.GetName().chars();
     file.replace_extension(".atimo");
     fs::remove(file);
     const VxDetectFeaturePoints::ScopedNbrCPU cpu(threads);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     const VxDetectSignalizedTargets targets(&photo, true);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpuSeconds)
+        *cpuSeconds = ThreadCpuSeconds() - cpuStart;
     Detection d;
+    d.ellipses = targets.m_ellipses.size();
     for (const VxPoint* p = targets.m_codedTargets.First(); p; p = p->Next())
         d.coded.push_back(*p);
     for (const VxPoint* p = targets.m_uncodedTargets.First(); p; p = p->Next())
@@ -211,7 +228,7 @@ int main(int argc, char** argv)
     matching_test::TestPhotoServices services;
 
     std::printf("dot px | noise | plain found/in photo | centre rms px plain / coded | codes read/in photo | wrong codes | "
-                "unread codes | spurious coded | spurious uncoded | s\n");
+                "unread codes | spurious coded | spurious uncoded | ellipses | s | cpu s\n");
     const std::vector<double> sizes = quick ? std::vector<double>{20.0} : std::vector<double>{10.0, 20.0, 40.0};
     const std::vector<double> noises = quick ? std::vector<double>{2.0} : std::vector<double>{0.0, 2.0, 5.0};
     unsigned id = 1;
@@ -222,18 +239,18 @@ int main(int argc, char** argv)
             ImageMap<VxBgra> image = matching_test::RenderBoard(*photo, board, kCamera, 4);
             AddNoise(image, noise, id);
             services.SetImage(photo.get(), image);
-            double seconds = 0;
-            const Detection d = Detect(*photo, 1, seconds);
+            double seconds = 0, cpu = 0;
+            const Detection d = Detect(*photo, 1, seconds, &cpu);
             const Tally t = Evaluate(*photo, board, d);
             if (dump)
                 for (const std::vector<VxPoint>* list : {&d.coded, &d.uncoded})
                     for (const VxPoint& p : *list)
                         std::fprintf(dump, "%g %g %u %.17g %.17g %.9g %.9g %.9g\n", size, noise, p.GetId(), p.X, p.Y, p.Dx,
                                      p.Dy, p.Dz);
-            std::printf("%6.0f | %5.1f | %5d / %-5d | %6.4f / %6.4f | %5d / %-5d | %5d | %5d | %5d | %5d | %.2f\n", size, noise,
+            std::printf("%6.0f | %5.1f | %5d / %-5d | %6.4f / %6.4f | %5d / %-5d | %5d | %5d | %5d | %5d | %5zu | %.2f | %.2f\n", size, noise,
                         t.plainFound, t.plain, t.plainFound ? std::sqrt(t.sumPlain / t.plainFound) : 0.0,
                         t.codesRead ? std::sqrt(t.sumCoded / t.codesRead) : 0.0, t.codesRead, t.coded, t.wrongCodes,
-                        t.unreadCodes, t.spuriousCoded, t.spuriousUncoded, seconds);
+                        t.unreadCodes, t.spuriousCoded, t.spuriousUncoded, d.ellipses, seconds, cpu);
             std::fflush(stdout);
             if (size == 20.0 && noise == 2.0) {
                 double many = 0;
