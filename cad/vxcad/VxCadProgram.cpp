@@ -71,7 +71,7 @@ bool sameFile(const std::string& a, const std::string& b)
     return !b.empty() && (a == b || std::filesystem::equivalent(a, b, ec));
 }
 
-int runBatch(const Options& o, std::FILE* out, std::FILE* err)
+int runBatch(const Options& o, std::FILE* out, std::FILE* err, const VxCadModuleRegistration& registerModules)
 {
     if (!o.dump.empty() && (sameFile(o.dump, o.drawing) || sameFile(o.dump, o.script))) {
         std::fprintf(err, "VxCad: the dump \"%s\" would write over an input\n", o.dump.c_str());
@@ -97,7 +97,8 @@ int runBatch(const Options& o, std::FILE* out, std::FILE* err)
         }
         host.replaceDrawing(std::move(drawing), o.drawing);
     }
-    VxCadRegisterModules(host.modules());
+    if (registerModules)
+        registerModules(host.modules());
 
     cadhost::Editor& editor = host.editor();
     editor.queue().appendScript(script);
@@ -123,7 +124,8 @@ int runBatch(const Options& o, std::FILE* out, std::FILE* err)
 
 }  // namespace
 
-int VxCadMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+int VxCadMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+              const VxCadModuleRegistration& registerModules)
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, out);
@@ -135,7 +137,7 @@ int VxCadMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         return kVxCadUsage;
     }
     try {
-        return runBatch(*options, out, err);
+        return runBatch(*options, out, err, registerModules);
     } catch (const std::exception& e) {
         std::fprintf(err, "VxCad: %s\n", e.what());
         return kVxCadScriptFailed;

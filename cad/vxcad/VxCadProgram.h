@@ -15,6 +15,7 @@
 // The window mode comes with the window.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ class ModuleManager;
 
 enum VxCadExit { kVxCadOk = 0, kVxCadUsage = 2, kVxCadScriptFailed = 3, kVxCadFileError = 4 };
 
-// The program's entry; args without the program name. out gets the
-// transcript and the usage text, err the failures.
-int VxCadMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
-
 // Registers the modules VxCad links (the plug-ins, as they arrive).
 void VxCadRegisterModules(cadhost::ModuleManager& modules);
+
+// The program's entry; args without the program name. out gets the
+// transcript and the usage text, err the failures. registerModules is
+// called once the host runs (tests hand in their own modules).
+using VxCadModuleRegistration = std::function<void(cadhost::ModuleManager&)>;
+int VxCadMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+              const VxCadModuleRegistration& registerModules = VxCadRegisterModules);

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "cad/vxcad/VxCadProgram.h"
+#include "cadhost/arx/arxHeaders.h"
+#include "cadhost/modules/ModuleManager.h"
 
 namespace {
 
@@ -46,14 +49,14 @@ protected:
     void write(const char* name, const std::string& text) const { std::ofstream(folder / name) << text; }
 
     // Runs VxCad with the arguments ("%" stands for the test folder).
-    int run(std::vector<std::string> args)
+    int run(std::vector<std::string> args, const VxCadModuleRegistration& modules = VxCadRegisterModules)
     {
         for (std::string& a : args)
             if (a.starts_with("%"))
                 a = path(a.c_str() + 1);
         std::FILE* o = std::tmpfile();
         std::FILE* e = std::tmpfile();
-        const int status = VxCadMain(args, o, e);
+        const int status = VxCadMain(args, o, e, modules);
         out = readAll(o);
         err = readAll(e);
         std::fclose(o);
@@ -113,6 +116,58 @@ TEST_F(VxCadBatchTest, TheDumpHoldsTheDrawingAndTheScriptsWork)
     EXPECT_NE(dump.find("entity 21 POINT layer=\"0\" colour=BYLAYER at=1,2,3\n"), std::string::npos) << dump;
     EXPECT_EQ(out, "Befehl: POINT\nPunkt angeben: 1,2,3\n");
     EXPECT_EQ(err, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A module linked for the test: one command throws after it appended a
+// point, one leaves its point open.
+void faultyCommands()
+{
+    const auto appendPoint = [](bool close) {
+        AcDbBlockTableRecord* space = nullptr;
+        acdbOpenObject(space, acdbHostApplicationServices()->workingDatabase()->modelSpaceId(), AcDb::kForWrite);
+        AcDbObjectId id;
+        auto* point = new AcDbPoint(AcGePoint3d(4, 5, 6));
+        space->appendAcDbEntity(id, point);
+        space->close();
+        if (close)
+            point->close();
+    };
+    acedRegCmds->addCommand("FAULTY", "Throw", nullptr, ACRX_CMD_MODAL, [=] {
+        appendPoint(true);
+        throw std::runtime_error("kaputt");
+    });
+    acedRegCmds->addCommand("FAULTY", "LeaveOpen", nullptr, ACRX_CMD_MODAL, [=] { appendPoint(false); });
+}
+
+void registerFaulty(cadhost::ModuleManager& modules)
+{
+    modules.registerModule({"Faulty", {"Faulty.arx"},
+                            [](AcRx::AppMsgCode message, void*) {
+                                if (message == AcRx::kInitAppMsg)
+                                    faultyCommands();
+                                return AcRx::kRetOK;
+                            },
+                            acrxGetApiVersion()});
+}
+
+TEST_F(VxCadBatchTest, APluginsExceptionOrOpenObjectFailsTheScript)
+{
+    write("Faulty.arx", "VEXAMETRIC CAD MODULE\nname=Faulty\ninterface=1\n");
+    write("throw.scr", "ARX\nLaden\n" + path("Faulty.arx") + "\nThrow\n");
+    write("open.scr", "ARX\nLaden\n" + path("Faulty.arx") + "\nLeaveOpen\n");
+    EXPECT_EQ(run({"--batch", "%throw.scr", "--dump", "%throw.dump"}, registerFaulty), 3);
+    EXPECT_NE(err.find("VxCad: [EXCEPTION] Throw: kaputt\n"), std::string::npos) << err;
+    // The dump is written all the same and keeps what the command appended.
+    EXPECT_NE(readFile(folder / "throw.dump").find(" POINT "), std::string::npos);
+    EXPECT_EQ(run({"--batch", "%open.scr"}, registerFaulty), 3);
+    EXPECT_NE(err.find("VxCad: [OPEN] "), std::string::npos) << err;
+    // Without the module linked the file names a module this program lacks.
+    EXPECT_EQ(run({"--batch", "%open.scr"}), 3);
+    EXPECT_NE(out.find("kann nicht geladen werden (ERRNO 76)"), std::string::npos) << out;
 }
 
 }  // namespace
