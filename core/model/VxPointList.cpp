@@ -62,23 +62,46 @@ int VxPointList::Read(VxParser& parser, std::istream& is)
 namespace {
 
 // A row that cannot be read is refused: the rest of its line is passed over
-// and the token after it is made current (a line that cannot even give that
-// token is refused too). False when the row cannot be refused: without a
-// reader to record it, at the end of the input or after a failed stream.
-bool RefuseRow(VxParser& parser, std::istream& is, const VxParserStatus& status, VxReader* reader)
+// and the token after it is made current. The pass stops early at the "}"
+// that closes the list's block (blockDepth open blocks, the list's own
+// included), which is then current, so that a block written on one line
+// still ends there. The tokens passed over are cut as usual, so quoted text
+// is taken whole, a block opened in the passed-over part is passed over up
+// to its own "}" (also across lines), and their errors are not recorded. A
+// later line whose first token cannot be read is refused in turn. False when
+// the row cannot be refused: without a reader to record it, at the end of
+// the input or after a failed stream.
+bool RefuseRow(VxParser& parser, std::istream& is, const VxParserStatus& status, VxReader* reader, int blockDepth)
 {
     if (!reader || !reader->RefuseRecord(status))
         return false;
+    parser.SkipNextParse(false);
+    int line = parser.GetStatus().GetLine();
     for (;;) {
-        parser.SkipLine();
-        parser.SkipNextParse(false);
         try {
             parser.Advance(is);
-            return true;
         } catch (const VxParserStatus& next) {
-            if (!reader->RefuseRecord(next))
+            if (next.IsInputFailure())
                 throw;
+            if (next.GetLine() != line && parser.GetOpenBlockCount() <= blockDepth) {
+                if (!reader->RefuseRecord(next))
+                    throw;
+                line = next.GetLine();
+            }
+            continue;
         }
+        const eVxTokentype type = parser.GetToken().GetType();
+        const int depth = parser.GetOpenBlockCount();
+        if (type == VxTokenEOF)
+            return true;
+        if (type == VxTokenBlockEnd) {
+            if (depth < blockDepth)
+                return true;  // the list's own "}"
+            continue;
+        }
+        const bool listLevel = depth - (type == VxTokenBlockBegin ? 1 : 0) <= blockDepth;
+        if (listLevel && parser.GetStatus().GetLine() != line)
+            return true;
     }
 }
 
@@ -99,7 +122,10 @@ int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxReader* reader)
         throw status;
     }
     // The current token is the first one of the first row, also when it
-    // has been kept for the next advance.
+    // has been kept for the next advance. The list's block is open while
+    // blockDepth blocks are (a "{" that is current already counts).
+    const int blockDepth =
+        parser.GetOpenBlockCount() - (parser.GetToken().GetType() == VxTokenBlockBegin ? 1 : 0);
     parser.SkipNextParse(false);
     for (;;) {
         auto point = std::make_unique<VxPoint>();
@@ -116,7 +142,7 @@ int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxReader* reader)
                     reader->AddReaderError(status);
                 return 1;
             }
-            if (!RefuseRow(parser, is, status, reader))
+            if (!RefuseRow(parser, is, status, reader, blockDepth))
                 throw;
             continue;
         }
@@ -124,7 +150,7 @@ int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxReader* reader)
         try {
             parser.Advance(is);
         } catch (const VxParserStatus& status) {
-            if (!RefuseRow(parser, is, status, reader))
+            if (!RefuseRow(parser, is, status, reader, blockDepth))
                 throw;
         }
     }

@@ -158,14 +158,28 @@ TEST(VxRegionText, PolygonReadEdgeCases) {
   EXPECT_EQ(one.polygon.First()->GetId(), 3u);
   EXPECT_EQ(one.polygon.GetMax().Y, 2.5);
 
-  // A word where a number belongs: the row is refused and the polygon keeps
-  // nothing. The refused row's line is skipped, and with it this one-line
-  // block's closing brace, which is a second error.
+  // A word where a number belongs: that row is refused with one error, the
+  // rest of its line is passed over up to the block's "}", and the block
+  // ends there. The two points before it make the rectangle.
   Blocks broken(VXPolygonMode2d);
   broken.polygon.AddPoint(VxPoint(0, 1, 1));
-  EXPECT_EQ(broken.ReadFrom("POLYGON { 0 0 1 0 x 1 }\n"), 2);
-  EXPECT_EQ(broken.polygon.Count(), 0);
-  EXPECT_EQ(broken.polygonResult, 0);
+  EXPECT_EQ(broken.ReadFrom("POLYGON { 0 0 1 0 x 1 2 2 }\nREGION { 5 7 1 2 }\n"), 1);
+  EXPECT_EQ(broken.polygonResult, 1);
+  EXPECT_EQ(broken.polygon.Count(), 4);
+  EXPECT_EQ(broken.polygon.GetMax().X, 1);
+  EXPECT_EQ(broken.polygon.GetMax().Y, 0);
+  EXPECT_EQ(broken.region.Left(), 5);  // the block after it is read
+
+  // The same on a block of several lines: the refused row costs the rest of
+  // its own line only.
+  Blocks lines(VXPolygonMode2d);
+  EXPECT_EQ(lines.ReadFrom("POLYGON {\n 0 0\n 1 x 1 2 2\n 3 3\n 0 3\n}\nREGION { 5 7 1 2 }\n"), 1);
+  EXPECT_EQ(lines.polygonResult, 1);
+  const std::vector<Corner> kept = Corners(lines.polygon);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[1].x, 3);
+  EXPECT_EQ(kept[2].y, 3);
+  EXPECT_EQ(lines.region.Left(), 5);
 
   // An incomplete last point ends at the brace: the complete points are
   // kept, the cut one is a reader error.

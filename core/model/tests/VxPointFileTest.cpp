@@ -317,6 +317,55 @@ TEST(VxPointListBlock, BadRowsAreRefusedOneByOne)
     }
 }
 
+// A refused row costs the rest of its line, but never the "}" of its block:
+// a block written on one line ends there, and what follows it is read.
+TEST(VxPointListBlock, ARefusedRowStopsAtItsBlocksBrace)
+{
+    const struct {
+        const char* what;
+        const char* block;  // the MEASUREMENTS block from its "{" on
+        const char* photos;
+        std::vector<std::pair<int, eVxParserStatus>> errors;  // line, status
+    } cases[] = {
+        {"one line", "{ 3 7 1 2 0 0 5 8 1 y 0 0 6 9 1 2 0 0 }\n", "3", {{1, ParserErrorNotSpecifiedToken}}},
+        {"one line, number beyond the double range", "{ 3 7 1 2 0 0 5 8 1e999 2 0 0 }\n", "3",
+         {{1, ParserErrorInvalidNumber}}},
+        {"bad numbers passed over", "{ 3 7 1 2 0 0 5 8 1 y 1e999 0 }\n", "3", {{1, ParserErrorNotSpecifiedToken}}},
+        {"a quoted brace passed over", "{ 3 7 1 2 0 0 5 8 1 y \"}\" 0 }\n", "3",
+         {{1, ParserErrorNotSpecifiedToken}}},
+        {"a nested block passed over", "{ 3 7 1 2 0 0 5 8 1 y { 0 } 0 }\n", "3", {{1, ParserErrorNotSpecifiedToken}}},
+        {"a nested block over two lines", "{ 3 7 1 2 0 0 5 8 1 y {\n 0 } 6 9 1 2 0 0\n 7 9 1 2 0 0 }\n", "3 6 7",
+         {{1, ParserErrorNotSpecifiedToken}}},
+        {"the brace behind the bad row's line", "{\n3 7 1 2 0 0\n5 8 1 y 0 0 }\n", "3",
+         {{3, ParserErrorNotSpecifiedToken}}},
+        {"the next line's first token bad too", "{\n5 8 1 y 0 0\n1e999 9 1 2 0 0\n6 9 1 2 0 0 }\n", "6",
+         {{2, ParserErrorNotSpecifiedToken}, {3, ParserErrorInvalidNumber}}},
+        {"rows on a line after the bad one", "{\n3 7 1 2 0 0 5 8 1 y 0 0 6 9 1 2 0 0\n7 9 1 2 0 0\n}\n", "3 7",
+         {{2, ParserErrorNotSpecifiedToken}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string("MEASUREMENTS ") + c.block + "AFTER 5\n";
+        Measurements m;
+        TextReader reader(text, "project.pro");
+        VxReaderObject block("MEASUREMENTS", Link(&m, &Measurements::OnBlock));
+        VxReaderObject tail("AFTER", &m.after);
+        reader.RegisterObject(block);
+        reader.RegisterObject(tail);
+        reader.DoProcess(true);
+        std::string photos;
+        for (const VxPoint* p = m.list.First(); p; p = p->Next())
+            photos += (photos.empty() ? "" : " ") + std::to_string(p->PhotoId);
+        EXPECT_EQ(photos, c.photos);
+        std::vector<std::pair<int, eVxParserStatus>> errors;
+        for (const VxReaderError* e = reader.GetReaderErrorList().First(); e; e = e->Next())
+            errors.emplace_back(e->GetLine(), e->GetStatus());
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(m.currentAfterRead, VxTokenBlockEnd);
+        EXPECT_EQ(m.after, 5);
+    }
+}
+
 // A coordinate file with values that are not finite numbers: those lines
 // are refused with a reader error naming the file and the line; nothing
 // read is lost at the next save.
