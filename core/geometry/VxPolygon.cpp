@@ -191,7 +191,10 @@ int VxPolygon::Read(VxReaderObject* reader) {
   m_Points.Destroy();
   VxPointList read;
   read.SetMask(ColumnsOf(m_Mode));
-  read.Read(reader);  // a parser status other than the end of the block passes on
+  // A corner that cannot be read costs the whole polygon (leaving it out
+  // would change the shape): a parser status other than the end of the
+  // block passes on.
+  read.Read(reader, VxPointList::BadRow::Raised);
 
   const VxPoint* first = read.First();
   if (read.Count() == 2) {

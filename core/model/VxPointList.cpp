@@ -46,17 +46,17 @@ VxPointList::Mask& VxPointList::SetMask(const Mask& mask)
     return *this;
 }
 
-int VxPointList::Read(VxReaderObject* reader)
+int VxPointList::Read(VxReaderObject* reader, BadRow badRow)
 {
     if (!reader)
         return 0;
     const VxStreamParser sp = reader->GetStreamParser();
-    return ReadRows(*sp.GetParser(), *sp.GetStream(), reader->GetReader());
+    return ReadRows(*sp.GetParser(), *sp.GetStream(), reader->GetReader(), badRow);
 }
 
 int VxPointList::Read(VxParser& parser, std::istream& is)
 {
-    return ReadRows(parser, is, nullptr);
+    return ReadRows(parser, is, nullptr, BadRow::Raised);
 }
 
 namespace {
@@ -107,7 +107,7 @@ bool RefuseRow(VxParser& parser, std::istream& is, const VxParserStatus& status,
 
 }  // namespace
 
-int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxReader* reader)
+int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxReader* reader, BadRow badRow)
 {
     const Mask mask(GetMask());
     bool takesTokens = false;
@@ -142,7 +142,7 @@ int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxReader* reader)
                     reader->AddReaderError(status);
                 return 1;
             }
-            if (!RefuseRow(parser, is, status, reader, blockDepth))
+            if (badRow == BadRow::Raised || !RefuseRow(parser, is, status, reader, blockDepth))
                 throw;
             continue;
         }
@@ -150,7 +150,7 @@ int VxPointList::ReadRows(VxParser& parser, std::istream& is, VxReader* reader)
         try {
             parser.Advance(is);
         } catch (const VxParserStatus& status) {
-            if (!RefuseRow(parser, is, status, reader, blockDepth))
+            if (badRow == BadRow::Raised || !RefuseRow(parser, is, status, reader, blockDepth))
                 throw;
         }
     }

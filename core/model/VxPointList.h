@@ -44,11 +44,14 @@ public:
     // it as a reader error with the line of the "}". In the reader form a
     // row that cannot be read (a number beyond the double range, a word
     // where a number belongs) is refused with one reader error at its line,
-    // and reading goes on with the next line's row; the form without a
-    // reader raises the status. The end of the input and a failed stream
-    // raise it in both. A mask that takes no token reads nothing: at a "}"
-    // that is the end, otherwise the parser status 5 is raised. Returns 1.
-    int Read(VxReaderObject* reader);
+    // and reading goes on with the next line's row, or with the block's "}"
+    // where that comes first on the line (BadRow::Refused); with
+    // BadRow::Raised, and in the form without a reader, the status is
+    // raised. The end of the input and a failed stream raise it always. A
+    // mask that takes no token reads nothing: at a "}" that is the end,
+    // otherwise the parser status 5 is raised. Returns 1.
+    enum class BadRow { Refused, Raised };
+    int Read(VxReaderObject* reader, BadRow badRow = BadRow::Refused);
     int Read(VxParser& parser, std::istream& is);
     // Every point in the mask's columns, with Vxendl between two points and
     // none after the last. A point whose written coordinates are not finite
@@ -135,7 +138,7 @@ protected:
 private:
     // Read's loop; with a reader, refused rows and a row cut short by the
     // "}" are recorded as its errors.
-    int ReadRows(VxParser& parser, std::istream& is, VxReader* reader);
+    int ReadRows(VxParser& parser, std::istream& is, VxReader* reader, BadRow badRow);
 };
 
 // For every point of a, in list order, whose Id occurs in b, appends a heap

@@ -27,6 +27,7 @@ struct Blocks : LinkHdl {
   int LnkHdlRegion(void* arg) { return region.Read(static_cast<VxReaderObject*>(arg)); }
   int LnkHdlPosition(void* arg) { return position.Read(static_cast<VxReaderObject*>(arg)); }
   int LnkHdlPolygon(void* arg) { return polygonResult = polygon.Read(static_cast<VxReaderObject*>(arg)); }
+  int LnkHdlGoOn(void*) { return 1; }
 
   // Returns the number of read errors.
   int ReadFrom(const std::string& text) {
@@ -158,28 +159,33 @@ TEST(VxRegionText, PolygonReadEdgeCases) {
   EXPECT_EQ(one.polygon.First()->GetId(), 3u);
   EXPECT_EQ(one.polygon.GetMax().Y, 2.5);
 
-  // A word where a number belongs: that row is refused with one error, the
-  // rest of its line is passed over up to the block's "}", and the block
-  // ends there. The two points before it make the rectangle.
-  Blocks broken(VXPolygonMode2d);
-  broken.polygon.AddPoint(VxPoint(0, 1, 1));
-  EXPECT_EQ(broken.ReadFrom("POLYGON { 0 0 1 0 x 1 2 2 }\nREGION { 5 7 1 2 }\n"), 1);
-  EXPECT_EQ(broken.polygonResult, 1);
-  EXPECT_EQ(broken.polygon.Count(), 4);
-  EXPECT_EQ(broken.polygon.GetMax().X, 1);
-  EXPECT_EQ(broken.polygon.GetMax().Y, 0);
-  EXPECT_EQ(broken.region.Left(), 5);  // the block after it is read
-
-  // The same on a block of several lines: the refused row costs the rest of
-  // its own line only.
-  Blocks lines(VXPolygonMode2d);
-  EXPECT_EQ(lines.ReadFrom("POLYGON {\n 0 0\n 1 x 1 2 2\n 3 3\n 0 3\n}\nREGION { 5 7 1 2 }\n"), 1);
-  EXPECT_EQ(lines.polygonResult, 1);
-  const std::vector<Corner> kept = Corners(lines.polygon);
-  ASSERT_EQ(kept.size(), 3u);
-  EXPECT_EQ(kept[1].x, 3);
-  EXPECT_EQ(kept[2].y, 3);
-  EXPECT_EQ(lines.region.Left(), 5);
+  // A word where a number belongs: the error is recorded and the polygon
+  // keeps nothing (a corner left out would change its shape), on one line
+  // and on several; a reader that goes on after errors reads the next block.
+  const struct {
+    const char* text;
+    int line;
+  } broken[] = {
+      {"POLYGON { 0 0 1 0 x 1 }\nREGION { 5 7 1 2 }\n", 1},
+      {"POLYGON {\n 0 0\n 1 x 1 2 2\n 3 3\n 0 3\n}\nREGION { 5 7 1 2 }\n", 3},
+  };
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.text);
+    Blocks read(VXPolygonMode2d);
+    read.polygon.AddPoint(VxPoint(0, 1, 1));
+    TextReader reader(c.text);
+    VxReaderObject g("POLYGON", Link(&read, &Blocks::LnkHdlPolygon));
+    VxReaderObject r("REGION", Link(&read, &Blocks::LnkHdlRegion));
+    reader.RegisterObject(g);
+    reader.RegisterObject(r);
+    reader.SetParserErrorHdl(Link(&read, &Blocks::LnkHdlGoOn));
+    reader.DoProcess(true);
+    ASSERT_EQ(reader.GetReadErrorCount(), 1);
+    EXPECT_EQ(reader.GetReaderErrorList().First()->GetLine(), c.line);
+    EXPECT_EQ(read.polygon.Count(), 0);
+    EXPECT_EQ(read.polygonResult, 0);
+    EXPECT_EQ(read.region.Left(), 5);
+  }
 
   // An incomplete last point ends at the brace: the complete points are
   // kept, the cut one is a reader error.
