@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -37,7 +38,6 @@ struct ScriptedRun {
   std::vector<std::string> lines;
   int status = 0;
   bool hangUntilCancel = false;
-  std::chrono::milliseconds delay{0};  // before the first line
 };
 
 void WriteMessageFile(const std::string& folder) {
@@ -50,7 +50,6 @@ void WriteMessageFile(const std::string& folder) {
 VxKavrinEngineRunner Scripted(const ScriptedRun& run) {
   return [run](const std::string& folder, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate& cancel,
                double) {
-    std::this_thread::sleep_for(run.delay);
     if (run.writeMessageFile) WriteMessageFile(folder);
     if (run.hangUntilCancel)
       while (!cancel()) std::this_thread::sleep_for(10ms);
@@ -158,14 +157,17 @@ TEST_F(IterationDialog, HangingEngineStoppedByCancel) {
 }
 
 TEST_F(IterationDialog, DurationShowsTheHoursWithinTheDay) {
-  // The clock stands at the start, then 25 hours later.
+  // The clock stands at the start, then 25 hours later; the engine ends
+  // once the window has ticked a few times.
   auto start = std::chrono::system_clock::now();
-  int calls = 0;
+  std::atomic<int> calls{0};
   auto clock = [&] { return calls++ == 0 ? start : start + 25h; };
-  ScriptedRun run;
-  run.delay = 200ms;
-  run.lines = {"KAVRYNTHREADEND 1"};
-  m_Driver.SetEngineRunner(Scripted(run));
+  m_Driver.SetEngineRunner([&](const std::string&, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate&,
+                               double) {
+    for (int wait = 0; calls.load() < 4 && wait < 1000; ++wait) std::this_thread::sleep_for(10ms);
+    onLine("KAVRYNTHREADEND 1");
+    return 0;
+  });
   CDlgGlobalIterat dialog(nullptr, clock, 10ms);
   dialog.SetDriver(&m_Driver);
   dialog.exec();
