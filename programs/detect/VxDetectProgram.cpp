@@ -1,4 +1,4 @@
-#include "tools/detect/VxDetectProgram.h"
+#include "programs/detect/VxDetectProgram.h"
 
 #include "match/features/VxDetectFeaturePoints.h"
 #include "match/features/VxImgFeatures.h"

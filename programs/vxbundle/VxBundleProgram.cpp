@@ -1,6 +1,6 @@
 // The program vxbundle (VxBundleProgram.h).
 
-#include "tools/vxbundle/VxBundleProgram.h"
+#include "programs/vxbundle/VxBundleProgram.h"
 
 #include <signal.h>
 

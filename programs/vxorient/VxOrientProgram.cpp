@@ -1,6 +1,6 @@
 // The program vxorient (VxOrientProgram.h).
 
-#include "tools/vxorient/VxOrientProgram.h"
+#include "programs/vxorient/VxOrientProgram.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,6 +1,6 @@
 // VexaDetect: feature points of the grey image in an exchange file, written
 // back to the same path as a keypoint file (see VxDetectProgram.h).
-#include "tools/detect/VxDetectProgram.h"
+#include "programs/detect/VxDetectProgram.h"
 
 #include <iostream>
 

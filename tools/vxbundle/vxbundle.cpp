@@ -2,6 +2,6 @@
 // VxBundleProgram.h).
 #include <iostream>
 
-#include "tools/vxbundle/VxBundleProgram.h"
+#include "programs/vxbundle/VxBundleProgram.h"
 
 int main(int argc, char** argv) { return VxBundleProgramMain(argc, argv, std::cout, std::cerr); }

@@ -2,6 +2,6 @@
 // (see VxOrientProgram.h).
 #include <iostream>
 
-#include "tools/vxorient/VxOrientProgram.h"
+#include "programs/vxorient/VxOrientProgram.h"
 
 int main(int argc, char** argv) { return VxOrientProgramMain(argc, argv, std::cout, std::cerr); }

@@ -1,5 +1,5 @@
 // The detection program, run as built on exchange files in a private folder.
-#include "tools/detect/VxDetectProgram.h"
+#include "programs/detect/VxDetectProgram.h"
 
 #include "match/features/VxDetectFeaturePoints.h"
 #include "match/features/VxImgFeatures.h"

@@ -17,7 +17,7 @@
 #include "compute/orient/tests/support/ProjectSceneKit.h"
 #include "compute/project/tests/ProjectTestSupport.h"
 #include "core/geometry/VxLokalSystem.h"
-#include "tools/vxbundle/VxBundleProgram.h"
+#include "programs/vxbundle/VxBundleProgram.h"
 
 namespace orient_test {
 namespace {

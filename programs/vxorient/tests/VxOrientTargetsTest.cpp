@@ -16,7 +16,7 @@
 #include "compute/project/tests/ProjectTestSupport.h"
 #include "core/model/VxCameraList.h"
 #include "core/model/VxPhoto.h"
-#include "tools/vxorient/VxOrientProgram.h"
+#include "programs/vxorient/VxOrientProgram.h"
 
 namespace fs = std::filesystem;
 
