@@ -12,6 +12,7 @@
 #include "platform/registry/CRegistry.h"
 #include "tools/crust/VxCrustMeshRepair.h"
 #include "tools/crust/VxCrustProgram.h"
+#include "tools/crust/VxCrustSampleInsertion.h"
 
 namespace {
 
@@ -158,6 +159,9 @@ bool VxMakeCrustSurface(std::vector<VxCrustPoint> points, const VxCrustSurfaceOp
     poisson.scratchFolder = options.scratchFolder;
     poisson.progress = [&](int percent) { report(20 + percent * 7 / 10); };
     if (!VxPoissonCrustSurface(points, normals, poisson, mesh.vertices, mesh.triangles, error)) return false;
+    // Poisson rounds sharp edges and corners off; the samples there go
+    // back into the mesh.
+    VxInsertDistantSamples(mesh, points, VxMeanPointSpacing(points));
   } else {
     VxCrustPoint up = {0.0, 0.0, 0.0};
     up[static_cast<size_t>(ThinnestAxis(box))] = 1.0;

@@ -19,7 +19,9 @@
 //   and turned outward; screened Poisson at depth round(log4 n) + 1 for n
 //   points (6 to 10: about as many surface cells as points, one level
 //   more for detail), trimmed where the density falls 1.5 levels below its
-//   median.
+//   median; then the samples farther than a quarter of the mean spacing
+//   from the mesh (the sharp edges and corners Poisson rounds off) are
+//   made vertices of it (VxCrustSampleInsertion.h).
 // Points that repeat another exactly are taken once. The thread count of
 // Open3D comes from the setting "NbrCPU" (all processors when it is not
 // set); the surface does not depend on it.

@@ -6,6 +6,7 @@
 
 #include "tools/crust/VxCrustMeshRepair.h"
 #include "tools/crust/VxCrustOrientation.h"
+#include "tools/crust/VxCrustSampleInsertion.h"
 #include "tools/crust/VxCrustSimplify.h"
 #include "tools/crust/tests/CrustTestSupport.h"
 
@@ -171,4 +172,52 @@ TEST(VxCrustRepair, CapIsTakenOutSoTheBodyStaysClosed) {
   std::vector<size_t> all(mesh.triangles.size());
   for (size_t i = 0; i < all.size(); ++i) all[i] = i;
   EXPECT_NEAR(VxSignedVolume(mesh, all), 1.0, 1e-12);
+}
+
+TEST(VxCrustInsertion, DistantSamplesBecomeVerticesOfAClosedMesh) {
+  // The unit cube with samples 0.2 apart: inserted beyond 0.05, searched
+  // within 0.4.
+  const struct {
+    const char* name;
+    VxCrustPoint sample;
+    size_t inserted, refused;
+    size_t trianglesAtSample;  // 3: the triangle split, 4: an edge split
+  } cases[] = {
+      {"above a triangle", {0.7, 0.3, 1.1}, 1, 0, 3},
+      {"above a diagonal", {0.5, 0.5, 1.1}, 1, 0, 4},
+      {"inside, below a triangle", {0.7, 0.3, 0.9}, 1, 0, 3},
+      {"near enough", {0.7, 0.3, 1.04}, 0, 0, 0},
+      {"too far", {0.7, 0.3, 1.5}, 0, 0, 0},
+      {"beyond a corner (would turn triangles over)", {1.2, 1.2, 1.2}, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VxCrustMesh cube = UnitCube();
+    VxCrustMesh mesh = cube;
+    const VxCrustInsertionCounts counts = VxInsertDistantSamples(mesh, {c.sample}, 0.2);
+    EXPECT_EQ(counts.inserted, c.inserted);
+    EXPECT_EQ(counts.refused, c.refused);
+    const std::array<size_t, 3> sharing = EdgeSharing(mesh);
+    EXPECT_EQ(sharing[0], 0u);
+    EXPECT_EQ(sharing[2], 0u);
+    EXPECT_TRUE(IsConsistentlyOriented(mesh));
+    // The cube's own corners stay where they were.
+    ASSERT_GE(mesh.vertices.size(), cube.vertices.size());
+    EXPECT_TRUE(std::equal(cube.vertices.begin(), cube.vertices.end(), mesh.vertices.begin()));
+    if (c.inserted == 0) {
+      EXPECT_EQ(mesh.triangles, cube.triangles);
+      continue;
+    }
+    ASSERT_EQ(mesh.vertices.size(), cube.vertices.size() + 1);
+    EXPECT_EQ(mesh.vertices.back(), c.sample);
+    const int32_t added = static_cast<int32_t>(cube.vertices.size());
+    const size_t around = std::count_if(mesh.triangles.begin(), mesh.triangles.end(), [&](const VxCrustTriangle& t) {
+      return std::find(t.begin(), t.end(), added) != t.end();
+    });
+    EXPECT_EQ(around, c.trianglesAtSample);
+    // Still outward: the volume changes by the tip added or cut off.
+    std::vector<size_t> triangles(mesh.triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) triangles[i] = i;
+    EXPECT_NEAR(VxSignedVolume(mesh, triangles), 1.0, 0.05);
+  }
 }

@@ -20,9 +20,6 @@ struct ClosedCase {
   double size;                                // the body's extent
   double volume;                              // its true volume
   double (*distance)(const VxCrustPoint& p);  // from its true surface
-  // How far a sample may lie from the mesh, in units of the size: Poisson
-  // rounds the cube's edges and corners by about one sample spacing (20).
-  double sampleLimit;
 };
 
 double FromSphere(const VxCrustPoint& p) { return std::abs(std::hypot(p[0], p[1], p[2]) - 400.0); }
@@ -48,8 +45,8 @@ VxCrustSurfaceOptions Options(bool closed, const std::vector<VxCrustPoint>& surf
 
 TEST(VxCrustSurface, ClosedBodiesGiveClosedOutwardMeshesNearTheTruth) {
   const ClosedCase cases[] = {
-      {"sphere", SpherePoints(4000, 400.0), 800.0, 4.0 / 3.0 * M_PI * 400.0 * 400.0 * 400.0, FromSphere, 0.01},
-      {"cube", CubePoints(40, 400.0), 800.0, 800.0 * 800.0 * 800.0, FromCube, 0.025},
+      {"sphere", SpherePoints(4000, 400.0), 800.0, 4.0 / 3.0 * M_PI * 400.0 * 400.0 * 400.0, FromSphere},
+      {"cube", CubePoints(40, 400.0), 800.0, 800.0 * 800.0 * 800.0, FromCube},
   };
   for (const ClosedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,17 +61,17 @@ TEST(VxCrustSurface, ClosedBodiesGiveClosedOutwardMeshesNearTheTruth) {
     std::vector<size_t> all(mesh.triangles.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = i;
     EXPECT_NEAR(VxSignedVolume(mesh, all) / c.volume, 1.0, 0.03);
-    // Hausdorff distance within 1 % of the size from the mesh to the
-    // surface, and within the case's limit from the samples to the mesh.
+    // Hausdorff distance within 1 % of the size both ways: from the mesh to
+    // the surface, and from the samples (the cube's sharp edges and corners
+    // among them) to the mesh.
     const double limit = 0.01 * c.size;
     double worst = 0.0;
     for (const VxCrustPoint& v : mesh.vertices) worst = std::max(worst, c.distance(v));
     EXPECT_LT(worst, limit);
-    const double sampleLimit = c.sampleLimit * c.size;
-    const DistanceToMesh toMesh(mesh, std::max(2.0 * sampleLimit, LongestEdge(mesh)));
+    const DistanceToMesh toMesh(mesh, std::max(2.0 * limit, LongestEdge(mesh)));
     worst = 0.0;
     for (const VxCrustPoint& p : c.points) worst = std::max(worst, toMesh.Distance(p));
-    EXPECT_LT(worst, sampleLimit);
+    EXPECT_LT(worst, limit);
   }
 }
 
