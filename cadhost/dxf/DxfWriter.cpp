@@ -1,0 +1,646 @@
+#include "cadhost/dxf/DxfWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "cadhost/arx/acutads.h"
+#include "cadhost/arx/dbdict.h"
+#include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbpl.h"
+#include "cadhost/arx/dbpolyline.h"
+#include "cadhost/arx/dbsymtb.h"
+#include "cadhost/arx/dbtext.h"
+#include "cadhost/arx/dbxrecrd.h"
+#include "cadhost/db/ObjectAccess.h"
+#include "cadhost/db/ResbufChain.h"
+#include "cadhost/dxf/DxfTokenizer.h"
+
+namespace cadhost::dxf {
+
+namespace {
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+// Text values may not hold line ends: control characters are written as
+// "^" and the character 64 above, a caret itself as "^ ".
+std::string escaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20) {
+            out += '^';
+            out += static_cast<char>(c + 64);
+        } else if (c == '^')
+            out += "^ ";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+class GroupOut
+{
+public:
+    void text(int code, std::string_view value)
+    {
+        codeLine(code);
+        mOut += escaped(value);
+        mOut += '\n';
+    }
+    void integer(int code, long long value)
+    {
+        codeLine(code);
+        mOut += std::to_string(value);
+        mOut += '\n';
+    }
+    void real(int code, double value)
+    {
+        codeLine(code);
+        mOut += formatDxfReal(value);
+        mOut += '\n';
+    }
+    void point(int code, const AcGePoint3d& p)
+    {
+        real(code, p.x);
+        real(code + 10, p.y);
+        real(code + 20, p.z);
+    }
+    void handle(int code, std::uint64_t value) { text(code, ObjectAccess::hex(value)); }
+    void binary(int code, const unsigned char* bytes, std::size_t size)
+    {
+        // At most 127 bytes a line, as other readers expect.
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        for (std::size_t start = 0; start < size || start == 0; start += 127) {
+            codeLine(code);
+            for (std::size_t i = start; i < std::min(size, start + 127); ++i) {
+                mOut += kDigits[bytes[i] >> 4];
+                mOut += kDigits[bytes[i] & 15];
+            }
+            mOut += '\n';
+            if (size == 0)
+                break;
+        }
+    }
+    std::string& str() noexcept { return mOut; }
+
+private:
+    void codeLine(int code)
+    {
+        // Codes right-aligned in three places, as the format's own files have them.
+        if (code >= 0 && code < 10)
+            mOut += "  ";
+        else if (code >= 0 && code < 100)
+            mOut += ' ';
+        mOut += std::to_string(code);
+        mOut += '\n';
+    }
+    std::string mOut;
+};
+
+class DxfWriter
+{
+public:
+    explicit DxfWriter(const AcDbDatabase& db) : mDb(db), mImpl(ObjectAccess::impl(db)), mNextHandle(mImpl.handseed)
+    {
+        // Handles of the parts of the file the drawing does not model (the
+        // viewport table, block begin and end markers), above the drawing's.
+        mVportTable = mNextHandle++;
+        mVportActive = mNextHandle++;
+        mViewTable = mNextHandle++;
+        mUcsTable = mNextHandle++;
+        mDimStyleTable = mNextHandle++;
+    }
+
+    DxfWriteResult write()
+    {
+        GroupOut body;
+        tables(body);
+        blocks(body);
+        entitiesSection(body);
+        objects(body);
+        GroupOut head;
+        header(head);
+        head.str() += body.str();
+        head.text(0, "EOF");
+        return {std::move(head.str()), mUnwritten};
+    }
+
+private:
+    const AcDbObject* live(std::uint64_t id) const
+    {
+        const AcDbObject* o = ObjectAccess::find(id);
+        return o && !o->isErased() ? o : nullptr;
+    }
+    std::uint64_t handleOf(std::uint64_t id) const
+    {
+        const AcDbObject* o = ObjectAccess::find(id);
+        return o ? o->handle().value() : 0;
+    }
+    static std::uint64_t idOf(const AcDbObjectId& id) { return static_cast<std::uint64_t>(id.asOldId()); }
+
+    void header(GroupOut& out)
+    {
+        out.text(0, "SECTION");
+        out.text(2, "HEADER");
+        out.text(9, "$ACADVER");
+        out.text(1, "AC1021");
+        out.text(9, "$DWGCODEPAGE");
+        out.text(3, "ANSI_1252");
+        out.text(9, "$HANDSEED");
+        out.handle(5, mNextHandle);  // written last: past every handle of the file
+        out.text(9, "$TEXTSIZE");
+        out.real(40, mImpl.textsize);
+        out.text(9, "$CLAYER");
+        out.text(8, ObjectAccess::recordName(mImpl.clayer));
+        out.text(9, "$UCSORG");
+        out.point(10, AcGePoint3d(0, 0, 0));
+        out.text(9, "$UCSXDIR");
+        out.point(10, AcGePoint3d(1, 0, 0));
+        out.text(9, "$UCSYDIR");
+        out.point(10, AcGePoint3d(0, 1, 0));
+        out.text(0, "ENDSEC");
+    }
+
+    // ---- tables ----
+
+    void tableHead(GroupOut& out, const char* name, std::uint64_t handle, int count)
+    {
+        out.text(0, "TABLE");
+        out.text(2, name);
+        out.handle(5, handle);
+        out.handle(330, 0);
+        out.text(100, "AcDbSymbolTable");
+        out.integer(70, count);
+    }
+
+    std::vector<const AcDbSymbolTableRecord*> records(std::uint64_t tableId) const
+    {
+        std::vector<const AcDbSymbolTableRecord*> list;
+        const auto* table = AcDbSymbolTable::cast(ObjectAccess::find(tableId));
+        AcDbSymbolTableIterator* it = nullptr;
+        table->newIterator(it);
+        for (; !it->done(); it->step()) {
+            AcDbObjectId id;
+            it->getRecordId(id);
+            if (const auto* record = AcDbSymbolTableRecord::cast(live(idOf(id))))
+                list.push_back(record);
+        }
+        delete it;
+        return list;
+    }
+
+    void recordHead(GroupOut& out, const char* type, const AcDbSymbolTableRecord& record, const char* subclass)
+    {
+        out.text(0, type);
+        out.handle(5, record.handle().value());
+        extensionDictionaryRef(out, record);
+        out.handle(330, handleOf(ObjectAccess::owner(record)));
+        out.text(100, "AcDbSymbolTableRecord");
+        out.text(100, subclass);
+        out.text(2, record.name());
+    }
+
+    void tables(GroupOut& out)
+    {
+        out.text(0, "SECTION");
+        out.text(2, "TABLES");
+        viewportTable(out);
+        symbolTable(out, mImpl.linetypeTable, "LTYPE", [&](const AcDbSymbolTableRecord& r) {
+            recordHead(out, "LTYPE", r, "AcDbLinetypeTableRecord");
+            out.integer(70, 0);
+            out.text(3, "");
+            out.integer(72, 65);
+            out.integer(73, 0);
+            out.real(40, 0.0);
+        });
+        symbolTable(out, mImpl.layerTable, "LAYER", [&](const AcDbSymbolTableRecord& r) { layer(out, r); });
+        symbolTable(out, mImpl.textStyleTable, "STYLE", [&](const AcDbSymbolTableRecord& r) {
+            recordHead(out, "STYLE", r, "AcDbTextStyleTableRecord");
+            out.integer(70, 0);
+            out.real(40, 0.0);
+            out.real(41, 1.0);
+            out.real(50, 0.0);
+            out.integer(71, 0);
+            out.real(42, mImpl.textsize);
+            out.text(3, "txt");
+            out.text(4, "");
+        });
+        emptyTable(out, "VIEW", mViewTable);
+        emptyTable(out, "UCS", mUcsTable);
+        symbolTable(out, mImpl.regAppTable, "APPID", [&](const AcDbSymbolTableRecord& r) {
+            recordHead(out, "APPID", r, "AcDbRegAppTableRecord");
+            out.integer(70, 0);
+        });
+        emptyTable(out, "DIMSTYLE", mDimStyleTable);
+        symbolTable(out, mImpl.blockTable, "BLOCK_RECORD", [&](const AcDbSymbolTableRecord& r) {
+            recordHead(out, "BLOCK_RECORD", r, "AcDbBlockTableRecord");
+            out.handle(340, 0);
+            const auto& block = static_cast<const AcDbBlockTableRecord&>(r);
+            if (block.hasPreviewIcon()) {
+                AcDbBlockTableRecord::PreviewIcon icon;
+                block.getPreviewIcon(icon);
+                std::vector<unsigned char> bytes(icon.begin(), icon.end());
+                out.binary(310, bytes.data(), bytes.size());
+            }
+        });
+        out.text(0, "ENDSEC");
+    }
+
+    template <class F>
+    void symbolTable(GroupOut& out, std::uint64_t tableId, const char* name, F writeRecord)
+    {
+        const auto list = records(tableId);
+        tableHead(out, name, handleOf(tableId), static_cast<int>(list.size()));
+        for (const AcDbSymbolTableRecord* record : list) {
+            writeRecord(*record);
+            xdata(out, *record);
+        }
+        out.text(0, "ENDTAB");
+    }
+
+    void emptyTable(GroupOut& out, const char* name, std::uint64_t handle)
+    {
+        tableHead(out, name, handle, 0);
+        out.text(0, "ENDTAB");
+    }
+
+    void layer(GroupOut& out, const AcDbSymbolTableRecord& record)
+    {
+        const auto& layer = static_cast<const AcDbLayerTableRecord&>(record);
+        recordHead(out, "LAYER", layer, "AcDbLayerTableRecord");
+        out.integer(70, (layer.isFrozen() ? 1 : 0) | (layer.isLocked() ? 4 : 0));
+        // An "off" layer has a negative colour number.
+        const AcCmColor colour = layer.color();
+        const int index = std::max<int>(1, colour.colorIndex() % 256);
+        out.integer(62, layer.isOff() ? -index : index);
+        if (colour.isByColor())
+            out.integer(420, (colour.red() << 16) | (colour.green() << 8) | colour.blue());
+        out.text(6, ObjectAccess::recordName(idOf(layer.linetypeObjectId())));
+        if (layer.VPDFLT())
+            out.integer(290, 1);
+    }
+
+    void viewportTable(GroupOut& out)
+    {
+        tableHead(out, "VPORT", mVportTable, 1);
+        out.text(0, "VPORT");
+        out.handle(5, mVportActive);
+        out.handle(330, mVportTable);
+        out.text(100, "AcDbSymbolTableRecord");
+        out.text(100, "AcDbViewportTableRecord");
+        out.text(2, "*Active");
+        out.integer(70, 0);
+        out.real(10, 0.0), out.real(20, 0.0);
+        out.real(11, 1.0), out.real(21, 1.0);
+        out.real(12, 0.0), out.real(22, 0.0);
+        out.real(13, 0.0), out.real(23, 0.0);
+        out.real(14, 1.0), out.real(24, 1.0);
+        out.real(15, 1.0), out.real(25, 1.0);
+        out.point(16, AcGePoint3d(0, 0, 1));
+        out.point(17, AcGePoint3d(0, 0, 0));
+        out.real(40, 100.0);
+        out.real(41, 1.0);
+        out.real(42, 50.0);
+        out.real(43, 0.0), out.real(44, 0.0), out.real(50, 0.0), out.real(51, 0.0);
+        out.integer(71, 0), out.integer(72, 100), out.integer(73, 1), out.integer(74, 3);
+        out.integer(75, 0), out.integer(76, 0), out.integer(77, 0), out.integer(78, 0);
+        out.integer(281, 0), out.integer(65, 1);
+        out.point(110, AcGePoint3d(0, 0, 0));
+        out.point(111, AcGePoint3d(1, 0, 0));
+        out.point(112, AcGePoint3d(0, 1, 0));
+        out.integer(79, 0);
+        out.real(146, 0.0);
+        out.text(0, "ENDTAB");
+    }
+
+    // ---- blocks and entities ----
+
+    void blocks(GroupOut& out)
+    {
+        out.text(0, "SECTION");
+        out.text(2, "BLOCKS");
+        for (const AcDbSymbolTableRecord* r : records(mImpl.blockTable)) {
+            const auto& block = static_cast<const AcDbBlockTableRecord&>(*r);
+            const std::uint64_t owner = block.handle().value();
+            out.text(0, "BLOCK");
+            out.handle(5, mNextHandle++);
+            out.handle(330, owner);
+            out.text(100, "AcDbEntity");
+            out.text(8, "0");
+            out.text(100, "AcDbBlockBegin");
+            out.text(2, block.name());
+            out.integer(70, 0);
+            out.point(10, block.origin());
+            out.text(3, block.name());
+            out.text(1, "");
+            // Model space entities go to the entities section.
+            if (ObjectAccess::id(block) != mImpl.modelSpace)
+                entities(out, ObjectAccess::id(block));
+            out.text(0, "ENDBLK");
+            out.handle(5, mNextHandle++);
+            out.handle(330, owner);
+            out.text(100, "AcDbEntity");
+            out.text(8, "0");
+            out.text(100, "AcDbBlockEnd");
+        }
+        out.text(0, "ENDSEC");
+    }
+
+    void entitiesSection(GroupOut& out)
+    {
+        out.text(0, "SECTION");
+        out.text(2, "ENTITIES");
+        entities(out, mImpl.modelSpace);
+        out.text(0, "ENDSEC");
+    }
+
+    void entities(GroupOut& out, std::uint64_t blockId)
+    {
+        auto* block = AcDbBlockTableRecord::cast(ObjectAccess::find(blockId));
+        for (const std::uint64_t id : ObjectAccess::blockEntities(*block))
+            if (const auto* e = AcDbEntity::cast(live(id)))
+                entity(out, *e);
+    }
+
+    void entityHead(GroupOut& out, const char* type, const AcDbEntity& e)
+    {
+        out.text(0, type);
+        out.handle(5, e.handle().value());
+        extensionDictionaryRef(out, e);
+        out.handle(330, handleOf(ObjectAccess::owner(e)));
+        out.text(100, "AcDbEntity");
+        out.text(8, ObjectAccess::recordName(idOf(e.layerId())));
+        if (e.linetypeId() != mDb.byLayerLinetype())
+            out.text(6, ObjectAccess::recordName(idOf(e.linetypeId())));
+        const AcCmColor colour = e.color();
+        if (!colour.isByLayer()) {
+            out.integer(62, colour.colorIndex());
+            if (colour.isByColor())
+                out.integer(420, (colour.red() << 16) | (colour.green() << 8) | colour.blue());
+        }
+        if (e.visibility() == AcDb::kInvisible)
+            out.integer(60, 1);
+    }
+
+    // The point in the object coordinate system of the normal, as the format
+    // keeps planar entities.
+    static AcGePoint3d inPlane(const AcGePoint3d& p, const AcGeVector3d& normal)
+    {
+        AcGeVector3d x, y;
+        acgeArbitraryAxes(normal, x, y);
+        const AcGeVector3d v = p.asVector();
+        const AcGeVector3d n = normal.normal();
+        return AcGePoint3d(v.dotProduct(x), v.dotProduct(y), v.dotProduct(n));
+    }
+
+    void entity(GroupOut& out, const AcDbEntity& e)
+    {
+        if (const auto* p = AcDbPoint::cast(&e)) {
+            entityHead(out, "POINT", e);
+            out.text(100, "AcDbPoint");
+            out.point(10, p->position());
+        } else if (const auto* l = AcDbLine::cast(&e)) {
+            entityHead(out, "LINE", e);
+            out.text(100, "AcDbLine");
+            out.point(10, l->startPoint());
+            out.point(11, l->endPoint());
+        } else if (const auto* c = AcDbCircle::cast(&e)) {
+            entityHead(out, "CIRCLE", e);
+            circular(out, *c);
+        } else if (const auto* a = AcDbArc::cast(&e)) {
+            entityHead(out, "ARC", e);
+            circular(out, *a);
+            out.text(100, "AcDbArc");
+            out.real(50, a->startAngle() * kDegrees);
+            out.real(51, a->endAngle() * kDegrees);
+        } else if (const auto* el = AcDbEllipse::cast(&e)) {
+            entityHead(out, "ELLIPSE", e);
+            out.text(100, "AcDbEllipse");
+            out.point(10, el->center());
+            out.point(11, el->majorAxis().asPoint());
+            out.point(210, el->normal().asPoint());
+            out.real(40, el->radiusRatio());
+            out.real(41, el->startParam());
+            out.real(42, el->endParam());
+        } else if (const auto* f = AcDbFace::cast(&e)) {
+            entityHead(out, "3DFACE", e);
+            out.text(100, "AcDbFace");
+            int hidden = 0;
+            for (Adesk::UInt16 i = 0; i < 4; ++i) {
+                AcGePoint3d corner;
+                f->getVertexAt(i, corner);
+                out.point(10 + i, corner);
+                Adesk::Boolean visible = true;
+                f->isEdgeVisibleAt(i, visible);
+                hidden |= visible ? 0 : 1 << i;
+            }
+            out.integer(70, hidden);
+        } else if (const auto* t = AcDbText::cast(&e))
+            text(out, *t);
+        else if (const auto* m = AcDbMText::cast(&e))
+            mtext(out, *m);
+        else if (const auto* pl = AcDbPolyline::cast(&e))
+            lwPolyline(out, *pl);
+        else if (const auto* r = AcDbBlockReference::cast(&e)) {
+            entityHead(out, "INSERT", e);
+            out.text(100, "AcDbBlockReference");
+            out.text(2, ObjectAccess::recordName(idOf(r->blockTableRecord())));
+            out.point(10, inPlane(r->position(), r->normal()));
+            const AcGeScale3d s = r->scaleFactors();
+            out.real(41, s.sx), out.real(42, s.sy), out.real(43, s.sz);
+            out.real(50, r->rotation() * kDegrees);
+            out.point(210, r->normal().asPoint());
+        } else {
+            ++mUnwritten;
+            return;
+        }
+        xdata(out, e);
+    }
+
+    void circular(GroupOut& out, const AcDbCircularCurve& c)
+    {
+        out.text(100, "AcDbCircle");
+        out.point(10, inPlane(c.center(), c.normal()));
+        out.real(40, c.radius());
+        out.point(210, c.normal().asPoint());
+    }
+
+    void text(GroupOut& out, const AcDbText& t)
+    {
+        entityHead(out, "TEXT", t);
+        out.text(100, "AcDbText");
+        out.point(10, inPlane(t.position(), t.normal()));
+        out.real(40, t.height());
+        out.text(1, t.textStringConst());
+        out.real(50, t.rotation() * kDegrees);
+        out.real(41, t.widthFactor());
+        out.real(51, t.oblique() * kDegrees);
+        out.text(7, ObjectAccess::recordName(idOf(t.textStyle())));
+        out.integer(72, t.horizontalMode());
+        if (!t.isDefaultAlignment())
+            out.point(11, inPlane(t.alignmentPoint(), t.normal()));
+        out.point(210, t.normal().asPoint());
+        out.text(100, "AcDbText");
+        out.integer(73, t.verticalMode());
+    }
+
+    void mtext(GroupOut& out, const AcDbMText& m)
+    {
+        entityHead(out, "MTEXT", m);
+        out.text(100, "AcDbMText");
+        out.point(10, m.location());
+        out.real(40, m.textHeight());
+        out.real(41, m.width());
+        out.real(46, m.height());
+        out.integer(71, m.attachment());
+        out.integer(72, 1);
+        // Long contents go in pieces of 250 characters (code 3), the rest in 1;
+        // a piece never ends inside a UTF-8 sequence.
+        char* contents = m.contents();
+        std::string_view rest = contents;
+        while (rest.size() > 250) {
+            std::size_t cut = 250;
+            while (cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80)
+                --cut;
+            out.text(3, rest.substr(0, cut));
+            rest.remove_prefix(cut);
+        }
+        out.text(1, rest);
+        delete[] contents;
+        out.text(7, ObjectAccess::recordName(idOf(m.textStyle())));
+        out.point(210, m.normal().asPoint());
+        out.point(11, m.direction().asPoint());
+    }
+
+    void lwPolyline(GroupOut& out, const AcDbPolyline& p)
+    {
+        entityHead(out, "LWPOLYLINE", p);
+        out.text(100, "AcDbPolyline");
+        out.integer(90, p.numVerts());
+        out.integer(70, p.isClosed() ? 1 : 0);
+        out.real(38, p.elevation());
+        for (unsigned int i = 0; i < p.numVerts(); ++i) {
+            AcGePoint2d v;
+            double bulge = 0, startWidth = 0, endWidth = 0;
+            p.getPointAt(i, v);
+            p.getBulgeAt(i, bulge);
+            p.getWidthsAt(i, startWidth, endWidth);
+            out.real(10, v.x);
+            out.real(20, v.y);
+            if (startWidth != 0 || endWidth != 0)
+                out.real(40, startWidth), out.real(41, endWidth);
+            if (bulge != 0)
+                out.real(42, bulge);
+        }
+        out.point(210, p.normal().asPoint());
+    }
+
+    // ---- objects and data ----
+
+    void extensionDictionaryRef(GroupOut& out, const AcDbObject& o)
+    {
+        if (const AcDbObject* dict = live(ObjectAccess::extDict(o))) {
+            out.text(102, "{ACAD_XDICTIONARY");
+            out.handle(360, dict->handle().value());
+            out.text(102, "}");
+        }
+    }
+
+    // A chain of result buffers as groups (xdata, Xrecord data).
+    void groups(GroupOut& out, const resbuf* chain)
+    {
+        for (const resbuf* rb = chain; rb; rb = rb->rbnext) {
+            const int code = rb->restype;
+            const ads_u_val& v = rb->resval;
+            switch (rbKind(code)) {
+            case RbKind::String: out.text(code, v.rstring ? v.rstring : ""); break;
+            case RbKind::Point: out.point(code, AcGePoint3d(v.rpoint[0], v.rpoint[1], v.rpoint[2])); break;
+            case RbKind::Real: out.real(code, v.rreal); break;
+            case RbKind::Short: out.integer(code, v.rint); break;
+            case RbKind::Long: out.integer(code, v.rlong); break;
+            case RbKind::Int64: out.integer(code, v.mnInt64); break;
+            case RbKind::Name: out.handle(code, handleOf(static_cast<std::uint64_t>(v.rlname[0]))); break;
+            case RbKind::Binary:
+                out.binary(code, reinterpret_cast<const unsigned char*>(v.rbinary.buf),
+                           static_cast<std::size_t>(std::max<short>(0, v.rbinary.clen)));
+                break;
+            case RbKind::None: break;
+            }
+        }
+    }
+
+    void xdata(GroupOut& out, const AcDbObject& o) { groups(out, ObjectAccess::xdata(o)); }
+
+    void objects(GroupOut& out)
+    {
+        out.text(0, "SECTION");
+        out.text(2, "OBJECTS");
+        object(out, mImpl.namedObjects);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> byHandle;  // extension dictionaries: handle, id
+        for (const AcDbObject* o : mImpl.objects)
+            if (o && !o->isErased())
+                if (const AcDbObject* dict = live(ObjectAccess::extDict(*o)))
+                    byHandle.emplace_back(dict->handle().value(), ObjectAccess::id(*dict));
+        std::sort(byHandle.begin(), byHandle.end());
+        for (const auto& entry : byHandle)
+            object(out, entry.second);
+        out.text(0, "ENDSEC");
+    }
+
+    void objectHead(GroupOut& out, const char* type, const AcDbObject& o, const char* subclass)
+    {
+        out.text(0, type);
+        out.handle(5, o.handle().value());
+        extensionDictionaryRef(out, o);
+        out.handle(330, handleOf(ObjectAccess::owner(o)));
+        out.text(100, subclass);
+    }
+
+    void object(GroupOut& out, std::uint64_t id)
+    {
+        const AcDbObject* o = live(id);
+        if (const auto* dict = AcDbDictionary::cast(o)) {
+            objectHead(out, "DICTIONARY", *dict, "AcDbDictionary");
+            out.integer(281, 1);
+            std::vector<std::uint64_t> children;
+            AcDbDictionaryIterator* it = dict->newIterator();
+            for (; !it->done(); it->next()) {
+                out.text(3, it->name());
+                out.handle(350, handleOf(idOf(it->objectId())));
+                children.push_back(idOf(it->objectId()));
+            }
+            delete it;
+            xdata(out, *dict);
+            for (const std::uint64_t child : children)
+                object(out, child);
+        } else if (const auto* record = AcDbXrecord::cast(o)) {
+            objectHead(out, "XRECORD", *record, "AcDbXrecord");
+            out.integer(280, 1);
+            resbuf* chain = nullptr;
+            record->rbChain(chain);
+            groups(out, chain);
+            acutRelRb(chain);
+            xdata(out, *record);
+        } else if (o)
+            ++mUnwritten;
+    }
+
+    const AcDbDatabase& mDb;
+    const DatabaseImpl& mImpl;
+    std::uint64_t mNextHandle;
+    std::uint64_t mVportTable = 0, mVportActive = 0, mViewTable = 0, mUcsTable = 0, mDimStyleTable = 0;
+    int mUnwritten = 0;
+};
+
+}  // namespace
+
+DxfWriteResult writeDxf(const AcDbDatabase& drawing)
+{
+    return DxfWriter(drawing).write();
+}
+
+}  // namespace cadhost::dxf
