@@ -10,7 +10,7 @@
 #include "compute/orient/VxChangeCoordSystem.h"
 #include "compute/project/VxProject.h"
 #include "core/model/VxPhoto.h"
-#include "match/features/VxCoverTreeScale.h"
+#include "core/base/VxParallelFor.h"
 
 namespace {
 
@@ -35,19 +35,6 @@ std::vector<std::vector<VxPoint*>> BruteForceNeighbours(const std::vector<VxPoin
     }
     return results;
 }
-
-// Restores the keypoint-tree thread count when it leaves scope.
-class TreeThreadsScope
-{
-public:
-    explicit TreeThreadsScope(int threads) : m_nSaved(GetCrTreeNbrTreads()) { SetCrTreeNbrThreads(threads); }
-    ~TreeThreadsScope() { SetCrTreeNbrThreads(m_nSaved); }
-    TreeThreadsScope(const TreeThreadsScope&) = delete;
-    TreeThreadsScope& operator=(const TreeThreadsScope&) = delete;
-
-private:
-    int m_nSaved;
-};
 
 }  // namespace
 
@@ -86,7 +73,7 @@ void VxOrientAutoGPSHelper::FindNeighbourPairs()
 
     std::vector<std::vector<VxPoint*>> results;
     {
-        TreeThreadsScope oneThread(1);
+        const VxParallelCountScope oneThread(1);
         VxPointCoverTree tree;
         for (VxPoint* p : points)
             tree.AddPoint(p);

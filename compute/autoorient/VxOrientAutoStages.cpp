@@ -24,7 +24,6 @@
 #include "core/base/VxProfiler.h"
 #include "core/model/VxPhoto.h"
 #include "match/features/VxAttributeImgFeature.h"
-#include "match/features/VxCoverTreeScale.h"
 #include "match/features/VxDetectFeaturePoints.h"
 #include "match/maps/VxAutoMeasureComm.h"
 
@@ -351,7 +350,9 @@ void VxOrientAuto::OrientBlock(VxAutoRelorModel& model, unsigned int pass)
 
 void VxOrientAuto::DoOrient()
 {
-    SetCrTreeNbrThreads(m_NbrThreads);
+    // The keypoint trees and the other parallel loops of this thread take
+    // the orientation's thread count.
+    const VxParallelCountScope threads(m_NbrThreads);
     const int n = m_Project.GetPhotoList()->Count();
     if (n > kClearMemoryAbove)
         ClearMemory();

@@ -29,6 +29,19 @@ void VxSetParallelCount(int threads);
 // The calling thread's parallel count, at least 1.
 int VxGetParallelCount();
 
+// Sets the calling thread's parallel count while it lives and gives the
+// thread its previous count back after.
+class VxParallelCountScope {
+ public:
+  explicit VxParallelCountScope(int threads) : m_nPrevious(VxGetParallelCount()) { VxSetParallelCount(threads); }
+  ~VxParallelCountScope() { VxSetParallelCount(m_nPrevious); }
+  VxParallelCountScope(const VxParallelCountScope&) = delete;
+  VxParallelCountScope& operator=(const VxParallelCountScope&) = delete;
+
+ private:
+  int m_nPrevious;
+};
+
 // The loop body in untyped form: body(context, begin, end).
 using VxParallelBody = void (*)(void* context, std::ptrdiff_t begin, std::ptrdiff_t end);
 // VxParallelFor without the template; threads below 1 are taken as 1, and

@@ -7,7 +7,7 @@
 // full-resolution keypoint plus all of level 2) and matches them as the
 // automatic orientation's full correlation does (ratio 0.4, matches
 // reported on the full-resolution keypoints), with the given worker count
-// (SetCrTreeNbrThreads; default 1). Prints the tree sizes, the median wall
+// (the parallel count, VxSetParallelCount; default 1). Prints the tree sizes, the median wall
 // clock and processor seconds of building and matching over the runs
 // (default 3), the load average, the match count and two checksums of the
 // match list: one over the records in list order (equal: same matches in
@@ -19,7 +19,7 @@
 // cannot be read, 2 for a wrong argument.
 
 #include "match/benchmarks/VxBenchClock.h"
-#include "match/features/VxCoverTreeScale.h"
+#include "core/base/VxParallelFor.h"
 #include "match/features/VxFeatureCorrelation.h"
 #include "match/features/VxImgFeatures.h"
 #include "match/features/VxKeypointNeighbours.h"
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: VexaMatchPairBench FIRST.autopt SECOND.autopt [--workers N] [--runs R] [--check]\n");
     return 2;
   }
-  SetCrTreeNbrThreads(workers);
+  VxSetParallelCount(workers);
   VxImgFeatures features[2];
   for (int i = 0; i < 2; ++i)
     if (!features[i].Read(files[i], true, VxImgFeatures::kAllLevels)) {

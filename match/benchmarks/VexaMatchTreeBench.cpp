@@ -104,7 +104,7 @@ struct TreeRun {
 // Both trees with the worker count, then the 2-nearest search of a's
 // keypoints in b (equal sizes: a supplies the queries).
 TreeRun TreeSearch(std::vector<KeypointN>& a, std::vector<KeypointN>& b, int threads) {
-  SetCrTreeNbrThreads(threads);
+  const VxParallelCountScope workers(threads);
   TreeRun run;
   VxKeyPointTreeInterface ta, tb;
   Clock::time_point t = Clock::now();

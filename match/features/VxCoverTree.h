@@ -19,7 +19,8 @@
 // from the top of its tree, VX_COVER_TREE_LEAF_SCALE marks leaves and
 // groups of points at distance 0.
 //
-// With a worker count (SetCrTreeNbrThreads) of 2 or more, CreateTree also
+// With a worker count of 2 or more (the calling thread's parallel count,
+// VxGetParallelCount; 1 inside a VxParallelFor body), CreateTree also
 // builds one tree per run of at least 50 consecutive points on worker
 // threads; a search then runs one worker per run of the query container.
 // Every worker writes only its own tree or result set. A result list holds
@@ -603,7 +604,7 @@ class covertree_container {
   bool CreateTree() {
     ReleaseTrees();
     if (m_Points.empty()) return false;
-    const int threads = GetCrTreeNbrTreads();
+    const int threads = VxGetParallelCount();
     try {
       if (threads < 2) {
         m_Root = BatchCreate(m_Points.data(), m_Points.size());

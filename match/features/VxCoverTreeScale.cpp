@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <climits>
 #include <cmath>
 
 namespace {
 
 constexpr int kTableSize = 150;
-
-std::atomic<int> gThreads{1};
 
 // 1.3^|s| by repeated squaring.
 double PowerOfBase(unsigned long long n) {
@@ -48,7 +45,3 @@ int crScaleOfDist(double d) {
   if (!(scale < static_cast<double>(INT_MAX))) return INT_MAX;
   return static_cast<int>(std::max(scale, static_cast<double>(VX_COVER_TREE_ZERO_SCALE + 1)));
 }
-
-void SetCrTreeNbrThreads(int count) { gThreads.store(count); }
-
-int GetCrTreeNbrTreads() { return gThreads.load(); }

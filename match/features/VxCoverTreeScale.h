@@ -1,6 +1,5 @@
 #pragma once
-// The process-wide pieces of the cover trees (VxCoverTree.h): the scale
-// function of base 1.3 and the worker count.
+// The scale function of base 1.3 of the cover trees (VxCoverTree.h).
 
 
 // The base of the tree's scales: the single-precision 1.3.
@@ -14,8 +13,3 @@ double crDistOfScale(int s);
 // ceil(ln(d) / ln(1.3)); VX_COVER_TREE_ZERO_SCALE for d = 0 (and for a
 // negative or NaN d), the largest int for an infinite d.
 int crScaleOfDist(double d);
-
-// Worker threads of building and searching (process-wide, 1 at start; a
-// count below 2 builds and searches on the calling thread).
-void SetCrTreeNbrThreads(int count);
-int GetCrTreeNbrTreads();

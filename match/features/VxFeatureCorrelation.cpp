@@ -2,7 +2,7 @@
 
 #include "core/base/VxProfiler.h"
 #include "core/base/VxRand.h"
-#include "match/features/VxCoverTreeScale.h"
+#include "core/base/VxParallelFor.h"
 #include "match/features/VxKeypointNeighbours.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeI
   // promotion the second neighbour of the ratio test is the nearest other
   // feature, looked for among the four nearest keypoints.
   VxKeypointNeighbours nearest;
-  if (!nearest.Search(queryFromSecond ? b : a, queryFromSecond ? a : b, m_bPromotion ? 4 : 2, GetCrTreeNbrTreads()))
+  if (!nearest.Search(queryFromSecond ? b : a, queryFromSecond ? a : b, m_bPromotion ? 4 : 2, VxGetParallelCount()))
     return;
   const std::vector<VxTreeKeypoint>& queries = queryFromSecond ? b : a;
   // With promotion the copies of one feature on several levels report the

@@ -11,7 +11,8 @@
 //
 // The records point into the keypoint sets, which must stay unchanged while
 // the list is used. They follow the order of the querying set's keypoints
-// in its tree, whatever the worker count (SetCrTreeNbrThreads).
+// in its tree, whatever the worker count (the calling thread's parallel
+// count, VxGetParallelCount).
 
 #include "match/features/KeypointN.h"
 #include "match/features/VxKeyPointTree.h"

@@ -10,7 +10,7 @@
 // too little to beat this.
 //
 //   VxKeypointNeighbours nearest;
-//   if (nearest.Search(queries, searched, 2, GetCrTreeNbrTreads()))
+//   if (nearest.Search(queries, searched, 2, VxGetParallelCount()))
 //     for (std::size_t q = 0; q < nearest.QueryCount(); ++q)
 //       for (const VxTreeKeypoint* n : nearest.Neighbours(q)) ...
 //

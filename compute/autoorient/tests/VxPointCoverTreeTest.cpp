@@ -20,8 +20,8 @@
 namespace {
 
 struct TreeThreads {
-  explicit TreeThreads(int count) : previous(GetCrTreeNbrTreads()) { SetCrTreeNbrThreads(count); }
-  ~TreeThreads() { SetCrTreeNbrThreads(previous); }
+  explicit TreeThreads(int count) : previous(VxGetParallelCount()) { VxSetParallelCount(count); }
+  ~TreeThreads() { VxSetParallelCount(previous); }
   int previous;
 };
 

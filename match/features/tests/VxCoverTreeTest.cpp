@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <latch>
 #include <limits>
 #include <map>
 #include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <system_error>
 #include <vector>
 
@@ -312,6 +314,42 @@ TEST(VxCoverTree, SameResultSetsForEveryWorkerCount) {
       EXPECT_EQ(found, first) << threads;
   }
   EXPECT_EQ(first.size(), queries.size());
+}
+
+// The worker count is the calling thread's own parallel count: two threads
+// with different counts build at the same time, each with its own runs,
+// and find the same neighbours; inside a parallel loop's body (count 1)
+// the tree has no runs.
+TEST(VxCoverTree, WorkersFollowTheCallingThreadsParallelCount) {
+  std::vector<KeypointN> reference = Clustered(400, 10), queries = Clustered(201, 11);
+  struct Seen {
+    std::size_t runs = 0;
+    Neighbours found;
+  };
+  Seen seen[2];
+  const int counts[2] = {1, 4};
+  std::latch start(2);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&, i] {
+      VxSetParallelCount(counts[i]);
+      start.arrive_and_wait();
+      const Indexed r(reference), q(queries);
+      seen[i].runs = q.tree().GetPartRoots().size();
+      seen[i].found = Search(r.tree(), q.tree(), 2);
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(seen[0].runs, 0u);
+  EXPECT_EQ(seen[1].runs, 4u);
+  EXPECT_EQ(seen[1].found, seen[0].found);
+  EXPECT_EQ(seen[0].found.size(), queries.size());
+
+  std::size_t runsInBody = 99;
+  TreeThreads setting(4);
+  VxParallelFor(2, 2, [&](std::ptrdiff_t begin, std::ptrdiff_t) {
+    if (begin == 0) runsInBody = Indexed(queries).tree().GetPartRoots().size();
+  });
+  EXPECT_EQ(runsInBody, 0u);
 }
 
 namespace {

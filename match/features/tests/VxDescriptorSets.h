@@ -3,7 +3,7 @@
 // and a guard that sets the search's worker count for one test.
 
 #include "core/base/VxRand.h"
-#include "match/features/VxCoverTreeScale.h"
+#include "core/base/VxParallelFor.h"
 #include "match/features/VxImgFeatures.h"
 
 #include <cstddef>
@@ -14,8 +14,8 @@ namespace vxtest {
 
 // Sets the worker count for a test and restores it.
 struct TreeThreads {
-  explicit TreeThreads(int count) : previous(GetCrTreeNbrTreads()) { SetCrTreeNbrThreads(count); }
-  ~TreeThreads() { SetCrTreeNbrThreads(previous); }
+  explicit TreeThreads(int count) : previous(VxGetParallelCount()) { VxSetParallelCount(count); }
+  ~TreeThreads() { VxSetParallelCount(previous); }
   int previous;
 };
 

@@ -19,8 +19,8 @@ using namespace vxtest;
 namespace {
 
 struct TreeThreads {
-  explicit TreeThreads(int count) : previous(GetCrTreeNbrTreads()) { SetCrTreeNbrThreads(count); }
-  ~TreeThreads() { SetCrTreeNbrThreads(previous); }
+  explicit TreeThreads(int count) : previous(VxGetParallelCount()) { VxSetParallelCount(count); }
+  ~TreeThreads() { VxSetParallelCount(previous); }
   int previous;
 };
 
