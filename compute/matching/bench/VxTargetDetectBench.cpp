@@ -12,7 +12,7 @@
 //
 // A board of 1600 x 1200 pixel photos (5 µm pixels, c 20 mm, 10 m away,
 // turned 15 degrees): plain dots, 16-cell and 12-cell coded targets in turn
-// on a lattice, rendered with 4 x 4 rays per pixel and Gaussian grey noise.
+// on a lattice, each code once, rendered with 4 x 4 rays per pixel and Gaussian grey noise.
 
 #include <algorithm>
 #include <chrono>
@@ -53,16 +53,20 @@ TargetBoard Board(double dotPixels)
     const double step = 9.5 * board.dot;
     const double halfA = 0.5 * kCamera.width * kPixelOnBoard - 5.0 * board.dot;
     const double halfB = 0.5 * kCamera.height * kPixelOnBoard - 5.0 * board.dot;
-    int k = 0;
+    // Every code once on the board: a photo that shows one code twice has
+    // both taken as uncoded (one of them must be misread). The 12-cell list
+    // has 47 usable codes (2 ... 48); past them the 12-cell places get
+    // 16-cell codes, of which there are 799 (2 ... 800).
+    int k = 0, used16 = 0, used12 = 0;
     for (double b = -halfB; b <= halfB; b += step)
         for (double a = -halfA * 0.92; a <= halfA * 0.92; a += step, ++k) {
             BoardTarget t{a, b, 0, 0, 37.0 * k};
-            if (k % 3 == 1) {
-                t.cells = 16;
-                t.code = 2 + (k * 7) % 798;
-            } else if (k % 3 == 2) {
+            if (k % 3 == 2 && used12 < 47) {
                 t.cells = 12;
-                t.code = 2 + (k * 5) % 47;
+                t.code = 2 + used12++;
+            } else if (k % 3 != 0 && used16 < 799) {
+                t.cells = 16;
+                t.code = 2 + (used16++ * 7) % 799;
             }
             board.targets.push_back(t);
         }
