@@ -5,6 +5,7 @@
 
 #include "AppFixtures.h"
 
+#include "compute/matching/VxCalcVxspTrafoGUI.h"
 #include "compute/rectify/VxMeasureControl.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/images/CImageView.h"
@@ -31,6 +32,8 @@ TEST_F(MouseMeasuring, AClickIntoAPhotoWindowMeasuresInTwoPhotoMode) {
   EXPECT_EQ(digitizer->GetId(), 20u);
   ASSERT_NE(VxGetDigitizerSink(), nullptr);
   ASSERT_NE(VxGetTargetScanDialog(), nullptr);
+  // The measuring object draws the plane rectification's symbols.
+  EXPECT_EQ(VxGetMeasureSymbolSink(), static_cast<VxMeasureSymbolSink*>(CVexaAppBaseStatic::GetMeasureObject()));
 
   CVexaDoc* doc = OpenActiveDocument();
   ASSERT_NE(doc, nullptr);
