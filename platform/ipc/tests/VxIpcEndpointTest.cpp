@@ -139,19 +139,25 @@ TEST_F(IpcTest, OneOwnerPerName) {
   EXPECT_NE(client.Connect("orphan"), 0u);
 }
 
-// Processes starting at the same moment: exactly one gets the name.
+// Processes starting at the same moment: exactly one gets the name. The
+// winner holds it until every racer has claimed, however slowly a loaded
+// machine starts them (a winner that let go after a fixed time could see a
+// late racer win the free name too).
 TEST_F(IpcTest, RacingListenersOneWins) {
   for (int round = 0; round < 2; ++round) {
     const std::string name = "race" + std::to_string(round);
     Peer racers[4];
-    for (Peer& p : racers) ASSERT_TRUE(p.Start({"claim", name, "1000"}));
+    for (Peer& p : racers) ASSERT_TRUE(p.Start({"claim", name, "600000"}));
     int winners = 0;
     for (Peer& p : racers) {
-      ASSERT_TRUE(p.AwaitSaid("CLAIM"));
+      ASSERT_TRUE(p.AwaitSaid("CLAIM", milliseconds(60000)));
       winners += p.Said("CLAIM").fields.at(0) == "1";
     }
     EXPECT_EQ(winners, 1);
-    for (Peer& p : racers) p.process.Wait();
+    for (Peer& p : racers) {
+      ::kill(p.process.Pid(), SIGTERM);
+      p.process.Wait();
+    }
   }
 }
 
