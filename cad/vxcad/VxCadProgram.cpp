@@ -9,6 +9,7 @@
 
 #include "cadhost/db/DrawingDump.h"
 #include "cadhost/db/Host.h"
+#include "cadhost/dxf/DrawingFiles.h"
 #include "cadhost/editor/Editor.h"
 #include "cadhost/editor/RunFailures.h"
 #include "cadhost/modules/ModuleManager.h"
@@ -17,14 +18,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: VxCad --batch SCRIPT [--dump FILE] [DRAWING]\n"
+    "usage: VxCad --batch SCRIPT [--dump FILE] [--save FILE.dxf] [DRAWING]\n"
     "  --batch SCRIPT  works the script (one token per line) without a window\n"
     "  --dump FILE     writes the drawing's text dump to FILE at the end\n"
-    "  DRAWING         the drawing to start from (a text dump)\n"
+    "  --save FILE     saves the drawing as a DXF file at the end\n"
+    "  DRAWING         the drawing to start from (a DXF file or a text dump)\n"
     "exit status: 0 ok, 2 usage, 3 script failure, 4 file error\n";
 
 struct Options {
-    std::string script, dump, drawing;
+    std::string script, dump, save, drawing;
 };
 
 // Nothing for a command line that is not the batch form (err told why).
@@ -34,12 +36,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::FILE* er
     bool batch = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--batch" || a == "--dump") {
+        if (a == "--batch" || a == "--dump" || a == "--save") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 std::fprintf(err, "VxCad: %s needs a file\n", a.c_str());
                 return std::nullopt;
             }
-            (a == "--batch" ? o.script : o.dump) = args[++i];
+            (a == "--batch" ? o.script : a == "--dump" ? o.dump : o.save) = args[++i];
             batch = batch || a == "--batch";
         } else if (a.starts_with("-") || !o.drawing.empty()) {
             std::fprintf(err, "VxCad: unexpected argument \"%s\"\n", a.c_str());
@@ -73,9 +75,14 @@ bool sameFile(const std::string& a, const std::string& b)
 
 int runBatch(const Options& o, std::FILE* out, std::FILE* err, const VxCadModuleRegistration& registerModules)
 {
-    if (!o.dump.empty() && (sameFile(o.dump, o.drawing) || sameFile(o.dump, o.script))) {
-        std::fprintf(err, "VxCad: the dump \"%s\" would write over an input\n", o.dump.c_str());
-        return kVxCadFileError;
+    for (const std::string* output : {&o.dump, &o.save})
+        if (!output->empty() && (sameFile(*output, o.drawing) || sameFile(*output, o.script))) {
+            std::fprintf(err, "VxCad: \"%s\" would write over an input\n", output->c_str());
+            return kVxCadFileError;
+        }
+    if (!o.dump.empty() && sameFile(o.dump, o.save)) {
+        std::fprintf(err, "VxCad: the dump and the saved drawing are one file \"%s\"\n", o.dump.c_str());
+        return kVxCadUsage;
     }
     std::string script;
     if (!readFile(o.script, script)) {
@@ -88,14 +95,11 @@ int runBatch(const Options& o, std::FILE* out, std::FILE* err, const VxCadModule
     cadhost::Host host;
     host.transcript().setEcho(out);
     if (!o.drawing.empty()) {
-        std::string text, error;
-        std::unique_ptr<AcDbDatabase> drawing;
-        if (!readFile(o.drawing, text) || !(drawing = cadhost::readDump(text, error))) {
-            std::fprintf(err, "VxCad: cannot read the drawing \"%s\"%s%s\n", o.drawing.c_str(),
-                         error.empty() ? "" : ": ", error.c_str());
+        std::string message;
+        if (!cadhost::openDrawingFile(host, o.drawing, message)) {
+            std::fprintf(err, "VxCad: cannot read the drawing \"%s\": %s\n", o.drawing.c_str(), message.c_str());
             return kVxCadFileError;
         }
-        host.replaceDrawing(std::move(drawing), o.drawing);
     }
     if (registerModules)
         registerModules(host.modules());
@@ -113,6 +117,13 @@ int runBatch(const Options& o, std::FILE* out, std::FILE* err, const VxCadModule
         });
         if (!written) {
             std::fprintf(err, "VxCad: cannot write the dump \"%s\"\n", o.dump.c_str());
+            status = kVxCadFileError;
+        }
+    }
+    if (!o.save.empty()) {
+        std::string message;
+        if (!cadhost::saveDrawingFile(host.drawing(), o.save, message)) {
+            std::fprintf(err, "VxCad: %s\n", message.c_str());
             status = kVxCadFileError;
         }
     }

@@ -15,8 +15,10 @@
 #include "cadhost/db/DrawingDump.h"
 #include "cadhost/db/Host.h"
 #include "cadhost/db/ObjectAccess.h"
+#include "cadhost/dxf/DrawingFiles.h"
 #include "cadhost/editor/CommandStack.h"
 #include "cadhost/editor/Editor.h"
+#include "cadhost/editor/HostUi.h"
 #include "cadhost/editor/Prompt.h"
 #include "cadhost/editor/ScriptText.h"
 #include "cadhost/modules/ModuleManager.h"
@@ -259,6 +261,50 @@ void arx()
         editor().printLine("\"" + *file + "\" kann nicht entladen werden.");
 }
 
+// The drawing files' commands choose their paths through the user
+// interface's file choice (scripts answer with "@file <path>").
+std::optional<std::string> chooseDrawingFile(const char* title, bool save)
+{
+    const std::string current = drawingName(*Host::current());
+    std::optional<std::string> path =
+        editor().ui().ChooseFile({title, "Zeichnungen (*.dxf)", save ? current : std::string(), save});
+    return path && !path->empty() ? path : std::nullopt;
+}
+
+void newDrawing()
+{
+    Host::current()->replaceDrawing(std::make_unique<AcDbDatabase>());
+}
+
+void openDrawing()
+{
+    const std::optional<std::string> path = chooseDrawingFile("Zeichnung öffnen", false);
+    std::string message;
+    if (path && !openDrawingFile(*Host::current(), *path, message))
+        editor().printLine(message);
+}
+
+void saveDrawingAs()
+{
+    const std::optional<std::string> path = chooseDrawingFile("Zeichnung speichern unter", true);
+    std::string message;
+    if (path && !saveHostDrawing(*Host::current(), *path, message))
+        editor().printLine(message);
+}
+
+void saveDrawing()
+{
+    // A drawing that never had a file asks for a name.
+    Host& host = *Host::current();
+    if (host.fileName().empty()) {
+        saveDrawingAs();
+        return;
+    }
+    std::string message;
+    if (!saveHostDrawing(host, host.fileName(), message))
+        editor().printLine(message);
+}
+
 void quit()
 {
     Host::current()->modules().unloadAll();
@@ -288,6 +334,7 @@ void registerBuiltinCommands(CommandStack& commands)
     } builtins[] = {
         {"LINE", line},   {"POINT", point}, {"ERASE", erase}, {"OOPS", oops},         {"MOVE", move},
         {"UCS", ucs},     {"SETVAR", setvar}, {"DUMP", dump},  {"ARX", arx},           {"QUIT", quit},
+        {"NEW", newDrawing}, {"OPEN", openDrawing}, {"SAVE", saveDrawing}, {"SAVEAS", saveDrawingAs},
         {"LAYERCLOSE", [] {}},
     };
     for (const auto& b : builtins)

@@ -74,6 +74,7 @@ TEST_F(VxCadBatchTest, ExitStatusOfEachKindOfRun)
     write("exhausted.scr", "LINE\n0,0\n");
     write("fault.scr", "@view width=-1\n");
     write("broken.dump", "cadhost-dump 1\nentity 20 KAPUTT\n");
+    write("binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 21));
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -92,7 +93,13 @@ TEST_F(VxCadBatchTest, ExitStatusOfEachKindOfRun)
         {"missing script", {"--batch", "%none.scr"}, 4, "cannot read the script"},
         {"script is a folder", {"--batch", "%"}, 4, "cannot read the script"},
         {"missing drawing", {"--batch", "%point.scr", "%none.dump"}, 4, "cannot read the drawing"},
-        {"broken drawing", {"--batch", "%point.scr", "%broken.dump"}, 4, "broken.dump\": line 2"},
+        {"broken drawing", {"--batch", "%point.scr", "%broken.dump"}, 4, "broken.dump nicht öffnen: line 2"},
+        {"binary drawing", {"--batch", "%point.scr", "%binary.dxf"}, 4, "Dateiformat nicht unterstützt: "},
+        {"save over the drawing", {"--batch", "%point.scr", "--save", "%drawing.dump", "%drawing.dump"}, 4,
+         "would write over an input"},
+        {"save and dump one file", {"--batch", "%point.scr", "--save", "%out.x", "--dump", "%out.x"}, 2,
+         "are one file"},
+        {"save not writable", {"--batch", "%point.scr", "--save", "%none/out.dxf"}, 4, "nicht speichern"},
         {"dump over the drawing", {"--batch", "%point.scr", "--dump", "%drawing.dump", "%drawing.dump"}, 4,
          "would write over an input"},
         {"dump over the script", {"--batch", "%point.scr", "--dump", "%point.scr"}, 4, "would write over an input"},
@@ -116,6 +123,20 @@ TEST_F(VxCadBatchTest, TheDumpHoldsTheDrawingAndTheScriptsWork)
     EXPECT_NE(dump.find("entity 21 POINT layer=\"0\" colour=BYLAYER at=1,2,3\n"), std::string::npos) << dump;
     EXPECT_EQ(out, "Befehl: POINT\nPunkt angeben: 1,2,3\n");
     EXPECT_EQ(err, "");
+}
+
+TEST_F(VxCadBatchTest, SavedDrawingOpensAgain)
+{
+    ASSERT_EQ(run({"--batch", "%point.scr", "--save", "%out.dxf", "%drawing.dump"}), 0) << err;
+    const std::string saved = readFile(folder / "out.dxf");
+    EXPECT_NE(saved.find("AC1021"), std::string::npos);
+    write("line.scr", "LINE\n0,0\n3,4\n\n");
+    ASSERT_EQ(run({"--batch", "%line.scr", "--dump", "%out.dump", "%out.dxf"}), 0) << err;
+    const std::string dump = readFile(folder / "out.dump");
+    EXPECT_NE(dump.find("entity 20 POINT layer=\"0\" colour=BYLAYER at=7,8,9\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("entity 21 POINT layer=\"0\" colour=BYLAYER at=1,2,3\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("LINE layer=\"0\" colour=BYLAYER start=0,0,0 end=3,4,0\n"), std::string::npos) << dump;
+    EXPECT_EQ(readFile(folder / "out.dxf"), saved);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include "cadhost/dxf/DrawingFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "cadhost/db/DrawingDump.h"
+#include "cadhost/db/Host.h"
+#include "cadhost/db/ObjectAccess.h"
+#include "cadhost/dxf/DxfReader.h"
+#include "cadhost/dxf/DxfWriter.h"
+#include "core/base/VxAtomicSave.h"
+
+namespace cadhost {
+
+namespace {
+
+bool readWhole(const std::string& path, std::string& text)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = std::move(all).str();
+    return !in.bad();
+}
+
+}  // namespace
+
+std::string drawingName(const Host& host)
+{
+    return host.fileName().empty() ? kNewDrawingName : host.fileName();
+}
+
+bool openDrawingFile(Host& host, const std::string& path, std::string& message)
+{
+    std::string text;
+    if (!readWhole(path, text)) {
+        message = "Kann " + path + " nicht öffnen";
+        return false;
+    }
+    std::unique_ptr<AcDbDatabase> drawing;
+    if (text.starts_with("cadhost-dump 1")) {
+        std::string error;
+        drawing = readDump(text, error);
+        if (!drawing) {
+            message = "Kann " + path + " nicht öffnen: " + error;
+            return false;
+        }
+    } else {
+        dxf::DxfReadResult result = dxf::readDxf(text);
+        if (result.status == dxf::DxfReadResult::kUnsupported) {
+            message = "Dateiformat nicht unterstützt: " + path;
+            return false;
+        }
+        if (result.status != dxf::DxfReadResult::kOk) {
+            message = result.error;
+            return false;
+        }
+        drawing = std::move(result.drawing);
+    }
+    host.replaceDrawing(std::move(drawing), path);
+    return true;
+}
+
+bool saveDrawingFile(const AcDbDatabase& drawing, const std::string& path, std::string& message)
+{
+    const dxf::DxfWriteResult result = dxf::writeDxf(drawing);
+    const bool written = !path.empty() && VxSaveFileAtomic(path, [&](std::ostream& out) {
+        out.write(result.text.data(), static_cast<std::streamsize>(result.text.size()));
+        return static_cast<bool>(out);
+    });
+    if (!written)
+        message = "Kann " + path + " nicht speichern";
+    return written;
+}
+
+bool saveHostDrawing(Host& host, const std::string& path, std::string& message)
+{
+    if (!saveDrawingFile(host.drawing(), path, message))
+        return false;
+    host.setFileName(path);
+    ObjectAccess::impl(host.drawing()).fileName = path;
+    return true;
+}
+
+}  // namespace cadhost

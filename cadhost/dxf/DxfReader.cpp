@@ -1,0 +1,1155 @@
+#include "cadhost/dxf/DxfReader.h"
+
+#include <iconv.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "cadhost/arx/acutads.h"
+#include "cadhost/arx/dbdict.h"
+#include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbpl.h"
+#include "cadhost/arx/dbpolyline.h"
+#include "cadhost/arx/dbsymtb.h"
+#include "cadhost/arx/dbtext.h"
+#include "cadhost/arx/dbxrecrd.h"
+#include "cadhost/db/ObjectAccess.h"
+#include "cadhost/db/ResbufChain.h"
+#include "cadhost/dxf/DxfTokenizer.h"
+
+namespace cadhost::dxf {
+
+namespace {
+
+constexpr double kRadians = std::numbers::pi / 180.0;
+
+bool isUnsupported(std::string_view text)
+{
+    if (text.starts_with("AutoCAD Binary DXF"))
+        return true;
+    // Text files hold no zero bytes; DWG drawings and other binaries do.
+    return std::memchr(text.data(), 0, std::min<std::size_t>(text.size(), 4096)) != nullptr;
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80)
+        out += static_cast<char>(c);
+    else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Text values of files before release 2007: from the drawing's code page
+// to UTF-8.
+class CodePage
+{
+public:
+    CodePage() = default;
+    CodePage(const CodePage&) = delete;
+    CodePage& operator=(const CodePage&) = delete;
+    ~CodePage()
+    {
+        if (mConverter != reinterpret_cast<iconv_t>(-1))
+            iconv_close(mConverter);
+    }
+    // "ANSI_1252" and the like; false for a code page this system cannot read.
+    bool open(std::string_view name)
+    {
+        std::string charset = "CP1252";
+        if (name.starts_with("ANSI_") || name.starts_with("ansi_"))
+            charset = "CP" + std::string(name.substr(5));
+        else if (!name.empty())
+            charset = std::string(name);
+        mConverter = iconv_open("UTF-8", charset.c_str());
+        return mConverter != reinterpret_cast<iconv_t>(-1);
+    }
+    bool convert(std::string_view in, std::string& out) const
+    {
+        out.clear();
+        if (mConverter == reinterpret_cast<iconv_t>(-1)) {
+            out.assign(in);
+            return true;
+        }
+        out.resize(in.size() * 4 + 4);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char* dst = out.data();
+        std::size_t dstLeft = out.size();
+        iconv(mConverter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(mConverter, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1))
+            return false;
+        out.resize(out.size() - dstLeft);
+        return true;
+    }
+
+private:
+    iconv_t mConverter = reinterpret_cast<iconv_t>(-1);
+};
+
+// The groups of one object of the file (from its type group to the next
+// type group), views into the text.
+class Groups
+{
+public:
+    std::vector<DxfGroup> list;
+
+    const DxfGroup* find(int code) const
+    {
+        for (const DxfGroup& g : list)
+            if (g.code == code)
+                return &g;
+        return nullptr;
+    }
+    std::string_view text(int code) const
+    {
+        const DxfGroup* g = find(code);
+        return g ? g->value : std::string_view();
+    }
+};
+
+class DxfReader
+{
+public:
+    explicit DxfReader(std::string_view text)
+        : mTokens(text), mDb(std::make_unique<AcDbDatabase>()), mImpl(ObjectAccess::impl(*mDb))
+    {
+        for (const AcDbObject* o : mImpl.objects)
+            mUsedHandles.insert(o->handle().value());
+    }
+
+    DxfReadResult read()
+    {
+        DxfReadResult result;
+        if (!sections() || !finish()) {
+            result.error = "DXF-Fehler in Zeile " + std::to_string(mErrorLine) + ": " + mError;
+            return result;
+        }
+        result.status = DxfReadResult::kOk;
+        result.drawing = std::move(mDb);
+        result.skipped = mSkipped;
+        return result;
+    }
+
+private:
+    bool fail(std::string reason, int line = 0)
+    {
+        if (mError.empty()) {
+            mError = std::move(reason);
+            mErrorLine = line ? line : mTokens.line();
+        }
+        return false;
+    }
+
+    // The next group; a broken pair or the end of the text fails.
+    bool next(DxfGroup& g)
+    {
+        if (mTokens.next(g))
+            return true;
+        if (!mTokens.error().empty())
+            return fail(mTokens.error(), mTokens.errorLine());
+        return fail("unerwartetes Dateiende");
+    }
+
+    // The groups up to the next type group (0), which stays unread.
+    bool collect(const DxfGroup& head, Groups& groups)
+    {
+        groups.list.clear();
+        groups.list.push_back(head);
+        DxfGroup g;
+        while (true) {
+            if (!mTokens.peek(g))
+                return next(g);  // reports the broken pair or the early end
+            if (g.code == 0)
+                return true;
+            mTokens.next(g);
+            groups.list.push_back(g);
+        }
+    }
+
+    bool sections()
+    {
+        DxfGroup g;
+        while (true) {
+            if (!mTokens.next(g)) {
+                if (!mTokens.error().empty())
+                    return fail(mTokens.error(), mTokens.errorLine());
+                return mSawEof || fail("EOF fehlt");
+            }
+            if (g.code == 999)
+                continue;
+            if (g.code != 0)
+                return fail("Gruppe 0 erwartet", g.line);
+            if (g.value == "EOF") {
+                mSawEof = true;
+                return true;
+            }
+            if (g.value != "SECTION")
+                return fail("SECTION erwartet", g.line);
+            DxfGroup name;
+            if (!next(name))
+                return false;
+            if (name.code != 2)
+                return fail("Abschnittsname erwartet", name.line);
+            bool ok;
+            if (name.value == "HEADER")
+                ok = header();
+            else if (name.value == "TABLES")
+                ok = tables();
+            else if (name.value == "BLOCKS")
+                ok = blocks();
+            else if (name.value == "ENTITIES")
+                ok = entitiesUntil("ENDSEC", mImpl.modelSpace);
+            else if (name.value == "OBJECTS")
+                ok = objects();
+            else
+                ok = skipSection();
+            if (!ok)
+                return false;
+        }
+    }
+
+    bool skipSection()
+    {
+        DxfGroup g;
+        while (next(g))
+            if (g.code == 0 && g.value == "ENDSEC")
+                return true;
+        return false;
+    }
+
+    // ---- header ----
+
+    bool header()
+    {
+        DxfGroup g;
+        std::string_view variable;
+        while (next(g)) {
+            if (g.code == 0)
+                return g.value == "ENDSEC" || fail("ENDSEC erwartet", g.line);
+            if (g.code == 9) {
+                variable = g.value;
+                continue;
+            }
+            if (variable == "$ACADVER")
+                mVersion = std::string(g.value);
+            else if (variable == "$DWGCODEPAGE")
+                mCodePageName = std::string(g.value);
+            else if (variable == "$HANDSEED") {
+                if (!handleValue(g, mHandseed))
+                    return false;
+            } else if (variable == "$TEXTSIZE") {
+                if (!realValue(g, mImpl.textsize) || !(mImpl.textsize > 0))
+                    return fail("ungültige Textgröße", g.line);
+            } else if (variable == "$CLAYER")
+                mClayer = g;  // decoded once the code page is known
+        }
+        return false;
+    }
+
+    bool beforeRelease2007() const { return !mVersion.empty() && mVersion < "AC1021"; }
+
+    // A text value as UTF-8: decoded by the code page in older files, "^J"
+    // control characters and "\U+XXXX" escapes replaced.
+    bool decode(const DxfGroup& g, std::string& out)
+    {
+        if (beforeRelease2007() && !mCodePageOpen) {
+            mCodePageOpen = true;
+            if (!mCodePage.open(mCodePageName.empty() ? "ANSI_1252" : mCodePageName))
+                return fail("unbekannte Codeseite " + mCodePageName, g.line);
+        }
+        std::string raw;
+        if (beforeRelease2007()) {
+            if (!mCodePage.convert(g.value, raw))
+                return fail("Text nicht in der Codeseite", g.line);
+        } else
+            raw.assign(g.value);
+        out.clear();
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            const char c = raw[i];
+            if (c == '^' && i + 1 < raw.size()) {
+                const char n = raw[++i];
+                out += n == ' ' ? '^' : static_cast<char>(n - 64);
+            } else if (c == '\\' && i + 6 < raw.size() + 0 && raw.compare(i, 3, "\\U+") == 0) {
+                char32_t code = 0;
+                bool hex = true;
+                for (std::size_t k = i + 3; k < i + 7; ++k) {
+                    const char d = raw[k];
+                    const int v = d >= '0' && d <= '9' ? d - '0'
+                                  : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                  : d >= 'a' && d <= 'f' ? d - 'a' + 10
+                                                         : -1;
+                    hex = hex && v >= 0;
+                    code = code * 16 + static_cast<char32_t>(v < 0 ? 0 : v);
+                }
+                if (hex && (code < 0xD800 || code > 0xDFFF)) {
+                    appendUtf8(out, code);
+                    i += 6;
+                } else
+                    out += c;
+            } else
+                out += c;
+        }
+        return true;
+    }
+
+    bool realValue(const DxfGroup& g, double& value)
+    {
+        return (parseDxfReal(g.value, value) && std::isfinite(value)) || fail("ungültige Zahl", g.line);
+    }
+    bool intValue(const DxfGroup& g, long long& value, long long low, long long high)
+    {
+        return (parseDxfInteger(g.value, value) && value >= low && value <= high) ||
+               fail("ungültige ganze Zahl", g.line);
+    }
+    bool handleValue(const DxfGroup& g, std::uint64_t& value)
+    {
+        std::string_view text = g.value;
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+        return (!text.empty() && ec == std::errc() && ptr == text.data() + text.size()) ||
+               fail("ungültiges Handle", g.line);
+    }
+
+    // Optional groups of an object, with their defaults.
+    bool real(const Groups& gs, int code, double& value)
+    {
+        const DxfGroup* g = gs.find(code);
+        return !g || realValue(*g, value);
+    }
+    bool point(const Groups& gs, int code, AcGePoint3d& p)
+    {
+        return real(gs, code, p.x) && real(gs, code + 10, p.y) && real(gs, code + 20, p.z);
+    }
+    bool integer(const Groups& gs, int code, long long& value, long long low = -2147483648LL,
+                 long long high = 2147483647LL)
+    {
+        const DxfGroup* g = gs.find(code);
+        return !g || intValue(*g, value, low, high);
+    }
+    bool text(const Groups& gs, int code, std::string& value)
+    {
+        const DxfGroup* g = gs.find(code);
+        return !g || decode(*g, value);
+    }
+
+    std::uint64_t idOf(std::uint64_t handle) const
+    {
+        const auto it = mByHandle.find(handle);
+        return it == mByHandle.end() ? 0 : it->second;
+    }
+
+    // Adds the object under the file's handle, or a fresh one when the file
+    // has none or it is taken; it is left open for write.
+    bool add(AcDbObject* o, std::uint64_t owner, const Groups& gs, int handleCode = 5)
+    {
+        std::uint64_t handle = 0;
+        if (const DxfGroup* g = gs.find(handleCode)) {
+            if (!handleValue(*g, handle)) {
+                delete o;
+                return false;
+            }
+            if (handle != 0 && mByHandle.count(handle)) {
+                delete o;
+                return fail("Handle " + ObjectAccess::hex(handle) + " doppelt", g->line);
+            }
+        }
+        const bool keep = handle != 0 && !mUsedHandles.count(handle);
+        const std::uint64_t id = ObjectAccess::add(*mDb, *o, owner, keep ? handle : 0);
+        mUsedHandles.insert(o->handle().value());
+        if (handle != 0)
+            mByHandle[handle] = id;
+        return true;
+    }
+
+    // ---- tables ----
+
+    bool tables()
+    {
+        DxfGroup g;
+        while (next(g)) {
+            if (g.code != 0)
+                return fail("Gruppe 0 erwartet", g.line);
+            if (g.value == "ENDSEC")
+                return true;
+            if (g.value != "TABLE")
+                return fail("TABLE erwartet", g.line);
+            if (!table())
+                return false;
+        }
+        return false;
+    }
+
+    bool table()
+    {
+        DxfGroup head;
+        head.code = 0;
+        head.value = "TABLE";
+        Groups tableGroups;
+        if (!collect(head, tableGroups))
+            return false;
+        DxfGroup g;
+        Groups record;
+        while (next(g)) {
+            if (g.code != 0)
+                return fail("Gruppe 0 erwartet", g.line);
+            if (g.value == "ENDTAB")
+                return true;
+            if (g.value == "ENDSEC")
+                return fail("ENDTAB fehlt", g.line);
+            if (!collect(g, record) || !tableRecord(g.value, record))
+                return false;
+        }
+        return false;
+    }
+
+    template <class Record>
+    Record* record(const Groups& gs, std::uint64_t tableId)
+    {
+        std::string name;
+        if (!text(gs, 2, name))
+            return nullptr;
+        if (name.empty()) {
+            fail("Name fehlt", gs.list.front().line);
+            return nullptr;
+        }
+        auto* table = AcDbSymbolTable::cast(ObjectAccess::find(tableId));
+        AcDbObjectId existing;
+        if (table->getAt(name.c_str(), existing) == Acad::eOk) {
+            // A record every drawing has (or a name twice): the file's handle
+            // names the one there is.
+            Record* found = nullptr;
+            std::uint64_t handle = 0;
+            if (const DxfGroup* h = gs.find(5); h && !handleValue(*h, handle))
+                return nullptr;
+            if (acdbOpenObject(found, existing, AcDb::kForWrite) != Acad::eOk) {
+                fail("\"" + name + "\" zweimal", gs.list.front().line);
+                return nullptr;
+            }
+            if (handle != 0)
+                mByHandle[handle] = static_cast<std::uint64_t>(existing.asOldId());
+            return found;
+        }
+        auto* created = new Record();
+        ObjectAccess::recordNameRef(*created) = name;
+        if (!add(created, tableId, gs))
+            return nullptr;
+        ObjectAccess::tableAdded(*table, *created);
+        return created;
+    }
+
+    bool tableRecord(std::string_view type, const Groups& gs)
+    {
+        AcDbSymbolTableRecord* r = nullptr;
+        bool ok = true;
+        if (type == "LTYPE")
+            r = record<AcDbLinetypeTableRecord>(gs, mImpl.linetypeTable);
+        else if (type == "STYLE")
+            r = record<AcDbTextStyleTableRecord>(gs, mImpl.textStyleTable);
+        else if (type == "APPID")
+            r = record<AcDbRegAppTableRecord>(gs, mImpl.regAppTable);
+        else if (type == "LAYER") {
+            auto* layer = record<AcDbLayerTableRecord>(gs, mImpl.layerTable);
+            r = layer;
+            ok = layer && layerState(*layer, gs);
+        } else if (type == "BLOCK_RECORD") {
+            auto* block = record<AcDbBlockTableRecord>(gs, mImpl.blockTable);
+            r = block;
+            ok = block && previewIcon(*block, gs);
+        } else
+            return true;  // viewports, views, dimension styles: not modelled
+        if (!r)
+            return false;
+        ok = ok && extras(*r, gs);
+        r->close();
+        return ok;
+    }
+
+    bool layerState(AcDbLayerTableRecord& layer, const Groups& gs)
+    {
+        long long flags = 0, colour = 7, rgb = -1;
+        if (!integer(gs, 70, flags) || !integer(gs, 62, colour, -256, 256) || !integer(gs, 420, rgb, 0, 0xFFFFFF))
+            return false;
+        AcCmColor c;
+        if (rgb >= 0)
+            c.setRGB(static_cast<Adesk::UInt8>(rgb >> 16), static_cast<Adesk::UInt8>(rgb >> 8),
+                     static_cast<Adesk::UInt8>(rgb));
+        else if (!c.setColorIndex(static_cast<Adesk::UInt16>(std::llabs(colour))) || std::llabs(colour) == 0 ||
+                 std::llabs(colour) == 256)
+            c.setColorIndex(7);
+        layer.setColor(c);
+        layer.setIsOff(colour < 0);
+        layer.setIsFrozen(flags & 1);
+        layer.setIsLocked(flags & 4);
+        std::string ltype;
+        if (!text(gs, 6, ltype))
+            return false;
+        if (!ltype.empty())
+            mLayerLinetypes.emplace_back(ObjectAccess::id(layer), ltype);
+        long long vpdflt = 0;
+        if (!integer(gs, 290, vpdflt))
+            return false;
+        layer.setVPDFLT(vpdflt != 0);
+        return true;
+    }
+
+    bool previewIcon(AcDbBlockTableRecord& block, const Groups& gs)
+    {
+        AcDbBlockTableRecord::PreviewIcon icon;
+        for (const DxfGroup& g : gs.list)
+            if (g.code == 310 && !appendHex(g, [&](unsigned char b) { icon.append(b); }))
+                return false;
+        if (!icon.isEmpty())
+            block.setPreviewIcon(icon);
+        return true;
+    }
+
+    template <class F>
+    bool appendHex(const DxfGroup& g, F add)
+    {
+        std::string_view hex = g.value;
+        while (!hex.empty() && hex.back() == ' ')
+            hex.remove_suffix(1);
+        if (hex.size() % 2)
+            return fail("ungültige Binärdaten", g.line);
+        for (std::size_t i = 0; i < hex.size(); i += 2) {
+            unsigned v = 0;
+            const auto [ptr, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, v, 16);
+            if (ec != std::errc() || ptr != hex.data() + i + 2)
+                return fail("ungültige Binärdaten", g.line);
+            add(static_cast<unsigned char>(v));
+        }
+        return true;
+    }
+
+    // ---- blocks and entities ----
+
+    bool blocks()
+    {
+        DxfGroup g;
+        Groups gs;
+        while (next(g)) {
+            if (g.code != 0)
+                return fail("Gruppe 0 erwartet", g.line);
+            if (g.value == "ENDSEC")
+                return true;
+            if (g.value != "BLOCK")
+                return fail("BLOCK erwartet", g.line);
+            if (!collect(g, gs))
+                return false;
+            std::string name;
+            if (!text(gs, 2, name))
+                return false;
+            if (name.empty())
+                return fail("Blockname fehlt", g.line);
+            // Older files have no block records: the block makes its own.
+            auto* table = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.blockTable));
+            AcDbObjectId id;
+            if (table->getAt(name.c_str(), id) != Acad::eOk) {
+                auto* block = new AcDbBlockTableRecord();
+                ObjectAccess::recordNameRef(*block) = name;
+                Groups none;
+                if (!add(block, mImpl.blockTable, none))
+                    return false;
+                ObjectAccess::tableAdded(*table, *block);
+                id.setFromOldId(static_cast<Adesk::IntDbId>(ObjectAccess::id(*block)));
+                block->close();
+            }
+            AcDbBlockTableRecord* block = nullptr;
+            AcGePoint3d origin;
+            if (!point(gs, 10, origin))
+                return false;
+            if (acdbOpenObject(block, id, AcDb::kForWrite) == Acad::eOk) {
+                block->setOrigin(origin);
+                block->close();
+            }
+            if (!entitiesUntil("ENDBLK", static_cast<std::uint64_t>(id.asOldId())))
+                return false;
+            if (!skipGroups())  // the end marker's own groups
+                return false;
+        }
+        return false;
+    }
+
+    // Passes over the groups up to the next type group.
+    bool skipGroups()
+    {
+        DxfGroup g;
+        while (mTokens.peek(g) && g.code != 0)
+            mTokens.next(g);
+        return mTokens.error().empty() || fail(mTokens.error(), mTokens.errorLine());
+    }
+
+    bool entitiesUntil(std::string_view end, std::uint64_t blockId)
+    {
+        DxfGroup g;
+        Groups gs;
+        while (next(g)) {
+            if (g.code != 0)
+                return fail("Gruppe 0 erwartet", g.line);
+            if (g.value == end)
+                return true;
+            if (g.value == "ENDSEC" || g.value == "EOF")
+                return fail(std::string(end) + " fehlt", g.line);
+            if (!collect(g, gs) || !entity(gs, blockId))
+                return false;
+        }
+        return false;
+    }
+
+    bool entity(const Groups& gs, std::uint64_t blockId)
+    {
+        AcDbEntity* e = nullptr;
+        if (!makeEntity(gs, e)) {
+            delete e;
+            return false;
+        }
+        if (!e) {
+            ++mSkipped;
+            return true;
+        }
+        long long paper = 0;
+        if (!integer(gs, 67, paper))
+            return false;
+        if (paper && blockId == mImpl.modelSpace)
+            blockId = mImpl.paperSpace;
+        ObjectAccess::adoptDefaults(*e, *mDb);
+        if (!add(e, blockId, gs))
+            return false;
+        ObjectAccess::blockEntities(*AcDbBlockTableRecord::cast(ObjectAccess::find(blockId)))
+            .push_back(ObjectAccess::id(*e));
+        const bool ok = entityProperties(*e, gs) && extras(*e, gs);
+        e->close();
+        return ok;
+    }
+
+    bool entityProperties(AcDbEntity& e, const Groups& gs)
+    {
+        std::string layer, ltype;
+        long long colour = 256, rgb = -1, invisible = 0;
+        if (!text(gs, 8, layer) || !text(gs, 6, ltype) || !integer(gs, 62, colour, -256, 257) ||
+            !integer(gs, 420, rgb, 0, 0xFFFFFF) || !integer(gs, 60, invisible))
+            return false;
+        if (!layer.empty() && e.setLayer(layer.c_str()) != Acad::eOk) {
+            // A layer the table lacks: made as the format's readers do.
+            AcDbLayerTable* table = nullptr;
+            mDb->getLayerTable(table, AcDb::kForWrite);
+            auto* record = new AcDbLayerTableRecord();
+            record->setName(layer.c_str());
+            table->add(record);
+            record->close();
+            table->close();
+            e.setLayer(layer.c_str());
+        }
+        if (!ltype.empty() && e.setLinetype(ltype.c_str()) != Acad::eOk)
+            return fail("unbekannter Linientyp \"" + ltype + "\"", gs.list.front().line);
+        AcCmColor c;
+        if (rgb >= 0)
+            c.setRGB(static_cast<Adesk::UInt8>(rgb >> 16), static_cast<Adesk::UInt8>(rgb >> 8),
+                     static_cast<Adesk::UInt8>(rgb));
+        else if (colour >= 0 && colour <= 256)
+            c.setColorIndex(static_cast<Adesk::UInt16>(colour));
+        e.setColor(c);
+        if (invisible)
+            e.setVisibility(AcDb::kInvisible);
+        return true;
+    }
+
+    static AcGePoint3d toWorld(const AcGePoint3d& p, const AcGeVector3d& normal)
+    {
+        AcGeVector3d x, y;
+        acgeArbitraryAxes(normal, x, y);
+        const AcGeVector3d n = normal.normal();
+        return AcGePoint3d::kOrigin + x * p.x + y * p.y + n * p.z;
+    }
+
+    bool normal(const Groups& gs, AcGeVector3d& n)
+    {
+        AcGePoint3d p(0, 0, 1);
+        if (!point(gs, 210, p))
+            return false;
+        n = p.asVector();
+        return !n.isZeroLength() || fail("ungültige Normale", gs.list.front().line);
+    }
+
+    // The entity of the groups; null (and true) for a kind the host does
+    // not model.
+    bool makeEntity(const Groups& gs, AcDbEntity*& e)
+    {
+        const std::string_view type = gs.list.front().value;
+        const int line = gs.list.front().line;
+        AcGePoint3d p10, p11;
+        AcGeVector3d n;
+        if (type == "POINT") {
+            if (!point(gs, 10, p10))
+                return false;
+            e = new AcDbPoint(p10);
+        } else if (type == "LINE") {
+            if (!point(gs, 10, p10) || !point(gs, 11, p11))
+                return false;
+            e = new AcDbLine(p10, p11);
+        } else if (type == "CIRCLE" || type == "ARC") {
+            double radius = 0, start = 0, end = 360;
+            if (!point(gs, 10, p10) || !real(gs, 40, radius) || !normal(gs, n) || !real(gs, 50, start) ||
+                !real(gs, 51, end))
+                return false;
+            if (!(radius > 0))
+                return fail("ungültiger Radius", line);
+            if (type == "CIRCLE")
+                e = new AcDbCircle(toWorld(p10, n), n, radius);
+            else
+                e = new AcDbArc(toWorld(p10, n), n, radius, start * kRadians, end * kRadians);
+        } else if (type == "ELLIPSE") {
+            double ratio = 1, start = 0, end = 2 * std::numbers::pi;
+            if (!point(gs, 10, p10) || !point(gs, 11, p11) || !normal(gs, n) || !real(gs, 40, ratio) ||
+                !real(gs, 41, start) || !real(gs, 42, end))
+                return false;
+            auto* ellipse = new AcDbEllipse();
+            // The file holds parameters, not angles.
+            if (ellipse->set(p10, n.normal(), p11.asVector(), ratio) != Acad::eOk ||
+                ellipse->setStartParam(start) != Acad::eOk || ellipse->setEndParam(end) != Acad::eOk) {
+                delete ellipse;
+                return fail("ungültige Ellipse", line);
+            }
+            e = ellipse;
+        } else if (type == "3DFACE") {
+            AcGePoint3d c[4];
+            long long hidden = 0;
+            for (int i = 0; i < 4; ++i)
+                if (!point(gs, 10 + i, c[i]))
+                    return false;
+            if (!gs.find(13))
+                c[3] = c[2];
+            if (!integer(gs, 70, hidden))
+                return false;
+            e = new AcDbFace(c[0], c[1], c[2], c[3], !(hidden & 1), !(hidden & 2), !(hidden & 4), !(hidden & 8));
+        } else if (type == "TEXT")
+            return makeText(gs, e);
+        else if (type == "MTEXT")
+            return makeMText(gs, e);
+        else if (type == "LWPOLYLINE")
+            return makeLwPolyline(gs, e);
+        else if (type == "INSERT")
+            return makeInsert(gs, e);
+        return true;
+    }
+
+    bool makeText(const Groups& gs, AcDbEntity*& e)
+    {
+        AcGePoint3d position, alignment;
+        AcGeVector3d n;
+        double height = 0, rotation = 0, width = 1, oblique = 0;
+        long long horizontal = 0, vertical = 0;
+        std::string value, style;
+        if (!point(gs, 10, position) || !point(gs, 11, alignment) || !normal(gs, n) || !real(gs, 40, height) ||
+            !real(gs, 50, rotation) || !real(gs, 41, width) || !real(gs, 51, oblique) || !text(gs, 1, value) ||
+            !text(gs, 7, style) || !integer(gs, 72, horizontal, 0, 5) || !integer(gs, 73, vertical, 0, 3))
+            return false;
+        auto* t = new AcDbText(toWorld(position, n), value.c_str(), styleId(style), height, rotation * kRadians);
+        e = t;
+        t->setNormal(n);
+        t->setWidthFactor(width);
+        t->setOblique(oblique * kRadians);
+        t->setHorizontalMode(static_cast<AcDb::TextHorzMode>(horizontal));
+        t->setVerticalMode(static_cast<AcDb::TextVertMode>(vertical));
+        if (gs.find(11))
+            t->setAlignmentPoint(toWorld(alignment, n));
+        return true;
+    }
+
+    AcDbObjectId styleId(const std::string& name) const
+    {
+        AcDbObjectId id;
+        if (!name.empty()) {
+            const auto* table = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.textStyleTable));
+            table->getAt(name.c_str(), id);
+        }
+        return id;
+    }
+
+    bool makeMText(const Groups& gs, AcDbEntity*& e)
+    {
+        AcGePoint3d location, direction(1, 0, 0);
+        AcGeVector3d n;
+        double height = 0, width = 0, boxHeight = 0;
+        long long attachment = 1;
+        std::string style, piece, contents;
+        if (!point(gs, 10, location) || !point(gs, 11, direction) || !normal(gs, n) || !real(gs, 40, height) ||
+            !real(gs, 41, width) || !real(gs, 46, boxHeight) || !integer(gs, 71, attachment, 1, 9) ||
+            !text(gs, 7, style))
+            return false;
+        for (const DxfGroup& g : gs.list)
+            if (g.code == 3) {
+                if (!decode(g, piece))
+                    return false;
+                contents += piece;
+            }
+        if (!text(gs, 1, piece))
+            return false;
+        contents += piece;
+        auto* m = new AcDbMText();
+        e = m;
+        m->setLocation(location);
+        m->setNormal(n);
+        if (!direction.asVector().isZeroLength())
+            m->setDirection(direction.asVector());
+        m->setContents(contents.c_str());
+        m->setTextHeight(height);
+        m->setWidth(width);
+        m->setHeight(boxHeight);
+        m->setAttachment(static_cast<AcDbMText::AttachmentPoint>(attachment));
+        if (!style.empty())
+            m->setTextStyle(styleId(style));
+        return true;
+    }
+
+    bool makeLwPolyline(const Groups& gs, AcDbEntity*& e)
+    {
+        long long count = 0, flags = 0;
+        double elevation = 0;
+        AcGeVector3d n;
+        if (!integer(gs, 90, count, 0) || !integer(gs, 70, flags) || !real(gs, 38, elevation) || !normal(gs, n))
+            return false;
+        // The count must match the vertices the groups hold.
+        long long xs = 0;
+        for (const DxfGroup& g : gs.list)
+            xs += g.code == 10;
+        if (xs != count)
+            return fail("Zahl der Stützpunkte passt nicht zu den Daten", gs.list.front().line);
+        auto* p = new AcDbPolyline();
+        e = p;
+        int index = -1;
+        for (const DxfGroup& g : gs.list) {
+            double v = 0;
+            if (g.code != 10 && g.code != 20 && g.code != 40 && g.code != 41 && g.code != 42)
+                continue;
+            if (!realValue(g, v))
+                return false;
+            if (g.code == 10) {
+                p->addVertexAt(static_cast<unsigned>(++index), AcGePoint2d(v, 0));
+                continue;
+            }
+            if (index < 0)
+                return fail("Stützpunkt fehlt", g.line);
+            const auto i = static_cast<unsigned>(index);
+            AcGePoint2d q;
+            double start = 0, end = 0;
+            p->getPointAt(i, q);
+            p->getWidthsAt(i, start, end);
+            if (g.code == 20)
+                p->setPointAt(i, AcGePoint2d(q.x, v));
+            else if (g.code == 40)
+                p->setWidthsAt(i, v, end);
+            else if (g.code == 41)
+                p->setWidthsAt(i, start, v);
+            else
+                p->setBulgeAt(i, v);
+        }
+        p->setClosed(flags & 1);
+        p->setElevation(elevation);
+        p->setNormal(n);
+        return true;
+    }
+
+    bool makeInsert(const Groups& gs, AcDbEntity*& e)
+    {
+        std::string name;
+        AcGePoint3d position;
+        AcGeVector3d n;
+        double sx = 1, sy = 1, sz = 1, rotation = 0;
+        if (!text(gs, 2, name) || !point(gs, 10, position) || !normal(gs, n) || !real(gs, 41, sx) ||
+            !real(gs, 42, sy) || !real(gs, 43, sz) || !real(gs, 50, rotation))
+            return false;
+        // Blocks may follow their references in the file: the block record
+        // is made now when there is none yet.
+        auto* table = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.blockTable));
+        AcDbObjectId id;
+        if (table->getAt(name.c_str(), id) != Acad::eOk)
+            return fail("unbekannter Block \"" + name + "\"", gs.list.front().line);
+        auto* r = new AcDbBlockReference(toWorld(position, n), id);
+        e = r;
+        r->setNormal(n);
+        r->setScaleFactors(AcGeScale3d(sx, sy, sz));
+        r->setRotation(rotation * kRadians);
+        return true;
+    }
+
+    // Extension dictionary reference and extended data of an object.
+    bool extras(AcDbObject& o, const Groups& gs)
+    {
+        bool inXDict = false;
+        for (const DxfGroup& g : gs.list) {
+            if (g.code == 102)
+                inXDict = g.value == "{ACAD_XDICTIONARY";
+            else if (g.code == 360 && inXDict) {
+                std::uint64_t handle = 0;
+                if (!handleValue(g, handle))
+                    return false;
+                mExtDicts.emplace_back(ObjectAccess::id(o), handle);
+            }
+        }
+        const DxfGroup* first = gs.find(1001);
+        if (!first)
+            return true;
+        resbuf* chain = nullptr;
+        if (!chainOf(gs, static_cast<std::size_t>(first - gs.list.data()), gs.list.size(), chain))
+            return false;
+        const Acad::ErrorStatus es = o.setXData(chain);
+        acutRelRb(chain);
+        return es == Acad::eOk || fail("erweiterte Daten abgelehnt", first->line);
+    }
+
+    // Result buffers of groups [begin, end); points take their three groups.
+    bool chainOf(const Groups& gs, std::size_t begin, std::size_t end, resbuf*& chain)
+    {
+        chain = nullptr;
+        resbuf** tail = &chain;
+        for (std::size_t i = begin; i < end; ++i) {
+            const DxfGroup& g = gs.list[i];
+            const RbKind kind = rbKind(g.code);
+            if (kind == RbKind::None)
+                continue;
+            resbuf* rb = acutNewRb(g.code);
+            *tail = rb;
+            tail = &rb->rbnext;
+            ads_u_val& v = rb->resval;
+            long long n = 0;
+            std::string text;
+            bool ok = true;
+            switch (kind) {
+            case RbKind::String:
+                ok = decode(g, text);
+                if (ok)
+                    acutNewString(text.c_str(), v.rstring);
+                break;
+            case RbKind::Point:
+                ok = realValue(g, v.rpoint[0]);
+                for (int k = 1; ok && k < 3; ++k) {
+                    v.rpoint[k] = 0;
+                    if (i + 1 < end && gs.list[i + 1].code == g.code + 10 * k) {
+                        ++i;
+                        ok = realValue(gs.list[i], v.rpoint[k]);
+                    }
+                }
+                break;
+            case RbKind::Real: ok = realValue(g, v.rreal); break;
+            case RbKind::Short:
+                ok = intValue(g, n, -32768, 32767);
+                v.rint = static_cast<short>(n);
+                break;
+            case RbKind::Long:
+                ok = intValue(g, n, INT32_MIN, INT32_MAX);
+                v.rlong = static_cast<Adesk::Int32>(n);
+                break;
+            case RbKind::Int64:
+                ok = intValue(g, n, INT64_MIN, INT64_MAX);
+                v.mnInt64 = n;
+                break;
+            case RbKind::Name: {
+                std::uint64_t handle = 0;
+                ok = handleValue(g, handle);
+                v.rlname[0] = v.rlname[1] = 0;
+                if (ok && handle != 0)
+                    mReferences.emplace_back(rb, handle);
+                break;
+            }
+            case RbKind::Binary: {
+                std::vector<unsigned char> bytes;
+                ok = appendHex(g, [&](unsigned char b) { bytes.push_back(b); }) && bytes.size() <= 32767;
+                v.rbinary.clen = static_cast<short>(bytes.size());
+                v.rbinary.buf = bytes.empty() ? nullptr : static_cast<char*>(std::malloc(bytes.size()));
+                if (!bytes.empty())
+                    std::memcpy(v.rbinary.buf, bytes.data(), bytes.size());
+                break;
+            }
+            case RbKind::None: break;
+            }
+            if (!ok) {
+                acutRelRb(chain);
+                chain = nullptr;
+                return fail(mError.empty() ? "ungültiger Wert" : mError, g.line);
+            }
+        }
+        return true;
+    }
+
+    // ---- objects ----
+
+    bool objects()
+    {
+        DxfGroup g;
+        Groups gs;
+        while (next(g)) {
+            if (g.code != 0)
+                return fail("Gruppe 0 erwartet", g.line);
+            if (g.value == "ENDSEC")
+                return true;
+            if (!collect(g, gs) || !object(gs))
+                return false;
+        }
+        return false;
+    }
+
+    bool object(const Groups& gs)
+    {
+        const std::string_view type = gs.list.front().value;
+        std::uint64_t handle = 0;
+        if (const DxfGroup* h = gs.find(5); h && !handleValue(*h, handle))
+            return false;
+        AcDbObject* o = nullptr;
+        if (type == "DICTIONARY") {
+            // The first dictionary is the drawing's named-objects dictionary.
+            const bool root = !mSawRoot;
+            mSawRoot = true;
+            if (root) {
+                mByHandle[handle] = mImpl.namedObjects;
+                o = ObjectAccess::find(mImpl.namedObjects);
+                if (acdbOpenObject(o, AcDbObjectId().setFromOldId(static_cast<Adesk::IntDbId>(mImpl.namedObjects)),
+                                   AcDb::kForWrite) != Acad::eOk)
+                    return fail("Wörterbuch nicht offen", gs.list.front().line);
+            } else {
+                o = new AcDbDictionary();
+                if (!add(o, 0, gs))
+                    return false;
+            }
+            std::string key;
+            for (std::size_t i = 0; i < gs.list.size(); ++i) {
+                const DxfGroup& g = gs.list[i];
+                if (g.code == 3 && !decode(g, key)) {
+                    o->close();
+                    return false;
+                }
+                if ((g.code == 350 || g.code == 360) && !key.empty()) {
+                    std::uint64_t child = 0;
+                    if (!handleValue(g, child)) {
+                        o->close();
+                        return false;
+                    }
+                    mEntries.push_back({ObjectAccess::id(*o), key, child, g.line});
+                    key.clear();
+                }
+            }
+        } else if (type == "XRECORD") {
+            auto* record = new AcDbXrecord();
+            o = record;
+            if (!add(record, 0, gs))
+                return false;
+            std::size_t begin = 0;
+            while (begin < gs.list.size() && gs.list[begin].code != 280)
+                ++begin;
+            std::size_t end = begin;
+            while (end < gs.list.size() && gs.list[end].code < 1000)
+                ++end;
+            resbuf* chain = nullptr;
+            if (begin < gs.list.size() && !chainOf(gs, begin + 1, end, chain)) {
+                record->close();
+                return false;
+            }
+            ObjectAccess::xrecordChain(*record) = chain;
+        } else {
+            ++mSkipped;
+            return true;
+        }
+        const bool ok = extras(*o, gs);
+        o->close();
+        return ok;
+    }
+
+    bool finish()
+    {
+        for (const auto& [rb, handle] : mReferences)
+            rb->resval.rlname[0] = static_cast<Adesk::Int64>(idOf(handle));
+        for (const Entry& e : mEntries) {
+            auto* dict = AcDbDictionary::cast(ObjectAccess::find(e.dict));
+            const std::uint64_t child = idOf(e.child);
+            if (!child)
+                continue;  // an entry of an object not kept
+            if (!ObjectAccess::dictionaryInsert(*dict, e.key, child))
+                return fail("Eintrag \"" + e.key + "\" zweimal", e.line);
+            ObjectAccess::setOwner(*ObjectAccess::find(child), e.dict);
+        }
+        for (const auto& [objectId, dictHandle] : mExtDicts) {
+            const std::uint64_t dict = idOf(dictHandle);
+            if (AcDbObject* d = ObjectAccess::find(dict); d && AcDbDictionary::cast(d)) {
+                ObjectAccess::setExtDict(*ObjectAccess::find(objectId), dict);
+                ObjectAccess::setOwner(*d, objectId);
+            }
+        }
+        auto* linetypes = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.linetypeTable));
+        for (const auto& [layerId, name] : mLayerLinetypes) {
+            AcDbObjectId ltype;
+            if (linetypes->getAt(name.c_str(), ltype) == Acad::eOk)
+                AcDbLayerTableRecord::cast(ObjectAccess::find(layerId))->setLinetypeObjectId(ltype);
+        }
+        std::string clayer;
+        if (mClayer.line && !decode(mClayer, clayer))
+            return false;
+        if (!clayer.empty()) {
+            AcDbObjectId id;
+            const auto* layers = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.layerTable));
+            if (layers->getAt(clayer.c_str(), id) == Acad::eOk)
+                mImpl.clayer = static_cast<std::uint64_t>(id.asOldId());
+        }
+        // Nothing made later may take a handle the file used.
+        for (const auto& entry : mByHandle)
+            mImpl.handseed = std::max(mImpl.handseed, entry.first + 1);
+        mImpl.handseed = std::max(mImpl.handseed, mHandseed);
+        return true;
+    }
+
+    struct Entry {
+        std::uint64_t dict;
+        std::string key;
+        std::uint64_t child;
+        int line;
+    };
+
+    DxfTokenizer mTokens;
+    std::unique_ptr<AcDbDatabase> mDb;
+    DatabaseImpl& mImpl;
+    std::unordered_map<std::uint64_t, std::uint64_t> mByHandle;  // file handle to id
+    std::unordered_set<std::uint64_t> mUsedHandles;
+    std::string mVersion, mCodePageName;
+    DxfGroup mClayer;
+    CodePage mCodePage;
+    bool mCodePageOpen = false;
+    std::uint64_t mHandseed = 0;
+    bool mSawRoot = false, mSawEof = false;
+    int mSkipped = 0;
+    std::vector<Entry> mEntries;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> mExtDicts;   // object id, dictionary handle
+    std::vector<std::pair<resbuf*, std::uint64_t>> mReferences;       // groups naming objects
+    std::vector<std::pair<std::uint64_t, std::string>> mLayerLinetypes;  // layer id, linetype name
+    std::string mError;
+    int mErrorLine = 0;
+};
+
+}  // namespace
+
+DxfReadResult readDxf(std::string_view text)
+{
+    if (isUnsupported(text)) {
+        DxfReadResult result;
+        result.status = DxfReadResult::kUnsupported;
+        return result;
+    }
+    return DxfReader(text).read();
+}
+
+}  // namespace cadhost::dxf

@@ -1,0 +1,118 @@
+// The drawing's file through the built-in commands: SAVEAS, SAVE, OPEN and
+// NEW with paths from the file choice ("@file" in scripts); a broken or
+// foreign file leaves the open drawing as it was, a failed save the old file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "cadhost/arx/arxHeaders.h"
+#include "cadhost/dxf/DrawingFiles.h"
+#include "cadhost/testsupport/TestHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DrawingFileTest : public ::testing::Test
+{
+protected:
+    DrawingFileTest()
+    {
+        mFolder = fs::temp_directory_path() / ("cadhost-files-" + std::to_string(::getpid()));
+        fs::create_directories(mFolder);
+    }
+    ~DrawingFileTest() override { fs::remove_all(mFolder); }
+
+    std::string path(const char* name) const { return (mFolder / name).string(); }
+    static std::string read(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    static void write(const std::string& file, const std::string& text)
+    {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    fs::path mFolder;
+};
+
+TEST_F(DrawingFileTest, SaveAsThenOpenGivesTheSameDrawing)
+{
+    cadhost::TestHost t;
+    EXPECT_EQ(cadhost::drawingName(t.host()), "Zeichnung1.dxf");
+    // SAVE on a drawing without a file asks for a name.
+    ASSERT_TRUE(t.Run("LINE\n0,0\n1,0.1\n\nPOINT\n5,5,5\nSAVE\n@file " + path("plan.dxf") + "\n"));
+    EXPECT_EQ(t.host().fileName(), path("plan.dxf"));
+    const char* name = nullptr;
+    ASSERT_EQ(t.drawing().getFilename(name), Acad::eOk);
+    EXPECT_EQ(std::string(name), path("plan.dxf"));
+    const std::string before = t.Dump();
+    ASSERT_TRUE(t.Run("NEW\n"));
+    EXPECT_TRUE(t.host().fileName().empty());
+    EXPECT_NE(t.Dump(), before);
+    ASSERT_TRUE(t.Run("OPEN\n@file " + path("plan.dxf") + "\n"));
+    // The handle seed moved past the file's own parts; the rest is the same.
+    auto withoutSeed = [](std::string dump) {
+        const auto at = dump.find("handseed ");
+        return dump.erase(at, dump.find('\n', at) - at);
+    };
+    EXPECT_EQ(withoutSeed(t.Dump()), withoutSeed(before));
+    EXPECT_EQ(t.host().fileName(), path("plan.dxf"));
+    // SAVE writes to the drawing's file without asking.
+    ASSERT_TRUE(t.Run("POINT\n1,1,1\nSAVE\n"));
+    EXPECT_NE(read(path("plan.dxf")).find("1.0\n 20\n1.0\n 30\n1.0\n"), std::string::npos);
+}
+
+TEST_F(DrawingFileTest, ABrokenOrForeignFileLeavesTheOpenDrawing)
+{
+    cadhost::TestHost t;
+    ASSERT_TRUE(t.Run("POINT\n1,2,3\n"));
+    const std::string before = t.Dump();
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n", "DXF-Fehler in Zeile 7: Wert fehlt am Dateiende"},
+        {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 21), "Dateiformat nicht unterstützt: "},
+        {"drawing.dwg", std::string("AC1032\0\0", 8), "Dateiformat nicht unterstützt: "},
+    };
+    for (const Case& c : cases) {
+        write(path(c.file), c.text);
+        ASSERT_TRUE(t.Run(std::string("OPEN\n@file ") + path(c.file) + "\n"));
+        EXPECT_NE(t.Transcript().find(c.message), std::string::npos) << c.file << "\n" << t.Transcript();
+        EXPECT_EQ(t.Dump(), before) << c.file;
+        EXPECT_TRUE(t.host().fileName().empty());
+    }
+    ASSERT_TRUE(t.Run("OPEN\n@file " + path("missing.dxf") + "\n"));
+    EXPECT_NE(t.Transcript().find("Kann " + path("missing.dxf") + " nicht öffnen"), std::string::npos);
+    EXPECT_EQ(t.Dump(), before);
+}
+
+TEST_F(DrawingFileTest, AFailedSaveKeepsTheOldFile)
+{
+    cadhost::TestHost t;
+    // A path that is a folder cannot be saved over.
+    ASSERT_TRUE(t.Run("SAVEAS\n@file " + mFolder.string() + "\n"));
+    EXPECT_NE(t.Transcript().find("Kann " + mFolder.string() + " nicht speichern"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(mFolder));
+    // A name so long that the temporary file beside it cannot be made (as
+    // root too): the save fails and the old file stays.
+    const std::string target = path((std::string(240, 'k') + ".dxf").c_str());
+    write(target, "old contents\n");
+    ASSERT_EQ(read(target), "old contents\n");
+    ASSERT_TRUE(t.Run("POINT\n1,2,3\nSAVEAS\n@file " + target + "\n"));
+    EXPECT_NE(t.Transcript().find("Kann " + target + " nicht speichern"), std::string::npos) << t.Transcript();
+    EXPECT_EQ(read(target), "old contents\n");
+    EXPECT_TRUE(t.host().fileName().empty());
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Reading drawing exchange files: a written drawing reads back to the same
+// dump, a hand-made release 12 file reads with its code page, and broken
+// or foreign files give an error with the line and no drawing.
+#include "DxfTestSupport.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "cadhost/db/DrawingDump.h"
+#include "cadhost/dxf/DxfReader.h"
+
+namespace {
+
+using cadhost::dxf::DxfReadResult;
+using cadhost::dxf::readDxf;
+
+// The dump without its handseed line: a save moves the seed past the
+// handles of the file's own parts (block markers, viewport table).
+std::string dumpWithoutSeed(const AcDbDatabase& drawing)
+{
+    std::istringstream in(cadhost::dumpText(drawing));
+    std::string out, line;
+    while (std::getline(in, line))
+        if (!line.starts_with("handseed "))
+            out += line + '\n';
+    return out;
+}
+
+std::uint64_t seedOf(const AcDbDatabase& drawing)
+{
+    return drawing.handseed().value();
+}
+
+using DxfReadTest = DxfTest;
+
+TEST_F(DxfReadTest, WrittenDrawingReadsBackToTheSameDump)
+{
+    buildDrawing();
+    const std::string text = cadhost::dxf::writeDxf(db()).text;
+    const DxfReadResult result = readDxf(text);
+    ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
+    EXPECT_EQ(result.skipped, 0);
+    EXPECT_EQ(dumpWithoutSeed(*result.drawing), dumpWithoutSeed(db()));
+    EXPECT_GE(seedOf(*result.drawing), seedOf(db()));
+    // Written again, the read drawing reads back to the same dump once more.
+    const DxfReadResult again = readDxf(cadhost::dxf::writeDxf(*result.drawing).text);
+    ASSERT_EQ(again.status, DxfReadResult::kOk) << again.error;
+    EXPECT_EQ(dumpWithoutSeed(*again.drawing), dumpWithoutSeed(db()));
+}
+
+TEST_F(DxfReadTest, HandMadeRelease12FileReadsWithItsCodePage)
+{
+    std::ifstream in(CADHOST_TEST_DATA "/r12-hand-made.dxf", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const DxfReadResult result = readDxf(text);
+    ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
+    const std::string dump = cadhost::dumpText(*result.drawing);
+    // The layer's state: off (negative colour), frozen and locked flags.
+    EXPECT_NE(dump.find("\"Wände\" colour=3 ltype=\"CONTINUOUS\" frozen off locked"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("var CLAYER \"Wände\""), std::string::npos);
+    EXPECT_NE(dump.find("block 21 \"PFEILER\" origin=1.5,0,0"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("LINE layer=\"Wände\" colour=1 start=1,2,0 end=4,6,0"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("CIRCLE layer=\"0\" colour=BYLAYER center=5,5,0 radius=2.5"), std::string::npos);
+    EXPECT_NE(dump.find("Straße Überhöhung"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("INSERT layer=\"0\""), std::string::npos);
+    // The old-style polyline with its vertex and end marker is not modelled yet.
+    EXPECT_EQ(result.skipped, 3);
+}
+
+TEST(DxfReadErrorTest, BrokenAndForeignFilesGiveTheirError)
+{
+    const std::string good = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n";
+    {
+        const DxfReadResult result = readDxf(good);
+        ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
+    }
+    struct Case {
+        std::string text;
+        DxfReadResult::Status status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {good.substr(0, 38), DxfReadResult::kBroken, "DXF-Fehler in Zeile 11: unerwartetes Dateiende"},
+        {good.substr(0, 40), DxfReadResult::kBroken, "DXF-Fehler in Zeile 11: Wert fehlt am Dateiende"},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n", DxfReadResult::kBroken,
+         "DXF-Fehler in Zeile 7: Wert fehlt am Dateiende"},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\nacht\n0\n0\nENDSEC\n0\nEOF\n", DxfReadResult::kBroken,
+         "DXF-Fehler in Zeile 7: ungültiger Gruppencode"},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\nzwei\n0\nENDSEC\n0\nEOF\n", DxfReadResult::kBroken,
+         "DXF-Fehler in Zeile 7: ungültige Zahl"},
+        {"0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2000000000\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: Zahl der Stützpunkte passt nicht zu den Daten"},
+        {"0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4000000000\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 9: ungültige ganze Zahl"},
+        {"0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: Zahl der Stützpunkte passt nicht zu den Daten"},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n0\nEOF\n", DxfReadResult::kBroken,
+         "DXF-Fehler in Zeile 9: ENDSEC fehlt"},
+        {"0\nSECTION\n2\nENTITIES\n0\nENDSEC\n", DxfReadResult::kBroken, "DXF-Fehler in Zeile 7: EOF fehlt"},
+        {"0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\n-1\n0\nENDSEC\n0\nEOF\n", DxfReadResult::kBroken,
+         "DXF-Fehler in Zeile 5: ungültiger Radius"},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n5\n2A\n0\nPOINT\n5\n2A\n0\nENDSEC\n0\nEOF\n", DxfReadResult::kBroken,
+         "DXF-Fehler in Zeile 11: Handle 2A doppelt"},
+        {"0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nNirgends\n0\nENDSEC\n0\nEOF\n", DxfReadResult::kBroken,
+         "DXF-Fehler in Zeile 5: unbekannter Block \"Nirgends\""},
+        {std::string("AutoCAD Binary DXF\r\n\x1a\0", 21) + "rest", DxfReadResult::kUnsupported, ""},
+        {std::string("AC1018\0\0\0\0\0", 11), DxfReadResult::kUnsupported, ""},
+    };
+    for (const Case& c : cases) {
+        const DxfReadResult result = readDxf(c.text);
+        EXPECT_EQ(result.status, c.status) << c.text;
+        EXPECT_EQ(result.error, c.error) << c.text;
+        EXPECT_EQ(result.drawing, nullptr);
+    }
+}
+
+}  // namespace
