@@ -85,8 +85,9 @@ TEST_F(DxfWriteTest, SectionsHandlesAndSeed)
             sections.emplace_back(groups[i + 1].value);
         if (groups[i].code == 9 && groups[i].value == "$HANDSEED")
             seed = std::stoull(std::string(groups[i + 1].value), nullptr, 16);
-        if (groups[i].code == 9 && groups[i].value == "$ACADVER")
+        if (groups[i].code == 9 && groups[i].value == "$ACADVER") {
             EXPECT_EQ(groups[i + 1].value, "AC1021");
+        }
         if (groups[i].code == 5 && groups[i - 1].code == 0) {
             const auto handle = std::stoull(std::string(groups[i].value), nullptr, 16);
             EXPECT_TRUE(handles.insert(handle).second) << "handle twice: " << groups[i].value;
