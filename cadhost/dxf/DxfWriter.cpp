@@ -510,7 +510,7 @@ private:
             rest.remove_prefix(cut);
         }
         out.text(1, rest);
-        delete[] contents;
+        acutDelString(contents);
         out.text(7, ObjectAccess::recordName(idOf(m.textStyle())));
         out.point(210, m.normal().asPoint());
         out.point(11, m.direction().asPoint());
