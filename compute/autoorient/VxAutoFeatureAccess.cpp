@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "compute/matching/VxPhotoImageFeatures.h"
 #include "core/model/VxPhoto.h"
@@ -115,6 +116,12 @@ void VxAutoFeatureAccess::Pin(const VxPhoto* photo1, const VxPhoto* photo2)
     m_Pinned[1] = photo2;
 }
 
+void VxAutoFeatureAccess::PinWindow(std::set<const VxPhoto*> photos)
+{
+    m_WindowPinned = std::move(photos);
+    Evict();
+}
+
 void VxAutoFeatureAccess::Account(const VxPhoto* photo)
 {
     const VxAttributeImgFeature* features = VxAttributeImgFeature::Find(photo);
@@ -140,7 +147,7 @@ void VxAutoFeatureAccess::Evict()
     for (auto it = m_Recent.begin(); m_nHeld > m_nBudget && it != m_Recent.end();) {
         const VxPhoto* photo = *it;
         ++it;
-        if (photo == m_Pinned[0] || photo == m_Pinned[1])
+        if (photo == m_Pinned[0] || photo == m_Pinned[1] || m_WindowPinned.count(photo) != 0)
             continue;
         Release(photo);
         ++m_nEvictions;
@@ -178,6 +185,7 @@ void VxAutoFeatureAccess::ReleaseAll(VxPhotoList* photos)
 void VxAutoFeatureAccess::Forget(const VxPhoto* photo)
 {
     Drop(photo);
+    m_WindowPinned.erase(photo);
     if (m_Pinned[0] == photo)
         m_Pinned[0] = nullptr;
     if (m_Pinned[1] == photo)

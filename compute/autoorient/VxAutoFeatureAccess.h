@@ -54,6 +54,10 @@ public:
 
     // The photos that eviction leaves alone (null: none).
     void Pin(const VxPhoto* photo1, const VxPhoto* photo2 = nullptr);
+    // Photos that eviction leaves alone besides the pinned pair, while a
+    // window of pairs works on their features (empty: none). The budget
+    // holds again for the photos no longer pinned.
+    void PinWindow(std::set<const VxPhoto*> photos);
     // Deletes the photo's feature attribute (with descriptors).
     void Release(const VxPhoto* photo);
     // Deletes the feature attribute of every photo of the list.
@@ -91,4 +95,5 @@ private:
     std::list<const VxPhoto*> m_Recent;
     std::map<const VxPhoto*, std::size_t> m_Bytes;
     const VxPhoto* m_Pinned[2] = {nullptr, nullptr};
+    std::set<const VxPhoto*> m_WindowPinned;
 };

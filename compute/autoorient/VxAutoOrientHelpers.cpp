@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 double PhotoSigma(VxPhoto* photo, double factor) { return (photo ? photo->GetPixelSize() : 5e-6) * factor; }
@@ -15,6 +16,26 @@ double PairSigma(VxPhoto* a, VxPhoto* b, double factor) { return (PhotoSigma(a, 
 std::uint32_t PassSeed(std::uint32_t seed, unsigned int pass) {
   // The golden-ratio step keeps the seeds of neighbouring passes far apart.
   return seed + static_cast<std::uint32_t>(pass) * 0x9E3779B9u;
+}
+
+namespace {
+
+// The finaliser of splitmix64: every input bit moves every output bit.
+std::uint64_t Mix64(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+std::uint32_t PairSeed(std::uint32_t seed, unsigned int pass, unsigned int id1, unsigned int id2) {
+  if (id1 > id2) std::swap(id1, id2);
+  std::uint64_t x = Mix64((std::uint64_t(seed) << 32) | pass);
+  x = Mix64(x ^ ((std::uint64_t(id1) << 32) | id2));
+  return static_cast<std::uint32_t>(x ^ (x >> 32));
 }
 
 void MoveRejectedImos(VxPointList* from, VxPointList* to) {

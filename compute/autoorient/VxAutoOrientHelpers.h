@@ -18,6 +18,9 @@ double PairSigma(VxPhoto* a, VxPhoto* b, double factor);
 // seeded with seed: the seed itself for pass 0, well spread apart for the
 // passes after it.
 std::uint32_t PassSeed(std::uint32_t seed, unsigned int pass);
+// The seed of one photo pair's own random draws in pass number pass of a
+// run seeded with seed: a mix of the four, the same in both photo orders.
+std::uint32_t PairSeed(std::uint32_t seed, unsigned int pass, unsigned int id1, unsigned int id2);
 // Moves the leading measurements of from that carry flag bit 0x400 (rejected
 // by the robust relative orientation, which puts them first) to the end of
 // to.

@@ -324,21 +324,27 @@ void VxOrientAuto::SearchCandidatePairs(const VxIdPairTable& candidates, int usa
     Post(kMsgPairSearch, 0, 5);
     VxIdMap<VxPhoto> photos(m_Project.GetPhotoList());
     const int n = candidates.Size();
-    VxPhoto* previousFirst = nullptr;
-    for (int j = 0; j < n && !StopRequested(); ++j) {
+    PhotoPairs pairs;
+    for (int j = 0; j < n; ++j) {
         VxPhoto* photo1 = photos.Find(candidates[j].GetFirst());
         VxPhoto* photo2 = photos.Find(candidates[j].GetSecond());
         // A candidate naming a photo outside the run is passed over.
         if (IsUsablePhoto(photo1, true) && IsUsablePhoto(photo2, true))
-            Match2PhotoWithFastRelor(photo1, photo2, table);
+            pairs.emplace_back(photo1, photo2);
+        else
+            pairs.emplace_back(nullptr, nullptr);
+    }
+    VxPhoto* previousFirst = nullptr;
+    FastCheckPairs(pairs, table, [&](int j) {
         Post(kMsgPairSearch, 0, static_cast<unsigned int>(double(j) / (n + 1) * 100.0) + 1);
         if (usablePhotos > kDeleteFeaturesAbove) {
+            VxPhoto* photo1 = photos.Find(candidates[j].GetFirst());
             if (previousFirst && photo1 != previousFirst)
                 m_Features.Release(previousFirst);
             m_bDeleteFeatures = 1;
             previousFirst = photo1;
         }
-    }
+    });
 }
 
 void VxOrientAuto::SearchAllPairs(std::vector<VxPhoto*>& photos)
@@ -349,17 +355,23 @@ void VxOrientAuto::SearchAllPairs(std::vector<VxPhoto*>& photos)
         m_bDeleteFeatures = 1;
     Post(kMsgPairSearch, 0, 5);
     const double total = double(c) * double(c - 1) / 2.0;
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < c && !StopRequested(); ++i) {
-        for (std::size_t k = i + 1; k < c && !StopRequested(); ++k) {
-            Match2PhotoWithFastRelor(photos[i], photos[k], table);
-            ++done;
-            Post(kMsgPairSearch, 0, static_cast<unsigned int>(double(done) / total * 100.0) + 1);
+    PhotoPairs pairs;
+    std::vector<std::size_t> firstOf;
+    for (std::size_t i = 0; i < c; ++i)
+        for (std::size_t k = i + 1; k < c; ++k) {
+            pairs.emplace_back(photos[i], photos[k]);
+            firstOf.push_back(i);
         }
-        // Later pairs no longer need photo i as their first photo.
-        if (m_bDeleteFeatures)
+    std::size_t done = 0;
+    FastCheckPairs(pairs, table, [&](int j) {
+        ++done;
+        Post(kMsgPairSearch, 0, static_cast<unsigned int>(double(done) / total * 100.0) + 1);
+        // After its last pair, later pairs no longer need photo i as their
+        // first photo.
+        const std::size_t i = firstOf[static_cast<std::size_t>(j)];
+        if (m_bDeleteFeatures && pairs[static_cast<std::size_t>(j)].second == photos[c - 1])
             m_Features.Release(photos[i]);
-    }
+    });
     DeleteImageFeatures();
     if (!m_bFastPairCheck) {
         table.Clear();
@@ -413,33 +425,7 @@ void VxOrientAuto::Match2PhotoWithFastRelor(VxPhoto* photo1, VxPhoto* photo2, Vx
 {
     if (!photo1 || !photo2)
         return;
-    VxOrientAutoKorrelPair pair(photo1, photo2);
-    const bool valid = pair.CheckValid();
-    const ePairVerdict verdict = ConsultMatchDataBase(pair, valid);
-    if (verdict == PairCached) {
-        table.Add(VxIdPair(photo1->GetId(), photo2->GetId()));
-        Post(kMsgPairAccepted, photo1->GetId(), photo2->GetId());
-    }
-    if (verdict != PairExamine)
-        return;
-    VxKorrelPairMatchDataBase& db = GetGlobalKorrelPairMatchDataBase();
-    if (!LoadPairFeatures(photo1, photo2, 0))
-        return;
-    if (valid) {
-        pair.Load(0);
-        pair.ClearAllUsedFlags();
-    } else {
-        CorrelateInto(pair, 0, m_RatioSmall, false, true);
-    }
-    pair.Save();
-    if (RobustRelor(pair, true) || IsNeighbourPhoto(photo1, photo2)) {
-        if (valid)
-            pair.Save();
-        table.Add(VxIdPair(photo1->GetId(), photo2->GetId()));
-        Post(kMsgPairAccepted, photo1->GetId(), photo2->GetId());
-    } else {
-        db.AddToNoMatch(photo1, photo2);
-    }
+    FastCheckPairs({{photo1, photo2}}, table, [](int) {});
 }
 
 // --- full correlation --------------------------------------------------------
@@ -461,25 +447,7 @@ bool VxOrientAuto::RobustRelor(VxOrientAutoKorrelPair& pair, bool fast)
     VxPhoto* photo2 = pair.GetPhoto2();
     if (!photo1 || !photo2)
         return false;
-    m_ModelOrientation.SetPhotoLeft(photo1);
-    m_ModelOrientation.SetPhotoRight(photo2);
-    const double tolerance = PairSigma(photo1, photo2, 1.5 * GetMaxPixelError());
-    m_ModelOrientation.SetLog(false);
-    pair.CreateImoFromFeatures(fast ? 0 : 2);
-    if (m_bDetectTargets)
-        for (VxPhoto* photo : {photo1, photo2}) {
-            VxDetectSignalizedTargets targets(photo, true);
-            targets.AssignTargetsAsImo(kTargetIdOffset);
-        }
-    if (fast)
-        return m_ModelOrientation.CheckIsRelorPossible(tolerance);
-    if (m_ModelOrientation.RobustDoRelor(false, false, tolerance) != 0)
-        return false;
-    TakeRejectedImos(photo1);
-    TakeRejectedImos(photo2);
-    // Measurement ids below the target offset are match indices.
-    pair.SetUsedFlagFromImo(2, kTargetIdOffset);
-    return true;
+    return OrientPairMatches(pair, fast, m_ModelOrientation, photo1, photo2, nullptr, nullptr, m_RejectedRelorImos);
 }
 
 bool VxOrientAuto::DoKorrelRelor(VxPhoto* photo1, VxPhoto* photo2)
@@ -489,49 +457,8 @@ bool VxOrientAuto::DoKorrelRelor(VxPhoto* photo1, VxPhoto* photo2)
     m_PairSigma0 = 0.0;
     if (!photo1 || !photo2)
         return false;
-    ++m_NbrPairsKorrel;
-    VxOrientAutoKorrelPair pair(photo1, photo2);
-    VxKorrelPairMatchDataBase& db = GetGlobalKorrelPairMatchDataBase();
-    VxKorrelPairMatchDataBase::eMatchType answer = db.Match(photo1, photo2);
-    if (!m_CameraDataDB.UsedSameCamera(photo1, photo2))
-        answer = VxKorrelPairMatchDataBase::MatchNotListed;
-
-    if (answer == VxKorrelPairMatchDataBase::MatchYes) {
-        int n = pair.GetNbrUsedKp();
-        if (pair.GetUsedCount(2) == 0) {
-            answer = VxKorrelPairMatchDataBase::MatchNotListed;
-        } else {
-            if (m_bDetectTargets) {
-                VxDetectSignalizedTargets targets1(photo1, false), targets2(photo2, false);
-                VxPointList common;
-                n += FindCommonVxPointById(targets1.m_codedTargets, targets2.m_codedTargets, &common);
-            }
-            // The bar of a fresh pair: more than 7 used matches.
-            if (n > 0 && pair.GetUsedCount(2) > 7 && pair.GetVersion() >= 3) {
-                m_bPairFromDataBase = true;
-                m_NbrPairKp = n;
-                m_PairSigma0 = 0.0;
-                return true;
-            }
-            return false;
-        }
-    }
-    // A rejected pair is not correlated again here.
-    if (answer != VxKorrelPairMatchDataBase::MatchNotListed)
-        return false;
-    if (!LoadPairFeatures(photo1, photo2, VxAutoFeatureAccess::kAllLevels))
-        return false;
-    pair.Load(VxAutoFeatureAccess::kAllLevels);
-    if (pair.empty(2))
-        CorrelateInto(pair, 2, m_RatioPower, true, false);
-    const bool result = RobustRelor(pair, false);
-    pair.Save();
-    VxKorrelUsedCameraDataInfo(photo1).SaveData();
-    VxKorrelUsedCameraDataInfo(photo2).SaveData();
-    if (result)
-        db.AddToMatch(photo1, photo2);
-    else
-        db.AddToNoMatch(photo1, photo2);
+    bool result = false;
+    CorrelatePairs({{photo1, photo2}}, [&](int, const PairOutcome& outcome) { result = outcome.accepted; });
     return result;
 }
 
@@ -548,19 +475,25 @@ bool VxOrientAuto::DoKorrelRelor(VxAutoRelorModel& model)
     pairs.SortIdPairs();
     pairs.Sort();
     m_NbrPairsKorrelTotal = pairs.Size();
+    PhotoPairs photos;
+    for (int i = 0; i < pairs.Size(); ++i)
+        photos.emplace_back(m_Project.FindPhoto(pairs[i].GetFirst()), m_Project.FindPhoto(pairs[i].GetSecond()));
+    // A pair that fails before its relative orientation shows the status
+    // of the last one computed.
+    int lastStatus = static_cast<int>(m_ModelOrientation.GetRelorStat());
     VxPhoto* previousFirst = nullptr;
-    for (int i = 0; i < pairs.Size() && !StopRequested(); ++i) {
-        VxPhoto* photo1 = m_Project.FindPhoto(pairs[i].GetFirst());
-        VxPhoto* photo2 = m_Project.FindPhoto(pairs[i].GetSecond());
+    CorrelatePairs(photos, [&](int i, const PairOutcome& job) {
         Post(kMsgKorrelPair, pairs[i].GetFirst(), pairs[i].GetSecond());
+        if (job.oriented)
+            lastStatus = job.status;
         VxOrientKorrelResult result;
-        if (DoKorrelRelor(photo1, photo2)) {
+        if (job.accepted) {
             if (m_bPairFromDataBase) {
                 result.m_NbrImos = m_NbrPairKp;
                 result.m_Sigma0 = m_PairSigma0;
             } else {
-                result.m_NbrImos = photo1->GetImoList()->Count();
-                result.m_Sigma0 = m_ModelOrientation.GetRelorSigma0();
+                result.m_NbrImos = job.imoCount;
+                result.m_Sigma0 = job.sigma0;
             }
             if (result.m_NbrImos > 7) {
                 accepted.Add(pairs[i]);
@@ -568,16 +501,17 @@ bool VxOrientAuto::DoKorrelRelor(VxAutoRelorModel& model)
             }
         } else {
             result.m_NbrImos = 0;
-            result.m_Status = static_cast<int>(m_ModelOrientation.GetRelorStat());
+            result.m_Status = lastStatus;
         }
         m_ResultQueue.Push(result);
         Post(kMsgKorrelDone, static_cast<unsigned int>((i + 1) * 100 / pairs.Size()), 0);
+        VxPhoto* photo1 = photos[static_cast<std::size_t>(i)].first;
         if (m_bDeleteFeatures) {
             if (previousFirst && photo1 != previousFirst)
                 m_Features.Release(previousFirst);
             previousFirst = photo1;
         }
-    }
+    });
     model.Calc(accepted);
     m_AcceptedPairs = accepted;
     m_TimeKorrel.Stop();

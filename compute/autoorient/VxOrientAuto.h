@@ -25,9 +25,12 @@
 //
 // Progress goes to the communication object (GetMeasureComm unless another
 // is set) with the numbers of VxAutoOrientMessages.h; its cancel flag stops
-// every loop. Every pair loop runs on the calling thread, one pair after the
-// other (each pair rewrites both photos' measurement lists and the pair
-// caches).
+// every loop. The pair search and the correlation run their pairs in
+// windows (VxPairWindow.h) on m_NbrThreads threads: the calling thread
+// decides and records every pair in pair order, the threads work each pair
+// on private copies of its photos with a seed of its own (the run's seed,
+// the pass and the two photo ids), so the result does not depend on the
+// thread count.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +38,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compute/autoorient/VxAutoFeatureAccess.h"
@@ -332,6 +336,47 @@ private:
     // Moves the measurements a robust relative orientation rejected (the
     // 0x400 ones at the head of the photo's list) into m_RejectedRelorImos.
     void TakeRejectedImos(VxPhoto* photo);
+
+    // --- pairs in windows (VxOrientAutoPairWork.cpp)
+    // One photo pair of a window: what the plan decided, the private data of
+    // its work and the results that the merge records.
+    struct PairJob;
+    // What the correlation of one pair came to.
+    struct PairOutcome {
+        bool accepted = false;  // by the data base's answer or the relative orientation
+        bool oriented = false;  // a relative orientation ran: the next three are its
+        int status = 0;
+        double sigma0 = 0.0;
+        int imoCount = 0;       // measurements left on photo 1
+    };
+    using PairJobs = std::vector<std::unique_ptr<PairJob>>;
+    using PhotoPairs = std::vector<std::pair<VxPhoto*, VxPhoto*>>;
+    // The fast checks of the pairs (a pair with a null photo is passed
+    // over); accepted pairs go into the table. afterPair(index) runs after
+    // each recorded pair (progress, feature release).
+    void FastCheckPairs(const PhotoPairs& pairs, VxIdPairTable& table, const std::function<void(int)>& afterPair);
+    // The full correlations of the pairs; afterPair(index, result) runs
+    // after each recorded pair with m_bPairFromDataBase, m_NbrPairKp and
+    // m_PairSigma0 set as DoKorrelRelor sets them.
+    void CorrelatePairs(const PhotoPairs& pairs, const std::function<void(int, const PairOutcome&)>& afterPair);
+    void PlanFastCheck(PairJob& job);
+    void PlanCorrelation(PairJob& job);
+    // Features (descriptors up to level), cached matches and trees of the
+    // window's pairs that have work, and their photos' targets. False when
+    // memory ran out (the run status says so; no pair works).
+    bool PrepareWindow(PairJobs& jobs, int begin, int end, bool fast);
+    void WorkPair(PairJob& job, bool fast, int threads);
+    // Records a correlated pair: cache, camera data, data bases, rejected
+    // measurements.
+    void RecordCorrelation(PairJob& job);
+    // The relative orientation of the pair's matches (level 0 when fast,
+    // else 2) on the two photos given, with the orientation given; targets
+    // per photo come from the lists (null: detected on the photo).
+    // Rejected measurements move to rejected, the used flags of the level-2
+    // matches follow the measurements left on left.
+    bool OrientPairMatches(VxOrientAutoKorrelPair& pair, bool fast, VxRelativeOrientation& relor, VxPhoto* left,
+                           VxPhoto* right, const VxPointList* targetsLeft, const VxPointList* targetsRight,
+                           VxPointList& rejected);
     // A new context with the runner and the communication object, keeping
     // the old one's seed and wall-time limit.
     void RebuildContext();
@@ -339,6 +384,8 @@ private:
     VxAutoMeasureComm* m_pComm;
     VxKavrinEngineRunner m_EngineRunner;
     std::unique_ptr<VxAutoOrientContext> m_pContext;
+    // The pass of the orientation under way (0 first): part of every pair's seed.
+    unsigned int m_Pass = 0;
     VxAutoFeatureAccess m_Features;
     eRunStatus m_RunStatus = RunOk;
     std::set<unsigned int> m_MissingLogged;

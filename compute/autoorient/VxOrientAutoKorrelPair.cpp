@@ -236,27 +236,33 @@ bool VxOrientAutoKorrelPair::Save() {
   return saved;
 }
 
-void VxOrientAutoKorrelPair::CreateImoFromFeatures(int level) {
-  if (!m_pPhoto1 || !m_pPhoto2) return;
-  m_pPhoto1->DestroyImo();
-  m_pPhoto2->DestroyImo();
+void VxOrientAutoKorrelPair::CreateImoFromFeatures(int level) { CreateImoFromFeatures(level, m_pPhoto1, m_pPhoto2); }
+
+void VxOrientAutoKorrelPair::CreateImoFromFeatures(int level, VxPhoto* into1, VxPhoto* into2) {
+  if (!into1 || !into2) return;
+  into1->DestroyImo();
+  into2->DestroyImo();
   if (!ValidLevel(level)) return;
   unsigned int id = 0;
   // Ids are new and unique on both photos: appended without a search.
   for (KpMatchListEntry& match : m_Ft[level]) {
     match.m_bUsed = false;
     if (match.m_pKp1 && match.m_pKp2) {
-      m_pPhoto1->AddImoFast(VxPoint(id, match.m_pKp1->m_X - 0.5, match.m_pKp1->m_Y + 0.5, 0.0), PixelToBiko);
-      m_pPhoto2->AddImoFast(VxPoint(id, match.m_pKp2->m_X - 0.5, match.m_pKp2->m_Y + 0.5, 0.0), PixelToBiko);
+      into1->AddImoFast(VxPoint(id, match.m_pKp1->m_X - 0.5, match.m_pKp1->m_Y + 0.5, 0.0), PixelToBiko);
+      into2->AddImoFast(VxPoint(id, match.m_pKp2->m_X - 0.5, match.m_pKp2->m_Y + 0.5, 0.0), PixelToBiko);
     }
     ++id;
   }
 }
 
 void VxOrientAutoKorrelPair::SetUsedFlagFromImo(int level, unsigned int idLimit) {
-  if (!m_pPhoto1 || !ValidLevel(level)) return;
+  SetUsedFlagFromImo(level, idLimit, m_pPhoto1);
+}
+
+void VxOrientAutoKorrelPair::SetUsedFlagFromImo(int level, unsigned int idLimit, const VxPhoto* from) {
+  if (!from || !ValidLevel(level)) return;
   List& list = m_Ft[level];
-  for (VxPoint* imo = m_pPhoto1->FirstImo(); imo; imo = imo->Next()) {
+  for (const VxPoint* imo = from->FirstImo(); imo; imo = imo->Next()) {
     const unsigned int id = imo->GetId();
     if (id < idLimit && id < list.size()) list[id].m_bUsed = true;
   }

@@ -139,9 +139,14 @@ class VxOrientAutoKorrelPair : public VxOrientAutoKorrelPairBase {
   // position (x - 0.5, y + 0.5) converted to image coordinates; every used
   // flag of the level is cleared.
   void CreateImoFromFeatures(int level);
+  // The same into two other photos (copies of the pair's photos that a
+  // computation owns alone); the pair's photos stay untouched.
+  void CreateImoFromFeatures(int level, VxPhoto* into1, VxPhoto* into2);
   // Sets the used flag of match k for every measurement k of photo 1 with
   // k below idLimit and below the level's length.
   void SetUsedFlagFromImo(int level, unsigned int idLimit);
+  // The same with the measurements of another photo (photo 1's copy).
+  void SetUsedFlagFromImo(int level, unsigned int idLimit, const VxPhoto* from);
   void CountUsedUnused(int level, int& used, int& notUsed) const;
   void ClearAllUsedFlags();
   void DbgPrintf() const {}

@@ -12,3 +12,5 @@ int VxRand() {
 }
 
 void VxSrand(unsigned int seed) { t_state = seed; }
+
+unsigned int VxRandState() { return t_state; }

@@ -11,3 +11,7 @@ int VxRand();
 
 // Restarts the calling thread's sequence.
 void VxSrand(unsigned int seed);
+
+// The calling thread's state: VxSrand(VxRandState()) later goes on where the
+// sequence stood.
+unsigned int VxRandState();

@@ -34,13 +34,22 @@ const KeypointN* Promoted(const KeypointN* k) { return k->m_PowerPoint ? k->m_Po
 
 }  // namespace
 
+void VxFeatureCorrelation::ClearIds(const VxKeyPointTreeInterface& tree) {
+  for (const VxTreeKeypoint& r : tree.GetRecords()) r.keypoint->m_Id = 0;
+}
+
 void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeInterface& second) {
+  ClearIds(first);
+  ClearIds(second);
+  MatchShared(first, second, 0);
+}
+
+void VxFeatureCorrelation::MatchShared(const VxKeyPointTreeInterface& first, const VxKeyPointTreeInterface& second,
+                                       int threads) {
   const std::vector<VxTreeKeypoint>& a = first.GetRecords();
   const std::vector<VxTreeKeypoint>& b = second.GetRecords();
   VxProfiler profiler("VxFeatureCorrelation::Match %d - %d", static_cast<int>(a.size()), static_cast<int>(b.size()));
   if (a.empty() || b.empty()) return;
-  for (const std::vector<VxTreeKeypoint>* set : {&a, &b})
-    for (const VxTreeKeypoint& r : *set) r.keypoint->m_Id = 0;
   if (a.size() < 2 || b.size() < 2) return;
   // The smaller set supplies the queries (on equal sizes the first).
   const bool queryFromSecond = b.size() < a.size();
@@ -50,7 +59,8 @@ void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeI
   // promotion the second neighbour of the ratio test is the nearest other
   // feature, looked for among the four nearest keypoints.
   VxKeypointNeighbours nearest;
-  if (!nearest.Search(queryFromSecond ? b : a, queryFromSecond ? a : b, m_bPromotion ? 4 : 2, VxGetParallelCount()))
+  if (!nearest.Search(queryFromSecond ? b : a, queryFromSecond ? a : b, m_bPromotion ? 4 : 2,
+                      threads < 1 ? VxGetParallelCount() : threads))
     return;
   const std::vector<VxTreeKeypoint>& queries = queryFromSecond ? b : a;
   // With promotion the copies of one feature on several levels report the

@@ -73,6 +73,13 @@ class VxFeatureCorrelation {
   // memory runs out during the search. A pair of keypoints is added once
   // per call (with promotion, with the smallest distances of its copies).
   void Match(VxKeyPointTreeInterface& first, VxKeyPointTreeInterface& second);
+  // Match without touching the trees' keypoints: several correlations may
+  // then share a tree at once. Whoever shares the trees sets their ids to
+  // 0 beforehand (ClearIds) where Match would have done it. threads: the
+  // search's worker count (below 1: the calling thread's parallel count).
+  void MatchShared(const VxKeyPointTreeInterface& first, const VxKeyPointTreeInterface& second, int threads);
+  // Sets the id of every keypoint of the tree to 0.
+  static void ClearIds(const VxKeyPointTreeInterface& tree);
 
   const std::vector<KpMatchListEntry>& GetMatchList() const { return m_MatchList; }
   std::vector<KpMatchListEntry>& GetMatchList() { return m_MatchList; }

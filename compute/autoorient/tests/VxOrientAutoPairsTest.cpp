@@ -424,3 +424,99 @@ TEST(OrientAutoGPSHelper, FortyPositionsGiveNeighbourPairs)
 }
 
 }  // namespace
+
+namespace {
+
+// Ten photos: the pair search's 45 pairs fill more than one window.
+class OrientAutoPairWindowsTest : public OrientAutoPairsTest
+{
+protected:
+    OrientAutoPairWindowsTest() : OrientAutoPairsTest(10, 60) {}
+
+    // The pair caches of the folder, by name, with their bytes.
+    std::map<std::string, std::string> Caches() const
+    {
+        std::map<std::string, std::string> caches;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder.dir) / "korrel"))
+            if (entry.path().extension() == ".korrel" && entry.path().filename().string().find('-') != std::string::npos) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                caches[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        return caches;
+    }
+};
+
+}  // namespace
+
+// The pair search and the correlation work their pairs on the run's
+// threads, each pair on its own copies with its own seed, and record them
+// in pair order: tables, caches, queued results, messages and the rejected
+// measurements are the same on 1 to 8 threads, and a pair correlated alone
+// writes the cache it got among all the others.
+TEST_F(OrientAutoPairWindowsTest, PairWorkAlikeOnOneToEightThreads)
+{
+    struct Run {
+        std::vector<std::pair<unsigned int, unsigned int>> table, model;
+        std::vector<std::tuple<int, double, int>> results;
+        std::vector<std::tuple<unsigned int, unsigned int, double, double>> rejected;
+        std::vector<std::tuple<unsigned int, unsigned int, unsigned int>> messages;
+        std::map<std::string, std::string> caches;
+        bool operator==(const Run&) const = default;
+    };
+    const auto pairsOf = [](const VxIdPairTable& table) {
+        std::vector<std::pair<unsigned int, unsigned int>> pairs;
+        for (int i = 0; i < table.Size(); ++i)
+            pairs.emplace_back(table[i].GetFirst(), table[i].GetSecond());
+        return pairs;
+    };
+    std::vector<Run> runs;
+    for (const int threads : {1, 2, 4, 8}) {
+        std::filesystem::remove_all(std::filesystem::path(folder.dir) / "korrel");
+        GetGlobalKorrelPairMatchDataBase().CreateDataBase(nullptr);
+        target.messages.clear();
+        auto orient = MakeOrient();
+        orient->m_NbrThreads = threads;
+        Run run;
+        orient->DoFastRelorProject();
+        run.table = pairsOf(orient->GetWorkingProject().GetAutoOrientRelorPair());
+        VxAutoRelorModel model(orient->GetWorkingProject().GetAutoOrientRelorPair());
+        orient->DoKorrelRelor(model);
+        run.model = pairsOf(model.m_MaxRelorPairs);
+        while (orient->m_ResultQueue.Size() > 0) {
+            const VxOrientKorrelResult r = orient->m_ResultQueue.Pop();
+            run.results.emplace_back(r.m_NbrImos, r.m_Sigma0, r.m_Status);
+        }
+        for (const VxPoint* p = orient->m_RejectedRelorImos.First(); p; p = p->Next())
+            run.rejected.emplace_back(p->GetId(), p->GetPhotoId(), p->X, p->Y);
+        for (const auto& m : target.messages)
+            if (m.msg == VxOrientAuto::kMsgPairAccepted || m.msg == VxOrientAuto::kMsgKorrelPair ||
+                m.msg == VxOrientAuto::kMsgKorrelDone || m.msg == VxOrientAuto::kMsgPairSearch)
+                run.messages.emplace_back(m.msg, m.wParam, m.lParam);
+        run.caches = Caches();
+        EXPECT_EQ(orient->GetRunStatus(), VxOrientAuto::RunOk);
+        runs.push_back(run);
+        if (runs.size() > 1)
+            EXPECT_TRUE(runs.back() == runs.front()) << threads << " threads";
+    }
+    const Run& first = runs.front();
+    EXPECT_GT(first.table.size(), 10u);
+    ASSERT_FALSE(first.model.empty());
+    EXPECT_EQ(first.results.size(), first.table.size());
+
+    // One pair of the model alone (fast check, then correlation), on four threads.
+    const auto [id1, id2] = first.model.back();
+    std::filesystem::remove_all(std::filesystem::path(folder.dir) / "korrel");
+    GetGlobalKorrelPairMatchDataBase().CreateDataBase(nullptr);
+    auto orient = MakeOrient();
+    orient->m_NbrThreads = 4;
+    VxPhoto* photo1 = orient->GetWorkingProject().FindPhoto(id1);
+    VxPhoto* photo2 = orient->GetWorkingProject().FindPhoto(id2);
+    VxIdPairTable table;
+    orient->Match2PhotoWithFastRelor(photo1, photo2, table);
+    EXPECT_EQ(table.Size(), 1);
+    EXPECT_TRUE(orient->DoKorrelRelor(photo1, photo2));
+    const std::map<std::string, std::string> alone = Caches();
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_EQ(first.caches.count(alone.begin()->first), 1u);
+    EXPECT_TRUE(first.caches.at(alone.begin()->first) == alone.begin()->second);
+}
