@@ -371,6 +371,7 @@ void VxOrientAuto::DoOrient()
 
     bool done = false;
     for (unsigned int pass = 0; !done; ++pass) {
+        m_Pass = pass;
         m_TimeOrient.Stop();
         if (m_bUseExistingImos)
             DoFastRelorProjectWithExistingImos();
@@ -442,6 +443,7 @@ void VxOrientAuto::DoOrient()
     }
     m_pBestPass.reset();
     m_PassStartImos.clear();
+    m_Pass = 0;
 
     if (!m_bNoPairs) {
         ReleaseSetAsideImos();

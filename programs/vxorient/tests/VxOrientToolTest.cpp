@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,35 @@ int ProcessesWorkingIn(const fs::path& folder)
             ++count;
     }
     return count;
+}
+
+// Pair caches of the photos' folder that are not whole: a leftover
+// temporary file, or a cache whose size is not that of its counts (20
+// header bytes, 25 per match).
+int BrokenPairCaches(const fs::path& photos)
+{
+    int broken = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(photos / "korrel", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind('.', 0) == 0) {
+            ++broken;
+            continue;
+        }
+        if (entry.path().extension() != ".korrel" || name.find('-') == std::string::npos)
+            continue;
+        const std::string bytes = ReadText(entry.path());
+        std::uint64_t matches = 0;
+        for (int level = 0; level < 3 && bytes.size() >= 20; ++level) {
+            std::uint32_t count = 0;
+            for (int b = 3; b >= 0; --b)
+                count = (count << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(8 + 4 * level + b)]);
+            matches += count;
+        }
+        if (bytes.size() < 20 || bytes.size() != 20 + 25 * matches)
+            ++broken;
+    }
+    return broken;
 }
 
 fs::path Scratch(const std::string& name)
@@ -433,12 +463,20 @@ TEST(VxOrientProgram, ChecksBeforeWorkEndWithExitThreeAndNothingWritten)
 
 TEST(VxOrientProgram, InterruptStopsTheRunWithinSecondsAndWritesNothing)
 {
-    // During the correlation (keypoint files there, no pair caches) and
-    // during an engine run of the block orientation (pair caches there).
-    for (const bool caches : {false, true}) {
-        const char* stage = caches ? "  adding" : "  correlating";
+    // As the correlation begins (its first window of pairs at work) and
+    // after a window's pairs were recorded (keypoint files there, no pair
+    // caches), and during an engine run of the block orientation (pair
+    // caches there). The pair caches written are whole.
+    const struct {
+        const char* stage;
+        bool caches;
+        const char* folder;
+    } cases[] = {{"pair correlation", false, "cancel-window"},
+                 {"  correlating", false, "cancel-korrel"},
+                 {"  adding", true, "cancel-engine"}};
+    for (const auto& [stage, caches, folder] : cases) {
         SCOPED_TRACE(stage);
-        const fs::path photos = CopyPhotos(OrientedRing().photos, caches ? "cancel-engine" : "cancel-korrel", false);
+        const fs::path photos = CopyPhotos(OrientedRing().photos, folder, false);
         for (const auto& entry : fs::directory_iterator(OrientedRing().photos))
             if (entry.path().extension() == ".autopt" || (caches && entry.is_directory()))
                 fs::copy(entry.path(), photos / entry.path().filename(), fs::copy_options::recursive);
@@ -454,6 +492,7 @@ TEST(VxOrientProgram, InterruptStopsTheRunWithinSecondsAndWritesNothing)
         EXPECT_EQ(ProcessesWorkingIn(photos), 0);
         EXPECT_EQ(ReadText(photos / "scene.truth"), ReadText(RingScene() / "scene.truth"));
         EXPECT_NE(run.err.find("vxorient: cancelled"), std::string::npos) << run.err;
+        EXPECT_EQ(BrokenPairCaches(photos), 0);
     }
 }
 
