@@ -4,14 +4,19 @@
 #include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/autoorient/VxImoEntdichten.h"
+#include "compute/autoorient/VxPairWindow.h"
 #include "compute/autoorient/VxPlacementUndo.h"
 #include "compute/orient/VxVorwartsschnitt.h"
 #include "compute/project/VxProject.h"
+#include "core/base/VxParallelFor.h"
 #include "core/base/VxProfiler.h"
 #include "core/base/VxRand.h"
 #include "core/geometry/VxLokalSystem.h"
 
 #include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,16 @@ void VxAutoModelOrientation::Reset() {
   VxAutoModelOrientationBase::Reset();
 }
 
+void VxAutoModelOrientation::RecordCheckedPair(VxAutoRelorModel& model, const VxIdPair& pair, VxPhoto* left,
+                                               VxPhoto* right, int common, int& bestCount) {
+  left->m_RelorNeighbours.insert({common, AsInt(right->GetId())});
+  right->m_RelorNeighbours.insert({common, AsInt(left->GetId())});
+  if (common > bestCount) {
+    bestCount = common;
+    model.m_BestPair = pair;
+  }
+}
+
 void VxAutoModelOrientation::CheckRelativeOrientations(VxAutoRelorModel& model) {
   const VxProfiler profiler("VxAutoModelOrientation::CheckRelativeOrientations");
   Post(kMsgRelor, 0, 0);
@@ -66,6 +81,11 @@ void VxAutoModelOrientation::CheckRelativeOrientations(VxAutoRelorModel& model) 
   if (!project) return;
   VxIdMap<VxPhoto> photos(project->GetPhotoList());
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) photo->m_RelorNeighbours.clear();
+  if (model.m_ModelPhotos.Size() > kSequentialCheckPhotos) {
+    CheckPairsOnTheStateBefore(model, photos);
+    Post(kMsgRelor, static_cast<unsigned int>(m_RelorRejectedImos.Count()), 1);
+    return;
+  }
 
   const int nPairs = model.m_MaxRelorPairs.Size();
   int bestCount = 0;
@@ -81,13 +101,7 @@ void VxAutoModelOrientation::CheckRelativeOrientations(VxAutoRelorModel& model) 
       if (RobustDoRelor(false, false, sigma) == 0) {
         MoveRejectedImos(left->GetImoList(), &m_RelorRejectedImos);
         MoveRejectedImos(right->GetImoList(), &m_RelorRejectedImos);
-        const int n = GetCommonImoCount();
-        left->m_RelorNeighbours.insert({n, AsInt(right->GetId())});
-        right->m_RelorNeighbours.insert({n, AsInt(left->GetId())});
-        if (n > bestCount) {
-          bestCount = n;
-          model.m_BestPair = pair;
-        }
+        RecordCheckedPair(model, pair, left, right, GetCommonImoCount(), bestCount);
       }
     }
     const int percent = static_cast<int>(static_cast<std::int64_t>(i) * 100 / nPairs);
@@ -97,6 +111,126 @@ void VxAutoModelOrientation::CheckRelativeOrientations(VxAutoRelorModel& model) 
     }
   }
   Post(kMsgRelor, static_cast<unsigned int>(m_RelorRejectedImos.Count()), 1);
+}
+
+namespace {
+
+// What a pair's robust relative orientation left on one measurement of one
+// of its photos (the measurements it does not name are cleared).
+struct CheckedImo {
+  bool rejected = false;
+  double dx = 0, dy = 0, redundancy = 0;
+};
+
+// One pair of the check on the state before it: its result on private
+// copies of the two photos.
+struct PairCheck {
+  VxPhoto* left = nullptr;
+  VxPhoto* right = nullptr;
+  bool oriented = false;
+  int common = 0;
+  std::unordered_map<unsigned int, CheckedImo> imos[2];
+};
+
+// The measurements of a photo copy that the relative orientation used or
+// rejected.
+void KeepCheckedImos(const VxPhoto& copy, std::unordered_map<unsigned int, CheckedImo>& imos) {
+  for (const VxPoint* p = copy.FirstImo(); p; p = p->Next())
+    if (p->IsFlagSet(VxImoFlagRelor))
+      imos[p->GetId()] = {p->IsFlagSet(VxImoFlagRejected), p->Dx, p->Dy, p->Redu1};
+}
+
+// The result of a pair's relative orientation on the photo's measurements
+// as they are now: flags and residuals as the orientation of the pair would
+// have left them, its rejected measurements (those still there) moved to
+// the end of rejected, in list order.
+void ApplyCheckedImos(VxPhoto* photo, const std::unordered_map<unsigned int, CheckedImo>& imos,
+                      VxPointList& rejected) {
+  VxPointList* list = photo->GetImoList();
+  list->SetNotify(false);
+  std::vector<VxPoint*> gone;
+  for (VxPoint* p = list->First(); p; p = p->Next()) {
+    p->ClearFlag(VxImoFlagRelor | VxImoFlagSinglePhoto | VxImoFlagRejected);
+    p->Dx = p->Dy = p->Redu1 = 0;
+    const auto found = imos.find(p->GetId());
+    if (found == imos.end()) continue;
+    if (found->second.rejected) {
+      p->SetFlag(VxImoFlagRelor | VxImoFlagRejected);
+      gone.push_back(p);
+      continue;
+    }
+    p->SetFlag(VxImoFlagRelor);
+    p->Dx = found->second.dx;
+    p->Dy = found->second.dy;
+    p->Redu1 = found->second.redundancy;
+  }
+  for (VxPoint* p : gone) {
+    list->Subtract(p);
+    rejected.Add(p);
+  }
+  list->SetNotify(true);
+  list->NotifyChanged(nullptr, nullptr);
+}
+
+}  // namespace
+
+void VxAutoModelOrientation::CheckPairsOnTheStateBefore(VxAutoRelorModel& model, VxIdMap<VxPhoto>& photos) {
+  VxProject* project = GetProject();
+  // The measurements before the check, read by every pair's work.
+  std::map<unsigned int, VxPointList> before;
+  for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next())
+    photo->GetImoList()->CopyTo(&before[photo->GetId()]);
+  // Each pair's draws: the pass's sequence (seeded from the run's seed and
+  // the pass) mixed with the two photo ids.
+  const std::uint32_t passState = VxRandState();
+  const int nPairs = model.m_MaxRelorPairs.Size();
+  std::vector<PairCheck> checks(static_cast<std::size_t>(nPairs));
+  int bestCount = 0;
+  int lastPercent = 0;
+
+  VxPairWindowSteps steps;
+  steps.plan = [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      PairCheck& check = checks[static_cast<std::size_t>(i)];
+      check.left = photos.Find(model.m_MaxRelorPairs[i].GetFirst());
+      check.right = photos.Find(model.m_MaxRelorPairs[i].GetSecond());
+      if (check.left == check.right) check.left = check.right = nullptr;
+    }
+  };
+  steps.work = [&](int i, int) {
+    PairCheck& check = checks[static_cast<std::size_t>(i)];
+    if (!check.left || !check.right) return;
+    VxPhoto left(*check.left), right(*check.right);
+    before.at(check.left->GetId()).CopyTo(left.GetImoList());
+    before.at(check.right->GetId()).CopyTo(right.GetImoList());
+    VxRelativeOrientation relor(project);
+    relor.SetLog(false);
+    relor.SetPhotoLeft(&left);
+    relor.SetPhotoRight(&right);
+    VxSrand(PairSeed(passState, 0, check.left->GetId(), check.right->GetId()));
+    if (relor.RobustDoRelor(false, false, PairSigma(&left, &right, m_MaxPixelError)) != 0) return;
+    check.oriented = true;
+    check.common = relor.GetCommonImoCount();
+    KeepCheckedImos(left, check.imos[0]);
+    KeepCheckedImos(right, check.imos[1]);
+  };
+  steps.merge = [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      PairCheck& check = checks[static_cast<std::size_t>(i)];
+      if (check.oriented) {
+        ApplyCheckedImos(check.left, check.imos[0], m_RelorRejectedImos);
+        ApplyCheckedImos(check.right, check.imos[1], m_RelorRejectedImos);
+        RecordCheckedPair(model, model.m_MaxRelorPairs[i], check.left, check.right, check.common, bestCount);
+      }
+      check = PairCheck();
+      const int percent = static_cast<int>(static_cast<std::int64_t>(i) * 100 / nPairs);
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        Post(kMsgRelor, static_cast<unsigned int>(percent), 2);
+      }
+    }
+  };
+  VxRunPairWindows(nPairs, VxGetParallelCount(), steps);
 }
 
 void VxAutoModelOrientation::GiveBackToPhotos(VxPointList& list, VxIdMap<VxPhoto>& photos) {

@@ -29,10 +29,18 @@ class VxAutoModelOrientation : public VxAutoModelOrientationBase {
   VxAutoModelOrientation& operator=(const VxAutoModelOrientation& other);
   ~VxAutoModelOrientation() override;
 
+  // Models of more photos than this check their pairs on the state before
+  // the check, on several threads.
+  static constexpr int kSequentialCheckPhotos = 50;
+
   // The robust relative orientation of every pair of the model: the
   // rejected measurements leave the photos, each successful pair enters
   // both photos' neighbour tables with its common count, the pair with the
-  // most common measurements becomes the model's best pair.
+  // most common measurements becomes the model's best pair. Up to 50 model
+  // photos one pair after the other, each on the measurements the pairs
+  // before it left; with more, every pair on the measurements before the
+  // check (in windows of pairs on the thread's parallel count, each pair
+  // with a seed of its own), the removals and flags applied in pair order.
   void CheckRelativeOrientations(VxAutoRelorModel& model);
   // With 5 photos or more: measurements of points seen in at most two
   // photos leave the photos (into m_WeakImos), photos left with 30 or fewer
@@ -87,6 +95,13 @@ class VxAutoModelOrientation : public VxAutoModelOrientationBase {
   bool KeepOrRollBack(bool ok);
   // No object points, no photo oriented, counts 0.
   void DissolveBlock();
+
+  // The check of many photos' pairs on the state before it (see
+  // CheckRelativeOrientations).
+  void CheckPairsOnTheStateBefore(VxAutoRelorModel& model, VxIdMap<VxPhoto>& photos);
+  // A pair that passed the check: both neighbour tables, the best pair.
+  void RecordCheckedPair(VxAutoRelorModel& model, const VxIdPair& pair, VxPhoto* left, VxPhoto* right, int common,
+                         int& bestCount);
 
   // Gives every measurement of the list back to its photo; measurements of
   // photos the map does not know are deleted.

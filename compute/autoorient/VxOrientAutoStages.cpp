@@ -350,8 +350,9 @@ void VxOrientAuto::OrientBlock(VxAutoRelorModel& model, unsigned int pass)
 
 void VxOrientAuto::DoOrient()
 {
-    // The keypoint trees and the other parallel loops of this thread take
-    // the orientation's thread count.
+    // The keypoint trees and the other parallel loops of this thread (the
+    // pair windows, the relative orientations, the model's check of many
+    // photos) take the orientation's thread count.
     const VxParallelCountScope threads(m_NbrThreads);
     const int n = m_Project.GetPhotoList()->Count();
     if (n > kClearMemoryAbove)

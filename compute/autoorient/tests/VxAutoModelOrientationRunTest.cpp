@@ -10,6 +10,8 @@
 #include "compute/orient/tests/BundleTestSupport.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxMsgTarget.h"
+#include "core/base/VxParallelFor.h"
+#include "core/base/VxRand.h"
 #include "match/maps/VxAutoMeasureComm.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -259,4 +262,68 @@ TEST(VxAutoModelOrientationRun, StopEndsTheGrowthAfterTheCurrentPair) {
   EXPECT_EQ(target.pairs.size(), 2u);
   EXPECT_EQ(runs, 1);
   EXPECT_LE(block.CountOriented(), 2);
+}
+
+// A model of more than 50 photos checks every pair on the measurements as
+// they were before the check, on the thread's parallel count, and applies
+// the removals in pair order: neighbour tables, best pair, rejected
+// measurements and every photo's measurements with their flags and
+// residuals are the same on 1, 3 and 8 threads, and each pair's common
+// count is the one it has on the untouched block.
+TEST(VxAutoModelOrientationRun, ManyPhotosCheckTheirPairsOnTheStateBeforeAlikeOnAnyThreadCount) {
+  const TieScene scene = autoorient_test::Strip(56, 40 * 56, 12);
+  autoorient_test::TieOptions options;
+  options.wrongShare = 0.05;
+  struct Result {
+    std::vector<std::tuple<unsigned, int, int>> neighbours;
+    std::vector<std::tuple<unsigned, unsigned, int>> rejected;
+    std::vector<std::tuple<unsigned, unsigned, int, double, double, double>> imos;
+    unsigned best1 = 0, best2 = 0;
+    bool operator==(const Result&) const = default;
+  };
+  std::vector<Result> results;
+  VxIdPairTable pairs;
+  for (const int threads : {1, 3, 8}) {
+    TieBlock block(scene, options);
+    VxProject& project = block.Project();
+    VxAutoModelOrientation orientation(&project);
+    VxAutoRelorModel model(block.Pairs(20));
+    ASSERT_GT(model.m_ModelPhotos.Size(), VxAutoModelOrientation::kSequentialCheckPhotos);
+    pairs = model.m_MaxRelorPairs;
+    VxSetParallelCount(threads);
+    VxSrand(5);
+    orientation.CheckRelativeOrientations(model);
+    VxSetParallelCount(1);
+    Result r;
+    r.best1 = model.m_BestPair.GetFirst();
+    r.best2 = model.m_BestPair.GetSecond();
+    for (VxPhoto* p = project.FirstPhoto(); p; p = p->Next()) {
+      for (const auto& [n, neighbour] : p->m_RelorNeighbours) r.neighbours.emplace_back(p->GetId(), n, neighbour);
+      for (const VxPoint* m = p->FirstImo(); m; m = m->Next())
+        r.imos.emplace_back(p->GetId(), m->GetId(), m->GetFlag(), m->Dx, m->Dy, m->Redu1);
+    }
+    for (const VxPoint* m = orientation.m_RelorRejectedImos.First(); m; m = m->Next())
+      r.rejected.emplace_back(m->GetPhotoId(), m->GetId(), m->GetFlag());
+    results.push_back(r);
+    if (results.size() > 1) EXPECT_TRUE(results.back() == results.front()) << threads << " threads";
+  }
+  const Result& r = results.front();
+  EXPECT_FALSE(r.rejected.empty());
+  EXPECT_NE(r.best1, 0u);
+  // Each checked pair's count: the common ids of its photos on the
+  // untouched block.
+  TieBlock block(scene, options);
+  const auto ids = [&](unsigned photo) {
+    std::set<unsigned> found;
+    for (const VxPoint* m = block.Project().FindPhoto(photo)->FirstImo(); m; m = m->Next()) found.insert(m->GetId());
+    return found;
+  };
+  int checked = 0;
+  for (const auto& [photo, n, neighbour] : r.neighbours) {
+    const std::set<unsigned> a = ids(photo), b = ids(static_cast<unsigned>(neighbour));
+    const auto common = std::count_if(a.begin(), a.end(), [&](unsigned id) { return b.count(id) != 0; });
+    EXPECT_EQ(n, common) << photo << " - " << neighbour;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
