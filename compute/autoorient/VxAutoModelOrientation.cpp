@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -127,6 +128,8 @@ struct CheckedImo {
 struct PairCheck {
   VxPhoto* left = nullptr;
   VxPhoto* right = nullptr;
+  // Made and destroyed on the calling thread: it registers with the project.
+  std::unique_ptr<VxRelativeOrientation> relor;
   bool oriented = false;
   int common = 0;
   std::unordered_map<unsigned int, CheckedImo> imos[2];
@@ -195,6 +198,7 @@ void VxAutoModelOrientation::CheckPairsOnTheStateBefore(VxAutoRelorModel& model,
       check.left = photos.Find(model.m_MaxRelorPairs[i].GetFirst());
       check.right = photos.Find(model.m_MaxRelorPairs[i].GetSecond());
       if (check.left == check.right) check.left = check.right = nullptr;
+      if (check.left) check.relor = std::make_unique<VxRelativeOrientation>(project);
     }
   };
   steps.work = [&](int i, int) {
@@ -203,7 +207,7 @@ void VxAutoModelOrientation::CheckPairsOnTheStateBefore(VxAutoRelorModel& model,
     VxPhoto left(*check.left), right(*check.right);
     before.at(check.left->GetId()).CopyTo(left.GetImoList());
     before.at(check.right->GetId()).CopyTo(right.GetImoList());
-    VxRelativeOrientation relor(project);
+    VxRelativeOrientation& relor = *check.relor;
     relor.SetLog(false);
     relor.SetPhotoLeft(&left);
     relor.SetPhotoRight(&right);

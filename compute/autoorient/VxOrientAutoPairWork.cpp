@@ -39,6 +39,9 @@ struct VxOrientAuto::PairJob {
     bool fromDataBase = false;
     int dataBaseCount = 0;
     std::unique_ptr<VxPhoto> copy1, copy2;
+    // Made and destroyed on the calling thread: it registers with the
+    // project.
+    std::unique_ptr<VxRelativeOrientation> relor;
     const VxPointList* targets1 = nullptr;
     const VxPointList* targets2 = nullptr;
 
@@ -205,6 +208,7 @@ bool VxOrientAuto::PrepareWindow(PairJobs& jobs, int begin, int end, bool fast)
         }
         job.copy1 = std::make_unique<VxPhoto>(*job.photo1);
         job.copy2 = std::make_unique<VxPhoto>(*job.photo2);
+        job.relor = std::make_unique<VxRelativeOrientation>(&m_Project);
     }
 
     // The trees of the photos to correlate: each photo's on a thread of its
@@ -289,7 +293,7 @@ void VxOrientAuto::WorkPair(PairJob& job, bool fast, int threads)
             list.push_back(match);
         }
     }
-    VxRelativeOrientation relor(&m_Project);
+    VxRelativeOrientation& relor = *job.relor;
     PairOutcome& outcome = job.outcome;
     outcome.accepted = OrientPairMatches(*job.pair, fast, relor, job.copy1.get(), job.copy2.get(), job.targets1,
                                          job.targets2, job.rejected);
