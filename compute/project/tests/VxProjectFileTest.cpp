@@ -770,6 +770,11 @@ TEST_F(ProjectFile, HiddenFilesOfKilledSavesGoWithTheNextSave)
                 project.Write(path.c_str(), true);
             }
         }
+        // The kill comes while the save writes: once its first hidden file is
+        // there (a slow start, as under the sanitizers, must not let every
+        // kill land before the save began), at a random moment after.
+        for (int wait = 0; wait < 20000 && HiddenFiles(dir).empty(); ++wait)
+            ::usleep(500);
         ::usleep(static_cast<useconds_t>(2000 + VxRand() % 40000));
         ::kill(child, SIGKILL);
         int status = 0;
