@@ -4,6 +4,7 @@
 // attribute, draws the photo's overlays over the image, prints, and saves
 // the image under a new name.
 
+#include "gui/common/VxCommandIds.h"
 #include "gui/images/CImageViewBase.h"
 
 #include "core/model/VxPhoto.h"
@@ -18,11 +19,11 @@ class CImageView : public CImageViewBase {
   Q_OBJECT
  public:
   enum Command {
-    kProperties = 35573,
-    kPrintOverview = 35570,
-    kPrintOverviewRectified = 35569,
-    kPrint = 35524,
-    kSaveAs = 35526,
+    kProperties = VxCommandIdOf("PhotoProperties"),
+    kPrintOverview = VxCommandIdOf("PrintOverview"),
+    kPrintOverviewRectified = VxCommandIdOf("PrintOverviewRectified"),
+    kPrint = VxCommandIdOf("PrintImage"),
+    kSaveAs = VxCommandIdOf("SaveImageAs"),
   };
 
   // doc: the document whose project holds the photo (may be null).

@@ -371,10 +371,37 @@ void CImageViewBase::mouseMoveEvent(QMouseEvent* event) {
 
 void CImageViewBase::wheelEvent(QWheelEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
-  for (int vk : VxImageViewInput::WheelKeys(event->angleDelta().y(), modifiers & Qt::ShiftModifier,
-                                            modifiers & Qt::ControlModifier))
-    SendMagnifierKey(vk, modifiers);
+  const bool shift = modifiers & Qt::ShiftModifier;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  // Some platforms turn a Shift turn into a sideways one.
+  const QPoint delta = event->angleDelta();
+  const int turn = delta.y() != 0 ? delta.y() : delta.x();
+  switch (VxImageViewInput::Wheel(shift, ctrl)) {
+    case VxImageViewInput::WheelAction::Magnifier:
+      for (int vk : VxImageViewInput::WheelKeys(turn, shift, ctrl)) SendMagnifierKey(vk, modifiers);
+      break;
+    case VxImageViewInput::WheelAction::ZoomView:
+      ZoomAbout(event->position().toPoint(), m_nZoomLevel + VxImageViewInput::WheelZoomStep(turn));
+      break;
+    case VxImageViewInput::WheelAction::Scroll:
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + VxImageViewInput::WheelScroll(delta.y()));
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() + VxImageViewInput::WheelScroll(delta.x()));
+      break;
+  }
   event->accept();
+}
+
+void CImageViewBase::ZoomAbout(QPoint client, int level) {
+  level = std::clamp(level, VxImageZoom::kMinLevel, VxImageZoom::kMaxLevel);
+  if (level == m_nZoomLevel) return;
+  const QPoint scroll = VxImageZoom::ZoomAboutPointScroll(client, ScrollPosition(), m_nZoomLevel, level);
+  m_nZoomLevel = level;
+  if (QWidget* frame = Frame(); frame && !frame->isMaximized()) ResizeParentToFit(true);
+  SetScrollSizes();
+  CreateDiB();
+  ScrollTo(scroll);
+  if (VxPhoto* photo = GetPhoto()) photo->SetScreenScale(VxImageZoom::ZoomPercentFromLevel(level));
+  viewport()->update();
 }
 
 void CImageViewBase::keyPressEvent(QKeyEvent* event) {

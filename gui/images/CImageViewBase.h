@@ -10,6 +10,7 @@
 // shortcuts never see keys typed into an image. Painting happens only in
 // paintEvent.
 
+#include "gui/common/VxCommandIds.h"
 #include "gui/images/VxImageViewInput.h"
 #include "gui/images/VxViewDisplay.h"
 
@@ -26,22 +27,22 @@ class CImageViewBase : public QAbstractScrollArea {
  public:
   // Command numbers of the view (context menu and image menu).
   enum Command {
-    kCopy = 57634,
-    kZoom400 = 35581,
-    kZoom200 = 35579,
-    kZoom100 = 35577,
-    kZoom50 = 35582,
-    kZoom25 = 35580,
-    kZoom10 = 35576,
-    kZoom5 = 35553,
-    kZoom2 = 35578,
-    kZoom1 = 35617,
-    kMagnifierFloating = 35555,
-    kMagnifierStatic = 35556,
-    kImageProcessing = 35591,
-    kRotate = 35599,
-    kMirrorVertical = 35610,
-    kMirrorHorizontal = 35611,
+    kCopy = VxCommandIdOf("EditCopy"),
+    kZoom400 = VxCommandIdOf("Zoom400"),
+    kZoom200 = VxCommandIdOf("Zoom200"),
+    kZoom100 = VxCommandIdOf("Zoom100"),
+    kZoom50 = VxCommandIdOf("Zoom50"),
+    kZoom25 = VxCommandIdOf("Zoom25"),
+    kZoom10 = VxCommandIdOf("Zoom10"),
+    kZoom5 = VxCommandIdOf("Zoom5"),
+    kZoom2 = VxCommandIdOf("Zoom2"),
+    kZoom1 = VxCommandIdOf("Zoom1"),
+    kMagnifierFloating = VxCommandIdOf("MagnifierFloating"),
+    kMagnifierStatic = VxCommandIdOf("MagnifierStatic"),
+    kImageProcessing = VxCommandIdOf("ImageProcessing"),
+    kRotate = VxCommandIdOf("RotatePhoto"),
+    kMirrorVertical = VxCommandIdOf("MirrorVertical"),
+    kMirrorHorizontal = VxCommandIdOf("MirrorHorizontal"),
   };
   // The resize timer refits the frame 50 ms after the last size change.
   static constexpr int kResizeTimerId = 1123;
@@ -72,6 +73,9 @@ class CImageViewBase : public QAbstractScrollArea {
   int GetZoomLevel() const { return m_nZoomLevel; }
   QPoint GetZoomCentre() const { return m_ZoomCentre; }
   void SetZoomFactor(int level);
+  // Zooms to level (kept within the nine) so that the image point under the
+  // client point stays there; the photo keeps the new scale.
+  void ZoomAbout(QPoint client, int level);
   // Rebuilds the display for the current level.
   bool CreateDiB();
   // Scroll sizes, frame fit and zoom-centre scroll after a zoom change.

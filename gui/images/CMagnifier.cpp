@@ -12,17 +12,22 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace {
-// Moves closer than this (seconds) update the static window; up to the
-// longer one the view under the cursor gets the focus.
-constexpr double kUpdateInterval = 0.1;
+// Up to this time (seconds) between two moves the view under the cursor
+// gets the focus.
 constexpr double kFocusInterval = 0.4;
 }  // namespace
 
-CMagnifier::CMagnifier() { m_nMode = VxMagnifierSettings::Load().mode; }
+CMagnifier::CMagnifier() : m_pMoveTimer(std::make_unique<QTimer>()) {
+  m_nMode = VxMagnifierSettings::Load().mode;
+  m_pMoveTimer->setSingleShot(true);
+  m_pMoveTimer->callOnTimeout([this] { FlushMove(); });
+}
 
 CMagnifier::~CMagnifier() {
+  m_pMoveTimer.reset();
   m_pFloating.reset();
   m_pStatic.reset();
 }
@@ -73,7 +78,11 @@ void CMagnifier::OnMouseMove(CImageViewBase* view, VexaGmImage* image, VxPhoto* 
   if (!m_pStatic) {
     EnsureStatic(view, photo);
     m_pStatic->Start(image, photo, screen, imagePoint);
+  } else if (m_bStaticHiddenWithView && !m_pStatic->Window()->isVisible()) {
+    // Back after its image window closed.
+    EnsureStatic(view, photo)->Start(image, photo, screen, imagePoint);
   }
+  m_bStaticHiddenWithView = false;
   m_LastPosition = imagePoint;
   if (m_pStatic->Window()->isVisible()) {
     const double elapsed = m_bMoveSeen ? m_MoveWatch.CurrentValue() : 0.0;
@@ -84,18 +93,37 @@ void CMagnifier::OnMouseMove(CImageViewBase* view, VexaGmImage* image, VxPhoto* 
       view->setFocus();
       m_pStatic->SetView(view);
     }
-    if (elapsed != 0.0 && elapsed < kUpdateInterval) m_pStatic->Update(image, photo, screen, imagePoint);
+    // A move after a quiet spell paints at once; moves close behind it wait
+    // for the timer, which paints the latest of them.
+    m_Pending = {true, view, image, photo, screen, imagePoint};
+    if (!m_pMoveTimer->isActive()) {
+      if (!m_SincePaint.isValid() || m_SincePaint.elapsed() >= kCoalesceMs) FlushMove();
+      else m_pMoveTimer->start(kCoalesceMs - static_cast<int>(m_SincePaint.elapsed()));
+    }
   }
   m_MoveWatch.Start();
   m_bMoveSeen = true;
 }
 
+void CMagnifier::FlushMove() {
+  if (m_pMoveTimer) m_pMoveTimer->stop();
+  if (!m_Pending.has) return;
+  PendingMove move = m_Pending;
+  m_Pending = {};
+  // A view that went meanwhile takes its move with it.
+  if (!move.view || !m_pStatic || !m_pStatic->Window()->isVisible()) return;
+  m_SincePaint.start();
+  m_pStatic->Update(move.image, move.photo, move.screen, move.imagePoint);
+}
+
 void CMagnifier::OnLButtonDown(CImageViewBase*, VexaGmImage*, VxPhoto*, QPoint, QPoint, Qt::KeyboardModifiers modifiers) {
+  // OnKeyDown paints a waiting move first: the click measures where it is shown.
   OnKeyDown(0, 1, 0, modifiers);
 }
 
 void CMagnifier::OnMButtonDown(CImageViewBase* view, VexaGmImage* image, VxPhoto* photo, QPoint screen,
                                QPoint imagePoint, Qt::KeyboardModifiers) {
+  FlushMove();
   if (m_nMode == kStatic) {
     if (m_pStatic && m_pStatic->Frame() && m_pStatic->Frame()->isVisible()) {
       m_pStatic->Stop();
@@ -117,6 +145,7 @@ void CMagnifier::OnMButtonDown(CImageViewBase* view, VexaGmImage* image, VxPhoto
 }
 
 void CMagnifier::OnKeyDown(int vk, int, unsigned, Qt::KeyboardModifiers modifiers) {
+  FlushMove();
   if (CMagnifyPainter* window = Active()) window->OnKey(vk, modifiers);
 }
 
@@ -202,10 +231,17 @@ void CMagnifier::StopMagnifier() {
 }
 
 void CMagnifier::ViewWillBeDeleted(CImageViewBase* view) {
-  for (CMagnifyPainter* window : {static_cast<CMagnifyPainter*>(m_pStatic.get()),
-                                  static_cast<CMagnifyPainter*>(m_pFloating.get())}) {
-    if (!window || window->View() != view) continue;
-    window->Forget();
-    window->SetView(nullptr);
+  if (m_Pending.view == view || !m_Pending.view) m_Pending = {};
+  if (m_pFloating && m_pFloating->View() == view) {
+    m_pFloating->Forget();
+    m_pFloating->Stop();
+    m_pFloating->SetView(nullptr);
+    m_pFloating.reset();
+  }
+  if (m_pStatic && m_pStatic->View() == view) {
+    const bool shown = m_pStatic->Window()->isVisible();
+    m_pStatic->Forget();
+    m_pStatic->Stop();
+    m_bStaticHiddenWithView = shown;
   }
 }

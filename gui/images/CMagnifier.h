@@ -9,11 +9,18 @@
 //   hides, holds and wraps it, elsewhere it follows the real pointer;
 // - the static window is a small tool window that follows the cursor.
 // The views hand their events in with image pixels (y downwards).
+//
+// Moves for the static window are coalesced: a move after a quiet spell
+// paints at once, the moves close behind it are gathered and the latest is
+// painted by a short timer, so a burst paints seldom and the last move is
+// always shown. A click or key first paints a move still waiting.
 
 #include "core/base/VxDifftime.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 
 #include <memory>
 
@@ -21,6 +28,7 @@ class CFloatingMagnifyWindow;
 class CImageViewBase;
 class CMagnifyPainter;
 class CStaticMagnifyWindow;
+class QTimer;
 class VexaGmImage;
 class VxPhoto;
 
@@ -66,8 +74,15 @@ class CMagnifier {
   // Windows showing photo (null: all) forget their photo and image.
   void NotifyPhotoOrImageWillBeDeleted(VxPhoto* photo);
   void StopMagnifier();
-  // The view goes: windows magnifying it forget view, photo and image.
+  // The view goes: a floating window over it stops; the static window
+  // showing it hides and comes back at the next move over an image view.
   void ViewWillBeDeleted(CImageViewBase* view);
+  // Paints a move still waiting for the static window.
+  void FlushMove();
+  bool HasPendingMove() const { return m_Pending.has; }
+
+  // The shortest time (ms) between two paints of the static window by moves.
+  static constexpr int kCoalesceMs = 15;
 
   QPoint LastPosition() const { return m_LastPosition; }
   CStaticMagnifyWindow* StaticWindow() const { return m_pStatic.get(); }
@@ -85,4 +100,19 @@ class CMagnifier {
   int m_nMode = kStatic;
   VxDifftime m_MoveWatch;
   bool m_bMoveSeen = false;
+
+  // The latest move not yet painted by the static window.
+  struct PendingMove {
+    bool has = false;
+    QPointer<CImageViewBase> view;
+    VexaGmImage* image = nullptr;
+    VxPhoto* photo = nullptr;
+    QPoint screen;
+    QPoint imagePoint;
+  };
+  PendingMove m_Pending;
+  std::unique_ptr<QTimer> m_pMoveTimer;
+  QElapsedTimer m_SincePaint;
+  // The static window was hidden because its image window closed.
+  bool m_bStaticHiddenWithView = false;
 };

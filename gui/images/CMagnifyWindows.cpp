@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -32,6 +33,15 @@ QRect MainWindowRect() {
     if (qobject_cast<QMainWindow*>(widget) && widget->isVisible()) return widget->frameGeometry();
   if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
   return QRect(0, 0, 1024, 768);
+}
+
+// What the status bar says while the floating window holds the pointer.
+const QString kFloatingHint = QStringLiteral("Esc beendet");
+
+// The status bar of the main window that holds the view.
+QStatusBar* StatusBarOf(QWidget* view) {
+  QWidget* top = view ? view->window() : nullptr;
+  return top ? top->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 // The magnifier's title, string 766 of the language pack.
@@ -72,6 +82,7 @@ void CFloatingMagnifyWindow::Start(VexaGmImage* image, VxPhoto* photo, QPoint, Q
     m_pView->viewport()->grabMouse();
     m_bHoldsPointer = true;
   }
+  if (QStatusBar* bar = StatusBarOf(m_pView)) bar->showMessage(kFloatingHint);
   Update(image, photo, {}, imagePoint);
 }
 
@@ -116,6 +127,7 @@ void CFloatingMagnifyWindow::Stop() {
     m_pView->viewport()->setCursor(Qt::CrossCursor);
   }
   m_bHoldsPointer = false;
+  if (QStatusBar* bar = StatusBarOf(m_pView); bar && bar->currentMessage() == kFloatingHint) bar->clearMessage();
   hide();
   if (m_pView) {
     m_pView->viewport()->update();

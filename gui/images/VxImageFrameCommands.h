@@ -6,6 +6,7 @@
 // Before a command that works on a project, and before its item's test,
 // the frame makes its project the measuring project (switchProject).
 
+#include "gui/common/VxCommandIds.h"
 #include "gui/images/VxCommandFacade.h"
 
 #include <functional>
@@ -31,9 +32,9 @@ struct VxImageFrameCommandState {
 class VxImageFrameCommands {
  public:
   enum Id {
-    kLimitPlane = 35510,  // with Ctrl: the regions of interest
-    kSerialTablet = 35531,
-    kAbout = 57664,
+    kLimitPlane = VxCommandIdOf("LimitPlane"),  // with Ctrl: the regions of interest
+    kSerialTablet = VxCommandIdOf("SerialTablet"),
+    kAbout = VxCommandIdOf("AppAbout"),
   };
 
   static std::span<const VxImageFrameCommand> Table();

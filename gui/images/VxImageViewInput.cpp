@@ -2,11 +2,23 @@
 
 #include "gui/images/VxMagnifierGeometry.h"
 
+VxImageViewInput::WheelAction VxImageViewInput::Wheel(bool shift, bool ctrl) {
+  if (ctrl) return WheelAction::ZoomView;
+  return shift ? WheelAction::Scroll : WheelAction::Magnifier;
+}
+
 std::vector<int> VxImageViewInput::WheelKeys(int angleDelta, bool shift, bool ctrl) {
-  if (angleDelta == 0) return {};
-  const bool towardUser = angleDelta < 0;
-  if (shift || ctrl) return std::vector<int>(kWheelRepeat, towardUser ? VxVk::kPrior : VxVk::kNext);
-  return {towardUser ? VxVk::kAdd : VxVk::kSubtract};
+  if (angleDelta == 0 || Wheel(shift, ctrl) != WheelAction::Magnifier) return {};
+  return {angleDelta < 0 ? VxVk::kAdd : VxVk::kSubtract};
+}
+
+int VxImageViewInput::WheelZoomStep(int angleDelta) { return angleDelta > 0 ? 1 : angleDelta < 0 ? -1 : 0; }
+
+int VxImageViewInput::WheelScroll(int angleDelta) {
+  if (angleDelta == 0) return 0;
+  const int pixels = -angleDelta * kWheelScrollPixels / 120;
+  if (pixels != 0) return pixels;
+  return angleDelta > 0 ? -1 : 1;
 }
 
 VxImageViewInput::KeyAction VxImageViewInput::Key(int vk, bool ctrl) {

@@ -37,6 +37,21 @@ QPoint VxImageZoom::ImageToClient(QPoint p, QPoint scroll, int level) {
   return {ToDevice(p.x(), level) - scroll.x(), ToDevice(p.y(), level) - scroll.y()};
 }
 
+QPoint VxImageZoom::ZoomAboutPointScroll(QPoint client, QPoint scroll, int from, int to) {
+  from = std::clamp(from, kMinLevel, kMaxLevel);
+  to = std::clamp(to, kMinLevel, kMaxLevel);
+  // Device pixels per image pixel times 64 (whole at every level); the
+  // image position under the point is kept in 64ths of a pixel so that its
+  // fraction survives the change.
+  const long long scaleFrom = 1LL << (from - kMinLevel);
+  const long long scaleTo = 1LL << (to - kMinLevel);
+  const auto moved = [&](int clientCoordinate, int scrollCoordinate) {
+    const long long image64 = static_cast<long long>(clientCoordinate + scrollCoordinate) * 64 * 64 / scaleFrom;
+    return std::max(0, static_cast<int>(image64 * scaleTo / (64 * 64)) - clientCoordinate);
+  };
+  return {moved(client.x(), scroll.x()), moved(client.y(), scroll.y())};
+}
+
 int VxImageZoom::ThumbTrackPosition(int pos, int level) {
   if (level <= 0) return pos;
   const int unit = 1 << level;

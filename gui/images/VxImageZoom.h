@@ -36,6 +36,11 @@ class VxImageZoom {
   // The client point at the top-left corner of image pixel p.
   static QPoint ImageToClient(QPoint p, QPoint scroll, int level);
 
+  // The scroll position after a change from level `from` to level `to` that
+  // keeps the image point under the client point where it is (as closely as
+  // whole device pixels allow; never below 0).
+  static QPoint ZoomAboutPointScroll(QPoint client, QPoint scroll, int from, int to);
+
   // A thumb dragged to pos: at L > 0 the scroll position stays a multiple
   // of 2^L so that zoomed pixels are never cut.
   static int ThumbTrackPosition(int pos, int level);

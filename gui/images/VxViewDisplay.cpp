@@ -10,14 +10,16 @@
 
 namespace {
 
-// The image sampled by nearest pixels to exactly width × height, as an
-// opaque bitmap; null when it cannot be had.
-QImage SampledBitmap(VexaGmImage& image, int width, int height) {
+// The image reduced to exactly width × height by averaging the image
+// pixels that fall on each display pixel (smooth: fine lines and noise do
+// not flicker or vanish as with nearest pixels), as an opaque bitmap; null
+// when it cannot be had.
+QImage ReducedBitmap(VexaGmImage& image, int width, int height) {
   try {
     VexaGmImage reduced(image);
     Magick::Geometry size(width, height);
     size.aspect(true);
-    reduced.sample(size);
+    reduced.scale(size);
     return VxImageDisplay::RegionImage(reduced, QRect(0, 0, width, height));
   } catch (const std::exception&) {
     return {};
@@ -48,7 +50,7 @@ const QImage* VxViewDisplay::Level(int level) {
   const int width = m_pImage->Width() >> -level;
   const int height = m_pImage->Height() >> -level;
   if (width <= 0 || height <= 0) return &m_Levels[level];  // nothing to show
-  QImage bitmap = SampledBitmap(*m_pImage, width, height);
+  QImage bitmap = ReducedBitmap(*m_pImage, width, height);
   if (bitmap.isNull()) return nullptr;
   return &(m_Levels[level] = std::move(bitmap));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The display image of an image view at one zoom level 2^L, built without
 // a whole-size copy of the photo:
-// - L < 0: a level of a pyramid, each sampled from the image by nearest
-//   pixels to (width >> -L) × (height >> -L) and kept until the image
-//   changes (all reduced levels together stay below a third of the photo);
+// - L < 0: a level of a pyramid, each reduced from the image by averaging
+//   (smooth, not nearest pixels) to (width >> -L) × (height >> -L) and kept
+//   until the image changes (all reduced levels together stay below a third
+//   of the photo);
 // - L ≥ 0: tiles of 256 × 256 image pixels exported when they become
 //   visible, drawn scaled by 2^L by nearest pixels (zoomed pixels stay
 //   square), with a cache of recently drawn tiles.

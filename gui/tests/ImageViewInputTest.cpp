@@ -11,14 +11,24 @@ namespace {
 using In = VxImageViewInput;
 using Keys = std::vector<int>;
 
-TEST(ImageViewInput, WheelSendsMagnifierKeys) {
+TEST(ImageViewInput, PlainWheelSendsMagnifierKeysCtrlZoomsShiftScrolls) {
   EXPECT_EQ(In::WheelKeys(-120, false, false), Keys{VxVk::kAdd});
   EXPECT_EQ(In::WheelKeys(120, false, false), Keys{VxVk::kSubtract});
   EXPECT_EQ(In::WheelKeys(-15, false, false), Keys{VxVk::kAdd});  // a fine-grained wheel still turns
-  EXPECT_EQ(In::WheelKeys(-120, true, false), Keys(5, VxVk::kPrior));
-  EXPECT_EQ(In::WheelKeys(120, false, true), Keys(5, VxVk::kNext));
-  EXPECT_EQ(In::WheelKeys(120, true, true), Keys(5, VxVk::kNext));
+  EXPECT_TRUE(In::WheelKeys(-120, true, false).empty());
+  EXPECT_TRUE(In::WheelKeys(120, false, true).empty());
   EXPECT_TRUE(In::WheelKeys(0, false, false).empty());
+  EXPECT_EQ(In::Wheel(false, false), In::WheelAction::Magnifier);
+  EXPECT_EQ(In::Wheel(false, true), In::WheelAction::ZoomView);
+  EXPECT_EQ(In::Wheel(true, true), In::WheelAction::ZoomView);
+  EXPECT_EQ(In::Wheel(true, false), In::WheelAction::Scroll);
+  EXPECT_EQ(In::WheelZoomStep(120), 1);
+  EXPECT_EQ(In::WheelZoomStep(-240), -1);
+  EXPECT_EQ(In::WheelZoomStep(0), 0);
+  EXPECT_EQ(In::WheelScroll(-120), In::kWheelScrollPixels);
+  EXPECT_EQ(In::WheelScroll(240), -2 * In::kWheelScrollPixels);
+  EXPECT_EQ(In::WheelScroll(1), -1);  // a fine-grained wheel still scrolls
+  EXPECT_EQ(In::WheelScroll(0), 0);
 }
 
 TEST(ImageViewInput, KeyRouting) {

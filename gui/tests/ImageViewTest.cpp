@@ -5,6 +5,7 @@
 
 #include "gui/images/CImageView.h"
 #include "gui/images/CMagnifier.h"
+#include "gui/images/VxImageViewInput.h"
 #include "gui/images/VxImageZoom.h"
 #include "gui/images/overlays/VxOverlayPainter.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
@@ -76,9 +77,12 @@ TEST_F(ImageView, PaintsTheImagePixelsOfEachZoomLevel) {
     ASSERT_EQ(view.ScrollPosition(), c.scroll);
     const QImage shot = Grab(view);
     const QSize zoomed = VxImageZoom::ZoomedSize({200, 120}, c.level);
-    // The reduced levels are the image's own nearest-pixel resize.
+    // The reduced levels are the image averaged down (smooth, not nearest
+    // pixels).
     auto reduced = VxMakePatternImage(200, 120);
-    ASSERT_TRUE(reduced->Resize(std::max(zoomed.width(), 1), std::max(zoomed.height(), 1), false));
+    Magick::Geometry size(std::max(zoomed.width(), 1), std::max(zoomed.height(), 1));
+    size.aspect(true);
+    reduced->scale(size);
     const std::string mismatch = FirstMismatch(shot, [&](int x, int y) {
       const QPoint device = QPoint(x, y) + c.scroll;
       if (device.x() >= zoomed.width() || device.y() >= zoomed.height()) return CImageViewBase::BackgroundColour();
@@ -163,17 +167,50 @@ TEST_F(ImageView, WheelAndKeysReachTheMagnifierAndShortcutsNever) {
   wheel(240, Qt::NoModifier);
   EXPECT_EQ(view->calls, (Calls{"key 107", "key 109"}));
   view->calls.clear();
+  // Shift and Ctrl turns belong to the view (scroll, zoom), not the magnifier.
   wheel(-120, Qt::ShiftModifier);
   wheel(120, Qt::ControlModifier);
-  ASSERT_EQ(view->calls.size(), 10u);
-  EXPECT_EQ(Calls(view->calls.begin(), view->calls.begin() + 5), Calls(5, "key 33"));
-  EXPECT_EQ(Calls(view->calls.begin() + 5, view->calls.end()), Calls(5, "key 34"));
-  EXPECT_EQ(view->GetZoomLevel(), 0);  // the wheel never zooms the view
+  EXPECT_TRUE(view->calls.empty());
+  EXPECT_EQ(view->GetZoomLevel(), 1);
 
   view->calls.clear();
   QTest::keyClick(view, Qt::Key_Space);
   ASSERT_EQ(view->calls.size(), 1u);
   EXPECT_EQ(view->calls[0].rfind("middle ", 0), 0u);
+}
+
+TEST_F(ImageView, CtrlWheelZoomsAboutThePointerAndShiftWheelScrolls) {
+  VxRecordingImageView view(VxMakePatternImage(1600, 1200));
+  view.screenScale = 50;
+  ShowView(view, {420, 320});
+  ASSERT_EQ(view.GetZoomLevel(), -1);
+  view.ScrollTo({37, 21});
+  const QPoint pointer(150, 110);
+  auto wheel = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(pointer, view.viewport()->mapToGlobal(pointer), QPoint(), delta, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &event);
+  };
+  const QPoint under = view.ClientToImage(pointer);
+  for (int level : {0, 1, 2}) {
+    wheel({0, 120}, Qt::ControlModifier);  // away from the user: closer
+    ASSERT_EQ(view.GetZoomLevel(), level);
+    // The same image pixel under the pointer (to the coarser level's pixel).
+    const QPoint now = view.ClientToImage(pointer);
+    EXPECT_LE(std::abs(now.x() - under.x()), 4) << level;
+    EXPECT_LE(std::abs(now.y() - under.y()), 4) << level;
+  }
+  wheel({0, 120}, Qt::ControlModifier);  // no closer than 400 %
+  EXPECT_EQ(view.GetZoomLevel(), 2);
+  wheel({0, -120}, Qt::ControlModifier);
+  EXPECT_EQ(view.GetZoomLevel(), 1);
+  // Shift: a notch toward the user scrolls down, away scrolls up.
+  const QPoint before = view.ScrollPosition();
+  wheel({0, -120}, Qt::ShiftModifier);
+  EXPECT_EQ(view.ScrollPosition(), before + QPoint(0, VxImageViewInput::kWheelScrollPixels));
+  wheel({0, 120}, Qt::ShiftModifier);
+  EXPECT_EQ(view.ScrollPosition(), before);
+  EXPECT_TRUE(view.calls.empty());  // nothing reached the magnifier
 }
 
 TEST_F(ImageView, ZoomFromTheMenuCentresThePointOfTheRightClick) {

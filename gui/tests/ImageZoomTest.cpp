@@ -105,3 +105,28 @@ TEST(ImageZoom, ScrollSizes) {
 }
 
 }  // namespace
+
+TEST(ImageZoom, ZoomAboutAPointKeepsTheImagePointUnderIt) {
+  struct Case {
+    QPoint client, scroll;
+    int from, to;
+  };
+  for (const Case& c : {Case{{150, 110}, {37, 21}, -1, 0}, Case{{150, 110}, {400, 300}, 0, 2},
+                        Case{{10, 5}, {800, 640}, 2, -3}, Case{{333, 77}, {0, 0}, -6, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    const QPoint scroll = VxImageZoom::ZoomAboutPointScroll(c.client, c.scroll, c.from, c.to);
+    // The image point under the client point, in whole pixels of the finer level.
+    const QPoint before = VxImageZoom::ClientToImage(c.client, c.scroll, c.from);
+    const QPoint after = VxImageZoom::ClientToImage(c.client, scroll, c.to);
+    const int slack = 1 << std::max(0, -std::min(c.from, c.to));
+    if (scroll.x() > 0) {
+      EXPECT_LE(std::abs(after.x() - before.x()), slack);
+    }
+    if (scroll.y() > 0) {
+      EXPECT_LE(std::abs(after.y() - before.y()), slack);
+    }
+  }
+  // Never a negative scroll: near the corner the image's edge stays put.
+  EXPECT_EQ(VxImageZoom::ZoomAboutPointScroll({100, 100}, {0, 0}, 0, -1), QPoint(0, 0));
+  EXPECT_EQ(VxImageZoom::ZoomAboutPointScroll({100, 100}, {0, 0}, 0, 1), QPoint(100, 100));
+}

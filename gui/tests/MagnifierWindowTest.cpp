@@ -17,8 +17,10 @@
 #include "mfcutil/window/CWinPosSize.h"
 
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -127,10 +129,12 @@ TEST(MagnifierWindow, ClicksAndKeysOfTheViewMeasureInTheStaticWindow) {
   CMagnifier* magnifier = CImageViewBase::GetMagnifier();
   ASSERT_NE(magnifier, nullptr);
   magnifier->SetMagnfierMode(CMagnifier::kStatic);
-  // Two quick moves: the second one updates the static window.
+  // Two quick moves: the second one updates the static window when the
+  // gathered moves are painted.
   const QPoint client = window.view->ImageToClient({40, 32});
   QTest::mouseMove(window.view->viewport(), client - QPoint(1, 0));
   QTest::mouseMove(window.view->viewport(), client);
+  QTest::qWait(3 * CMagnifier::kCoalesceMs);
   CStaticMagnifyWindow* lens = magnifier->StaticWindow();
   ASSERT_NE(lens, nullptr);
   ASSERT_EQ(magnifier->LastPosition(), QPoint(40, 32)) << window.view->GetZoomLevel() << " " << client.x() << "," << client.y();
@@ -157,6 +161,90 @@ TEST(MagnifierWindow, ClicksAndKeysOfTheViewMeasureInTheStaticWindow) {
   QTest::keyClick(window.view, Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(lens->Position(), QPointF(41, 42));
   lens->SetZoom(VxMagnifierGeometry::kStartZoom);
+}
+
+TEST(MagnifierWindow, StaticWindowAlwaysShowsTheLastMoveAndAClickMeasuresThere) {
+  PhotoWindow window;
+  VxRecordingDigitizer digitizer;
+  CMagnifier magnifier;
+  magnifier.SetMagnfierMode(CMagnifier::kStatic);
+  VexaGmImage* image = window.view->GetImage(false);
+  VxPhoto* photo = window.doc.Photo();
+  magnifier.OnMouseMove(window.view, image, photo, {}, {50, 40}, {});
+  CStaticMagnifyWindow* lens = magnifier.StaticWindow();
+  ASSERT_NE(lens, nullptr);
+  ASSERT_TRUE(lens->Window()->isVisible());
+  // One small move after a pause is shown, however slow the hand.
+  QTest::qWait(150);
+  magnifier.OnMouseMove(window.view, image, photo, {}, {51, 40}, {});
+  QTest::qWait(3 * CMagnifier::kCoalesceMs);
+  EXPECT_EQ(lens->Position(), QPointF(51, 40));
+  // A burst ends on its last move.
+  for (int x = 60; x <= 90; ++x) magnifier.OnMouseMove(window.view, image, photo, {}, {x, 45}, {});
+  EXPECT_TRUE(magnifier.HasPendingMove());
+  QTest::qWait(3 * CMagnifier::kCoalesceMs);
+  EXPECT_FALSE(magnifier.HasPendingMove());
+  EXPECT_EQ(lens->Position(), QPointF(90, 45));
+  // A click right behind a move measures where the move went.
+  magnifier.OnMouseMove(window.view, image, photo, {}, {20, 30}, {});
+  magnifier.OnMouseMove(window.view, image, photo, {}, {21, 30}, {});
+  magnifier.OnLButtonDown(window.view, image, photo, {}, {21, 30}, {});
+  EXPECT_EQ(lens->Position(), QPointF(21, 30));
+  EXPECT_EQ(digitizer.calls, (Calls{"2D 7 7 21 90 0 0"}));
+}
+
+TEST(MagnifierWindow, StaticWindowHidesWithItsImageWindowAndComesBackAtTheNextMove) {
+  CMagnifier magnifier;
+  magnifier.SetMagnfierMode(CMagnifier::kStatic);
+  {
+    PhotoWindow window;
+    magnifier.OnMouseMove(window.view, window.view->GetImage(false), window.doc.Photo(), {}, {30, 30}, {});
+    ASSERT_NE(magnifier.StaticWindow(), nullptr);
+    ASSERT_TRUE(magnifier.StaticWindow()->Window()->isVisible());
+    magnifier.OnMouseMove(window.view, window.view->GetImage(false), window.doc.Photo(), {}, {31, 30}, {});
+    // The image window closes (its view goes with the pending move).
+    magnifier.ViewWillBeDeleted(window.view);
+    EXPECT_FALSE(magnifier.StaticWindow()->Window()->isVisible());
+    EXPECT_FALSE(magnifier.HasPendingMove());
+    EXPECT_EQ(magnifier.StaticWindow()->View(), nullptr);
+  }
+  PhotoWindow next;
+  magnifier.OnMouseMove(next.view, next.view->GetImage(false), next.doc.Photo(), {}, {12, 14}, {});
+  EXPECT_TRUE(magnifier.StaticWindow()->Window()->isVisible());
+  QTest::qWait(3 * CMagnifier::kCoalesceMs);
+  EXPECT_EQ(magnifier.StaticWindow()->Position(), QPointF(12, 14));
+}
+
+TEST(MagnifierWindow, ClosingTheImageWindowStopsTheFloatingWindowAndItsStatusHint) {
+  QMainWindow main;
+  auto* bar = new QStatusBar;
+  main.setStatusBar(bar);
+  auto* area = new QMdiArea;
+  main.setCentralWidget(area);
+  main.resize(700, 500);
+  VxTestPhotoDocument doc(200, 120);
+  auto* view = new CImageView(&doc, VxPhotoDesc(doc.Photo()));
+  QMdiSubWindow* frame = area->addSubWindow(view);
+  main.show();
+  frame->show();
+  view->OnInitialUpdate();
+  CMagnifier* magnifier = CImageViewBase::GetMagnifier();
+  ASSERT_NE(magnifier, nullptr);
+  magnifier->SetMagnfierMode(CMagnifier::kFloating);
+  magnifier->OnMButtonDown(view, view->GetImage(false), doc.Photo(), {}, {50, 50}, {});
+  ASSERT_NE(magnifier->FloatingWindow(), nullptr);
+  EXPECT_EQ(bar->currentMessage(), QString("Esc beendet"));
+  magnifier->OnKeyDown(VxVk::kEscape, 1, 0);
+  EXPECT_EQ(bar->currentMessage(), QString());
+  // Started again, then its image window closes.
+  magnifier->OnMButtonDown(view, view->GetImage(false), doc.Photo(), {}, {50, 50}, {});
+  magnifier->OnMButtonDown(view, view->GetImage(false), doc.Photo(), {}, {50, 50}, {});
+  ASSERT_NE(magnifier->FloatingWindow(), nullptr);
+  ASSERT_TRUE(magnifier->FloatingWindow()->isVisible());
+  delete frame;
+  EXPECT_EQ(magnifier->FloatingWindow(), nullptr);
+  EXPECT_EQ(bar->currentMessage(), QString());
+  magnifier->SetMagnfierMode(CMagnifier::kStatic);
 }
 
 TEST(MagnifierWindow, FloatingWindowMovesByStepsNotByTheMouseDistance) {

@@ -14,6 +14,7 @@
 // view factory are) holding a scroll area whose viewport it paints; its
 // command table serves the context menu and the print commands. GUI thread.
 
+#include "gui/common/VxCommandIds.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/model/VxPhoto.h"
 #include "gui/framework/app/VxCommandRouter.h"
@@ -43,18 +44,18 @@ class CThumbnailView : public CVexaView, public VxObserver, public VxCommandTarg
   Q_OBJECT
  public:
   enum Command : unsigned {
-    kOpen = 35562,
-    kPrintOverviewRectified = 35569,
-    kPrintOverview = 35570,
-    kProperties = 35573,
-    kSort = 35574,
-    kDelete = 35509,
-    kReseauMeasure = 35525,
-    kRotate = 35599,
-    kSizeSmall = 35655,
-    kSizeMedium = 35656,
-    kSizeLarge = 35657,
-    kFilePrint = 57607,
+    kOpen = VxCommandIdOf("OpenPhoto"),
+    kPrintOverviewRectified = VxCommandIdOf("PrintOverviewRectified"),
+    kPrintOverview = VxCommandIdOf("PrintOverview"),
+    kProperties = VxCommandIdOf("PhotoProperties"),
+    kSort = VxCommandIdOf("SortPhotos"),
+    kDelete = VxCommandIdOf("DeletePhoto"),
+    kReseauMeasure = VxCommandIdOf("ReseauMeasure"),
+    kRotate = VxCommandIdOf("RotatePhoto"),
+    kSizeSmall = VxCommandIdOf("ThumbnailsSmall"),
+    kSizeMedium = VxCommandIdOf("ThumbnailsMedium"),
+    kSizeLarge = VxCommandIdOf("ThumbnailsLarge"),
+    kFilePrint = VxCommandIdOf("FilePrint"),
   };
   static constexpr const char* kSizeModeValue = "CThumbnailViewThumbnailSizeMode";
   static constexpr int kRepaintDelayMs = 500;
