@@ -145,5 +145,7 @@ void CVEXAMETRIC10App::FillHostCommands(VxCommandTable& t) {
   const auto always = [](VxCmdUI& ui) { ui.Enable(true); };
   t.OnUnlocked(57600, [this] { OnFileNew(); }, always);
   t.OnUnlocked(57601, [this] { OnFileOpenVexaProject(); }, always);
-  t.OnUnlocked(57606, [] { VxLaunch::RunPageSetup(GetCurrentVexaProject()); }, always);
+  // The page is set up for a project's photos: greyed without one.
+  t.OnUnlocked(57606, [] { VxLaunch::RunPageSetup(GetCurrentVexaProject()); },
+               [](VxCmdUI& ui) { ui.Enable(GetCurrentVexaProject() != nullptr); });
 }

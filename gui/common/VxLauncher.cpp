@@ -6,7 +6,9 @@
 #include "core/base/VxLogger.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -20,7 +22,89 @@ LauncherList& Launchers() {
   return list;
 }
 
+// What the user reads when a slot is empty: the operation in words. A
+// question ("is ... there?") answers no without a word: an empty slot is not
+// a fault there.
+const std::map<std::string_view, const char*>& Descriptions() {
+  static const std::map<std::string_view, const char*> texts = {
+      {"RunReseauMeasure", "Réseaumessung"},
+      {"DoDlgRotateDigitalImage", "Bild drehen"},
+      {"RunDigitalVxsp", "Digitale Entzerrung"},
+      {"ShowMeasureLog", "Messprotokoll"},
+      {"OpenPointMeasure", "Punktmessung"},
+      {"DlgDoDisplayCameraDistortion", "Verzeichnungsgrafik der Kamera"},
+      {"CreateTabletDigitizerManager", "Digitalisiertabletts"},
+      {"CreateDigitalDigitizer", "Messen in Bildern"},
+      {"CloseTargetScanner", "Zielmarkensuche schließen"},
+      {"DoDlgCoordUpdateModal", "Koordinaten aktualisieren"},
+      {"DlgAskPhotoId", "Bildnummer abfragen"},
+      {"HasPhotoWithoutDigicamReseau", nullptr},
+      {"RunUserDigicamReseau", "Réseau der Digitalkamera"},
+      {"RunAutoReseauMeasure", "Automatische Réseaumessung"},
+      {"BindProgramLink", "Verbindung zu anderen Programmen"},
+      {"OpenDefineVxspByPoints", "Entzerrungsebene über Punkte"},
+      {"OpenDefineVxspByCircle", "Entzerrungsebene über Kreis"},
+      {"OpenDefineVxspByDist", "Entzerrungsebene über Strecke"},
+      {"OpenDefineVxspByParallel", "Entzerrungsebene über parallele Linien"},
+      {"OpenCutVxspDialog", "Entzerrungsebene begrenzen"},
+      {"RunExportCoo", "Objektpunkte exportieren"},
+      {"RunExportWizard", "Objekte exportieren"},
+      {"ShowSuperimposedPoints", "CAD-Überlagerung einblenden"},
+      {"HideSuperimposedPoints", "CAD-Überlagerung ausblenden"},
+      {"CreatePointLabelSequence", "Punktbeschriftung"},
+      {"DoDlgFormatPointText", "Liste der Bezeichner für Punktbeschriftungen"},
+      {"DoDlgCadSuperimposition", "CAD-Überlagerung"},
+      {"DoDlgTriangulatePointCloud", "Punkte vermaschen"},
+      {"DoDlgSimplifyMesh", "Vermaschung optimieren"},
+      {"DoDlgMeshVolume", "Volumen berechnen"},
+      {"DoDlgMeshOrthoPhoto", "Orthophoto aus Vermaschung"},
+      {"SelectJobAndGenerateHeXML", "Import eines Instrumentenjobs"},
+      {"ContainsPanoramas", nullptr},
+      {"BuildPanoramas", "Panoramen erzeugen"},
+      {"RunDlgAutoOrient", "Automatische Orientierung"},
+      {"RunDlgAutoOrientDebug", "Automatische Orientierung (Testlauf)"},
+      {"RunDlgAutoOrientTarget", "Automatische Orientierung über signalisierte Punkte"},
+      {"RunDlgAutoOrientTargetCmdLine", "Automatische Orientierung über signalisierte Punkte (Befehlszeile)"},
+      {"RunDlgAutoOrientCmdLine", "Automatische Orientierung (Befehlszeile)"},
+      {"RunDlgFixImoUsingVWS", "Objektpunkte des Projekts überprüfen"},
+      {"RunDlgErgMessModeless", "Ergänzungsmessung"},
+      {"RunDlgEditCameraModal", "Kameradatei editieren"},
+      {"RunGlobalOrientation", "Globale Orientierung"},
+      {"RunOrientMeasure", "Orientierungsmessung"},
+      {"RunOrientNewCoordSys", "Bildverband in ein neues Koordinatensystem überführen"},
+      {"IsInstrumentConverterInstalled", nullptr},
+      {"OpenRegionsOfInterest", "Interessensbereiche"},
+      {"CloseRegionsOfInterest", "Interessensbereiche schließen"},
+      {"ShowFeatureOverlay", "Merkmalspunkte einblenden"},
+      {"HideFeatureOverlay", "Merkmalspunkte ausblenden"},
+      {"ShowEllipseOverlay", "Ellipsen einblenden"},
+      {"HideEllipseOverlay", "Ellipsen ausblenden"},
+      {"ShowDenseOverlay", "Hochdichte Punkte einblenden"},
+      {"HideDenseOverlay", "Hochdichte Punkte ausblenden"},
+      {"ShowPhotoIdLabel", "Bildnummern einblenden"},
+      {"RepaintMagnifier", "Lupe neu zeichnen"},
+      {"SetOpenGlBackgrounds", "Hintergrundfarben der Punktansichten"},
+      {"CreateIntroControl", "Startbild"},
+      {"CreateCoordinateView", "Punktansicht"},
+      {"RunSettingsSheet", "Einstellungen"},
+      {"RunPageSetup", "Druckereinrichtung"},
+      {"RunDlgAboutVexa", "Info über VEXAMETRIC 10"},
+      {"CreateAboutIntro", "Startbild im Infofenster"},
+      {"CreateNewVexaDocument", "Neues Projekt"},
+      {"OpenVexaDocument", "Projekt öffnen"},
+      {"InsertVexaDocument", "Projektdatei anfügen"},
+      {"ActiveDocument", nullptr},
+  };
+  return texts;
+}
+
 }  // namespace
+
+const char* VxLauncherBase::DescriptionOf(const char* name, bool& known) {
+  const auto it = Descriptions().find(name ? std::string_view(name) : std::string_view());
+  known = it != Descriptions().end();
+  return known ? it->second : nullptr;
+}
 
 VxLauncherBase::VxLauncherBase(const char* name) : m_pName(name) {
   LauncherList& list = Launchers();
@@ -51,5 +135,8 @@ void VxLauncherBase::ResetAll() {
 
 void VxLauncherBase::ReportEmpty() const {
   if (m_bReported.exchange(true)) return;
-  VxApplicationLogger::Log(2, "%s: in dieser Version nicht verfügbar", m_pName);
+  bool known = false;
+  const char* what = DescriptionOf(m_pName, known);
+  if (known && !what) return;  // a question: no is the answer
+  VxApplicationLogger::Log(2, "In dieser Version nicht verfügbar: %s", what ? what : m_pName);
 }

@@ -4,7 +4,7 @@
 // libraries or later modules through these slots: the module that provides
 // the operation fills the slot at start-up (VxRegisterGuiModules), and until
 // then the slot answers with its neutral result and logs once, at level 2,
-// that the operation is not available in this version. Command updates test
+// that the operation (in words) is not available in this version. Command updates test
 // IsSet, so a menu entry whose slot is empty stays disabled.
 //
 // Slots are filled on the GUI thread (at start-up, before worker threads
@@ -33,9 +33,15 @@ class VxLauncherBase {
   static void ResetAll();
 
  protected:
-  // Logs "<name>: in dieser Version nicht verfügbar" the first time an empty
-  // slot is called.
+  // Logs "In dieser Version nicht verfügbar: <the operation in words>" the
+  // first time an empty slot is called; a slot that asks a question stays
+  // silent.
   void ReportEmpty() const;
+
+ public:
+  // The operation of the slot named name in words for the user (known
+  // false for a name without one); null for a question.
+  static const char* DescriptionOf(const char* name, bool& known);
 
  private:
   const char* m_pName;

@@ -128,10 +128,22 @@ void CVexaAppBaseStatic::SetVexaHelpfile(const QString& modulePath) {
 
 QString CVexaAppBaseStatic::GetVexaHelpfile() { return State().helpFile; }
 
+QString CVexaAppBaseStatic::FindDisplayableHelp() {
+  const QString help = State().helpFile;
+  if (help.isEmpty()) return QString();
+  // This system has no WinHelp: the same name as a web page comes first.
+  const QFileInfo named(help);
+  const QString page = named.path() + QLatin1Char('/') + named.completeBaseName() + QStringLiteral(".html");
+  for (const QString& candidate : {page, help})
+    if (QFileInfo(candidate).isFile()) return candidate;
+  return QString();
+}
+
 void CVexaAppBaseStatic::DisplayVexaHelp() {
   const QString help = State().helpFile;
-  if (!help.isEmpty() && QFileInfo(help).isFile()) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+  const QString shown = FindDisplayableHelp();
+  if (!shown.isEmpty()) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(shown));
     return;
   }
   const QString text = QStringLiteral("Die Hilfedatei %1 wurde nicht gefunden.").arg(help);
@@ -283,6 +295,8 @@ bool CVexaAppBaseStatic::StopSerialDigitizer() {
   VxMeasureGUI* measure = State().measure;
   return measure && measure->StopDigitizer(kSerialTabletCaps);
 }
+
+bool CVexaAppBaseStatic::CanStartSerialDigitizer() { return State().measure && State().tablets; }
 
 bool CVexaAppBaseStatic::IsSerialDigitizerRunning() {
   VxMeasureGUI* measure = State().measure;

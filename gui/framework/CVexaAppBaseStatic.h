@@ -45,7 +45,12 @@ class CVexaAppBaseStatic {
   // the user chose a language (VexaLanguage).
   static void SetVexaHelpfile(const QString& modulePath);
   static QString GetVexaHelpfile();
-  // Opens the help file; an absent file is shown and logged.
+  // The help file this system can show: the help file's name as a web page
+  // ("Vx10.html", "Vx10_<code>.html") or the file itself, whichever exists
+  // first; empty when neither does (the help entry is then greyed).
+  static QString FindDisplayableHelp();
+  // Opens that file; without one the help file's absence is shown and
+  // logged.
   static void DisplayVexaHelp();
 
   // ---- state
@@ -86,6 +91,9 @@ class CVexaAppBaseStatic {
   static void ExecuteReseauMeasure(unsigned int photoId);
   static bool CanExecuteReseauMeasure();
   static void ExecutePhotoRotate(VxPhoto* photo);
+  // A project is open, the réseau measurement may run and the rotation
+  // dialog is built.
+  static bool CanExecutePhotoRotate();
   static void ExecuteDefineSip();
   static bool CanExecuteDefineSip();
   static void ExecuteDefineVxspByPoints();
@@ -153,6 +161,9 @@ class CVexaAppBaseStatic {
   static bool StartSerialDigitizer();
   static bool StopSerialDigitizer();
   static bool IsSerialDigitizerRunning();
+  // The tablet support is built (its manager exists): the serial tablet
+  // can start.
+  static bool CanStartSerialDigitizer();
   static bool StartWintabDigitizer() { return false; }
   static bool StopWintabDigitizer() { return false; }
   static bool IsWintabDigitizerRunning() { return false; }

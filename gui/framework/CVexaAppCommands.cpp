@@ -71,8 +71,12 @@ void CVexaAppBaseStatic::ExecuteReseauMeasure(unsigned int photoId) {
   VxLaunch::RunReseauMeasure(GetMeasureObject(), photoId);
 }
 
+bool CVexaAppBaseStatic::CanExecutePhotoRotate() {
+  return HasProject() && CanRun(MeasModeReseau) && VxLaunch::DoDlgRotateDigitalImage.IsSet();
+}
+
 void CVexaAppBaseStatic::ExecutePhotoRotate(VxPhoto* photo) {
-  if (!HasProject() || !CanRun(MeasModeReseau) || !VxLaunch::DoDlgRotateDigitalImage.IsSet()) return;
+  if (!CanExecutePhotoRotate()) return;
   VxLaunch::DoDlgRotateDigitalImage(photo);
 }
 

@@ -37,6 +37,7 @@ void VxAppCommandFacade::SwitchVxProjectIntoMeasure(VxProject* project) {
 }
 
 void VxAppCommandFacade::ExecutePhotoRotate(VxPhoto* photo) { CVexaAppBaseStatic::ExecutePhotoRotate(photo); }
+bool VxAppCommandFacade::CanExecutePhotoRotate() const { return CVexaAppBaseStatic::CanExecutePhotoRotate(); }
 
 void VxAppCommandFacade::Execute(VxFacadeCommand command) {
   using S = CVexaAppBaseStatic;
@@ -93,6 +94,7 @@ bool VxAppCommandFacade::CanExecute(VxFacadeTest test) const {
     case T::CanExecuteReseauMeasure: return S::CanExecuteReseauMeasure();
     case T::CanInsertVexaDocument: return S::CanInsertVexaDocument();
     case T::IsSerialDigitizerRunning: return S::IsSerialDigitizerRunning();
+    case T::CanStartSerialDigitizer: return S::CanStartSerialDigitizer();
   }
   return false;
 }

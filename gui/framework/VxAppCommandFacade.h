@@ -19,6 +19,7 @@ class VxAppCommandFacade : public VxCommandFacade {
   void SwitchVxProjectIntoMeasure(VxFrameworkDocument* doc) override;
   void SwitchVxProjectIntoMeasure(VxProject* project) override;
   void ExecutePhotoRotate(VxPhoto* photo) override;
+  bool CanExecutePhotoRotate() const override;
   void Execute(VxFacadeCommand command) override;
   bool CanExecute(VxFacadeTest test) const override;
 };

@@ -473,6 +473,10 @@ bool CImageViewBase::IsImageProcessingOpen() const {
 
 bool CImageViewBase::IsCommandEnabled(int id) const {
   if (id == kImageProcessing) return !IsImageProcessingOpen();
+  if (id == kRotate) {
+    const VxCommandFacade* facade = VxGetCommandFacade();
+    return facade && facade->CanExecutePhotoRotate();
+  }
   return true;
 }
 

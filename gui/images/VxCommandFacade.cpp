@@ -68,6 +68,7 @@ const char* VxFacadeName(VxFacadeTest test) {
     case VxFacadeTest::CanExecuteReseauMeasure: return "CanExecuteReseauMeasure";
     case VxFacadeTest::CanInsertVexaDocument: return "CanInsertVexaDocument";
     case VxFacadeTest::IsSerialDigitizerRunning: return "IsSerialDigitizerRunning";
+    case VxFacadeTest::CanStartSerialDigitizer: return "CanStartSerialDigitizer";
   }
   return "";
 }

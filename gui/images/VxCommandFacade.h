@@ -60,6 +60,8 @@ enum class VxFacadeTest {
   CanExecuteReseauMeasure,
   CanInsertVexaDocument,
   IsSerialDigitizerRunning,
+  // The serial tablet can be started (its tablet support is built).
+  CanStartSerialDigitizer,
 };
 
 // The operation's own name ("ExecuteCutVxsp", "CanExecuteDefineVxsp"), for
@@ -82,6 +84,8 @@ class VxCommandFacade {
   virtual void SwitchVxProjectIntoMeasure(VxProject* project) = 0;
   // Opens the photo rotation when the réseau measurement may run.
   virtual void ExecutePhotoRotate(VxPhoto* photo) = 0;
+  // The photo rotation can open (its dialog is built and a project open).
+  virtual bool CanExecutePhotoRotate() const = 0;
 
   virtual void Execute(VxFacadeCommand command) = 0;
   virtual bool CanExecute(VxFacadeTest test) const = 0;

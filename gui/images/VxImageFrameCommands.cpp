@@ -69,7 +69,11 @@ VxImageFrameCommandState VxImageFrameCommands::Update(int id, VxCommandFacade* f
                                                       const std::function<void()>& switchProject) {
   const VxImageFrameCommand* command = Find(id);
   if (!command || !GuiEnabled(facade)) return {};
-  if (id == kSerialTablet) return {true, facade->CanExecute(VxFacadeTest::IsSerialDigitizerRunning)};
+  if (id == kSerialTablet) {
+    // A running tablet can always be stopped; one that cannot start is greyed.
+    if (facade->CanExecute(VxFacadeTest::IsSerialDigitizerRunning)) return {true, true};
+    return {facade->CanExecute(VxFacadeTest::CanStartSerialDigitizer), false};
+  }
   if (!command->test) return {true, false};
   if (switchProject) switchProject();
   return {facade->CanExecute(*command->test), false};

@@ -119,6 +119,11 @@ TEST(ImageFrameCommands, ItemsEnabledByTheirTests) {
     EXPECT_EQ(facade.calls, c.calls);
   }
   EXPECT_EQ(F::Table().size(), 29u);
+  // A tablet that is not running and cannot start is greyed.
+  facade.allowed = {};
+  facade.calls.clear();
+  EXPECT_EQ(F::Update(35531, &facade, sw), (VxImageFrameCommandState{false, false}));
+  EXPECT_EQ(facade.calls, (Calls{"? IsSerialDigitizerRunning", "? CanStartSerialDigitizer"}));
 }
 
 class ImageFrame : public ::testing::Test {
@@ -172,9 +177,10 @@ TEST_F(ImageFrame, ItemsGreyWhileTheGuiIsDisabledAndCommandsRouteWithTheDocument
 
 TEST_F(ImageFrame, StatesFollowTheIdleUpdateAfterACommand) {
   CImageFrame* frame = CImageFrame::OpenPhoto(&area, &doc, VxPhotoDesc(doc.Photo()));
-  facade.allowed = {};
+  facade.allowed = {VxFacadeTest::CanStartSerialDigitizer};
   frame->UpdateCommandStates();
   EXPECT_FALSE(frame->Action(35531)->isChecked());
+  EXPECT_TRUE(frame->Action(35531)->isEnabled());
   facade.allowed = {VxFacadeTest::IsSerialDigitizerRunning};
   frame->Action(35511)->trigger();
   QTest::qWait(20);

@@ -30,10 +30,12 @@ class VxRecordingCommandFacade : public VxCommandFacade {
   void SwitchVxProjectIntoMeasure(VxFrameworkDocument* doc) override;
   void SwitchVxProjectIntoMeasure(VxProject* project) override;
   void ExecutePhotoRotate(VxPhoto* photo) override;
+  bool CanExecutePhotoRotate() const override { return rotateAvailable; }
   void Execute(VxFacadeCommand command) override;
   bool CanExecute(VxFacadeTest test) const override;
 
   bool guiEnabled = true;
+  bool rotateAvailable = true;
   VxProject* currentProject = nullptr;
   std::set<VxFacadeTest> allowed;
   mutable std::vector<std::string> calls;

@@ -18,6 +18,7 @@
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/framework/mainframe/CVexaMainFrame.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "mfcutil/window/VxDialogLayout.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -110,7 +111,9 @@ bool CVexaApp::InitInstance(const VxStartOptions& options) {
   StartMeasuringContext();
   BindProgramLink();
 
-  // 7. The main window.
+  // 7. The main window. Labels of every window show their mnemonics
+  // underlined, never as "&".
+  VxDialogLayout::InstallMnemonicFilter();
   CVexaMainFrame* frame = CreateMainFrame();
   DebugTrace("CreateMainFrame()");
   if (!frame) {

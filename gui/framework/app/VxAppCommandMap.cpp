@@ -44,7 +44,8 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
           StartSerialDigitizer();
       },
       [this](VxCmdUI& ui) {
-        ui.Enable(TakeVxProject(0) != 0);
+        // Greyed while the tablet support is not built: a click would do nothing.
+        ui.Enable(TakeVxProject(0) != 0 && (IsSerialDigitizerRunning() || CanStartSerialDigitizer()));
         if (ui.enabled) ui.SetCheck(IsSerialDigitizerRunning() ? 1 : 0);
       });
   t.On(
@@ -55,10 +56,8 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
         else
           StartWintabDigitizer();
       },
-      [this](VxCmdUI& ui) {
-        ui.Enable(TakeVxProject(0) != 0);
-        if (ui.enabled) ui.SetCheck(0);
-      });
+      // Wintab is a Windows interface: on this system the entry stays greyed.
+      [](VxCmdUI& ui) { ui.Enable(false); });
 
   // Measuring and planes.
   t.On(35525, switched([] { ExecuteReseauMeasure(0); }), project(&CanExecuteReseauMeasure));
@@ -127,7 +126,8 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   t.OnUnlocked(57665, [this] {
     if (CVexaMainFrame* frame = GetMainFrame()) frame->close();
   });
-  t.OnUnlocked(57671, [] { DisplayVexaHelp(); }, alwaysEnabled);
+  // Greyed while there is no help file this system can show.
+  t.OnUnlocked(57671, [] { DisplayVexaHelp(); }, [](VxCmdUI& ui) { ui.Enable(!FindDisplayableHelp().isEmpty()); });
 }
 
 void CVexaApp::OnFileNew() { CreateNewVexaDocument(); }

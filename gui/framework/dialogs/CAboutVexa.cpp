@@ -82,6 +82,9 @@ void CAboutVexa::showEvent(QShowEvent* event) {
 void CAboutVexa::OnInitDialog() {
   m_pVersion->SetText(VxPrintVersionText()).SetFontBold(1);
   m_pMaker->SetText(QString::fromUtf8(VxAboutMakerBlock()));
+  // Beside the intro the bold version line can be wider than its place:
+  // it wraps at a blank instead of being cut.
+  for (CStaticEx* label : {m_pVersion, m_pMaker}) label->setWordWrap(true);
   for (CStaticEx* link : {m_pWeb, m_pMail}) {
     link->SetLink(1).SetLinkCursor(QCursor(Qt::PointingHandCursor));
     link->SetTextColor(kLinkBlue).SetFontUnderline(1);

@@ -108,7 +108,7 @@ QMenu* CPopupMenuImage::Create(const ImagePopupMenuInfo& info, bool imageProcess
   const bool panorama = photo && photo->IsZoriPanorama();
   const bool ortho = photo && photo->IsOrthoPhoto();
   Enable(menu, 35525, CVexaAppBaseStatic::CanExecuteReseauMeasure() && !panorama && !ortho);
-  if (panorama) Enable(menu, 35599, false);
+  Enable(menu, 35599, !panorama && CVexaAppBaseStatic::CanExecutePhotoRotate());
   // 5. The first submenu (mirroring) only for orthophotos; the magnifier
   // mode in every other.
   bool firstSubmenu = true;
@@ -171,6 +171,7 @@ QMenu* CPopupMenuPhoto::Create(const VxPhoto* photo, int thumbnailSize, QWidget*
     for (unsigned command : {35562u, 35573u, 35509u, 35574u}) Enable(menu, command, true);
     if (photo->IsZoriPanorama()) Remove(menu, 35599);
   }
+  Enable(menu, 35599, CVexaAppBaseStatic::CanExecutePhotoRotate());
   switch (thumbnailSize) {
     case 0: Check(menu, 35655); break;
     case 1: Check(menu, 35656); break;

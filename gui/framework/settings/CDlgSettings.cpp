@@ -5,6 +5,7 @@
 #include "core/base/VxLogger.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/settings/VxSettingsPages.h"
+#include "mfcutil/window/VxDialogLayout.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -52,6 +53,7 @@ void CDlgSettings::AddPages() {
     page->m_pSheet = this;
     m_pTabs->addTab(page, page->Title());
   }
+  VxDialogLayout::ShowWholeTabTitles(m_pTabs);
 }
 
 CVexaPropertyPage* CDlgSettings::Page(int index) const {

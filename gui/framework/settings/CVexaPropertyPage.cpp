@@ -6,6 +6,7 @@
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "mfcutil/helpers/VxDataExchange.h"
+#include "mfcutil/window/VxDialogLayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -75,6 +76,8 @@ CVexaPropertyPage::~CVexaPropertyPage() = default;
 void CVexaPropertyPage::OnSetActive() {
   if (!m_bInitialised) {
     m_bInitialised = true;
+    // Group boxes laid over grid cells hold those cells' fields.
+    VxDialogLayout::NestGroupBoxes(m_pGrid);
     OnInitDialog();
   }
   if (m_pSheet) m_pSheet->SetDefaultButtonEnabled(EnableDefaultButton());

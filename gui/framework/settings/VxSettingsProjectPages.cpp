@@ -127,7 +127,8 @@ CPropPageSettingsOrient::CPropPageSettingsOrient() : CVexaPropertyPage(QStringLi
   };
   int line = 0;
   for (const Row& r : rows) {
-    if (line == 3) Grid()->addWidget(MakeGroup(this, 1833, QStringLiteral("Bündelausgleichung")), line, 0, 1, 3);
+    // The group holds the five bundle rows (grid rows 4 to 8) below its title row.
+    if (line == 3) Grid()->addWidget(MakeGroup(this, 1833, QStringLiteral("Bündelausgleichung")), line, 0, 6, 3);
     const int row = line < 3 ? line : line + 1;
     AddLabel(r.label, QString::fromUtf8(r.text), row);
     AddEdit(r.edit, row, 1);

@@ -79,8 +79,10 @@ const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       {35587, false, false, true, false, nullptr},
       {35588, false, false, true, false, nullptr},
-      {35531, false, false, true, false, nullptr},
-      {35534, false, false, true, false, nullptr},
+      // Without the tablet support (no tablet manager) greyed; Wintab is a
+      // Windows interface and always greyed.
+      {35531, false, false, false, false, nullptr},
+      {35534, false, false, false, false, nullptr},
       {35525, true, false, true, false, &VxLaunch::RunReseauMeasure},
       {35528, true, false, true, false, nullptr},
       {35516, true, false, true, false, nullptr},
@@ -113,7 +115,8 @@ const std::vector<Row>& Rows() {
       {57600, false, true, true, true, nullptr},
       {57601, false, true, true, true, nullptr},
       {57665, false, true, true, true, nullptr},
-      {57671, false, true, true, true, nullptr},
+      // No help file beside the test program: greyed.
+      {57671, false, false, false, false, nullptr},
   };
   return rows;
 }
@@ -145,9 +148,7 @@ TEST_F(CommandMap, EnablingTable) {
       FillSlots();
     }
   }
-  // The tablets: the serial one is checked while it runs, Wintab never.
-  EXPECT_TRUE(Router().QueryState(35531).checkable);
-  EXPECT_EQ(Router().QueryState(35531).check, 0);
+  // The tablets: Wintab is never checked.
   EXPECT_EQ(Router().QueryState(35534).check, 0);
   Router().Dispatch(35534);
   EXPECT_EQ(Router().QueryState(35534).check, 0);

@@ -21,10 +21,31 @@ TEST(Launcher, EmptySlotAnswersNeutrallyAndLogsOnce) {
   EXPECT_EQ(zero(6), 0);
   EXPECT_EQ(two(nullptr), 2);
   nothing();
-  EXPECT_EQ(log.Count("TestZero: in dieser Version nicht verfügbar", 2), 1);
-  EXPECT_EQ(log.Count("TestTwo: in dieser Version nicht verfügbar", 2), 1);
-  EXPECT_EQ(log.Count("TestNothing:", 2), 1);
+  EXPECT_EQ(log.Count("In dieser Version nicht verfügbar: TestZero", 2), 1);
+  EXPECT_EQ(log.Count("In dieser Version nicht verfügbar: TestTwo", 2), 1);
+  EXPECT_EQ(log.Count("TestNothing", 2), 1);
   EXPECT_EQ(VxLaunch::DlgDoDisplayCameraDistortion.Neutral(), 2);
+}
+
+TEST(Launcher, TheLogNamesTheOperationInWordsAndQuestionsStaySilent) {
+  // Every slot of the GUI has its words (or is a question).
+  for (const std::string& name : VxLauncherBase::AllNames()) {
+    if (name.rfind("Test", 0) == 0) continue;
+    bool known = false;
+    VxLauncherBase::DescriptionOf(name.c_str(), known);
+    EXPECT_TRUE(known) << name;
+  }
+  LogCapture log;
+  {
+    // Slots of the same names, so that the first call logs here.
+    VxLauncher<int(VxPhoto*)> rotate("DoDlgRotateDigitalImage");
+    VxLauncher<bool()> converter("IsInstrumentConverterInstalled");
+    rotate(nullptr);
+    EXPECT_FALSE(converter());
+  }
+  EXPECT_EQ(log.Count("In dieser Version nicht verfügbar: Bild drehen", 2), 1);
+  EXPECT_EQ(log.Count("IsInstrumentConverterInstalled"), 0);
+  EXPECT_EQ(log.Count("DoDlgRotateDigitalImage"), 0);
 }
 
 TEST(Launcher, FilledSlotGetsTheArguments) {

@@ -100,10 +100,12 @@ TEST_F(PopupMenu, ImageMenuAdaptation) {
       {"orthophoto", Kind::Ortho, false, true, true, true, true, true, false, 35556},
       {"panorama", Kind::Panorama, false, false, true, false, true, false, false, 35555},
       {"processing runs", Kind::Plain, true, false, true, false, false, true, true, 35555},
-      {"no réseau measurement", Kind::Plain, false, true, false, false, true, true, false, 35556},
+      // Rotation, like the réseau measurement, needs the measuring project.
+      {"no réseau measurement", Kind::Plain, false, true, false, false, true, false, false, 35556},
   };
   FakeDocument doc;
   VxLaunch::RunReseauMeasure.Set([](VxMeasureGUI*, unsigned) { return true; });
+  VxLaunch::DoDlgRotateDigitalImage.Set([](VxPhoto*) { return 1; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CVexaAppBaseStatic::EndVexametric();
@@ -126,6 +128,17 @@ TEST_F(PopupMenu, ImageMenuAdaptation) {
     const std::vector<unsigned> expected = {35577, c.magnifierItem};
     EXPECT_EQ(Checked(menu.get()), expected);
     for (unsigned command : {35573u, 35526u, 35524u, 57634u}) EXPECT_TRUE(Has(menu.get(), command)) << command;
+  }
+  // Without the rotation dialog the entry is greyed, never a dead click.
+  VxLaunch::DoDlgRotateDigitalImage.Reset();
+  {
+    auto photo = MakePhoto(Kind::Plain);
+    ImagePopupMenuInfo info;
+    info.photo = photo.get();
+    std::unique_ptr<QMenu> menu(CPopupMenuImage::Create(info, false, &owner));
+    EXPECT_FALSE(Enabled(menu.get(), 35599));
+    std::unique_ptr<QMenu> photoMenu(CPopupMenuPhoto::Create(photo.get(), 1, &owner));
+    EXPECT_FALSE(Enabled(photoMenu.get(), 35599));
   }
   CVexaAppBaseStatic::NotifyCVexaDocRemoved(&doc);
 }

@@ -158,6 +158,7 @@ TEST_F(StartEnd, HelpFile) {
   CVexaAppBaseStatic::SetVexaHelpfile(folder + "vx10");
   EXPECT_EQ(CVexaAppBaseStatic::GetVexaHelpfile(), folder + "Vx10_ENG.hlp");
 
+  EXPECT_TRUE(CVexaAppBaseStatic::FindDisplayableHelp().isEmpty());
   CVexaAppBaseStatic::DisplayVexaHelp();
   const QString missing = "Die Hilfedatei " + folder + "Vx10_ENG.hlp wurde nicht gefunden.";
   EXPECT_EQ(VxPrompts::TakeRecordedTexts(), QStringList{missing});
@@ -172,4 +173,12 @@ TEST_F(StartEnd, HelpFile) {
   ASSERT_EQ(urls.Urls().size(), 1);
   EXPECT_EQ(urls.Urls().front().toLocalFile(), folder + "Vx10_ENG.hlp");
   EXPECT_TRUE(VxPrompts::TakeRecordedTexts().isEmpty());
+  // The same name as a web page, which this system can show, comes first.
+  QFile page(folder + "Vx10_ENG.html");
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  EXPECT_EQ(CVexaAppBaseStatic::FindDisplayableHelp(), folder + "Vx10_ENG.html");
+  CVexaAppBaseStatic::DisplayVexaHelp();
+  ASSERT_EQ(urls.Urls().size(), 2);
+  EXPECT_EQ(urls.Urls().back().toLocalFile(), folder + "Vx10_ENG.html");
 }

@@ -291,7 +291,7 @@ void CProjectFrame::OnLoaderMessage(unsigned int msg, quintptr wParam, quintptr 
       VxProject* project = doc != nullptr ? doc->GetProject() : nullptr;
       if (project == nullptr) return;
       if (!CVexaAppBaseStatic::IsGuiEnabled() || VxPrompts::IsUnattended()) {
-        VxApplicationLogger::Log(3, "%u image files of the project are missing", static_cast<unsigned>(wParam));
+        VxApplicationLogger::Log(3, "%u Bilddateien des Projekts fehlen", static_cast<unsigned>(wParam));
         return;
       }
       const QString start = QString::fromUtf8(VxGetPath(String(doc->GetPathName().toUtf8().constData())).chars());

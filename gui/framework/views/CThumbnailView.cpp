@@ -426,10 +426,13 @@ void CThumbnailView::BuildCommands() {
     if (!m_MenuPhoto.IsZoriPano) CVexaAppBaseStatic::ExecuteReseauMeasure(m_MenuPhoto.PhotoId);
     done();
   });
-  m_Commands.On(kRotate, [this, done] {
-    if (!m_MenuPhoto.IsZoriPano) CVexaAppBaseStatic::ExecutePhotoRotate(MenuPhoto());
-    done();
-  });
+  m_Commands.On(
+      kRotate,
+      [this, done] {
+        if (!m_MenuPhoto.IsZoriPano) CVexaAppBaseStatic::ExecutePhotoRotate(MenuPhoto());
+        done();
+      },
+      [](VxCmdUI& ui) { ui.Enable(CVexaAppBaseStatic::CanExecutePhotoRotate()); });
   m_Commands.On(kDelete, [this, done] {
     VxProject* project = Project();
     if (project && m_MenuPhoto.PhotoId != 0 && VxAskRemovePhoto(MenuPhoto())) {

@@ -70,6 +70,7 @@ void VxCameraPageServices::ShowCurve(QWidget*, const QString&, const std::vector
 std::optional<VxRegion> VxCameraPageServices::ReseauRegion(const VxPhoto&) { return std::nullopt; }
 
 void VxCameraPageServices::ShowDistortionDialog(VxPhoto&, QWidget*) {}
+bool VxCameraPageServices::HasDistortionDialog() const { return false; }
 
 void VxSetCameraPageServices(VxCameraPageServices* services) { g_pCameraServices = services; }
 

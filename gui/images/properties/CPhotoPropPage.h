@@ -91,6 +91,8 @@ class VxCameraPageServices {
   virtual std::optional<VxRegion> ReseauRegion(const VxPhoto& photo);
   // "Grafik...": the distortion dialog for the photo's camera and réseau.
   virtual void ShowDistortionDialog(VxPhoto& photo, QWidget* parent);
+  // There is a distortion dialog to show; "Grafik..." is greyed without.
+  virtual bool HasDistortionDialog() const;
 };
 // Null restores the defaults. The caller keeps the object alive.
 void VxSetCameraPageServices(VxCameraPageServices* services);

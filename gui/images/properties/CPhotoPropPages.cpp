@@ -254,6 +254,8 @@ CPhotoPropPageCamera::CPhotoPropPageCamera(QWidget* parent)
   layout->addWidget(m_pDescription);
   layout->addWidget(m_pFrame, 1);
   layout->addWidget(graph, 0, Qt::AlignRight);
+  // Greyed while no distortion dialog is built (never a dead click).
+  graph->setEnabled(VxGetCameraPageServices().HasDistortionDialog());
   connect(graph, &QPushButton::clicked, this, [this] {
     if (GetPhoto() != nullptr) VxGetCameraPageServices().ShowDistortionDialog(*GetPhoto(), this);
   });
