@@ -2,6 +2,7 @@
 // Manipulation, CAD.
 
 #include "compute/project/VxProject.h"
+#include "core/base/VxLogger.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxModifierKeys.h"
 #include "gui/common/VxPrompts.h"
@@ -318,6 +319,9 @@ void CPropPageSettingsExtras::OnGenerateCameraList() {
   project->GenerateCamerasFromProject(false);
   // Accepting the sheet must not replace the new list by the camera file.
   m_pSettings->m_bCameraFileChanged = 0;
+  // The list is not shown on this page: the log says what became of it.
+  VxApplicationLogger::Log(1, "Kameraliste aus den Bildern des Projekts erzeugt: %d Kameras",
+                           project->GetCameraList()->Count());
 }
 
 void CPropPageSettingsExtras::OnChangePhotoPath() {
