@@ -95,6 +95,8 @@ int CCoordListCtrlBase::GetCharUnit() const {
 }
 
 int CCoordListCtrlBase::GetColumnDecimals(int column) const {
+  if (const int byAccuracy = VxCoordDecimalsForAccuracy(m_Format.GetUnit(column), m_AccuracyUnit); byAccuracy >= 0)
+    return byAccuracy;
   return VxCoordDecimals(header()->sectionSize(column), GetCharUnit());
 }
 

@@ -43,8 +43,13 @@ class CCoordListCtrlBase : public CListCtrlEx, public VxObserver {
   // The character unit of column widths: the list font's average character
   // width, or its digit width when that is larger.
   int GetCharUnit() const;
-  // Decimals of a numeric column at its current width: its width in
-  // character units (6 … 19) minus 3.
+  // The project's accuracy unit: numeric columns with a shown unit then
+  // take their decimals from it (VxCoordDecimalsForAccuracy) instead of
+  // from their width, so that neither the width nor the unit in the title
+  // adds digits. VxUnitNone (the default) keeps the width rule.
+  void SetAccuracyUnit(eVxUnit unit) { m_AccuracyUnit = unit; }
+  // Decimals of a numeric column: by the accuracy unit (above), else by its
+  // current width: its width in character units (6 … 19) minus 3.
   int GetColumnDecimals(int column) const;
   // Runs a unit command for the current column.
   void OnUnitCommand(unsigned command);
@@ -78,5 +83,6 @@ class CCoordListCtrlBase : public CListCtrlEx, public VxObserver {
 
   VxPointList* m_pList = nullptr;
   TVxFormatTable<eVxPointRWMask> m_Format;
+  eVxUnit m_AccuracyUnit = VxUnitNone;
   VxFilter* m_pFilter = nullptr;
 };

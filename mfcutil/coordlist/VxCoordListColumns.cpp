@@ -153,6 +153,13 @@ const char* VxCoordUnitSuffix(eVxUnit unit) {
   }
 }
 
+int VxCoordDecimalsForAccuracy(eVxUnit shown, eVxUnit accuracy) {
+  if (shown == VxUnitNone || accuracy == VxUnitNone) return -1;
+  const double ratio = GetUnitFactor(shown) / GetUnitFactor(accuracy);
+  const int digits = static_cast<int>(std::ceil(std::log10(ratio) - 1e-9)) + 1;
+  return std::clamp(digits, 2, 8);
+}
+
 int VxCoordDecimals(int widthPixels, int charWidthPixels) {
   const int units = charWidthPixels > 0 ? widthPixels / charWidthPixels : 6;
   return std::clamp(units, 6, 19) - 3;

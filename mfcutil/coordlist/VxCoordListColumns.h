@@ -47,6 +47,11 @@ const char* VxCoordUnitSuffix(eVxUnit unit);
 // Decimals of a numeric column: its width in character units, kept within
 // 6 … 19, minus 3.
 int VxCoordDecimals(int widthPixels, int charWidthPixels);
+// Decimals of a numeric column shown in unit shown when the project's
+// accuracy is given in unit accuracy: down to a tenth of the accuracy unit,
+// at least 2, at most 8 (metres with millimetre accuracy: 4). -1 when
+// either unit is none.
+int VxCoordDecimalsForAccuracy(eVxUnit shown, eVxUnit accuracy);
 
 // The text of a forward-intersection status; "" outside 1 … 5.
 std::string GetVwsStatusTextBase(int status);

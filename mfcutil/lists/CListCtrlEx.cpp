@@ -89,7 +89,27 @@ int CListCtrlEx::BuildList() {
   for (void* object = FirstUserData(); object != nullptr; object = GetNextUserData(object))
     m_Rows.Add(CListCtrlExDataReference(object));
   m_pModel->Reset();
+  // Once, when there is something to measure: later widths are the user's.
+  if (!m_bFittedToContent && m_Rows.Size() > 0) {
+    m_bFittedToContent = true;
+    FitColumnsToContent();
+  }
   return m_Rows.Size();
+}
+
+void CListCtrlEx::FitColumnsToContent() {
+  const QFontMetrics metrics = fontMetrics();
+  const int padding = metrics.horizontalAdvance(QStringLiteral("XX"));
+  const int rows = std::min(m_Rows.Size(), kFitRows);
+  for (int column = 0; column < m_nColumnCount && column < static_cast<int>(m_Columns.size()); ++column) {
+    int wanted = metrics.horizontalAdvance(m_Columns[static_cast<std::size_t>(column)].text) + padding;
+    for (int row = 0; row < rows; ++row) {
+      const QString text = CellText(row, column);
+      if (text.startsWith(QLatin1Char('@'))) continue;  // drawn cells (check boxes) keep their width
+      wanted = std::max(wanted, metrics.horizontalAdvance(text.left(511)) + padding);
+    }
+    if (m_pHeader->sectionSize(column) < wanted) m_pHeader->resizeSection(column, wanted);
+  }
 }
 
 void CListCtrlEx::RebuildList(int withHeader) {

@@ -102,6 +102,11 @@ class CListCtrlEx : public QTreeView, public LinkHdl {
   int GetColumnWidthInCharUnits(int column, int minimum, int maximum) const;
   void OptimizeColumn(int column);
   void MaximizeColumn(int column);
+  // Widens each column that is narrower than its title or its widest cell
+  // (of the first kFitRows rows) to that width; never narrows one. The
+  // first filling of the list does it once.
+  void FitColumnsToContent();
+  static constexpr int kFitRows = 200;
   void SetSortImage(int column, eSortImg image);
   CHeaderCtrlEx* GetHeaderCtrl() const { return m_pHeader; }
   int GetColumnCount() const { return m_nColumnCount; }
@@ -237,6 +242,7 @@ class CListCtrlEx : public QTreeView, public LinkHdl {
   VxListModel* m_pModel;
   CHeaderCtrlEx* m_pHeader;
   int m_bInitialUpdateDone = 0;
+  bool m_bFittedToContent = false;
   TVxArray<CListCtrlExDataReference> m_Rows;
   TVxArray<const void*> m_Selection;
   VxRedrawLock m_Redraw;

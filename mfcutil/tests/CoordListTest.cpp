@@ -375,6 +375,29 @@ TEST_F(CoordListWidget, DeselectAllClearsSelectionAndActiveMarks) {
   EXPECT_EQ(m_pObserver->m_Events[0].second, nullptr);
 }
 
+TEST(CoordListColumns, DecimalsFromTheAccuracyUnit) {
+  struct Case {
+    eVxUnit shown, accuracy;
+    int decimals;
+  };
+  for (const Case& c : {Case{VxUnitMeter, VxUnitMillimeter, 4}, Case{VxUnitMillimeter, VxUnitMillimeter, 2},
+                        Case{VxUnitMeter, VxUnitMicrometer, 7}, Case{VxUnitMeter, VxUnitCentimeter, 3},
+                        Case{VxUnitMillimeter, VxUnitMicrometer, 4}, Case{VxUnitMicrometer, VxUnitMeter, 2},
+                        Case{VxUnitNone, VxUnitMillimeter, -1}, Case{VxUnitMeter, VxUnitNone, -1}})
+    EXPECT_EQ(VxCoordDecimalsForAccuracy(c.shown, c.accuracy), c.decimals) << c.shown << " " << c.accuracy;
+}
+
+TEST_F(CoordListWidget, WithTheProjectsAccuracyNeitherWidthNorUnitTitleAddDigits) {
+  m_pList->SetUnitFormat(VxRWX, VxUnitMeter, VxUnitMeter);
+  m_pList->SetAccuracyUnit(VxUnitMillimeter);
+  m_pList->RebuildList(1);
+  EXPECT_EQ(m_pList->Text(0, 1), "1.5000");
+  m_pList->header()->resizeSection(1, 600);
+  EXPECT_EQ(m_pList->Text(0, 1), "1.5000");
+  // A column without a unit keeps the width rule.
+  EXPECT_EQ(m_pList->GetColumnDecimals(0), VxCoordDecimals(m_pList->header()->sectionSize(0), m_pList->GetCharUnit()));
+}
+
 TEST_F(CoordListWidget, UnitsInHeaderAndMenu) {
   m_pList->SetUnitFormat(VxRWX, VxUnitMeter, VxUnitMillimeter);
   m_pList->RebuildList(1);

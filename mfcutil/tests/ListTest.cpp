@@ -76,6 +76,21 @@ TEST_F(ListTest, BuildsHeaderAndRowsFromTheProtocol) {
   EXPECT_EQ(m_List.MakeItemVisible(m_List.Point(7)), 1);
 }
 
+TEST(ListColumns, FirstFillingWidensColumnsToTheirContentOnly) {
+  RecordingList list(3);
+  list.Point(1)->name = "...davon digital, ein Name länger als die Spalte";
+  list.show();
+  list.DoInitialUpdate();
+  const QFontMetrics metrics(list.font());
+  EXPECT_GE(list.header()->sectionSize(0), metrics.horizontalAdvance(QString::fromStdString(list.Point(1)->name)));
+  EXPECT_EQ(list.header()->sectionSize(1), 70);  // the numbers fit: unchanged
+  EXPECT_EQ(list.header()->sectionSize(2), 70);  // check boxes keep theirs
+  // Later fillings keep what the user made of the widths.
+  list.header()->resizeSection(0, 50);
+  list.RebuildList(0);
+  EXPECT_EQ(list.header()->sectionSize(0), 50);
+}
+
 TEST_F(ListTest, ClicksNotifyDeselectionsFirstAndInBatches) {
   struct LinkCounter : LinkHdl {
     int calls = 0;

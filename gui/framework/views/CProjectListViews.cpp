@@ -115,6 +115,8 @@ void CCooListView::Bind(VxProject& project) {
   m_pList->SetFormat(points->HasControlPoints() ? withControl : plain);
   const eVxUnit unit = GetProjectUnit(&project);
   const eVxUnit accuracy = VxAccuracyUnit(unit);
+  // Cells show what the project's accuracy can tell, not what the width allows.
+  m_pList->SetAccuracyUnit(project.GetAccuracyUnit());
   for (eVxPointRWMask code : {VxRWX, VxRWY, VxRWZ}) m_pList->SetUnitFormat(code, unit, unit);
   for (int code : {105, 106, 107, 16, 29, 30, 31, 108})
     m_pList->SetUnitFormat(static_cast<eVxPointRWMask>(code), unit, accuracy);
