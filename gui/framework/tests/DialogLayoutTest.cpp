@@ -12,7 +12,9 @@
 #include "mfcutil/labels/CStaticEx.h"
 #include "mfcutil/window/VxDialogLayout.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,13 +55,16 @@ TEST_F(DialogLayout, SettingsGroupsHoldTheirFieldsBelowTheTitleAndEveryTabIsWhol
   }
   // No group title over a field, on any page.
   for (int page = 0; page < sheet.Tabs()->count(); ++page) {
-    for (QGroupBox* box : sheet.Page(page)->findChildren<QGroupBox*>()) {
-      const QRect title(box->mapTo(sheet.Page(page), QPoint(0, 0)), QSize(box->width(), QFontMetrics(box->font()).height()));
-      for (QWidget* field : sheet.Page(page)->findChildren<QWidget*>()) {
-        if (field == box || !field->isVisible() || field->isAncestorOf(box) || box->isAncestorOf(field) == false)
-          continue;
-        if (field->parentWidget() != box) continue;
-        const QRect at(field->mapTo(sheet.Page(page), QPoint(0, 0)), field->size());
+    QWidget* shown = sheet.Page(page);
+    sheet.Tabs()->setCurrentIndex(page);
+    QApplication::processEvents();
+    for (QGroupBox* box : shown->findChildren<QGroupBox*>()) {
+      const QRect title(box->mapTo(shown, QPoint(0, 0)), QSize(box->width(), QFontMetrics(box->font()).height()));
+      for (QWidget* field : shown->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLabel*>(field) || qobject_cast<QLineEdit*>(field) ||
+                             qobject_cast<QAbstractButton*>(field) || qobject_cast<QComboBox*>(field);
+        if (!control || !field->isVisible()) continue;
+        const QRect at(field->mapTo(shown, QPoint(0, 0)), field->size());
         EXPECT_FALSE(at.intersects(title)) << "page " << page << " " << box->title().toStdString() << " / "
                                            << field->objectName().toStdString();
       }
