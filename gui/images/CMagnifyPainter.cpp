@@ -291,7 +291,9 @@ void CMagnifyPainter::Paint(QPainter& painter) {
   }
   const QSize zoomed = VxImageZoom::ZoomedSize(source.size(), m_nZoom);
   if (!region.isNull()) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_bSmooth);
+    // Enlarged pixels stay sharp squares; a reduced picture (50 %) is
+    // filtered, as in the image view.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_bSmooth || m_nZoom < 0);
     painter.drawImage(QRect(QPoint(0, 0), zoomed), region);
   }
 
