@@ -94,6 +94,10 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"OpenVexaDocument", "Projekt öffnen"},
       {"InsertVexaDocument", "Projektdatei anfügen"},
       {"ActiveDocument", nullptr},
+      {"OpenDefineSipDialog", "Einbildmessungsebene festlegen"},
+      {"ComputeAutoReseau", "Automatische Réseaumessung beim Laden"},
+      {"CreateCameraChoice", "Kameraauswahl"},
+      {"CreatePointLabelEditor", "Punktbeschriftung bearbeiten"},
   };
   return texts;
 }

@@ -20,10 +20,15 @@ namespace {
 constexpr double kFocusInterval = 0.4;
 }  // namespace
 
-CMagnifier::CMagnifier() : m_pMoveTimer(std::make_unique<QTimer>()) {
-  m_nMode = VxMagnifierSettings::Load().mode;
-  m_pMoveTimer->setSingleShot(true);
-  m_pMoveTimer->callOnTimeout([this] { FlushMove(); });
+CMagnifier::CMagnifier() { m_nMode = VxMagnifierSettings::Load().mode; }
+
+QTimer& CMagnifier::MoveTimer() {
+  if (!m_pMoveTimer) {
+    m_pMoveTimer = std::make_unique<QTimer>();
+    m_pMoveTimer->setSingleShot(true);
+    m_pMoveTimer->callOnTimeout([this] { FlushMove(); });
+  }
+  return *m_pMoveTimer;
 }
 
 CMagnifier::~CMagnifier() {
@@ -96,9 +101,9 @@ void CMagnifier::OnMouseMove(CImageViewBase* view, VexaGmImage* image, VxPhoto* 
     // A move after a quiet spell paints at once; moves close behind it wait
     // for the timer, which paints the latest of them.
     m_Pending = {true, view, image, photo, screen, imagePoint};
-    if (!m_pMoveTimer->isActive()) {
+    if (!MoveTimer().isActive()) {
       if (!m_SincePaint.isValid() || m_SincePaint.elapsed() >= kCoalesceMs) FlushMove();
-      else m_pMoveTimer->start(kCoalesceMs - static_cast<int>(m_SincePaint.elapsed()));
+      else MoveTimer().start(kCoalesceMs - static_cast<int>(m_SincePaint.elapsed()));
     }
   }
   m_MoveWatch.Start();

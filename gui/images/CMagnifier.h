@@ -93,6 +93,8 @@ class CMagnifier {
   // none.
   CMagnifyPainter* Active() const;
   CStaticMagnifyWindow* EnsureStatic(CImageViewBase* view, VxPhoto* photo);
+  // The timer that paints gathered moves, made on first use.
+  QTimer& MoveTimer();
 
   std::unique_ptr<CStaticMagnifyWindow> m_pStatic;
   std::unique_ptr<CFloatingMagnifyWindow> m_pFloating;

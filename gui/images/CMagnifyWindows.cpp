@@ -325,12 +325,10 @@ void CStaticMagnifyWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 bool CStaticMagnifyWindow::eventFilter(QObject* watched, QEvent* event) {
-  // Closing the frame hides it; the window stays for the next time.
-  if (watched == m_pFrame.get() && event->type() == QEvent::Close) {
-    SaveRect();
-    m_pFrame->hide();
-    event->ignore();
-    return true;
-  }
+  // Closing the frame only hides it (it is not deleted on close); the
+  // window stays for the next time. The close is not refused: a refused
+  // close would also stop the application from quitting while the lens
+  // shows.
+  if (watched == m_pFrame.get() && event->type() == QEvent::Close) SaveRect();
   return CMagnifyPainter::eventFilter(watched, event);
 }

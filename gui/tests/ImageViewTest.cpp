@@ -288,8 +288,11 @@ TEST_F(ImageView, ChangedPixelsAreShownAfterARegenerationAndTheProcessingDialogO
   ASSERT_TRUE(VxAttributeGUI::Regen(doc.Photo()));
   const QColor after = Grab(*view).pixelColor(0, 0);
   EXPECT_NE(after, before);
+  // The reduced level averages the image's pixels.
   VexaGmImage reduced(*image);
-  ASSERT_TRUE(reduced.Resize(100, 60, false));
+  Magick::Geometry half(100, 60);
+  half.aspect(true);
+  reduced.scale(half);
   const Magick::Color p = reduced.pixelColor(0, 0);
   EXPECT_EQ(after, QColor(ScaleQuantumToChar(p.redQuantum()), ScaleQuantumToChar(p.greenQuantum()),
                           ScaleQuantumToChar(p.blueQuantum())));

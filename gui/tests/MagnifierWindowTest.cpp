@@ -134,7 +134,7 @@ TEST(MagnifierWindow, ClicksAndKeysOfTheViewMeasureInTheStaticWindow) {
   const QPoint client = window.view->ImageToClient({40, 32});
   QTest::mouseMove(window.view->viewport(), client - QPoint(1, 0));
   QTest::mouseMove(window.view->viewport(), client);
-  QTest::qWait(3 * CMagnifier::kCoalesceMs);
+  ASSERT_TRUE(QTest::qWaitFor([magnifier] { return !magnifier->HasPendingMove(); }, 2000));
   CStaticMagnifyWindow* lens = magnifier->StaticWindow();
   ASSERT_NE(lens, nullptr);
   ASSERT_EQ(magnifier->LastPosition(), QPoint(40, 32)) << window.view->GetZoomLevel() << " " << client.x() << "," << client.y();
@@ -177,13 +177,12 @@ TEST(MagnifierWindow, StaticWindowAlwaysShowsTheLastMoveAndAClickMeasuresThere) 
   // One small move after a pause is shown, however slow the hand.
   QTest::qWait(150);
   magnifier.OnMouseMove(window.view, image, photo, {}, {51, 40}, {});
-  QTest::qWait(3 * CMagnifier::kCoalesceMs);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !magnifier.HasPendingMove(); }, 2000));
   EXPECT_EQ(lens->Position(), QPointF(51, 40));
   // A burst ends on its last move.
   for (int x = 60; x <= 90; ++x) magnifier.OnMouseMove(window.view, image, photo, {}, {x, 45}, {});
   EXPECT_TRUE(magnifier.HasPendingMove());
-  QTest::qWait(3 * CMagnifier::kCoalesceMs);
-  EXPECT_FALSE(magnifier.HasPendingMove());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !magnifier.HasPendingMove(); }, 2000));
   EXPECT_EQ(lens->Position(), QPointF(90, 45));
   // A click right behind a move measures where the move went.
   magnifier.OnMouseMove(window.view, image, photo, {}, {20, 30}, {});
@@ -211,7 +210,7 @@ TEST(MagnifierWindow, StaticWindowHidesWithItsImageWindowAndComesBackAtTheNextMo
   PhotoWindow next;
   magnifier.OnMouseMove(next.view, next.view->GetImage(false), next.doc.Photo(), {}, {12, 14}, {});
   EXPECT_TRUE(magnifier.StaticWindow()->Window()->isVisible());
-  QTest::qWait(3 * CMagnifier::kCoalesceMs);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !magnifier.HasPendingMove(); }, 2000));
   EXPECT_EQ(magnifier.StaticWindow()->Position(), QPointF(12, 14));
 }
 

@@ -6,6 +6,7 @@
 
 #include "compute/project/VxProject.h"
 #include "core/model/VxPointCloud.h"
+#include "gui/framework/VxLaunchers.h"
 #include "gui/framework/documents/CVexaView.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
@@ -199,7 +200,8 @@ TEST_F(ProjectTree, RightButtonShowsThePhotoMenuOnPhotosAndTheInsertMenuOnEmptyS
   EXPECT_TRUE(shown.shown);
   EXPECT_EQ(tree->GetCurrentPhoto(), first);  // the item became the caret item
   EXPECT_EQ(shown.commands, (std::vector<unsigned>{35562, 35599, 35509, 35574, 35573}));
-  EXPECT_EQ(shown.enabled, (std::vector<bool>(5, true)));
+  // Rotation is greyed while its dialog is not built.
+  EXPECT_EQ(shown.enabled, (std::vector<bool>{true, VxLaunch::DoDlgRotateDigitalImage.IsSet(), true, true, true}));
 
   // An analog photo: no "Öffnen".
   auto* analog = new VxPhoto(78, String("Abzug"));

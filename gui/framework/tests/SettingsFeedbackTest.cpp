@@ -7,6 +7,7 @@
 #include "core/model/VxPhoto.h"
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/settings/CDlgSettings.h"
+#include "gui/framework/settings/VxSettingsPages.h"
 
 #include <QPushButton>
 #include <QTabWidget>
