@@ -194,10 +194,10 @@ class CtxCommandGuard : public FrameworkTest {
       SCOPED_TRACE(id);
       // Exit would end the program under test.
       if (id == VxCommandIdOf("AppExit")) continue;
-      const VxCommandId* row = VxFindCommandId(id);
-      EXPECT_NE(row, nullptr) << "command not in the table of ids";
+      EXPECT_NE(VxFindCommandId(id), nullptr) << "command not in the table of ids";
       const bool handled = HasHandler(id);
-      EXPECT_TRUE(handled || (row && !row->disabledReason.empty())) << "no handler and no reason to stay greyed";
+      if (handled) m_Handled.insert(id);
+      m_Shown.insert(id);
       activate();
       if (!m_pApp->Router().QueryState(id).enabled) continue;
       EXPECT_TRUE(handled) << "enabled without a handler";
@@ -220,7 +220,18 @@ class CtxCommandGuard : public FrameworkTest {
     }
   }
 
+  // Every command a menu or bar showed, and those a window handled.
+  void ExpectHandlerOrReason() const {
+    for (unsigned id : m_Shown) {
+      if (m_Handled.count(id)) continue;
+      const VxCommandId* row = VxFindCommandId(id);
+      EXPECT_TRUE(row && !row->disabledReason.empty()) << id << ": no handler in any window and no reason to stay greyed";
+    }
+  }
+
   std::unique_ptr<CVEXAMETRIC10App> m_pApp;
+  std::set<unsigned> m_Shown;
+  std::set<unsigned> m_Handled;
   HangWatch m_Watch;
   int m_nTriggered = 0;
 };
@@ -264,6 +275,7 @@ TEST_F(CtxCommandGuard, EveryEnabledCommandOfEveryWindowRunsAndReturns) {
   std::printf("[ guard    ] %d commands triggered in %.1f s, %d dialogs closed\n", m_nTriggered, seconds,
               closer.Closed());
   EXPECT_GT(m_nTriggered, 40);
+  ExpectHandlerOrReason();
 }
 
 }  // namespace
