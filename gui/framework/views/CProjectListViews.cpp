@@ -132,6 +132,8 @@ void CImoListView::Bind(VxProject& project) {
   m_pList->SetUnitFormat(VxRWY, VxUnitMillimeter, VxUnitMillimeter);
   m_pList->SetUnitFormat(VxRWDx, VxUnitMillimeter, VxUnitMicrometer);
   m_pList->SetUnitFormat(VxRWDy, VxUnitMillimeter, VxUnitMicrometer);
+  // Image coordinates tell micrometres: 4 decimals in mm, 2 in µm.
+  m_pList->SetAccuracyUnit(VxUnitMicrometer);
 }
 
 // ---- photos and spherical images
