@@ -6,7 +6,7 @@
 
 #include "compute/project/VxProject.h"
 #include "core/model/VxPointCloud.h"
-#include "gui/framework/VxLaunchers.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/documents/CVexaView.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
