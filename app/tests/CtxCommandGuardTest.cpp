@@ -200,6 +200,7 @@ class CtxCommandGuard : public FrameworkTest {
       m_Shown.insert(id);
       activate();
       if (!m_pApp->Router().QueryState(id).enabled) continue;
+      m_Enabled.insert(id);
       EXPECT_TRUE(handled) << "enabled without a handler";
       const QWidgetList windowsBefore = QApplication::topLevelWidgets();
       const QList<QMdiSubWindow*> framesBefore = area->subWindowList();
@@ -220,11 +221,15 @@ class CtxCommandGuard : public FrameworkTest {
     }
   }
 
-  // Every command a menu or bar showed, and those a window handled.
+  // Every command a menu or bar showed has a handler in some window or a
+  // reason to stay greyed; a command that was enabled somewhere carries no
+  // such reason (it would be out of date).
   void ExpectHandlerOrReason() const {
     for (unsigned id : m_Shown) {
-      if (m_Handled.count(id)) continue;
       const VxCommandId* row = VxFindCommandId(id);
+      if (m_Enabled.count(id))
+        EXPECT_TRUE(row && row->disabledReason.empty()) << id << ": runs, yet the id table gives a reason to stay greyed";
+      if (m_Handled.count(id)) continue;
       EXPECT_TRUE(row && !row->disabledReason.empty()) << id << ": no handler in any window and no reason to stay greyed";
     }
   }
@@ -232,6 +237,7 @@ class CtxCommandGuard : public FrameworkTest {
   std::unique_ptr<CVEXAMETRIC10App> m_pApp;
   std::set<unsigned> m_Shown;
   std::set<unsigned> m_Handled;
+  std::set<unsigned> m_Enabled;
   HangWatch m_Watch;
   int m_nTriggered = 0;
 };
@@ -264,6 +270,8 @@ TEST_F(CtxCommandGuard, EveryEnabledCommandOfEveryWindowRunsAndReturns) {
   ASSERT_NE(image, nullptr);
   ASSERT_NE(image, project);
 
+  // Changed, as a project usually is: saving is enabled too.
+  doc->GetProject()->SetDirty(true);
   const auto start = std::chrono::steady_clock::now();
   WalkCommands(project, "project window");
   WalkCommands(image, "image window");

@@ -26,8 +26,8 @@ struct VxCommandId {
   unsigned id;
   std::string_view symbol;
   VxCommandOwner owner;
-  // Why the command may stand in a menu or bar without a handler (it is
-  // then greyed); empty for a command that has one.
+  // Why the command stands greyed in a menu or bar (it has no handler, or
+  // one that never enables it); empty for a command that can run.
   std::string_view disabledReason = {};
 };
 
@@ -46,9 +46,9 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     // Files, printing, help (the class library's standard numbers).
     {57600, "FileNew", O::Framework},
     {57601, "FileOpen", O::Framework},
-    {57603, "FileSave", O::Framework, "Noch ohne Handler: gespeichert wird über die Frage beim Schließen und die automatische Sicherung"},
+    {57603, "FileSave", O::Framework},
     {57606, "FilePrintSetup", O::Framework},
-    {57607, "FilePrint", O::Framework, "Noch ohne Handler im Hauptfenster: gedruckt wird aus dem Bildfenster"},
+    {57607, "FilePrint", O::Framework},
     {57632, "EditClear", O::ListControl},
     {57634, "EditCopy", O::ImageView},
     {57642, "EditSelectAll", O::ListControl},

@@ -1,10 +1,11 @@
 #include "gui/framework/documents/VxImageDocFrame.h"
 
+#include "gui/common/VxCommandIds.h"
 #include "gui/images/CImageView.h"
 #include "gui/images/VxImagePrinter.h"
 
 namespace {
-constexpr unsigned kFilePrint = 57607;
+constexpr unsigned kFilePrint = VxCommandIdOf("FilePrint");
 }  // namespace
 
 VxImageDocFrame::VxImageDocFrame(QWidget* parent) : QMdiSubWindow(parent) {
