@@ -5,8 +5,15 @@ namespace {
 constexpr unsigned R = VxMenuDef::kRecentFiles;
 constexpr unsigned W = VxMenuDef::kWindowList;
 
-VxMenuDef FileMenu(bool project) {
-  if (!project) return {"&Datei", {57600, 57601, 0, 57606, 0, R, 0, 57665}};
+enum class FileMenuOf { NoDocument, Project, Photo };
+
+VxMenuDef FileMenu(FileMenuOf window) {
+  switch (window) {
+    case FileMenuOf::NoDocument: return {"&Datei", {57600, 57601, 0, 57606, 0, R, 0, 57665}};
+    // A photo window saves its project and prints its photo.
+    case FileMenuOf::Photo: return {"&Datei", {57600, 57601, 57603, 0, 57606, 57607, 0, R, 0, 57665}};
+    case FileMenuOf::Project: break;
+  }
   return {"&Datei", {57600, 57601, 57603, 0, 35563, 0, 35587, 35588, 0, 57606, 57607, 0, R, 0, 57665}};
 }
 
@@ -31,9 +38,9 @@ VxMenuDef HelpMenu() { return {"&Hilfe", {57671, 57664}}; }
 
 std::vector<VxMenuDef> VxMainMenuTable(int menuId) {
   switch (menuId) {
-    case 100: return {FileMenu(false), ViewMenu(false), ExtrasMenu(), HelpMenu()};
-    case 669: return {FileMenu(true), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
-    case 672: return {FileMenu(false), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
+    case 100: return {FileMenu(FileMenuOf::NoDocument), ViewMenu(false), ExtrasMenu(), HelpMenu()};
+    case 669: return {FileMenu(FileMenuOf::Project), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
+    case 672: return {FileMenu(FileMenuOf::Photo), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
     default: return {};
   }
 }

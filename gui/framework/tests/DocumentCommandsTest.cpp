@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -180,6 +182,13 @@ TEST_F(DocumentCommands, PrintOfTheProjectWindowAndOfAPhotoWindowMakeAPdf) {
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(frame->ImageView(), nullptr);
   EXPECT_TRUE(State(kPrint).enabled);
+  // The photo window's own "Datei" menu offers both.
+  ASSERT_EQ(App().GetMainFrame()->CurrentMenuId(), 672);
+  QMenu* file = App().GetMainFrame()->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->title(), "&Datei");
+  EXPECT_TRUE(file->actions().contains(App().Router().Action(kSave)));
+  EXPECT_TRUE(file->actions().contains(App().Router().Action(kPrint)));
   const QString single = PrintIntoPdf("photo.pdf");
   Trigger(kPrint);
   ASSERT_TRUE(QFileInfo::exists(single));
