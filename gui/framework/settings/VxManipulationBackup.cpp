@@ -2,6 +2,8 @@
 
 #include "compute/project/VxProject.h"
 #include "core/model/VxPhoto.h"
+#include "core/model/VxSpheron.h"
+#include "core/model/VxZarerUruzPano.h"
 
 void VxManipulationBackup::Take(VxProject* project) {
   if (!project || IsTaken()) return;
@@ -16,6 +18,12 @@ void VxManipulationBackup::Take(VxProject* project) {
     state.oriented = photo->HasAOR();
     state.file = photo->GetName();
   }
+  m_PanoramaFiles.clear();
+  for (VxZarerUruzPano* pano = project->GetPanoramaList()->First(); pano; pano = pano->Next())
+    m_PanoramaFiles.push_back(pano->GetName());
+  m_SpheronFiles.clear();
+  for (VxSpheron* station = project->GetSpheronList()->First(); station; station = station->Next())
+    m_SpheronFiles.emplace_back(station->GetFilePhoto1(), station->GetFilePhoto2());
   m_bDirty = project->IsDirty();
 }
 
@@ -33,6 +41,17 @@ void VxManipulationBackup::Restore() {
     photo->SetName(kept->second.file);
   }
   project->GetPhotoList()->NotifyChanged(nullptr, nullptr);
+  std::size_t index = 0;
+  for (VxZarerUruzPano* pano = project->GetPanoramaList()->First(); pano && index < m_PanoramaFiles.size();
+       pano = pano->Next())
+    pano->SetName(m_PanoramaFiles[index++]);
+  project->GetPanoramaList()->NotifyChanged(nullptr, nullptr);
+  index = 0;
+  for (VxSpheron* station = project->GetSpheronList()->First(); station && index < m_SpheronFiles.size();
+       station = station->Next(), ++index) {
+    station->SetFilePhoto1(m_SpheronFiles[index].first);
+    station->SetFilePhoto2(m_SpheronFiles[index].second);
+  }
   project->SetDirty(m_bDirty);
   Forget();
 }
@@ -43,4 +62,6 @@ void VxManipulationBackup::Forget() {
   m_Imo.Destroy();
   m_Cameras.Destroy();
   m_Photos.clear();
+  m_PanoramaFiles.clear();
+  m_SpheronFiles.clear();
 }

@@ -3,7 +3,8 @@
 // the project, kept from the moment before the first of them acts, so that
 // cancelling the sheet can put it back: the object points, the image
 // measurements of the project and of every photo, which photos are
-// oriented, the photos' image files, the camera list and the dirty flag.
+// oriented, the image files of the photos, panoramas and Spheron stations,
+// the camera list and the dirty flag.
 // No widgets; GUI thread.
 
 #include "core/base/String.h"
@@ -11,6 +12,8 @@
 #include "core/model/VxPointList.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class VxProject;
 
@@ -37,5 +40,8 @@ class VxManipulationBackup {
   VxPointList m_Imo;
   VxCameraList m_Cameras;
   std::map<unsigned int, PhotoState> m_Photos;  // by photo id
+  // The page neither adds nor removes these: kept in list order.
+  std::vector<String> m_PanoramaFiles;
+  std::vector<std::pair<String, String>> m_SpheronFiles;
   bool m_bDirty = false;
 };

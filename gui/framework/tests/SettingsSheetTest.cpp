@@ -5,6 +5,8 @@
 
 #include "core/model/VxCamera.h"
 #include "core/model/VxPhoto.h"
+#include "core/model/VxSpheron.h"
+#include "core/model/VxZarerUruzPano.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxSettingsKey.h"
 #include "gui/framework/CVexaSettings.h"
@@ -333,6 +335,34 @@ TEST_F(SettingsSheet, ManipulationButtonsAskActAtOnceAndCancelPutsTheProjectBack
   units->activated(units->currentIndex());
   sheet.Cancel();
   EXPECT_EQ(project.GetAccuracyUnit(), VxUnitMeter);
+}
+
+// "Pfad zu Bilddateien ändern" also moves the panoramas' and the Spheron
+// stations' files; Abbrechen puts all of them back.
+TEST_F(SettingsSheet, CancelPutsBackTheImageFilesOfPhotosPanoramasAndStations) {
+  VxProject project;
+  project.GetPhotoList()->Add(new VxPhoto(1, "/gone/photo.jpg"));
+  project.GetPanoramaList()->Add(new VxZarerUruzPano(50, String("/gone/pano.jpg")));
+  auto* station = new VxSpheron();
+  station->SetFilePhoto1("/gone/s1.jpg");
+  station->SetFilePhoto2("/gone/s2.jpg");
+  project.GetSpheronList()->Add(station);
+  project.SetDirty(false);
+  const auto files = [&project, station] {
+    return QStringList{project.GetPhotoList()->First()->GetName().chars(),
+                       project.GetPanoramaList()->First()->GetName().chars(), station->GetFilePhoto1().chars(),
+                       station->GetFilePhoto2().chars()};
+  };
+  const QStringList before = files();
+  {
+    Sheet sheet(&project);
+    VxPrompts::QueueAnswer("/moved/");
+    sheet.At<QPushButton>(kExtras, 1558)->click();
+    EXPECT_EQ(files(), QStringList({"/moved/photo.jpg", "/moved/pano.jpg", "/moved/s1.jpg", "/moved/s2.jpg"}));
+    sheet.Cancel();
+  }
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(project.IsDirty());
 }
 
 TEST_F(SettingsSheet, PagesWithoutProjectAreDisabledExceptStartValuesAndThumbnails) {
