@@ -100,6 +100,8 @@ int runBatch(const Options& o, std::FILE* out, std::FILE* err, const VxCadModule
             std::fprintf(err, "VxCad: cannot read the drawing \"%s\": %s\n", o.drawing.c_str(), message.c_str());
             return kVxCadFileError;
         }
+        if (!message.empty())
+            std::fprintf(err, "VxCad: %s\n", message.c_str());
     }
     if (registerModules)
         registerModules(host.modules());
@@ -122,10 +124,10 @@ int runBatch(const Options& o, std::FILE* out, std::FILE* err, const VxCadModule
     }
     if (!o.save.empty()) {
         std::string message;
-        if (!cadhost::saveDrawingFile(host.drawing(), o.save, message)) {
-            std::fprintf(err, "VxCad: %s\n", message.c_str());
+        if (!cadhost::saveDrawingFile(host.drawing(), o.save, message))
             status = kVxCadFileError;
-        }
+        if (!message.empty())
+            std::fprintf(err, "VxCad: %s\n", message.c_str());
     }
     for (const std::string& f : failures)
         std::fprintf(err, "VxCad: %s\n", f.c_str());

@@ -63,6 +63,15 @@ bool openDrawingFile(Host& host, const std::string& path, std::string& message)
             return false;
         }
         drawing = std::move(result.drawing);
+        if (result.skipped > 0) {
+            // A save would drop what was not read: the drawing keeps no file
+            // name, so SAVE asks for one instead of writing over the file.
+            message = "Warnung: " + std::to_string(result.skipped) +
+                      " Objekte nicht unterstützter Art wurden nicht gelesen; " + path +
+                      " wird beim Speichern nicht überschrieben.";
+            host.replaceDrawing(std::move(drawing));
+            return true;
+        }
     }
     host.replaceDrawing(std::move(drawing), path);
     return true;
@@ -77,6 +86,9 @@ bool saveDrawingFile(const AcDbDatabase& drawing, const std::string& path, std::
     });
     if (!written)
         message = "Kann " + path + " nicht speichern";
+    else if (result.unwritten > 0)
+        message = "Warnung: " + std::to_string(result.unwritten) +
+                  " Objekte nicht unterstützter Art wurden nicht gespeichert.";
     return written;
 }
 

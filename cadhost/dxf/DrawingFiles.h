@@ -21,11 +21,14 @@ std::string drawingName(const Host& host);
 // Reads the file (a drawing exchange file, or the host's text dump) into a
 // new drawing that replaces the host's. False with the message for the user
 // ("Dateiformat nicht unterstützt: …", "DXF-Fehler in Zeile …: …", "Kann …
-// nicht öffnen") and the open drawing untouched.
+// nicht öffnen") and the open drawing untouched. True with a warning in
+// message when the file holds kinds the host does not read: the drawing then
+// has no file name, so that saving cannot write over the file with less.
 bool openDrawingFile(Host& host, const std::string& path, std::string& message);
 
 // Writes the drawing as a drawing exchange file. False with "Kann … nicht
-// speichern" and the old file kept.
+// speichern" and the old file kept; true with a warning in message when
+// kinds the writer does not know were left out.
 bool saveDrawingFile(const AcDbDatabase& drawing, const std::string& path, std::string& message);
 
 // Saves the host's drawing under path, which becomes its file name.

@@ -280,7 +280,9 @@ void openDrawing()
 {
     const std::optional<std::string> path = chooseDrawingFile("Zeichnung öffnen", false);
     std::string message;
-    if (path && !openDrawingFile(*Host::current(), *path, message))
+    if (path)
+        openDrawingFile(*Host::current(), *path, message);
+    if (!message.empty())
         editor().printLine(message);
 }
 
@@ -288,7 +290,9 @@ void saveDrawingAs()
 {
     const std::optional<std::string> path = chooseDrawingFile("Zeichnung speichern unter", true);
     std::string message;
-    if (path && !saveHostDrawing(*Host::current(), *path, message))
+    if (path)
+        saveHostDrawing(*Host::current(), *path, message);
+    if (!message.empty())
         editor().printLine(message);
 }
 
@@ -301,7 +305,8 @@ void saveDrawing()
         return;
     }
     std::string message;
-    if (!saveHostDrawing(host, host.fileName(), message))
+    saveHostDrawing(host, host.fileName(), message);
+    if (!message.empty())
         editor().printLine(message);
 }
 

@@ -115,4 +115,21 @@ TEST_F(DrawingFileTest, AFailedSaveKeepsTheOldFile)
     EXPECT_TRUE(t.host().fileName().empty());
 }
 
+TEST_F(DrawingFileTest, AFileWithKindsTheHostDoesNotReadIsNeverSavedOverWithLess)
+{
+    // The hand-made file holds an old-style polyline, which is not read.
+    const std::string original = path("r12.dxf");
+    fs::copy_file(CADHOST_TEST_DATA "/r12-hand-made.dxf", original);
+    const std::string before = read(original);
+    cadhost::TestHost t;
+    ASSERT_TRUE(t.Run("OPEN\n@file " + original + "\n"));
+    EXPECT_NE(t.Transcript().find("Warnung: 3 Objekte nicht unterstützter Art wurden nicht gelesen"), std::string::npos)
+        << t.Transcript();
+    EXPECT_TRUE(t.host().fileName().empty());
+    // SAVE asks for a name, so the file read stays as it was.
+    ASSERT_TRUE(t.Run("SAVE\n@file " + path("copy.dxf") + "\n"));
+    EXPECT_EQ(read(original), before);
+    EXPECT_TRUE(fs::exists(path("copy.dxf")));
+}
+
 }  // namespace
