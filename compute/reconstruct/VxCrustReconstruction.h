@@ -1,6 +1,6 @@
 #pragma once
 // Surfaces from plain point lists, for the reconstruction programs of the
-// triangulation pipeline (tools/crust): the spacing of the points, their
+// triangulation pipeline (programs/crust): the spacing of the points, their
 // normals, ball pivoting for open surfaces and screened Poisson with density
 // trimming for closed ones. Open3D's headers stay in VxOpen3dCrust.cpp.
 //

@@ -2,7 +2,7 @@
 // VxCrustSurface.h).
 #include <iostream>
 
-#include "tools/crust/VxCrustProgram.h"
-#include "tools/crust/surface/VxCrustSurface.h"
+#include "programs/crust/VxCrustProgram.h"
+#include "programs/crust/surface/VxCrustSurface.h"
 
 int main(int argc, char** argv) { return VxCrustProgramMain(VxCrustArgs(argc, argv), "", std::cout, std::cerr); }

@@ -2,6 +2,6 @@
 // VxCrustProgram.h).
 #include <iostream>
 
-#include "tools/crust/VxCrustProgram.h"
+#include "programs/crust/VxCrustProgram.h"
 
 int main(int argc, char** argv) { return VxSimplifyProgramMain(VxCrustArgs(argc, argv), "", std::cout, std::cerr); }

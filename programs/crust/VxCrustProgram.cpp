@@ -1,4 +1,4 @@
-#include "tools/crust/VxCrustProgram.h"
+#include "programs/crust/VxCrustProgram.h"
 
 #include <unistd.h>
 
@@ -16,9 +16,9 @@
 
 #include "core/base/VxPathHelpers.h"
 #include "platform/ipc/VxIpcMessage.h"
-#include "tools/crust/VxCrustMeshRepair.h"
-#include "tools/crust/VxCrustOrientation.h"
-#include "tools/crust/VxCrustSimplify.h"
+#include "programs/crust/VxCrustMeshRepair.h"
+#include "programs/crust/VxCrustOrientation.h"
+#include "programs/crust/VxCrustSimplify.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/crust/VxCrustMesh.h"
-#include "tools/crust/tests/CrustTestSupport.h"
+#include "programs/crust/VxCrustMesh.h"
+#include "programs/crust/tests/CrustTestSupport.h"
 
 using crusttest::TempFolder;
 

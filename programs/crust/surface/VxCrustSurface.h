@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "core/geometry/VxBoundingBox3d.h"
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 struct VxCrustSurfaceOptions {
   bool closed = false;

@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "tools/crust/VxCrustMeshRepair.h"
-#include "tools/crust/VxCrustOrientation.h"
-#include "tools/crust/VxCrustSampleInsertion.h"
-#include "tools/crust/VxCrustSimplify.h"
-#include "tools/crust/tests/CrustTestSupport.h"
+#include "programs/crust/VxCrustMeshRepair.h"
+#include "programs/crust/VxCrustOrientation.h"
+#include "programs/crust/VxCrustSampleInsertion.h"
+#include "programs/crust/VxCrustSimplify.h"
+#include "programs/crust/tests/CrustTestSupport.h"
 
 using namespace crusttest;
 

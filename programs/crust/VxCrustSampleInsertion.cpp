@@ -1,4 +1,4 @@
-#include "tools/crust/VxCrustSampleInsertion.h"
+#include "programs/crust/VxCrustSampleInsertion.h"
 
 #include <algorithm>
 #include <cmath>

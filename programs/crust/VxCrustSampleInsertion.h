@@ -27,7 +27,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 struct VxCrustInsertionCounts {
   size_t inserted = 0;

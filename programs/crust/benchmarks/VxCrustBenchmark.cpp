@@ -27,7 +27,7 @@
 #include "cad/surface/VxTriFile.h"
 #include "core/base/VxRand.h"
 #include "platform/ipc/VxChildProcess.h"
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "tools/crust/VxCrustEdges.h"
+#include "programs/crust/VxCrustEdges.h"
 
 #include <algorithm>
 #include <utility>

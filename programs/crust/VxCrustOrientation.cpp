@@ -1,9 +1,9 @@
-#include "tools/crust/VxCrustOrientation.h"
+#include "programs/crust/VxCrustOrientation.h"
 
 #include <algorithm>
 #include <deque>
 
-#include "tools/crust/VxCrustEdges.h"
+#include "programs/crust/VxCrustEdges.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <cstddef>
 
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 struct VxCrustRepairCounts {
   size_t mergedVertices = 0;

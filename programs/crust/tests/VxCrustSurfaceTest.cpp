@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "platform/registry/CRegistry.h"
-#include "tools/crust/VxCrustOrientation.h"
-#include "tools/crust/surface/VxCrustSurface.h"
-#include "tools/crust/tests/CrustTestSupport.h"
+#include "programs/crust/VxCrustOrientation.h"
+#include "programs/crust/surface/VxCrustSurface.h"
+#include "programs/crust/tests/CrustTestSupport.h"
 
 using namespace crusttest;
 

@@ -20,8 +20,8 @@
 
 #include "cad/surface/VxTriFile.h"
 #include "core/base/VxRand.h"
-#include "tools/crust/VxCrustEdges.h"
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustEdges.h"
+#include "programs/crust/VxCrustMesh.h"
 
 namespace crusttest {
 

@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 enum VxCrustExit {
   VX_CRUST_OK = 0,

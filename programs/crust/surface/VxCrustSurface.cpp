@@ -1,4 +1,4 @@
-#include "tools/crust/surface/VxCrustSurface.h"
+#include "programs/crust/surface/VxCrustSurface.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +10,9 @@
 #include "compute/reconstruct/VxCrustReconstruction.h"
 #include "core/geometry/VxAffinMap3d.h"
 #include "platform/registry/CRegistry.h"
-#include "tools/crust/VxCrustMeshRepair.h"
-#include "tools/crust/VxCrustProgram.h"
-#include "tools/crust/VxCrustSampleInsertion.h"
+#include "programs/crust/VxCrustMeshRepair.h"
+#include "programs/crust/VxCrustProgram.h"
+#include "programs/crust/VxCrustSampleInsertion.h"
 
 namespace {
 

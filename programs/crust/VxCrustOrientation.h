@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 struct VxCrustOrientCounts {
   size_t parts = 0;

@@ -1,4 +1,4 @@
-#include "tools/crust/VxCrustMeshRepair.h"
+#include "programs/crust/VxCrustMeshRepair.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tools/crust/VxCrustEdges.h"
+#include "programs/crust/VxCrustEdges.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 class VxCrustEdgeTable {
  public:

@@ -24,7 +24,7 @@
 
 #include <cstddef>
 
-#include "tools/crust/VxCrustMesh.h"
+#include "programs/crust/VxCrustMesh.h"
 
 struct VxCrustSimplifySettings {
   double reduction = 2.0;   // aim at 1 / reduction of the triangles

@@ -1,4 +1,4 @@
-#include "tools/crust/VxCrustSimplify.h"
+#include "programs/crust/VxCrustSimplify.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/crust/VxCrustEdges.h"
+#include "programs/crust/VxCrustEdges.h"
 
 namespace {
 

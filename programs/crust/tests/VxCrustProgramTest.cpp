@@ -12,10 +12,10 @@
 #include "cad/surface/VxSurfaceScale.h"
 #include "platform/ipc/VxChildProcess.h"
 #include "platform/ipc/VxIpcMessage.h"
-#include "tools/crust/VxCrustOrientation.h"
-#include "tools/crust/VxCrustProgram.h"
-#include "tools/crust/surface/VxCrustSurface.h"
-#include "tools/crust/tests/CrustTestSupport.h"
+#include "programs/crust/VxCrustOrientation.h"
+#include "programs/crust/VxCrustProgram.h"
+#include "programs/crust/surface/VxCrustSurface.h"
+#include "programs/crust/tests/CrustTestSupport.h"
 
 using namespace crusttest;
 
