@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "cadhost/arx/acutads.h"
 #include "cadhost/arx/dbdict.h"
@@ -15,6 +16,7 @@
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"
 #include "cadhost/db/DumpFormat.h"
+#include "cadhost/db/KeptFileParts.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
 
@@ -42,8 +44,10 @@ public:
         table(mImpl.textStyleTable, "style");
         table(mImpl.regAppTable, "regapp");
         table(mImpl.blockTable, "block");
+        keptTables();
         dictionary(mImpl.namedObjects);
         extensionDictionaries();
+        keptObjects();
         mOut << "modelspace\n";
         entities(mImpl.modelSpace);
     }
@@ -126,8 +130,50 @@ private:
                 entityLine(*entity);
     }
 
+    // What the drawing's file held that the host does not model: listed,
+    // not shown.
+    void opaqueLine(const AcDbObject& o, const KeptObject& kept)
+    {
+        mOut << "OPAQUE " << kept.type << ' ' << handleText(o.handle().value()) << '\n';
+    }
+
+    void keptTables()
+    {
+        if (!mImpl.kept)
+            return;
+        for (const KeptTable& table : mImpl.kept->tables)
+            for (const std::uint64_t id : table.records)
+                if (const AcDbObject* record = live(id))
+                    opaqueLine(*record, *keptOf(record));
+    }
+
+    // Kept objects outside the dictionaries, and what they own.
+    void keptObjects()
+    {
+        std::vector<std::uint64_t> ids;
+        for (const AcDbObject* o : mImpl.objects)
+            if (o && !o->isErased() && !mListed.count(ObjectAccess::id(*o)) && !AcDbEntity::cast(o) &&
+                (keptOf(o) || keptOf(ObjectAccess::find(ObjectAccess::owner(*o)))) && !inKeptTable(*o))
+                ids.push_back(ObjectAccess::id(*o));
+        for (const std::uint64_t id : ids)
+            child(id);
+    }
+
+    bool inKeptTable(const AcDbObject& o) const
+    {
+        if (mImpl.kept)
+            for (const KeptTable& table : mImpl.kept->tables)
+                if (table.head == ObjectAccess::id(o) || table.head == ObjectAccess::owner(o))
+                    return true;
+        return false;
+    }
+
     void entityLine(const AcDbEntity& entity)
     {
+        if (const KeptObject* kept = keptOf(&entity)) {
+            opaqueLine(entity, *kept);
+            return;
+        }
         const EntityCodec* codec = findCodec(entity.isA());
         if (!codec) {
             mOut << "# " << handleText(entity.handle().value()) << ' ' << entity.isA()->name() << " not dumped\n";
@@ -151,7 +197,7 @@ private:
     void dictionary(std::uint64_t id)
     {
         const auto* dict = AcDbDictionary::cast(live(id));
-        if (!dict)
+        if (!dict || !mListed.insert(id).second)
             return;
         const AcDbObject* owner = ObjectAccess::find(ObjectAccess::owner(*dict));
         mOut << head("dict", *dict) << " owner=" << handleText(owner ? owner->handle().value() : 0) << '\n';
@@ -172,8 +218,14 @@ private:
     void child(std::uint64_t id)
     {
         const AcDbObject* o = live(id);
-        if (AcDbDictionary::cast(o))
+        if (AcDbDictionary::cast(o)) {
             dictionary(id);
+            return;
+        }
+        if (!mListed.insert(id).second)
+            return;
+        if (const KeptObject* kept = keptOf(o))
+            opaqueLine(*o, *kept);
         else if (const auto* record = AcDbXrecord::cast(o)) {
             resbuf* chain = nullptr;
             record->rbChain(chain);
@@ -225,6 +277,7 @@ private:
     const AcDbDatabase& mDb;
     const DatabaseImpl& mImpl;
     std::ostream& mOut;
+    std::unordered_set<std::uint64_t> mListed;  // objects of the dictionaries' part
 };
 
 // ---- reading ----
@@ -318,6 +371,8 @@ private:
             ok = imageDef(f);
         else if (keyword == "xdataof")
             ok = xdataOf(f);
+        else if (keyword == "OPAQUE")
+            ok = true;  // kept groups are not part of the dump
         else if (keyword == "modelspace") {
             mBlock = mImpl.modelSpace;
             ok = true;

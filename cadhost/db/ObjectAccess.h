@@ -4,6 +4,7 @@
 // and close takes. Not for plug-ins.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ class AcDbXrecord;
 
 namespace cadhost {
 
+struct KeptFileParts;
 class SymbolIndex;
 class SubentityList;
 class DictionaryIndex;
@@ -62,6 +64,9 @@ struct DatabaseImpl {
     std::uint64_t clayer = 0;
     double textsize = 2.5;
     std::string fileName;
+    // What the drawing's file held that the host does not model (null for
+    // a drawing that was not read from a drawing exchange file).
+    std::shared_ptr<KeptFileParts> kept;
     int openObjects = 0;  // objects open for read or write
     bool destroying = false;
 };

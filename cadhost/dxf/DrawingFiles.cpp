@@ -62,16 +62,9 @@ bool openDrawingFile(Host& host, const std::string& path, std::string& message)
             message = result.error;
             return false;
         }
+        // What the host does not model is kept, so the drawing keeps its
+        // file name and a save writes it back.
         drawing = std::move(result.drawing);
-        if (result.skipped > 0) {
-            // A save would drop what was not read: the drawing keeps no file
-            // name, so SAVE asks for one instead of writing over the file.
-            message = "Warnung: " + std::to_string(result.skipped) +
-                      " Objekte nicht unterstützter Art wurden nicht gelesen; " + path +
-                      " wird beim Speichern nicht überschrieben.";
-            host.replaceDrawing(std::move(drawing));
-            return true;
-        }
     }
     host.replaceDrawing(std::move(drawing), path);
     return true;

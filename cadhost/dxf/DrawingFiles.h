@@ -21,9 +21,8 @@ std::string drawingName(const Host& host);
 // Reads the file (a drawing exchange file, or the host's text dump) into a
 // new drawing that replaces the host's. False with the message for the user
 // ("Dateiformat nicht unterstützt: …", "DXF-Fehler in Zeile …: …", "Kann …
-// nicht öffnen") and the open drawing untouched. True with a warning in
-// message when the file holds kinds the host does not read: the drawing then
-// has no file name, so that saving cannot write over the file with less.
+// nicht öffnen") and the open drawing untouched. Entities and objects the
+// host does not model are kept and written back by a save.
 bool openDrawingFile(Host& host, const std::string& path, std::string& message);
 
 // Writes the drawing as a drawing exchange file. False with "Kann … nicht

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbxrecrd.h"
+#include "cadhost/db/KeptFileParts.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
 #include "cadhost/dxf/DxfTokenizer.h"
@@ -127,7 +129,8 @@ class DxfReader
 {
 public:
     explicit DxfReader(std::string_view text)
-        : mTokens(text), mDb(std::make_unique<AcDbDatabase>()), mImpl(ObjectAccess::impl(*mDb))
+        : mTokens(text), mDb(std::make_unique<AcDbDatabase>()), mImpl(ObjectAccess::impl(*mDb)),
+          mKept(std::make_shared<KeptFileParts>())
     {
         for (const AcDbObject* o : mImpl.objects)
             mUsedHandles.insert(o->handle().value());
@@ -141,8 +144,9 @@ public:
             return result;
         }
         result.status = DxfReadResult::kOk;
+        if (!mKept->empty())
+            mImpl.kept = mKept;
         result.drawing = std::move(mDb);
-        result.skipped = mSkipped;
         return result;
     }
 
@@ -182,6 +186,26 @@ private:
         }
     }
 
+    // Calls handle(groups) for each object up to the end marker (a type
+    // group); the marker's own groups stay unread.
+    template <class F>
+    bool eachObjectUntil(std::string_view end, F handle)
+    {
+        DxfGroup g;
+        Groups gs;
+        while (next(g)) {
+            if (g.code != 0)
+                return fail("Gruppe 0 erwartet", g.line);
+            if (g.value == end)
+                return true;
+            if (g.value == "EOF" || (end != "ENDSEC" && g.value == "ENDSEC"))
+                return fail(std::string(end) + " fehlt", g.line);
+            if (!collect(g, gs) || !handle(gs))
+                return false;
+        }
+        return false;
+    }
+
     bool sections()
     {
         DxfGroup g;
@@ -216,21 +240,39 @@ private:
             else if (name.value == "ENTITIES")
                 ok = entitiesUntil("ENDSEC", mImpl.modelSpace);
             else if (name.value == "OBJECTS")
-                ok = objects();
-            else
-                ok = skipSection();
+                ok = eachObjectUntil("ENDSEC", [&](const Groups& gs) { return object(gs); });
+            else if (name.value == "CLASSES")
+                ok = keepSection(mKept->classes);
+            else {
+                mKept->sections.emplace_back(std::string(name.value), KeptGroups());
+                ok = keepSection(mKept->sections.back().second);
+            }
             if (!ok)
                 return false;
         }
     }
 
-    bool skipSection()
+    // The groups of a section the host does not read, kept as they are.
+    bool keepSection(KeptGroups& kept)
     {
         DxfGroup g;
-        while (next(g))
+        while (next(g)) {
             if (g.code == 0 && g.value == "ENDSEC")
                 return true;
+            kept.push_back({g.code, keptValue(g)});
+        }
         return false;
+    }
+
+    // A value kept without being read: as it stands, from the code page to
+    // UTF-8 in older files (the file written is UTF-8).
+    std::string keptValue(const DxfGroup& g)
+    {
+        const bool ascii = std::all_of(g.value.begin(), g.value.end(), [](char c) { return (c & 0x80) == 0; });
+        std::string out;
+        if (ascii || !beforeRelease2007() || !openCodePage(g) || !mCodePage.convert(g.value, out))
+            out.assign(g.value);
+        return out;
     }
 
     // ---- header ----
@@ -244,6 +286,12 @@ private:
                 return g.value == "ENDSEC" || fail("ENDSEC erwartet", g.line);
             if (g.code == 9) {
                 variable = g.value;
+                if (!isReadVariable(variable))
+                    mKept->headerVariables.push_back({9, std::string(variable)});
+                continue;
+            }
+            if (!isReadVariable(variable)) {
+                mKept->headerVariables.push_back({g.code, keptValue(g)});
                 continue;
             }
             if (variable == "$ACADVER")
@@ -262,17 +310,30 @@ private:
         return false;
     }
 
+    // The variables the host reads (or writes itself); all others are kept.
+    static bool isReadVariable(std::string_view name)
+    {
+        return name == "$ACADVER" || name == "$DWGCODEPAGE" || name == "$HANDSEED" || name == "$TEXTSIZE" ||
+               name == "$CLAYER" || name == "$UCSORG" || name == "$UCSXDIR" || name == "$UCSYDIR";
+    }
+
     bool beforeRelease2007() const { return !mVersion.empty() && mVersion < "AC1021"; }
+
+    bool openCodePage(const DxfGroup& g)
+    {
+        if (!mCodePageOpen) {
+            mCodePageOpen = true;
+            mCodePageOk = mCodePage.open(mCodePageName.empty() ? "ANSI_1252" : mCodePageName);
+        }
+        return mCodePageOk || fail("unbekannte Codeseite " + mCodePageName, g.line);
+    }
 
     // A text value as UTF-8: decoded by the code page in older files, "^J"
     // control characters and "\U+XXXX" escapes replaced.
     bool decode(const DxfGroup& g, std::string& out)
     {
-        if (beforeRelease2007() && !mCodePageOpen) {
-            mCodePageOpen = true;
-            if (!mCodePage.open(mCodePageName.empty() ? "ANSI_1252" : mCodePageName))
-                return fail("unbekannte Codeseite " + mCodePageName, g.line);
-        }
+        if (beforeRelease2007() && !openCodePage(g))
+            return false;
         std::string raw;
         if (beforeRelease2007()) {
             if (!mCodePage.convert(g.value, raw))
@@ -382,41 +443,64 @@ private:
 
     bool tables()
     {
-        DxfGroup g;
-        while (next(g)) {
-            if (g.code != 0)
-                return fail("Gruppe 0 erwartet", g.line);
-            if (g.value == "ENDSEC")
-                return true;
-            if (g.value != "TABLE")
-                return fail("TABLE erwartet", g.line);
-            if (!table())
-                return false;
-        }
-        return false;
+        return eachObjectUntil("ENDSEC", [&](const Groups& head) {
+            if (head.list.front().value != "TABLE")
+                return fail("TABLE erwartet", head.list.front().line);
+            const std::string_view name = head.text(2);
+            const bool modelled =
+                name == "LTYPE" || name == "LAYER" || name == "STYLE" || name == "APPID" || name == "BLOCK_RECORD";
+            const bool ok = modelled ? eachObjectUntil("ENDTAB", [&](const Groups& gs) { return tableRecord(gs); })
+                                     : keptTable(head);
+            return ok && skipGroups();  // the end marker's own groups
+        });
     }
 
-    bool table()
+    // A table the host has no class for: head and records kept as they are.
+    bool keptTable(const Groups& head)
     {
-        DxfGroup head;
-        head.code = 0;
-        head.value = "TABLE";
-        Groups tableGroups;
-        if (!collect(head, tableGroups))
+        KeptTable table;
+        table.name = std::string(head.text(2));
+        OpaqueObject* headObject = nullptr;
+        if (!addKept(head, 0, headObject))
             return false;
-        DxfGroup g;
-        Groups record;
-        while (next(g)) {
-            if (g.code != 0)
-                return fail("Gruppe 0 erwartet", g.line);
-            if (g.value == "ENDTAB")
+        table.head = ObjectAccess::id(*headObject);
+        headObject->close();
+        const bool ok = eachObjectUntil("ENDTAB", [&](const Groups& gs) {
+            // The active viewport is the editor's; a save writes its own.
+            if (table.name == "VPORT" && gs.text(2) == "*Active")
                 return true;
-            if (g.value == "ENDSEC")
-                return fail("ENDTAB fehlt", g.line);
-            if (!collect(g, record) || !tableRecord(g.value, record))
+            OpaqueObject* record = nullptr;
+            if (!addKept(gs, table.head, record))
                 return false;
-        }
-        return false;
+            table.records.push_back(ObjectAccess::id(*record));
+            record->close();
+            return true;
+        });
+        mKept->tables.push_back(std::move(table));
+        return ok;
+    }
+
+    // The groups after the type group, kept as they are.
+    KeptObject keptObject(const Groups& gs)
+    {
+        KeptObject kept;
+        kept.type = std::string(gs.list.front().value);
+        // Dimension styles carry their handle in group 105.
+        kept.handleCode = kept.type == "DIMSTYLE" ? 105 : 5;
+        kept.groups.reserve(gs.list.size() - 1);
+        for (std::size_t i = 1; i < gs.list.size(); ++i)
+            kept.groups.push_back({gs.list[i].code, keptValue(gs.list[i])});
+        return kept;
+    }
+
+    // Adds an opaque object of the groups; it is left open for write.
+    bool addKept(const Groups& gs, std::uint64_t owner, OpaqueObject*& o)
+    {
+        o = new OpaqueObject(keptObject(gs));
+        if (!add(o, owner, gs, o->kept().handleCode))
+            return false;
+        mKeptIds.push_back(ObjectAccess::id(*o));
+        return true;
     }
 
     template <class Record>
@@ -454,8 +538,9 @@ private:
         return created;
     }
 
-    bool tableRecord(std::string_view type, const Groups& gs)
+    bool tableRecord(const Groups& gs)
     {
+        const std::string_view type = gs.list.front().value;
         AcDbSymbolTableRecord* r = nullptr;
         bool ok = true;
         if (type == "LTYPE")
@@ -473,12 +558,32 @@ private:
             r = block;
             ok = block && previewIcon(*block, gs);
         } else
-            return true;  // viewports, views, dimension styles: not modelled
+            return fail("unerwarteter Eintrag " + std::string(type), gs.list.front().line);
         if (!r)
             return false;
+        keepRecordDetails(type, ObjectAccess::id(*r), gs);
         ok = ok && extras(*r, gs);
         r->close();
         return ok;
+    }
+
+    // The groups of a record the host does not model: all but the common
+    // ones, the name, extended data and, of layers, their state.
+    void keepRecordDetails(std::string_view type, std::uint64_t id, const Groups& gs)
+    {
+        KeptGroups details;
+        for (std::size_t i = 1; i < gs.list.size(); ++i) {
+            const int code = gs.list[i].code;
+            const bool common = code == 5 || code == 102 || code == 330 || code == 360 || code == 100 ||
+                                code == 2 || code >= 1000;
+            const bool modelled = (type == "LAYER" && (code == 70 || code == 62 || code == 420 || code == 6 ||
+                                                       code == 290)) ||
+                                  (type == "BLOCK_RECORD" && code == 310);
+            if (!common && !modelled)
+                details.push_back({code, keptValue(gs.list[i])});
+        }
+        if (!details.empty())
+            mKept->recordDetails[id] = std::move(details);
     }
 
     bool layerState(AcDbLayerTableRecord& layer, const Groups& gs)
@@ -542,49 +647,48 @@ private:
 
     bool blocks()
     {
-        DxfGroup g;
-        Groups gs;
-        while (next(g)) {
-            if (g.code != 0)
-                return fail("Gruppe 0 erwartet", g.line);
-            if (g.value == "ENDSEC")
-                return true;
-            if (g.value != "BLOCK")
-                return fail("BLOCK erwartet", g.line);
-            if (!collect(g, gs))
+        return eachObjectUntil("ENDSEC", [&](const Groups& gs) { return block(gs); });
+    }
+
+    bool block(const Groups& gs)
+    {
+        const int line = gs.list.front().line;
+        if (gs.list.front().value != "BLOCK")
+            return fail("BLOCK erwartet", line);
+        std::string name;
+        if (!text(gs, 2, name))
+            return false;
+        if (name.empty())
+            return fail("Blockname fehlt", line);
+        // Older files have no block records: the block makes its own.
+        auto* table = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.blockTable));
+        AcDbObjectId id;
+        if (table->getAt(name.c_str(), id) != Acad::eOk) {
+            auto* block = new AcDbBlockTableRecord();
+            ObjectAccess::recordNameRef(*block) = name;
+            if (!add(block, mImpl.blockTable, Groups()))
                 return false;
-            std::string name;
-            if (!text(gs, 2, name))
-                return false;
-            if (name.empty())
-                return fail("Blockname fehlt", g.line);
-            // Older files have no block records: the block makes its own.
-            auto* table = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.blockTable));
-            AcDbObjectId id;
-            if (table->getAt(name.c_str(), id) != Acad::eOk) {
-                auto* block = new AcDbBlockTableRecord();
-                ObjectAccess::recordNameRef(*block) = name;
-                Groups none;
-                if (!add(block, mImpl.blockTable, none))
-                    return false;
-                ObjectAccess::tableAdded(*table, *block);
-                id.setFromOldId(static_cast<Adesk::IntDbId>(ObjectAccess::id(*block)));
-                block->close();
-            }
-            AcDbBlockTableRecord* block = nullptr;
-            AcGePoint3d origin;
-            if (!point(gs, 10, origin))
-                return false;
-            if (acdbOpenObject(block, id, AcDb::kForWrite) == Acad::eOk) {
-                block->setOrigin(origin);
-                block->close();
-            }
-            if (!entitiesUntil("ENDBLK", static_cast<std::uint64_t>(id.asOldId())))
-                return false;
-            if (!skipGroups())  // the end marker's own groups
-                return false;
+            ObjectAccess::tableAdded(*table, *block);
+            id.setFromOldId(static_cast<Adesk::IntDbId>(ObjectAccess::id(*block)));
+            block->close();
         }
-        return false;
+        AcDbBlockTableRecord* block = nullptr;
+        AcGePoint3d origin;
+        if (!point(gs, 10, origin))
+            return false;
+        if (acdbOpenObject(block, id, AcDb::kForWrite) == Acad::eOk) {
+            block->setOrigin(origin);
+            block->close();
+        }
+        // Flags, external reference path and description are kept.
+        KeptGroups details;
+        for (const DxfGroup& g : gs.list)
+            if (g.code == 70 || g.code == 1 || g.code == 4)
+                details.push_back({g.code, keptValue(g)});
+        if (!details.empty())
+            mKept->blockDetails[static_cast<std::uint64_t>(id.asOldId())] = std::move(details);
+        return entitiesUntil("ENDBLK", static_cast<std::uint64_t>(id.asOldId())) &&
+               skipGroups();  // the end marker's own groups
     }
 
     // Passes over the groups up to the next type group.
@@ -598,19 +702,7 @@ private:
 
     bool entitiesUntil(std::string_view end, std::uint64_t blockId)
     {
-        DxfGroup g;
-        Groups gs;
-        while (next(g)) {
-            if (g.code != 0)
-                return fail("Gruppe 0 erwartet", g.line);
-            if (g.value == end)
-                return true;
-            if (g.value == "ENDSEC" || g.value == "EOF")
-                return fail(std::string(end) + " fehlt", g.line);
-            if (!collect(g, gs) || !entity(gs, blockId))
-                return false;
-        }
-        return false;
+        return eachObjectUntil(end, [&](const Groups& gs) { return entity(gs, blockId); });
     }
 
     bool entity(const Groups& gs, std::uint64_t blockId)
@@ -620,10 +712,9 @@ private:
             delete e;
             return false;
         }
-        if (!e) {
-            ++mSkipped;
-            return true;
-        }
+        const bool opaque = !e;
+        if (opaque)
+            e = new OpaqueEntity(keptObject(gs));
         long long paper = 0;
         if (!integer(gs, 67, paper))
             return false;
@@ -634,7 +725,14 @@ private:
             return false;
         ObjectAccess::blockEntities(*AcDbBlockTableRecord::cast(ObjectAccess::find(blockId)))
             .push_back(ObjectAccess::id(*e));
-        const bool ok = entityProperties(*e, gs) && extras(*e, gs);
+        bool ok;
+        if (opaque) {
+            // Kept as it is; its layer is known so that layer changes see it.
+            mKeptIds.push_back(ObjectAccess::id(*e));
+            std::string layer;
+            ok = text(gs, 8, layer) && (layer.empty() || setLayer(*e, layer)) && extensionDictionary(*e, gs);
+        } else
+            ok = entityProperties(*e, gs) && extras(*e, gs);
         e->close();
         return ok;
     }
@@ -646,17 +744,8 @@ private:
         if (!text(gs, 8, layer) || !text(gs, 6, ltype) || !integer(gs, 62, colour, -256, 257) ||
             !integer(gs, 420, rgb, 0, 0xFFFFFF) || !integer(gs, 60, invisible))
             return false;
-        if (!layer.empty() && e.setLayer(layer.c_str()) != Acad::eOk) {
-            // A layer the table lacks: made as the format's readers do.
-            AcDbLayerTable* table = nullptr;
-            mDb->getLayerTable(table, AcDb::kForWrite);
-            auto* record = new AcDbLayerTableRecord();
-            record->setName(layer.c_str());
-            table->add(record);
-            record->close();
-            table->close();
-            e.setLayer(layer.c_str());
-        }
+        if (!layer.empty())
+            setLayer(e, layer);
         if (!ltype.empty() && e.setLinetype(ltype.c_str()) != Acad::eOk)
             return fail("unbekannter Linientyp \"" + ltype + "\"", gs.list.front().line);
         AcCmColor c;
@@ -668,6 +757,22 @@ private:
         e.setColor(c);
         if (invisible)
             e.setVisibility(AcDb::kInvisible);
+        return true;
+    }
+
+    bool setLayer(AcDbEntity& e, const std::string& layer)
+    {
+        if (e.setLayer(layer.c_str()) != Acad::eOk) {
+            // A layer the table lacks: made as the format's readers do.
+            AcDbLayerTable* table = nullptr;
+            mDb->getLayerTable(table, AcDb::kForWrite);
+            auto* record = new AcDbLayerTableRecord();
+            record->setName(layer.c_str());
+            table->add(record);
+            record->close();
+            table->close();
+            e.setLayer(layer.c_str());
+        }
         return true;
     }
 
@@ -893,6 +998,22 @@ private:
     // Extension dictionary reference and extended data of an object.
     bool extras(AcDbObject& o, const Groups& gs)
     {
+        if (!extensionDictionary(o, gs))
+            return false;
+        const DxfGroup* first = gs.find(1001);
+        if (!first)
+            return true;
+        resbuf* chain = nullptr;
+        if (!chainOf(gs, static_cast<std::size_t>(first - gs.list.data()), gs.list.size(), chain))
+            return false;
+        const Acad::ErrorStatus es = o.setXData(chain);
+        acutRelRb(chain);
+        return es == Acad::eOk || fail("erweiterte Daten abgelehnt", first->line);
+    }
+
+    // The object's extension dictionary, linked once all objects are read.
+    bool extensionDictionary(AcDbObject& o, const Groups& gs)
+    {
         bool inXDict = false;
         for (const DxfGroup& g : gs.list) {
             if (g.code == 102)
@@ -904,15 +1025,7 @@ private:
                 mExtDicts.emplace_back(ObjectAccess::id(o), handle);
             }
         }
-        const DxfGroup* first = gs.find(1001);
-        if (!first)
-            return true;
-        resbuf* chain = nullptr;
-        if (!chainOf(gs, static_cast<std::size_t>(first - gs.list.data()), gs.list.size(), chain))
-            return false;
-        const Acad::ErrorStatus es = o.setXData(chain);
-        acutRelRb(chain);
-        return es == Acad::eOk || fail("erweiterte Daten abgelehnt", first->line);
+        return true;
     }
 
     // Result buffers of groups [begin, end); points take their three groups.
@@ -991,27 +1104,17 @@ private:
 
     // ---- objects ----
 
-    bool objects()
-    {
-        DxfGroup g;
-        Groups gs;
-        while (next(g)) {
-            if (g.code != 0)
-                return fail("Gruppe 0 erwartet", g.line);
-            if (g.value == "ENDSEC")
-                return true;
-            if (!collect(g, gs) || !object(gs))
-                return false;
-        }
-        return false;
-    }
-
     bool object(const Groups& gs)
     {
         const std::string_view type = gs.list.front().value;
-        std::uint64_t handle = 0;
+        std::uint64_t handle = 0, owner = 0;
         if (const DxfGroup* h = gs.find(5); h && !handleValue(*h, handle))
             return false;
+        if (const DxfGroup* h = gs.find(330); h && !handleValue(*h, owner))
+            return false;
+        // The owner named by the object itself, for owners that are not
+        // dictionaries (their entries say it for theirs).
+        mOwners.emplace_back(handle, owner);
         AcDbObject* o = nullptr;
         if (type == "DICTIONARY") {
             // The first dictionary is the drawing's named-objects dictionary.
@@ -1063,8 +1166,12 @@ private:
             }
             ObjectAccess::xrecordChain(*record) = chain;
         } else {
-            ++mSkipped;
-            return true;
+            OpaqueObject* kept = nullptr;
+            if (!addKept(gs, 0, kept))
+                return false;
+            const bool ok = extensionDictionary(*kept, gs);
+            kept->close();
+            return ok;
         }
         const bool ok = extras(*o, gs);
         o->close();
@@ -1084,6 +1191,10 @@ private:
                 return fail("Eintrag \"" + e.key + "\" zweimal", e.line);
             ObjectAccess::setOwner(*ObjectAccess::find(child), e.dict);
         }
+        for (const auto& [handle, owner] : mOwners)
+            if (AcDbObject* o = ObjectAccess::find(idOf(handle)); o && !ObjectAccess::owner(*o) && idOf(owner) &&
+                                                                  o != ObjectAccess::find(mImpl.namedObjects))
+                ObjectAccess::setOwner(*o, idOf(owner));
         for (const auto& [objectId, dictHandle] : mExtDicts) {
             const std::uint64_t dict = idOf(dictHandle);
             if (AcDbObject* d = ObjectAccess::find(dict); d && AcDbDictionary::cast(d)) {
@@ -1094,8 +1205,13 @@ private:
         auto* linetypes = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.linetypeTable));
         for (const auto& [layerId, name] : mLayerLinetypes) {
             AcDbObjectId ltype;
-            if (linetypes->getAt(name.c_str(), ltype) == Acad::eOk)
-                AcDbLayerTableRecord::cast(ObjectAccess::find(layerId))->setLinetypeObjectId(ltype);
+            AcDbLayerTableRecord* layer = nullptr;
+            if (linetypes->getAt(name.c_str(), ltype) == Acad::eOk &&
+                acdbOpenObject(layer, AcDbObjectId().setFromOldId(static_cast<Adesk::IntDbId>(layerId)),
+                               AcDb::kForWrite) == Acad::eOk) {
+                layer->setLinetypeObjectId(ltype);
+                layer->close();
+            }
         }
         std::string clayer;
         if (mClayer.line && !decode(mClayer, clayer))
@@ -1106,11 +1222,35 @@ private:
             if (layers->getAt(clayer.c_str(), id) == Acad::eOk)
                 mImpl.clayer = static_cast<std::uint64_t>(id.asOldId());
         }
+        // Kept groups name objects by their handles in the file; an object
+        // that got a fresh handle is named by that.
+        for (const std::uint64_t id : mKeptIds)
+            remapReferences(keptOf(ObjectAccess::find(id))->groups);
+        for (auto* details : {&mKept->recordDetails, &mKept->blockDetails})
+            for (auto& [id, groups] : *details)
+                remapReferences(groups);
+        remapReferences(mKept->headerVariables);
         // Nothing made later may take a handle the file used.
         for (const auto& entry : mByHandle)
             mImpl.handseed = std::max(mImpl.handseed, entry.first + 1);
         mImpl.handseed = std::max(mImpl.handseed, mHandseed);
         return true;
+    }
+
+    void remapReferences(KeptGroups& groups) const
+    {
+        for (KeptGroup& g : groups) {
+            if (!isHandleReference(g.code))
+                continue;
+            std::uint64_t handle = 0;
+            const char* end = g.value.data() + g.value.size();
+            const auto [ptr, ec] = std::from_chars(g.value.data(), end, handle, 16);
+            if (ec != std::errc() || ptr != end || handle == 0)
+                continue;
+            const AcDbObject* o = ObjectAccess::find(idOf(handle));
+            if (o && o->handle().value() != handle)
+                g.value = ObjectAccess::hex(o->handle().value());
+        }
     }
 
     struct Entry {
@@ -1128,12 +1268,14 @@ private:
     std::string mVersion, mCodePageName;
     DxfGroup mClayer;
     CodePage mCodePage;
-    bool mCodePageOpen = false;
+    bool mCodePageOpen = false, mCodePageOk = false;
     std::uint64_t mHandseed = 0;
     bool mSawRoot = false, mSawEof = false;
-    int mSkipped = 0;
+    std::shared_ptr<KeptFileParts> mKept;
+    std::vector<std::uint64_t> mKeptIds;  // opaque entities and objects
     std::vector<Entry> mEntries;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mExtDicts;   // object id, dictionary handle
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> mOwners;     // object handle, owner handle
     std::vector<std::pair<resbuf*, std::uint64_t>> mReferences;       // groups naming objects
     std::vector<std::pair<std::uint64_t, std::string>> mLayerLinetypes;  // layer id, linetype name
     std::string mError;

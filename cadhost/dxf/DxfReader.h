@@ -3,7 +3,9 @@
 // drawing. Files before release 2007 are decoded by their $DWGCODEPAGE
 // (ANSI_1252 when there is none); "\U+XXXX" escapes become their
 // characters. Binary files and DWG drawings are refused. A broken file
-// gives no drawing and an error with the line of the trouble.
+// gives no drawing and an error with the line of the trouble. What the host
+// does not model (unknown entities and objects, tables, classes, header
+// variables, record details) is kept as it was read (KeptFileParts.h).
 
 #include <memory>
 #include <string>
@@ -19,8 +21,6 @@ struct DxfReadResult {
     std::unique_ptr<AcDbDatabase> drawing;
     // For kBroken: "DXF-Fehler in Zeile 12: reason".
     std::string error;
-    // Entities and objects of kinds the host does not model, left out.
-    int skipped = 0;
 };
 
 DxfReadResult readDxf(std::string_view text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 #include <vector>
 
 #include "cadhost/arx/acutads.h"
@@ -13,6 +14,7 @@
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbxrecrd.h"
+#include "cadhost/db/KeptFileParts.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
 #include "cadhost/dxf/DxfTokenizer.h"
@@ -70,6 +72,18 @@ public:
         real(code + 20, p.z);
     }
     void handle(int code, std::uint64_t value) { text(code, ObjectAccess::hex(value)); }
+    // A kept value, written as it was read.
+    void raw(int code, std::string_view value)
+    {
+        codeLine(code);
+        mOut += value;
+        mOut += '\n';
+    }
+    void raw(const KeptGroups& groups)
+    {
+        for (const KeptGroup& g : groups)
+            raw(g.code, g.value);
+    }
     void binary(int code, const unsigned char* bytes, std::size_t size)
     {
         // At most 127 bytes a line, as other readers expect.
@@ -104,7 +118,9 @@ private:
 class DxfWriter
 {
 public:
-    explicit DxfWriter(const AcDbDatabase& db) : mDb(db), mImpl(ObjectAccess::impl(db)), mNextHandle(mImpl.handseed)
+    explicit DxfWriter(const AcDbDatabase& db)
+        : mDb(db), mImpl(ObjectAccess::impl(db)), mKept(mImpl.kept ? *mImpl.kept : mNone),
+          mNextHandle(mImpl.handseed)
     {
         // Handles of the parts of the file the drawing does not model (the
         // viewport table, block begin and end markers), above the drawing's.
@@ -122,8 +138,10 @@ public:
         blocks(body);
         entitiesSection(body);
         objects(body);
+        keptSections(body);
         GroupOut head;
         header(head);
+        classes(head);
         head.str() += body.str();
         head.text(0, "EOF");
         return {std::move(head.str()), mUnwritten};
@@ -162,7 +180,79 @@ private:
         out.point(10, AcGePoint3d(1, 0, 0));
         out.text(9, "$UCSYDIR");
         out.point(10, AcGePoint3d(0, 1, 0));
+        out.raw(mKept.headerVariables);
         out.text(0, "ENDSEC");
+    }
+
+    void classes(GroupOut& out)
+    {
+        if (mKept.classes.empty())
+            return;
+        out.text(0, "SECTION");
+        out.text(2, "CLASSES");
+        out.raw(mKept.classes);
+        out.text(0, "ENDSEC");
+    }
+
+    // Sections the host does not read, after the objects as files have them.
+    void keptSections(GroupOut& out)
+    {
+        for (const auto& [name, groups] : mKept.sections) {
+            out.text(0, "SECTION");
+            out.text(2, name);
+            out.raw(groups);
+            out.text(0, "ENDSEC");
+        }
+    }
+
+    // A kept entity or object as it was read, with its handle of now.
+    void kept(GroupOut& out, const AcDbObject& o, const KeptObject& k)
+    {
+        out.raw(0, k.type);
+        const auto own = std::find_if(k.groups.begin(), k.groups.end(),
+                                      [&](const KeptGroup& g) { return g.code == k.handleCode; });
+        if (own == k.groups.end())
+            out.handle(k.handleCode, o.handle().value());
+        for (auto g = k.groups.begin(); g != k.groups.end(); ++g)
+            if (g == own)
+                out.handle(g->code, o.handle().value());
+            else
+                out.raw(g->code, g->value);
+    }
+
+    const KeptTable* keptTable(std::string_view name) const
+    {
+        for (const KeptTable& table : mKept.tables)
+            if (table.name == name)
+                return &table;
+        return nullptr;
+    }
+
+    void writeKeptTable(GroupOut& out, const KeptTable& table, void (DxfWriter::*firstRecord)(GroupOut&) = nullptr)
+    {
+        if (const AcDbObject* head = live(table.head))
+            kept(out, *head, *keptOf(head));
+        if (firstRecord)
+            (this->*firstRecord)(out);
+        for (const std::uint64_t id : table.records)
+            if (const AcDbObject* record = live(id))
+                kept(out, *record, *keptOf(record));
+        out.text(0, "ENDTAB");
+    }
+
+    // A table the host has no class for: as it was read, or empty.
+    void otherTable(GroupOut& out, const char* name, std::uint64_t handle)
+    {
+        if (const KeptTable* table = keptTable(name))
+            writeKeptTable(out, *table);
+        else
+            emptyTable(out, name, handle);
+    }
+
+    const KeptGroups* details(const std::unordered_map<std::uint64_t, KeptGroups>& map, const AcDbObject& o) const
+    {
+        const auto it = map.find(ObjectAccess::id(o));
+        return it == map.end() ? nullptr : &it->second;
     }
 
     // ---- tables ----
@@ -211,6 +301,10 @@ private:
         viewportTable(out);
         symbolTable(out, mImpl.linetypeTable, "LTYPE", [&](const AcDbSymbolTableRecord& r) {
             recordHead(out, "LTYPE", r, "AcDbLinetypeTableRecord");
+            if (const KeptGroups* pattern = details(mKept.recordDetails, r)) {
+                out.raw(*pattern);
+                return;
+            }
             out.integer(70, 0);
             out.text(3, "");
             out.integer(72, 65);
@@ -220,6 +314,10 @@ private:
         symbolTable(out, mImpl.layerTable, "LAYER", [&](const AcDbSymbolTableRecord& r) { layer(out, r); });
         symbolTable(out, mImpl.textStyleTable, "STYLE", [&](const AcDbSymbolTableRecord& r) {
             recordHead(out, "STYLE", r, "AcDbTextStyleTableRecord");
+            if (const KeptGroups* font = details(mKept.recordDetails, r)) {
+                out.raw(*font);
+                return;
+            }
             out.integer(70, 0);
             out.real(40, 0.0);
             out.real(41, 1.0);
@@ -229,16 +327,19 @@ private:
             out.text(3, "txt");
             out.text(4, "");
         });
-        emptyTable(out, "VIEW", mViewTable);
-        emptyTable(out, "UCS", mUcsTable);
+        otherTable(out, "VIEW", mViewTable);
+        otherTable(out, "UCS", mUcsTable);
         symbolTable(out, mImpl.regAppTable, "APPID", [&](const AcDbSymbolTableRecord& r) {
             recordHead(out, "APPID", r, "AcDbRegAppTableRecord");
-            out.integer(70, 0);
+            const KeptGroups* flags = details(mKept.recordDetails, r);
+            flags ? out.raw(*flags) : out.integer(70, 0);
         });
-        emptyTable(out, "DIMSTYLE", mDimStyleTable);
+        otherTable(out, "DIMSTYLE", mDimStyleTable);
         symbolTable(out, mImpl.blockTable, "BLOCK_RECORD", [&](const AcDbSymbolTableRecord& r) {
             recordHead(out, "BLOCK_RECORD", r, "AcDbBlockTableRecord");
-            out.handle(340, 0);
+            // The layout and flags as read; no layout otherwise.
+            const KeptGroups* layout = details(mKept.recordDetails, r);
+            layout ? out.raw(*layout) : out.handle(340, 0);
             const auto& block = static_cast<const AcDbBlockTableRecord&>(r);
             if (block.hasPreviewIcon()) {
                 AcDbBlockTableRecord::PreviewIcon icon;
@@ -247,6 +348,9 @@ private:
                 out.binary(310, bytes.data(), bytes.size());
             }
         });
+        for (const KeptTable& table : mKept.tables)
+            if (table.name != "VPORT" && table.name != "VIEW" && table.name != "UCS" && table.name != "DIMSTYLE")
+                writeKeptTable(out, table);
         out.text(0, "ENDSEC");
     }
 
@@ -282,11 +386,26 @@ private:
         out.text(6, ObjectAccess::recordName(idOf(layer.linetypeObjectId())));
         if (layer.VPDFLT())
             out.integer(290, 1);
+        if (const KeptGroups* more = details(mKept.recordDetails, layer))
+            out.raw(*more);
     }
 
+    // The viewport table: the file's (its head and named viewports) or a new
+    // one, with the active viewport.
     void viewportTable(GroupOut& out)
     {
+        if (const KeptTable* table = keptTable("VPORT")) {
+            mVportTable = handleOf(table->head);
+            writeKeptTable(out, *table, &DxfWriter::activeViewport);
+            return;
+        }
         tableHead(out, "VPORT", mVportTable, 1);
+        activeViewport(out);
+        out.text(0, "ENDTAB");
+    }
+
+    void activeViewport(GroupOut& out)
+    {
         out.text(0, "VPORT");
         out.handle(5, mVportActive);
         out.handle(330, mVportTable);
@@ -314,7 +433,6 @@ private:
         out.point(112, AcGePoint3d(0, 1, 0));
         out.integer(79, 0);
         out.real(146, 0.0);
-        out.text(0, "ENDTAB");
     }
 
     // ---- blocks and entities ----
@@ -333,10 +451,21 @@ private:
             out.text(8, "0");
             out.text(100, "AcDbBlockBegin");
             out.text(2, block.name());
-            out.integer(70, 0);
+            // Flags, external reference path and description as read.
+            const KeptGroups* more = details(mKept.blockDetails, block);
+            const auto value = [&](int code, std::string_view otherwise) {
+                if (more)
+                    for (const KeptGroup& g : *more)
+                        if (g.code == code)
+                            return std::string_view(g.value);
+                return otherwise;
+            };
+            out.raw(70, value(70, "0"));
             out.point(10, block.origin());
             out.text(3, block.name());
-            out.text(1, "");
+            out.raw(1, value(1, ""));
+            if (const std::string_view description = value(4, ""); !description.empty())
+                out.raw(4, description);
             // Model space entities go to the entities section.
             if (ObjectAccess::id(block) != mImpl.modelSpace)
                 entities(out, ObjectAccess::id(block));
@@ -454,6 +583,9 @@ private:
             out.real(41, s.sx), out.real(42, s.sy), out.real(43, s.sz);
             out.real(50, r->rotation() * kDegrees);
             out.point(210, r->normal().asPoint());
+        } else if (const KeptObject* k = keptOf(&e)) {
+            kept(out, e, *k);
+            return;  // its extended data is among its groups
         } else {
             ++mUnwritten;
             return;
@@ -588,7 +720,21 @@ private:
         std::sort(byHandle.begin(), byHandle.end());
         for (const auto& entry : byHandle)
             object(out, entry.second);
+        // Objects outside the dictionaries: kept ones and those they own.
+        for (const AcDbObject* o : mImpl.objects)
+            if (o && !o->isErased() && !mWritten.count(ObjectAccess::id(*o)) && !AcDbEntity::cast(o) &&
+                !inKeptTable(*o) && (keptOf(o) || keptOf(ObjectAccess::find(ObjectAccess::owner(*o)))))
+                object(out, ObjectAccess::id(*o));
         out.text(0, "ENDSEC");
+    }
+
+    bool inKeptTable(const AcDbObject& o) const
+    {
+        const std::uint64_t id = ObjectAccess::id(o);
+        for (const KeptTable& table : mKept.tables)
+            if (table.head == id || ObjectAccess::owner(o) == table.head)
+                return true;
+        return false;
     }
 
     void objectHead(GroupOut& out, const char* type, const AcDbObject& o, const char* subclass)
@@ -603,6 +749,8 @@ private:
     void object(GroupOut& out, std::uint64_t id)
     {
         const AcDbObject* o = live(id);
+        if (!o || !mWritten.insert(id).second)
+            return;
         if (const auto* dict = AcDbDictionary::cast(o)) {
             objectHead(out, "DICTIONARY", *dict, "AcDbDictionary");
             out.integer(281, 1);
@@ -625,12 +773,17 @@ private:
             groups(out, chain);
             acutRelRb(chain);
             xdata(out, *record);
-        } else if (o)
+        } else if (const KeptObject* k = keptOf(o))
+            kept(out, *o, *k);
+        else
             ++mUnwritten;
     }
 
     const AcDbDatabase& mDb;
     const DatabaseImpl& mImpl;
+    const KeptFileParts mNone;
+    const KeptFileParts& mKept;
+    std::unordered_set<std::uint64_t> mWritten;  // objects of the objects section
     std::uint64_t mNextHandle;
     std::uint64_t mVportTable = 0, mVportActive = 0, mViewTable = 0, mUcsTable = 0, mDimStyleTable = 0;
     int mUnwritten = 0;

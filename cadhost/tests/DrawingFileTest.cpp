@@ -115,21 +115,24 @@ TEST_F(DrawingFileTest, AFailedSaveKeepsTheOldFile)
     EXPECT_TRUE(t.host().fileName().empty());
 }
 
-TEST_F(DrawingFileTest, AFileWithKindsTheHostDoesNotReadIsNeverSavedOverWithLess)
+TEST_F(DrawingFileTest, AFileWithKindsTheHostDoesNotModelKeepsItsNameAndSavesThem)
 {
-    // The hand-made file holds an old-style polyline, which is not read.
-    const std::string original = path("r12.dxf");
-    fs::copy_file(CADHOST_TEST_DATA "/r12-hand-made.dxf", original);
-    const std::string before = read(original);
+    // The file holds a hatch, layouts and a dimension style: kept, so the
+    // drawing keeps the file's name and SAVE writes them back.
+    const std::string original = path("kept.dxf");
+    fs::copy_file(CADHOST_TEST_DATA "/kept-kinds.dxf", original);
     cadhost::TestHost t;
     ASSERT_TRUE(t.Run("OPEN\n@file " + original + "\n"));
-    EXPECT_NE(t.Transcript().find("Warnung: 3 Objekte nicht unterstützter Art wurden nicht gelesen"), std::string::npos)
-        << t.Transcript();
-    EXPECT_TRUE(t.host().fileName().empty());
-    // SAVE asks for a name, so the file read stays as it was.
-    ASSERT_TRUE(t.Run("SAVE\n@file " + path("copy.dxf") + "\n"));
-    EXPECT_EQ(read(original), before);
-    EXPECT_TRUE(fs::exists(path("copy.dxf")));
+    EXPECT_EQ(t.host().fileName(), original);
+    ASSERT_TRUE(t.Run("LINE\n0,0\n3,4\n\nSAVE\n"));
+    EXPECT_EQ(t.Transcript().find("Warnung"), std::string::npos) << t.Transcript();
+    const std::string saved = read(original);
+    EXPECT_TRUE(saved.starts_with("  0\nSECTION\n")) << saved.substr(0, 40);
+    for (const char* kept : {"HATCH\n  5\n2E\n", "LAYOUT\n  5\n22\n", "DIMSTYLE\n105\n27\n"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept;
+    ASSERT_TRUE(t.Run("OPEN\n@file " + original + "\n"));
+    EXPECT_NE(t.Dump().find("end=3,4,0"), std::string::npos) << t.Dump();
+    EXPECT_NE(t.Dump().find("OPAQUE HATCH 2E"), std::string::npos);
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ TEST_F(DxfReadTest, WrittenDrawingReadsBackToTheSameDump)
     const std::string text = cadhost::dxf::writeDxf(db()).text;
     const DxfReadResult result = readDxf(text);
     ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
-    EXPECT_EQ(result.skipped, 0);
     EXPECT_EQ(dumpWithoutSeed(*result.drawing), dumpWithoutSeed(db()));
     EXPECT_GE(seedOf(*result.drawing), seedOf(db()));
     // Written again, the read drawing reads back to the same dump once more.
@@ -64,8 +63,9 @@ TEST_F(DxfReadTest, HandMadeRelease12FileReadsWithItsCodePage)
     EXPECT_NE(dump.find("CIRCLE layer=\"0\" colour=BYLAYER center=5,5,0 radius=2.5"), std::string::npos);
     EXPECT_NE(dump.find("Straße Überhöhung"), std::string::npos) << dump;
     EXPECT_NE(dump.find("INSERT layer=\"0\""), std::string::npos);
-    // The old-style polyline with its vertex and end marker is not modelled yet.
-    EXPECT_EQ(result.skipped, 3);
+    // The old-style polyline with its vertex and end marker is kept as read.
+    EXPECT_NE(dump.find("OPAQUE POLYLINE"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("OPAQUE SEQEND"), std::string::npos) << dump;
 }
 
 TEST(DxfReadErrorTest, BrokenAndForeignFilesGiveTheirError)
