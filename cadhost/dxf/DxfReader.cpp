@@ -14,14 +14,17 @@
 #include "cadhost/arx/acutads.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
+#include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbxrecrd.h"
 #include "cadhost/db/KeptFileParts.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
+#include "cadhost/db/SubentityList.h"
 #include "cadhost/dxf/DxfTokenizer.h"
 
 namespace cadhost::dxf {
@@ -725,6 +728,11 @@ private:
             return false;
         ObjectAccess::blockEntities(*AcDbBlockTableRecord::cast(ObjectAccess::find(blockId)))
             .push_back(ObjectAccess::id(*e));
+        joinedVertices(*e);
+        if (mPendingStyle) {
+            mMlineStyles.emplace_back(ObjectAccess::id(*e), mPendingStyle);
+            mPendingStyle = 0;
+        }
         bool ok;
         if (opaque) {
             // Kept as it is; its layer is known so that layer changes see it.
@@ -850,8 +858,296 @@ private:
             return makeMText(gs, e);
         else if (type == "LWPOLYLINE")
             return makeLwPolyline(gs, e);
-        else if (type == "INSERT")
-            return makeInsert(gs, e);
+        else if (type == "INSERT") {
+            // Attributes follow a reference that has them: all kept as read.
+            long long attributes = 0;
+            return !integer(gs, 66, attributes) ? false : attributes == 1 || makeInsert(gs, e);
+        } else if (type == "POLYLINE")
+            return makePolyline(gs, e);
+        else if (type == "SPLINE")
+            return makeSpline(gs, e);
+        else if (type == "MLINE")
+            return makeMline(gs, e);
+        return true;
+    }
+
+    // The points of a run of groups code, code + 10, code + 20 (x, y, z).
+    bool pointsOf(const Groups& gs, int code, AcArray<AcGePoint3d>& points)
+    {
+        for (const DxfGroup& g : gs.list) {
+            if (g.code != code && g.code != code + 10 && g.code != code + 20)
+                continue;
+            double v = 0;
+            if (!realValue(g, v))
+                return false;
+            if (g.code == code)
+                points.append(AcGePoint3d(v, 0, 0));
+            else if (points.isEmpty())
+                return fail("Punkt fehlt", g.line);
+            else
+                (g.code == code + 10 ? points.last().y : points.last().z) = v;
+        }
+        return true;
+    }
+
+    // ---- polylines with vertices, splines, multilines ----
+
+    // An old-style polyline: its VERTEX groups follow, then SEQEND. A fitted
+    // curve or smoothed mesh with the vertices the fit generated is kept as
+    // it is, with its vertices (the host models only the control vertices).
+    bool makePolyline(const Groups& gs, AcDbEntity*& e)
+    {
+        const int line = gs.list.front().line;
+        long long flags = 0, m = 0, n = 0, mDensity = 0, nDensity = 0, smooth = 0;
+        double startWidth = 0, endWidth = 0;
+        AcGePoint3d origin;
+        AcGeVector3d normalVector;
+        if (!integer(gs, 70, flags) || !integer(gs, 71, m, 0, 32767) || !integer(gs, 72, n, 0, 32767) ||
+            !integer(gs, 73, mDensity, 0, 32767) || !integer(gs, 74, nDensity, 0, 32767) ||
+            !integer(gs, 75, smooth) || !point(gs, 10, origin) || !real(gs, 40, startWidth) ||
+            !real(gs, 41, endWidth) || !normal(gs, normalVector))
+            return false;
+        if (((flags & 6) || ((flags & 16) && smooth != 0)) && hasGeneratedVertices())
+            return true;
+        std::vector<Groups> vertices;
+        if (!vertexGroups(vertices, line))
+            return false;
+        if (flags & 64)
+            return makePolyFaceMesh(vertices, m, n, line, e);
+        if (flags & 16) {
+            if (m < 2 || n < 2 || static_cast<long long>(vertices.size()) != m * n)
+                return fail("Zahl der Stützpunkte passt nicht zu den Daten", line);
+            auto* mesh = new AcDbPolygonMesh();
+            e = mesh;
+            mesh->setMSize(static_cast<Adesk::Int16>(m));
+            mesh->setNSize(static_cast<Adesk::Int16>(n));
+            (flags & 1) ? mesh->makeMClosed() : mesh->makeMOpen();
+            (flags & 32) ? mesh->makeNClosed() : mesh->makeNOpen();
+            if (smooth == 5 || smooth == 6 || smooth == 8)
+                mesh->setPolyMeshType(static_cast<AcDb::PolyMeshType>(smooth));
+            if (mDensity > 0)
+                mesh->setMSurfaceDensity(static_cast<Adesk::Int16>(mDensity));
+            if (nDensity > 0)
+                mesh->setNSurfaceDensity(static_cast<Adesk::Int16>(nDensity));
+            return positionVertices<AcDbPolygonMeshVertex>(vertices, *mesh);
+        }
+        if (flags & 8) {
+            auto* p = new AcDb3dPolyline();
+            e = p;
+            p->setClosed(flags & 1);
+            if (flags & 4)
+                p->setPolyType(smooth == 5 ? AcDb::k3dQuadSplinePoly : AcDb::k3dCubicSplinePoly);
+            return positionVertices<AcDb3dPolylineVertex>(vertices, *p);
+        }
+        auto* p = new AcDb2dPolyline();
+        e = p;
+        (flags & 1) ? p->makeClosed() : p->makeOpen();
+        if (flags & 4)
+            p->setPolyType(smooth == 5 ? AcDb::k2dQuadSplinePoly : AcDb::k2dCubicSplinePoly);
+        else if (flags & 2)
+            p->setPolyType(AcDb::k2dFitCurvePoly);
+        p->setNormal(normalVector);
+        p->setElevation(origin.z);
+        for (const Groups& v : vertices) {
+            AcGePoint3d at;
+            double bulge = 0, start = startWidth, end = endWidth;
+            if (!point(v, 10, at) || !real(v, 42, bulge) || !real(v, 40, start) || !real(v, 41, end) ||
+                !presetVertex(v, new AcDb2dVertex(AcGePoint3d(at.x, at.y, 0), bulge, start, end), *p))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether the vertices ahead hold ones a fit generated (flags 1 or 8).
+    bool hasGeneratedVertices() const
+    {
+        DxfTokenizer ahead = mTokens;
+        DxfGroup g;
+        bool inVertex = false;
+        while (ahead.next(g)) {
+            if (g.code == 0) {
+                if (g.value != "VERTEX")
+                    return false;
+                inVertex = true;
+            } else if (inVertex && g.code == 70) {
+                long long flags = 0;
+                if (parseDxfInteger(g.value, flags) && (flags & 9))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The VERTEX objects after a polyline and its SEQEND.
+    bool vertexGroups(std::vector<Groups>& vertices, int line)
+    {
+        DxfGroup g;
+        while (mTokens.peek(g) && g.code == 0 && g.value == "VERTEX") {
+            mTokens.next(g);
+            vertices.emplace_back();
+            if (!collect(g, vertices.back()))
+                return false;
+        }
+        if (!mTokens.error().empty())
+            return fail(mTokens.error(), mTokens.errorLine());
+        if (!mTokens.peek(g) || g.code != 0 || g.value != "SEQEND")
+            return fail("SEQEND fehlt", line);
+        mTokens.next(g);
+        return skipGroups();
+    }
+
+    template <class Vertex, class Owner>
+    bool positionVertices(const std::vector<Groups>& vertices, Owner& owner)
+    {
+        for (const Groups& v : vertices) {
+            AcGePoint3d at;
+            if (!point(v, 10, at) || !presetVertex(v, new Vertex(at), owner))
+                return false;
+        }
+        return true;
+    }
+
+    bool makePolyFaceMesh(const std::vector<Groups>& vertices, long long vertexCount, long long faceCount, int line,
+                          AcDbEntity*& e)
+    {
+        auto* mesh = new AcDbPolyFaceMesh();
+        e = mesh;
+        long long positions = 0, faces = 0;
+        for (const Groups& v : vertices) {
+            long long flags = 0;
+            if (!integer(v, 70, flags))
+                return false;
+            if (flags & 64) {
+                AcGePoint3d at;
+                if (!point(v, 10, at) || !presetVertex(v, new AcDbPolyFaceMeshVertex(at), *mesh))
+                    return false;
+                ++positions;
+                continue;
+            }
+            long long index[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k)
+                if (!integer(v, 71 + k, index[k], -32767, 32767))
+                    return false;
+            ++faces;
+            if (!presetVertex(v,
+                              new AcDbFaceRecord(static_cast<Adesk::Int16>(index[0]), static_cast<Adesk::Int16>(index[1]),
+                                                 static_cast<Adesk::Int16>(index[2]), static_cast<Adesk::Int16>(index[3])),
+                              *mesh))
+                return false;
+        }
+        if ((vertexCount && vertexCount != positions) || (faceCount && faceCount != faces))
+            return fail("Zahl der Stützpunkte passt nicht zu den Daten", line);
+        // Faces name vertices by their number from 1 (negative: edge hidden).
+        for (const AcDbFaceRecord* face : mesh->faceRecords())
+            for (int k = 0; k < 4; ++k)
+                if (std::abs(face->rawIndex(k)) > positions)
+                    return fail("Fläche nennt einen fehlenden Stützpunkt", line);
+        return true;
+    }
+
+    // Hands the vertex to its non-resident owner with the file's handle,
+    // which it takes when the owner joins the drawing.
+    bool presetVertex(const Groups& v, AcDbEntity* vertex, AcDbEntity& owner)
+    {
+        std::uint64_t handle = 0;
+        if (const DxfGroup* h = v.find(5); h && !handleValue(*h, handle)) {
+            delete vertex;
+            return false;
+        }
+        if (handle != 0 && (mByHandle.count(handle) ||
+                            std::find(mPendingVertices.begin(), mPendingVertices.end(), handle) !=
+                                mPendingVertices.end())) {
+            delete vertex;
+            return fail("Handle " + ObjectAccess::hex(handle) + " doppelt", v.list.front().line);
+        }
+        if (handle != 0 && !mUsedHandles.count(handle))
+            ObjectAccess::presetHandle(*vertex, handle);
+        mPendingVertices.push_back(handle);
+        AcDbObjectId id;
+        auto& list = ObjectAccess::subentities(*dynamic_cast<AcDbSubentityOwner*>(&owner));
+        return list.append(owner, vertex, id) == Acad::eOk || fail("ungültiger Stützpunkt", v.list.front().line);
+    }
+
+    // The vertices of an entity that has just joined the drawing are known
+    // by their file handles.
+    void joinedVertices(AcDbEntity& e)
+    {
+        if (mPendingVertices.empty())
+            return;
+        const auto subs = ObjectAccess::subentities(*dynamic_cast<AcDbSubentityOwner*>(&e)).live();
+        for (std::size_t i = 0; i < subs.size() && i < mPendingVertices.size(); ++i) {
+            mUsedHandles.insert(subs[i]->handle().value());
+            if (mPendingVertices[i] != 0)
+                mByHandle[mPendingVertices[i]] = ObjectAccess::id(*subs[i]);
+        }
+        mPendingVertices.clear();
+    }
+
+    bool makeSpline(const Groups& gs, AcDbEntity*& e)
+    {
+        const int line = gs.list.front().line;
+        long long flags = 0, degree = 3, knotCount = 0, controlCount = 0, fitCount = 0;
+        if (!integer(gs, 70, flags) || !integer(gs, 71, degree, 1, 30) || !integer(gs, 72, knotCount, 0) ||
+            !integer(gs, 73, controlCount, 0) || !integer(gs, 74, fitCount, 0))
+            return false;
+        AcGeDoubleArray knots, weights;
+        AcArray<AcGePoint3d> control, fit;
+        for (const DxfGroup& g : gs.list) {
+            double v = 0;
+            if ((g.code == 40 || g.code == 41) && !realValue(g, v))
+                return false;
+            if (g.code == 40)
+                knots.append(v);
+            else if (g.code == 41)
+                weights.append(v);
+        }
+        if (!pointsOf(gs, 10, control) || !pointsOf(gs, 11, fit))
+            return false;
+        // The counts must match the data, and the knots the control points.
+        if (knots.length() != knotCount || control.length() != controlCount || fit.length() != fitCount ||
+            (!weights.isEmpty() && weights.length() != control.length()) ||
+            (!control.isEmpty() && knots.length() != control.length() + degree + 1) ||
+            (control.isEmpty() && fit.length() < 2))
+            return fail("ungültiger Spline", line);
+        for (int i = 1; i < knots.length(); ++i)
+            if (knots[i] < knots[i - 1])
+                return fail("ungültiger Spline", line);
+        if (control.isEmpty()) {
+            e = new AcDbSpline(fit, static_cast<int>(degree) + 1);
+            return true;
+        }
+        auto* spline = new AcDbSpline(static_cast<int>(degree), !weights.isEmpty(), false, false, control, knots,
+                                      weights);
+        e = spline;
+        for (const AcGePoint3d& p : fit)
+            ObjectAccess::splineFitPoints(*spline).push_back(p);
+        return true;
+    }
+
+    bool makeMline(const Groups& gs, AcDbEntity*& e)
+    {
+        const int line = gs.list.front().line;
+        long long justification = 1, flags = 0, count = 0;
+        double scale = 1;
+        AcGeVector3d n;
+        AcArray<AcGePoint3d> vertices;
+        std::uint64_t style = 0;
+        if (!integer(gs, 70, justification, 0, 2) || !integer(gs, 71, flags) || !integer(gs, 72, count, 0) ||
+            !real(gs, 40, scale) || !normal(gs, n) || !pointsOf(gs, 11, vertices))
+            return false;
+        if (const DxfGroup* h = gs.find(340); h && !handleValue(*h, style))
+            return false;
+        if (vertices.length() != count)
+            return fail("Zahl der Stützpunkte passt nicht zu den Daten", line);
+        auto* m = new AcDbMline();
+        e = m;
+        if (m->setScale(scale) != Acad::eOk || m->setNormal(n) != Acad::eOk)
+            return fail("ungültige Multilinie", line);
+        m->setJustification(static_cast<Mline::MlineJustification>(justification));
+        m->setClosedMline(flags & 2);
+        for (const AcGePoint3d& p : vertices)
+            m->appendSeg(p);
+        mPendingStyle = style;
         return true;
     }
 
@@ -1028,6 +1324,51 @@ private:
         return true;
     }
 
+    // Name and elements (offset 49, then its colour and linetype).
+    bool mlineStyle(AcDbMlineStyle& style, const Groups& gs)
+    {
+        std::string name, ltype;
+        if (!text(gs, 2, name))
+            return false;
+        style.setName(name.c_str());
+        struct Element {
+            double offset = 0;
+            AcCmColor colour;
+            AcDbObjectId linetype;
+        };
+        std::vector<Element> elements;
+        bool inElements = false;
+        for (const DxfGroup& g : gs.list) {
+            long long v = 0;
+            if (g.code == 49) {
+                inElements = true;
+                elements.emplace_back();
+                if (!realValue(g, elements.back().offset))
+                    return false;
+            } else if (inElements && g.code == 62) {
+                if (!intValue(g, v, 0, 256))
+                    return false;
+                elements.back().colour.setColorIndex(static_cast<Adesk::UInt16>(v));
+            } else if (inElements && g.code == 420) {
+                if (!intValue(g, v, 0, 0xFFFFFF))
+                    return false;
+                elements.back().colour.setRGB(static_cast<Adesk::UInt8>(v >> 16), static_cast<Adesk::UInt8>(v >> 8),
+                                              static_cast<Adesk::UInt8>(v));
+            } else if (inElements && g.code == 6) {
+                if (!decode(g, ltype))
+                    return false;
+                const auto* types = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.linetypeTable));
+                if (!sameName(ltype, "BYLAYER"))
+                    types->getAt(ltype.c_str(), elements.back().linetype);
+            }
+        }
+        for (const Element& element : elements) {
+            int index = 0;
+            style.addElement(index, element.offset, element.colour, element.linetype, false);
+        }
+        return true;
+    }
+
     // Result buffers of groups [begin, end); points take their three groups.
     bool chainOf(const Groups& gs, std::size_t begin, std::size_t end, resbuf*& chain)
     {
@@ -1148,6 +1489,15 @@ private:
                     key.clear();
                 }
             }
+        } else if (type == "MLINESTYLE") {
+            auto* style = new AcDbMlineStyle();
+            o = style;
+            if (!add(style, 0, gs))
+                return false;
+            if (!mlineStyle(*style, gs)) {
+                style->close();
+                return false;
+            }
         } else if (type == "XRECORD") {
             auto* record = new AcDbXrecord();
             o = record;
@@ -1191,6 +1541,9 @@ private:
                 return fail("Eintrag \"" + e.key + "\" zweimal", e.line);
             ObjectAccess::setOwner(*ObjectAccess::find(child), e.dict);
         }
+        for (const auto& [mlineId, styleHandle] : mMlineStyles)
+            if (AcDbMlineStyle::cast(ObjectAccess::find(idOf(styleHandle))))
+                ObjectAccess::setMlineStyleOf(*AcDbMline::cast(ObjectAccess::find(mlineId)), idOf(styleHandle));
         for (const auto& [handle, owner] : mOwners)
             if (AcDbObject* o = ObjectAccess::find(idOf(handle)); o && !ObjectAccess::owner(*o) && idOf(owner) &&
                                                                   o != ObjectAccess::find(mImpl.namedObjects))
@@ -1273,6 +1626,9 @@ private:
     bool mSawRoot = false, mSawEof = false;
     std::shared_ptr<KeptFileParts> mKept;
     std::vector<std::uint64_t> mKeptIds;  // opaque entities and objects
+    std::vector<std::uint64_t> mPendingVertices;  // file handles of the vertices of the entity being read
+    std::uint64_t mPendingStyle = 0;               // the style handle of the multiline being read
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> mMlineStyles;  // multiline id, style handle
     std::vector<Entry> mEntries;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mExtDicts;   // object id, dictionary handle
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mOwners;     // object handle, owner handle

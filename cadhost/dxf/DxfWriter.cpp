@@ -9,14 +9,17 @@
 #include "cadhost/arx/acutads.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
+#include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbxrecrd.h"
 #include "cadhost/db/KeptFileParts.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
+#include "cadhost/db/SubentityList.h"
 #include "cadhost/dxf/DxfTokenizer.h"
 
 namespace cadhost::dxf {
@@ -583,7 +586,14 @@ private:
             out.real(41, s.sx), out.real(42, s.sy), out.real(43, s.sz);
             out.real(50, r->rotation() * kDegrees);
             out.point(210, r->normal().asPoint());
-        } else if (const KeptObject* k = keptOf(&e)) {
+        } else if (dynamic_cast<const AcDbSubentityOwner*>(&e)) {
+            polyline(out, e);
+            return;  // extended data before the vertices
+        } else if (const auto* s = AcDbSpline::cast(&e))
+            spline(out, *s);
+        else if (const auto* ml = AcDbMline::cast(&e))
+            mline(out, *ml);
+        else if (const KeptObject* k = keptOf(&e)) {
             kept(out, e, *k);
             return;  // its extended data is among its groups
         } else {
@@ -591,6 +601,186 @@ private:
             return;
         }
         xdata(out, e);
+    }
+
+    // The old-style polyline kinds: the head, its vertices, the end marker.
+    void polyline(GroupOut& out, const AcDbEntity& e)
+    {
+        entityHead(out, "POLYLINE", e);
+        int flags = 0;
+        const char* vertexClass = "AcDb3dPolylineVertex";
+        int vertexFlags = 32;
+        std::vector<AcDbEntity*> subs;
+        if (const auto* p = AcDb2dPolyline::cast(&e)) {
+            out.text(100, "AcDb2dPolyline");
+            out.integer(66, 1);
+            out.point(10, AcGePoint3d(0, 0, p->elevation()));
+            static constexpr int kCurve[] = {0, 2, 4, 4};  // simple, fit, quadratic, cubic spline
+            flags = (p->isClosed() ? 1 : 0) | kCurve[p->polyType() & 3];
+            out.integer(70, flags);
+            out.real(40, p->defaultStartWidth());
+            out.real(41, p->defaultEndWidth());
+            if (p->polyType() >= AcDb::k2dQuadSplinePoly)
+                out.integer(75, p->polyType() == AcDb::k2dQuadSplinePoly ? 5 : 6);
+            out.point(210, p->normal().asPoint());
+            vertexClass = "AcDb2dVertex";
+            vertexFlags = p->polyType() >= AcDb::k2dQuadSplinePoly ? 16 : 0;  // control points of a spline
+            subs = ObjectAccess::subentities(*p).live();
+        } else if (const auto* p3 = AcDb3dPolyline::cast(&e)) {
+            out.text(100, "AcDb3dPolyline");
+            out.integer(66, 1);
+            out.point(10, AcGePoint3d(0, 0, 0));
+            out.integer(70, 8 | (p3->isClosed() ? 1 : 0) | (p3->polyType() != AcDb::k3dSimplePoly ? 4 : 0));
+            if (p3->polyType() != AcDb::k3dSimplePoly) {
+                out.integer(75, p3->polyType() == AcDb::k3dQuadSplinePoly ? 5 : 6);
+                vertexFlags |= 16;
+            }
+            subs = ObjectAccess::subentities(*p3).live();
+        } else if (const auto* m = AcDbPolygonMesh::cast(&e)) {
+            out.text(100, "AcDbPolygonMesh");
+            out.integer(66, 1);
+            out.point(10, AcGePoint3d(0, 0, 0));
+            out.integer(70, 16 | (m->isMClosed() ? 1 : 0) | (m->isNClosed() ? 32 : 0));
+            out.integer(71, m->mSize());
+            out.integer(72, m->nSize());
+            out.integer(73, m->mSurfaceDensity());
+            out.integer(74, m->nSurfaceDensity());
+            out.integer(75, m->polyMeshType());
+            vertexClass = "AcDbPolygonMeshVertex";
+            vertexFlags = m->polyMeshType() != AcDb::kSimpleMesh ? 64 | 16 : 64;
+            subs = ObjectAccess::subentities(*m).live();
+        } else if (const auto* f = AcDbPolyFaceMesh::cast(&e)) {
+            out.text(100, "AcDbPolyFaceMesh");
+            out.integer(66, 1);
+            out.point(10, AcGePoint3d(0, 0, 0));
+            out.integer(70, 64);
+            out.integer(71, f->numVertices());
+            out.integer(72, f->numFaces());
+            vertexClass = "AcDbPolyFaceMeshVertex";
+            vertexFlags = 192;
+            subs = ObjectAccess::subentities(*f).live();
+        }
+        xdata(out, e);
+        const std::string& layer = ObjectAccess::recordName(idOf(e.layerId()));
+        for (const AcDbEntity* sub : subs) {
+            out.text(0, "VERTEX");
+            out.handle(5, sub->handle().value());
+            out.handle(330, e.handle().value());
+            out.text(100, "AcDbEntity");
+            out.text(8, layer);
+            out.text(100, "AcDbVertex");
+            if (const auto* face = AcDbFaceRecord::cast(sub)) {
+                out.text(100, "AcDbFaceRecord");
+                out.point(10, AcGePoint3d(0, 0, 0));
+                out.integer(70, 128);
+                for (int k = 0; k < 4; ++k)
+                    out.integer(71 + k, face->rawIndex(k));
+                continue;
+            }
+            out.text(100, vertexClass);
+            if (const auto* v2 = AcDb2dVertex::cast(sub)) {
+                out.point(10, v2->position());
+                out.real(40, v2->startWidth());
+                out.real(41, v2->endWidth());
+                out.real(42, v2->bulge());
+            } else
+                out.point(10, static_cast<const AcDbPositionVertex*>(sub)->position());
+            out.integer(70, vertexFlags);
+        }
+        out.text(0, "SEQEND");
+        out.handle(5, mNextHandle++);
+        out.handle(330, e.handle().value());
+        out.text(100, "AcDbEntity");
+        out.text(8, layer);
+    }
+
+    void spline(GroupOut& out, const AcDbSpline& s)
+    {
+        entityHead(out, "SPLINE", s);
+        out.text(100, "AcDbSpline");
+        out.integer(70, (s.isClosed() ? 1 : 0) | (s.isRational() ? 4 : 0));
+        out.integer(71, s.degree());
+        out.integer(72, static_cast<long long>(s.knots().size()));
+        out.integer(73, s.numControlPoints());
+        out.integer(74, s.numFitPoints());
+        for (const double k : s.knots())
+            out.real(40, k);
+        for (const double w : s.weights())
+            out.real(41, w);
+        for (int i = 0; i < s.numControlPoints(); ++i) {
+            AcGePoint3d p;
+            s.getControlPointAt(i, p);
+            out.point(10, p);
+        }
+        for (int i = 0; i < s.numFitPoints(); ++i) {
+            AcGePoint3d p;
+            s.getFitPointAt(i, p);
+            out.point(11, p);
+        }
+    }
+
+    // A multiline: its vertices with the segment and mitre directions other
+    // programs draw it by, and each element's distance along the mitre.
+    void mline(GroupOut& out, const AcDbMline& m)
+    {
+        entityHead(out, "MLINE", m);
+        out.text(100, "AcDbMline");
+        const auto* style = AcDbMlineStyle::cast(live(idOf(m.style())));
+        out.text(2, style ? style->name() : "Standard");
+        out.handle(340, style ? style->handle().value() : 0);
+        out.real(40, m.scale());
+        out.integer(70, m.justification());
+        const int count = m.numVertices();
+        out.integer(71, (count > 0 ? 1 : 0) | (m.closedMline() ? 2 : 0));
+        out.integer(72, count);
+        std::vector<double> offsets;
+        for (int i = 0; style && i < style->numElements(); ++i) {
+            double offset = 0;
+            AcCmColor colour;
+            AcDbObjectId linetype;
+            style->getElementAt(i, offset, colour, linetype);
+            offsets.push_back(offset);
+        }
+        if (!style)
+            offsets = {0.5, -0.5};
+        out.integer(73, static_cast<long long>(offsets.size()));
+        out.point(10, count > 0 ? m.vertexAt(0) : AcGePoint3d());
+        out.point(210, m.normal().asPoint());
+        const AcGeVector3d normal = m.normal().normal();
+        const auto direction = [&](int from, int to) {
+            const AcGeVector3d d = m.vertexAt(to) - m.vertexAt(from);
+            return d.isZeroLength() ? AcGeVector3d(1, 0, 0) : d.normal();
+        };
+        // Offsets measured from the element the justification puts on the vertices.
+        const double shift = offsets.empty() || m.justification() == Mline::kZero ? 0
+                             : m.justification() == Mline::kTop
+                                 ? *std::max_element(offsets.begin(), offsets.end())
+                                 : *std::min_element(offsets.begin(), offsets.end());
+        for (int i = 0; i < count; ++i) {
+            const bool last = i + 1 == count;
+            const int next = last ? (m.closedMline() ? 0 : i) : i + 1;
+            const AcGeVector3d segment = count < 2 ? AcGeVector3d(1, 0, 0)
+                                         : last && !m.closedMline() ? direction(i - 1, i)
+                                                                    : direction(i, next);
+            const bool inner = (i > 0 && i + 1 < count) || (m.closedMline() && count > 2);
+            const AcGeVector3d before = i > 0 ? direction(i - 1, i) : direction(count - 1, 0);
+            AcGeVector3d mitre = normal.crossProduct(segment);
+            if (inner) {
+                const AcGeVector3d sum = normal.crossProduct(before) + normal.crossProduct(segment);
+                if (!sum.isZeroLength())
+                    mitre = sum.normal();
+            }
+            const double along = std::max(1e-12, mitre.dotProduct(normal.crossProduct(segment)));
+            out.point(11, m.vertexAt(i));
+            out.point(12, segment.asPoint());
+            out.point(13, mitre.asPoint());
+            for (const double offset : offsets) {
+                out.integer(74, 2);
+                out.real(41, (offset - shift) * m.scale() / along);
+                out.real(41, 0.0);
+                out.integer(75, 0);
+            }
+        }
     }
 
     void circular(GroupOut& out, const AcDbCircularCurve& c)
@@ -773,6 +963,27 @@ private:
             groups(out, chain);
             acutRelRb(chain);
             xdata(out, *record);
+        } else if (const auto* style = AcDbMlineStyle::cast(o)) {
+            objectHead(out, "MLINESTYLE", *style, "AcDbMlineStyle");
+            out.text(2, style->name());
+            out.integer(70, 0);
+            out.text(3, "");
+            out.integer(62, 256);
+            out.real(51, 90.0);
+            out.real(52, 90.0);
+            out.integer(71, style->numElements());
+            for (int i = 0; i < style->numElements(); ++i) {
+                double offset = 0;
+                AcCmColor colour;
+                AcDbObjectId linetype;
+                style->getElementAt(i, offset, colour, linetype);
+                out.real(49, offset);
+                out.integer(62, colour.colorIndex());
+                if (colour.isByColor())
+                    out.integer(420, (colour.red() << 16) | (colour.green() << 8) | colour.blue());
+                out.text(6, linetype.isNull() ? std::string("BYLAYER") : ObjectAccess::recordName(idOf(linetype)));
+            }
+            xdata(out, *style);
         } else if (const KeptObject* k = keptOf(o))
             kept(out, *o, *k);
         else

@@ -63,9 +63,12 @@ TEST_F(DxfReadTest, HandMadeRelease12FileReadsWithItsCodePage)
     EXPECT_NE(dump.find("CIRCLE layer=\"0\" colour=BYLAYER center=5,5,0 radius=2.5"), std::string::npos);
     EXPECT_NE(dump.find("Straße Überhöhung"), std::string::npos) << dump;
     EXPECT_NE(dump.find("INSERT layer=\"0\""), std::string::npos);
-    // The old-style polyline with its vertex and end marker is kept as read.
-    EXPECT_NE(dump.find("OPAQUE POLYLINE"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("OPAQUE SEQEND"), std::string::npos) << dump;
+    // The old-style polyline with its vertices (no handles: they get new ones).
+    EXPECT_NE(dump.find("POLYLINE layer=\"0\" colour=BYLAYER kind=2d type=0 closed=0 normal=0,0,1 elevation=0 "
+                        "vertices=29:1,1,0.5,0,0|2A:3,1,0,0,0\n"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("OPAQUE"), std::string::npos) << dump;
 }
 
 TEST(DxfReadErrorTest, BrokenAndForeignFilesGiveTheirError)
@@ -104,6 +107,19 @@ TEST(DxfReadErrorTest, BrokenAndForeignFilesGiveTheirError)
          "DXF-Fehler in Zeile 11: Handle 2A doppelt"},
         {"0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nNirgends\n0\nENDSEC\n0\nEOF\n", DxfReadResult::kBroken,
          "DXF-Fehler in Zeile 5: unbekannter Block \"Nirgends\""},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n8\n0\nVERTEX\n10\n1\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: SEQEND fehlt"},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n16\n71\n2\n72\n2\n0\nVERTEX\n70\n64\n0\nVERTEX\n70\n64\n"
+         "0\nVERTEX\n70\n64\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: Zahl der Stützpunkte passt nicht zu den Daten"},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n70\n64\n0\nVERTEX\n70\n192\n0\nVERTEX\n70\n128\n71\n1\n72\n-7\n"
+         "0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: Fläche nennt einen fehlenden Stützpunkt"},
+        {"0\nSECTION\n2\nENTITIES\n0\nSPLINE\n71\n1\n72\n4\n73\n3\n40\n0\n40\n0\n40\n1\n40\n1\n"
+         "10\n0\n20\n0\n10\n1\n20\n1\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: ungültiger Spline"},
+        {"0\nSECTION\n2\nENTITIES\n0\nMLINE\n72\n3\n11\n0\n21\n0\n11\n1\n21\n0\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: Zahl der Stützpunkte passt nicht zu den Daten"},
         {std::string("AutoCAD Binary DXF\r\n\x1a\0", 21) + "rest", DxfReadResult::kUnsupported, ""},
         {std::string("AC1018\0\0\0\0\0", 11), DxfReadResult::kUnsupported, ""},
     };

@@ -114,7 +114,78 @@ protected:
         record->setFromRbChain(*data);
         record->close();
         mine->close();
+        buildPolylinesAndCurves();
         host->endCommand();
+    }
+
+    // The old-style polyline kinds, a spline and a multiline with its style.
+    void buildPolylinesAndCurves()
+    {
+        AcGePoint3dArray points;
+        points.append(AcGePoint3d(0, 0, 0));
+        points.append(AcGePoint3d(4, 0, 0));
+        points.append(AcGePoint3d(4, 3, 0));
+        AcArray<double> bulges;
+        bulges.append(0.25);
+        bulges.append(0);
+        bulges.append(-1);
+        auto* p2 = new AcDb2dPolyline(AcDb::k2dSimplePoly, points, 1.5, true, 0.1, 0.2, &bulges);
+        p2->setNormal(AcGeVector3d(0, 1, 1).normal());
+        append(p2);
+        points.append(AcGePoint3d(1, 2, 3));
+        append(new AcDb3dPolyline(AcDb::k3dCubicSplinePoly, points, false));
+        AcGePoint3dArray grid;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j)
+                grid.append(AcGePoint3d(i, j, i * j * 0.5));
+        append(new AcDbPolygonMesh(AcDb::kSimpleMesh, 2, 3, grid, false, true));
+        auto* pface = new AcDbPolyFaceMesh();
+        pface->appendVertex(new AcDbPolyFaceMeshVertex(AcGePoint3d(0, 0, 0)));
+        pface->appendVertex(new AcDbPolyFaceMeshVertex(AcGePoint3d(1, 0, 0)));
+        pface->appendVertex(new AcDbPolyFaceMeshVertex(AcGePoint3d(0, 1, 1)));
+        pface->appendVertex(new AcDbPolyFaceMeshVertex(AcGePoint3d(1, 1, 0)));
+        pface->appendFaceRecord(new AcDbFaceRecord(1, -2, 3, 0));
+        pface->appendFaceRecord(new AcDbFaceRecord(2, 4, -3, 0));
+        append(pface);
+
+        AcGeDoubleArray knots, weights;
+        for (double k : {0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0})
+            knots.append(k);
+        for (double w : {1.0, 0.5, 2.0, 1.0, 1.0})
+            weights.append(w);
+        points.append(AcGePoint3d(6, 1, 0.1));
+        auto* spline = new AcDbSpline(3, true, false, false, points, knots, weights);
+        append(spline);
+        AcGePoint3dArray fit;
+        fit.append(AcGePoint3d(0, 0, 0));
+        fit.append(AcGePoint3d(1, 1.0 / 3, 0));
+        fit.append(AcGePoint3d(2, 0, 0));
+        append(new AcDbSpline(fit, 3));
+
+        AcDbDictionary* nod = nullptr;
+        db().getNamedObjectsDictionary(nod, AcDb::kForWrite);
+        auto* styles = new AcDbDictionary();
+        AcDbObjectId stylesId, styleId;
+        nod->setAt("ACAD_MLINESTYLE", styles, stylesId);
+        nod->close();
+        auto* style = new AcDbMlineStyle();
+        styles->setAt("Mauer", style, styleId);
+        styles->close();
+        style->setName("Mauer");
+        int index = 0;
+        AcCmColor red;
+        red.setColorIndex(1);
+        style->addElement(index, 0.75, red, db().continuousLinetype());
+        style->addElement(index, -0.25, AcCmColor(), AcDbObjectId::kNull);
+        style->close();
+        auto* mline = new AcDbMline();
+        mline->setStyle(styleId);
+        mline->setScale(2);
+        mline->setJustification(Mline::kTop);
+        for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(4, 3, 0)})
+            mline->appendSeg(p);
+        mline->setClosedMline(true);
+        append(mline);
     }
 
     // The groups of the written drawing; the tokenizer must read it whole.

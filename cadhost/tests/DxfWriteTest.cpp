@@ -110,8 +110,15 @@ TEST_F(DxfWriteTest, SectionsHandlesAndSeed)
         else if (inEntities && groups[i].code == 0)
             kinds.insert(std::string(groups[i].value));
     }
-    EXPECT_EQ(kinds, (std::multiset<std::string>{"POINT", "LINE", "CIRCLE", "ARC", "ELLIPSE", "3DFACE", "TEXT",
-                                                 "MTEXT", "LWPOLYLINE", "INSERT"}));
+    // Old-style polylines with their vertices (3 + 4 + 6 + 4 positions and 2
+    // faces) and end markers.
+    std::multiset<std::string> expected{"POINT",  "LINE",     "CIRCLE",   "ARC",      "ELLIPSE",  "3DFACE",
+                                        "TEXT",   "MTEXT",    "LWPOLYLINE", "INSERT", "POLYLINE", "POLYLINE",
+                                        "POLYLINE", "POLYLINE", "SEQEND", "SEQEND",   "SEQEND",   "SEQEND",
+                                        "SPLINE", "SPLINE",   "MLINE"};
+    for (int i = 0; i < 19; ++i)
+        expected.insert("VERTEX");
+    EXPECT_EQ(kinds, expected);
 }
 
 TEST_F(DxfWriteTest, LayerStateColoursAndIcon)
