@@ -74,6 +74,7 @@ struct KeptFileParts {
     KeptGroups classes;          // the body of the CLASSES section
     std::vector<KeptTable> tables;
     std::vector<std::pair<std::string, KeptGroups>> sections;  // sections after OBJECTS
+    KeptGroups imageVariables;  // of the raster variables object (frame, quality, units)
     // Record or block id: the groups of the record the host does not model
     // (a linetype's pattern, a layer's line weight, a block's flags).
     std::unordered_map<std::uint64_t, KeptGroups> recordDetails, blockDetails;
@@ -81,7 +82,7 @@ struct KeptFileParts {
     bool empty() const noexcept
     {
         return headerVariables.empty() && classes.empty() && tables.empty() && sections.empty() &&
-               recordDetails.empty() && blockDetails.empty();
+               imageVariables.empty() && recordDetails.empty() && blockDetails.empty();
     }
 };
 

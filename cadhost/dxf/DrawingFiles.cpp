@@ -53,7 +53,7 @@ bool openDrawingFile(Host& host, const std::string& path, std::string& message)
             return false;
         }
     } else {
-        dxf::DxfReadResult result = dxf::readDxf(text);
+        dxf::DxfReadResult result = dxf::readDxf(text, std::filesystem::path(path).parent_path().string());
         if (result.status == dxf::DxfReadResult::kUnsupported) {
             message = "Dateiformat nicht unterstützt: " + path;
             return false;

@@ -14,6 +14,7 @@
 #include "cadhost/arx/acutads.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
@@ -26,6 +27,7 @@
 #include "cadhost/db/ResbufChain.h"
 #include "cadhost/db/SubentityList.h"
 #include "cadhost/dxf/DxfTokenizer.h"
+#include "core/base/VxPathHelpers.h"
 
 namespace cadhost::dxf {
 
@@ -131,8 +133,8 @@ public:
 class DxfReader
 {
 public:
-    explicit DxfReader(std::string_view text)
-        : mTokens(text), mDb(std::make_unique<AcDbDatabase>()), mImpl(ObjectAccess::impl(*mDb)),
+    DxfReader(std::string_view text, std::string folder)
+        : mFolder(std::move(folder)), mTokens(text), mDb(std::make_unique<AcDbDatabase>()), mImpl(ObjectAccess::impl(*mDb)),
           mKept(std::make_shared<KeptFileParts>())
     {
         for (const AcDbObject* o : mImpl.objects)
@@ -729,9 +731,9 @@ private:
         ObjectAccess::blockEntities(*AcDbBlockTableRecord::cast(ObjectAccess::find(blockId)))
             .push_back(ObjectAccess::id(*e));
         joinedVertices(*e);
-        if (mPendingStyle) {
-            mMlineStyles.emplace_back(ObjectAccess::id(*e), mPendingStyle);
-            mPendingStyle = 0;
+        if (mPendingLink) {
+            mLinks.emplace_back(ObjectAccess::id(*e), mPendingLink);
+            mPendingLink = 0;
         }
         bool ok;
         if (opaque) {
@@ -868,6 +870,65 @@ private:
             return makeSpline(gs, e);
         else if (type == "MLINE")
             return makeMline(gs, e);
+        else if (type == "IMAGE")
+            return makeImage(gs, e);
+        return true;
+    }
+
+    // ---- raster images ----
+
+    // The file holds the image's edges per pixel; the host the whole edges.
+    bool makeImage(const Groups& gs, AcDbEntity*& e)
+    {
+        const int line = gs.list.front().line;
+        AcGePoint3d origin, u, v;
+        double width = 1, height = 1;
+        long long options = AcDbRasterImage::kShow, clipType = 0, clipCount = 0;
+        std::uint64_t def = 0;
+        AcArray<AcGePoint3d> clip;
+        if (!point(gs, 10, origin) || !point(gs, 11, u) || !point(gs, 12, v) || !real(gs, 13, width) ||
+            !real(gs, 23, height) || !integer(gs, 70, options, 0, 15) || !integer(gs, 71, clipType, 0, 2) ||
+            !integer(gs, 91, clipCount, 0) || !pointsOf(gs, 14, clip))
+            return false;
+        if (const DxfGroup* h = gs.find(340); h && !handleValue(*h, def))
+            return false;
+        if (!(width > 0) || !(height > 0) || clip.length() != clipCount)
+            return fail("ungültiges Bild", line);
+        auto* image = new AcDbRasterImage();
+        e = image;
+        if (image->setOrientation(origin, u.asVector() * width, v.asVector() * height) != Acad::eOk)
+            return fail("ungültiges Bild", line);
+        for (const int option : {AcDbRasterImage::kShow, AcDbRasterImage::kShowUnAligned, AcDbRasterImage::kClip,
+                                 AcDbRasterImage::kTransparent})
+            image->setDisplayOpt(static_cast<AcDbRasterImage::ImageDisplayOpt>(option), options & option);
+        // The whole image as an unused rectangle is no boundary.
+        const bool whole = clipType == 1 && clip.length() == 2 && !(options & AcDbRasterImage::kClip) &&
+                           clip[0] == AcGePoint3d(-0.5, -0.5, 0) &&
+                           clip[1] == AcGePoint3d(width - 0.5, height - 0.5, 0);
+        if (clipType != 0 && !whole) {
+            AcGePoint2dArray points;
+            for (const AcGePoint3d& p : clip)
+                points.append(AcGePoint2d(p.x, p.y));
+            if (image->setClipBoundary(static_cast<AcDbRasterImage::ClipBoundaryType>(clipType), points) != Acad::eOk)
+                return fail("ungültige Bildbegrenzung", line);
+        }
+        mPendingLink = def;
+        return true;
+    }
+
+    // An image definition: its path as stored; a relative one is looked for
+    // from the drawing's folder. A missing file leaves it not loaded.
+    bool imageDefinition(AcDbRasterImageDef& def, const Groups& gs)
+    {
+        std::string source;
+        double width = 0, height = 0;
+        if (!text(gs, 1, source) || !real(gs, 10, width) || !real(gs, 20, height))
+            return false;
+        const String found = VxResolveStoredPath(String(source.c_str()), String(mFolder.c_str()));
+        const std::string active = found.empty() ? source : std::string(found.chars(), found.length());
+        ObjectAccess::setImageDef(def, source, active, false, width, height);
+        if (!found.empty())
+            def.load();
         return true;
     }
 
@@ -1147,7 +1208,7 @@ private:
         m->setClosedMline(flags & 2);
         for (const AcGePoint3d& p : vertices)
             m->appendSeg(p);
-        mPendingStyle = style;
+        mPendingLink = style;
         return true;
     }
 
@@ -1489,6 +1550,23 @@ private:
                     key.clear();
                 }
             }
+        } else if (type == "IMAGEDEF") {
+            auto* def = new AcDbRasterImageDef();
+            o = def;
+            if (!add(def, 0, gs))
+                return false;
+            if (!imageDefinition(*def, gs)) {
+                def->close();
+                return false;
+            }
+        } else if (type == "IMAGEDEF_REACTOR") {
+            return true;  // a save writes one for each image anew
+        } else if (type == "RASTERVARIABLES") {
+            // Its settings are kept; a save writes the object anew.
+            for (const DxfGroup& g : gs.list)
+                if (g.code == 70 || g.code == 71 || g.code == 72 || g.code == 90)
+                    mKept->imageVariables.push_back({g.code, keptValue(g)});
+            return true;
         } else if (type == "MLINESTYLE") {
             auto* style = new AcDbMlineStyle();
             o = style;
@@ -1541,9 +1619,14 @@ private:
                 return fail("Eintrag \"" + e.key + "\" zweimal", e.line);
             ObjectAccess::setOwner(*ObjectAccess::find(child), e.dict);
         }
-        for (const auto& [mlineId, styleHandle] : mMlineStyles)
-            if (AcDbMlineStyle::cast(ObjectAccess::find(idOf(styleHandle))))
-                ObjectAccess::setMlineStyleOf(*AcDbMline::cast(ObjectAccess::find(mlineId)), idOf(styleHandle));
+        for (const auto& [entityId, handle] : mLinks) {
+            AcDbObject* e = ObjectAccess::find(entityId);
+            const AcDbObject* named = ObjectAccess::find(idOf(handle));
+            if (AcDbMlineStyle::cast(named) && AcDbMline::cast(e))
+                ObjectAccess::setMlineStyleOf(*AcDbMline::cast(e), idOf(handle));
+            else if (AcDbRasterImageDef::cast(named) && AcDbRasterImage::cast(e))
+                ObjectAccess::setImageDefOf(*AcDbRasterImage::cast(e), idOf(handle));
+        }
         for (const auto& [handle, owner] : mOwners)
             if (AcDbObject* o = ObjectAccess::find(idOf(handle)); o && !ObjectAccess::owner(*o) && idOf(owner) &&
                                                                   o != ObjectAccess::find(mImpl.namedObjects))
@@ -1613,6 +1696,7 @@ private:
         int line;
     };
 
+    std::string mFolder;  // the drawing's folder: relative image paths start there
     DxfTokenizer mTokens;
     std::unique_ptr<AcDbDatabase> mDb;
     DatabaseImpl& mImpl;
@@ -1627,8 +1711,10 @@ private:
     std::shared_ptr<KeptFileParts> mKept;
     std::vector<std::uint64_t> mKeptIds;  // opaque entities and objects
     std::vector<std::uint64_t> mPendingVertices;  // file handles of the vertices of the entity being read
-    std::uint64_t mPendingStyle = 0;               // the style handle of the multiline being read
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> mMlineStyles;  // multiline id, style handle
+    // The object the entity being read names (a multiline's style, an
+    // image's definition), linked once all objects are read.
+    std::uint64_t mPendingLink = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> mLinks;  // entity id, handle of what it names
     std::vector<Entry> mEntries;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mExtDicts;   // object id, dictionary handle
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mOwners;     // object handle, owner handle
@@ -1640,14 +1726,14 @@ private:
 
 }  // namespace
 
-DxfReadResult readDxf(std::string_view text)
+DxfReadResult readDxf(std::string_view text, const std::string& drawingFolder)
 {
     if (isUnsupported(text)) {
         DxfReadResult result;
         result.status = DxfReadResult::kUnsupported;
         return result;
     }
-    return DxfReader(text).read();
+    return DxfReader(text, drawingFolder).read();
 }
 
 }  // namespace cadhost::dxf

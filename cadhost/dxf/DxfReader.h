@@ -23,6 +23,7 @@ struct DxfReadResult {
     std::string error;
 };
 
-DxfReadResult readDxf(std::string_view text);
+// drawingFolder: where relative image paths are looked for first.
+DxfReadResult readDxf(std::string_view text, const std::string& drawingFolder = {});
 
 }  // namespace cadhost::dxf

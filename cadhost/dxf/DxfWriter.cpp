@@ -9,6 +9,7 @@
 #include "cadhost/arx/acutads.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
+#include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
@@ -593,6 +594,8 @@ private:
             spline(out, *s);
         else if (const auto* ml = AcDbMline::cast(&e))
             mline(out, *ml);
+        else if (const auto* image = AcDbRasterImage::cast(&e))
+            rasterImage(out, *image);
         else if (const KeptObject* k = keptOf(&e)) {
             kept(out, e, *k);
             return;  // its extended data is among its groups
@@ -783,6 +786,90 @@ private:
         }
     }
 
+    // The file holds the edges per pixel of the definition's size (one
+    // pixel when it has none), and a reactor that ties the image to its
+    // definition.
+    void rasterImage(GroupOut& out, const AcDbRasterImage& image)
+    {
+        entityHead(out, "IMAGE", image);
+        out.text(100, "AcDbRasterImage");
+        out.integer(90, 0);
+        AcGePoint3d origin;
+        AcGeVector3d u, v;
+        image.getOrientation(origin, u, v);
+        AcGeVector2d size = image.imageSize();
+        if (!(size.x > 0) || !(size.y > 0))
+            size.set(1, 1);
+        out.point(10, origin);
+        out.point(11, (u / size.x).asPoint());
+        out.point(12, (v / size.y).asPoint());
+        out.real(13, size.x);
+        out.real(23, size.y);
+        const AcDbObject* def = live(idOf(image.imageDefId()));
+        out.handle(340, def ? def->handle().value() : 0);
+        int options = 0;
+        for (const int option : {AcDbRasterImage::kShow, AcDbRasterImage::kShowUnAligned, AcDbRasterImage::kClip,
+                                 AcDbRasterImage::kTransparent})
+            if (image.isSetDisplayOpt(static_cast<AcDbRasterImage::ImageDisplayOpt>(option)))
+                options |= option;
+        out.integer(70, options);
+        out.integer(280, image.isClipped() ? 1 : 0);
+        out.integer(281, 50);
+        out.integer(282, 50);
+        out.integer(283, 0);
+        const std::uint64_t reactor = mNextHandle++;
+        out.handle(360, reactor);
+        if (def)
+            mImageReactors.push_back({ObjectAccess::id(*def), image.handle().value(), reactor});
+        // Without a boundary: the whole image (pixel centres from 0).
+        const AcGePoint2dArray& clip = image.clipBoundary();
+        if (image.clipBoundaryType() == AcDbRasterImage::kInvalid || clip.isEmpty()) {
+            out.integer(71, 1);
+            out.integer(91, 2);
+            out.real(14, -0.5), out.real(24, -0.5);
+            out.real(14, size.x - 0.5), out.real(24, size.y - 0.5);
+        } else {
+            out.integer(71, image.clipBoundaryType());
+            out.integer(91, clip.length());
+            for (const AcGePoint2d& p : clip)
+                out.real(14, p.x), out.real(24, p.y);
+        }
+    }
+
+    void imageDefinition(GroupOut& out, const AcDbRasterImageDef& def)
+    {
+        out.text(0, "IMAGEDEF");
+        out.handle(5, def.handle().value());
+        out.text(102, "{ACAD_REACTORS");
+        out.handle(330, handleOf(ObjectAccess::owner(def)));
+        for (const ImageReactor& r : mImageReactors)
+            if (r.def == ObjectAccess::id(def))
+                out.handle(330, r.reactor);
+        out.text(102, "}");
+        extensionDictionaryRef(out, def);
+        out.handle(330, handleOf(ObjectAccess::owner(def)));
+        out.text(100, "AcDbRasterImageDef");
+        out.integer(90, 0);
+        out.text(1, def.sourceFileName());
+        out.real(10, def.size().x);
+        out.real(20, def.size().y);
+        out.real(11, 1.0);
+        out.real(21, 1.0);
+        out.integer(280, def.isLoaded() ? 1 : 0);
+        out.integer(281, 0);
+        xdata(out, def);
+        for (const ImageReactor& r : mImageReactors) {
+            if (r.def != ObjectAccess::id(def))
+                continue;
+            out.text(0, "IMAGEDEF_REACTOR");
+            out.handle(5, r.reactor);
+            out.handle(330, r.image);
+            out.text(100, "AcDbRasterImageDefReactor");
+            out.integer(90, 2);
+            out.handle(330, r.image);
+        }
+    }
+
     void circular(GroupOut& out, const AcDbCircularCurve& c)
     {
         out.text(100, "AcDbCircle");
@@ -946,15 +1033,39 @@ private:
             out.integer(281, 1);
             std::vector<std::uint64_t> children;
             AcDbDictionaryIterator* it = dict->newIterator();
+            bool imageVariables = false;
             for (; !it->done(); it->next()) {
                 out.text(3, it->name());
                 out.handle(350, handleOf(idOf(it->objectId())));
                 children.push_back(idOf(it->objectId()));
+                imageVariables = imageVariables || std::string_view(it->name()) == "ACAD_IMAGE_VARS";
             }
             delete it;
+            // Drawings with images have the image variables.
+            const bool addVariables = id == mImpl.namedObjects && !imageVariables &&
+                                      (!mImageReactors.empty() || !mKept.imageVariables.empty());
+            const std::uint64_t variables = addVariables ? mNextHandle++ : 0;
+            if (addVariables) {
+                out.text(3, "ACAD_IMAGE_VARS");
+                out.handle(350, variables);
+            }
             xdata(out, *dict);
             for (const std::uint64_t child : children)
                 object(out, child);
+            if (addVariables) {
+                out.text(0, "RASTERVARIABLES");
+                out.handle(5, variables);
+                out.handle(330, dict->handle().value());
+                out.text(100, "AcDbRasterVariables");
+                if (!mKept.imageVariables.empty())
+                    out.raw(mKept.imageVariables);
+                else {
+                    out.integer(90, 0);
+                    out.integer(70, 0);  // no frame
+                    out.integer(71, 1);  // high quality
+                    out.integer(72, 0);  // no units
+                }
+            }
         } else if (const auto* record = AcDbXrecord::cast(o)) {
             objectHead(out, "XRECORD", *record, "AcDbXrecord");
             out.integer(280, 1);
@@ -963,7 +1074,9 @@ private:
             groups(out, chain);
             acutRelRb(chain);
             xdata(out, *record);
-        } else if (const auto* style = AcDbMlineStyle::cast(o)) {
+        } else if (const auto* def = AcDbRasterImageDef::cast(o))
+            imageDefinition(out, *def);
+        else if (const auto* style = AcDbMlineStyle::cast(o)) {
             objectHead(out, "MLINESTYLE", *style, "AcDbMlineStyle");
             out.text(2, style->name());
             out.integer(70, 0);
@@ -995,6 +1108,10 @@ private:
     const KeptFileParts mNone;
     const KeptFileParts& mKept;
     std::unordered_set<std::uint64_t> mWritten;  // objects of the objects section
+    struct ImageReactor {
+        std::uint64_t def, image, reactor;  // definition id, image handle, reactor handle
+    };
+    std::vector<ImageReactor> mImageReactors;
     std::uint64_t mNextHandle;
     std::uint64_t mVportTable = 0, mVportActive = 0, mViewTable = 0, mUcsTable = 0, mDimStyleTable = 0;
     int mUnwritten = 0;

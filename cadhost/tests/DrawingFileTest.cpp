@@ -135,4 +135,38 @@ TEST_F(DrawingFileTest, AFileWithKindsTheHostDoesNotModelKeepsItsNameAndSavesThe
     EXPECT_NE(t.Dump().find("OPAQUE HATCH 2E"), std::string::npos);
 }
 
+TEST_F(DrawingFileTest, ImageFilesAreFoundFromTheDrawingsFolderAndWrittenAsStored)
+{
+    // A 3 x 2 grey image, once below the drawing's folder and once beside it.
+    fs::create_directories(mFolder / "Fotos");
+    const std::string pgm = std::string("P5\n3 2\n255\n") + std::string("\x10\x20\x30\x40\x50\x60", 6);
+    write(path("Fotos/bild.pgm"), pgm);
+    write(path("aussen.pgm"), pgm);
+    const char* const stored[] = {"Fotos/bild.pgm", "C:\\Alt\\AUSSEN.PGM", "fehlt.png"};
+    std::string objects = "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n3\nACAD_IMAGE_DICT\n350\n40\n"
+                          "0\nDICTIONARY\n5\n40\n330\nC\n";
+    for (int i = 0; i < 3; ++i)
+        objects += "3\nBild" + std::to_string(i) + "\n350\n4" + std::to_string(i + 1) + "\n";
+    for (int i = 0; i < 3; ++i)
+        objects += "0\nIMAGEDEF\n5\n4" + std::to_string(i + 1) + "\n330\n40\n1\n" + stored[i] +
+                   "\n10\n3.0\n20\n2.0\n";
+    const std::string original = path("bilder.dxf");
+    write(original, objects + "0\nENDSEC\n0\nEOF\n");
+
+    cadhost::TestHost t;
+    ASSERT_TRUE(t.Run("OPEN\n@file " + original + "\n"));
+    ASSERT_EQ(t.host().fileName(), original) << t.Transcript();
+    const std::string dump = t.Dump();
+    EXPECT_NE(dump.find("source=\"Fotos/bild.pgm\" active=\"" + path("Fotos/bild.pgm") + "\" loaded=1 size=3,2"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("active=\"" + path("aussen.pgm") + "\" loaded=1"), std::string::npos) << dump;
+    // A missing file still opens the drawing; its definition is not loaded.
+    EXPECT_NE(dump.find("source=\"fehlt.png\" active=\"fehlt.png\" loaded=0 size=3,2"), std::string::npos) << dump;
+    ASSERT_TRUE(t.Run("SAVE\n"));
+    const std::string saved = read(original);
+    for (const char* path : stored)
+        EXPECT_NE(saved.find(std::string("\n  1\n") + path + "\n"), std::string::npos) << path;
+}
+
 }  // namespace

@@ -120,6 +120,8 @@ TEST(DxfReadErrorTest, BrokenAndForeignFilesGiveTheirError)
          DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: ungültiger Spline"},
         {"0\nSECTION\n2\nENTITIES\n0\nMLINE\n72\n3\n11\n0\n21\n0\n11\n1\n21\n0\n0\nENDSEC\n0\nEOF\n",
          DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: Zahl der Stützpunkte passt nicht zu den Daten"},
+        {"0\nSECTION\n2\nENTITIES\n0\nIMAGE\n11\n1\n22\n1\n71\n2\n91\n3\n14\n0\n24\n0\n0\nENDSEC\n0\nEOF\n",
+         DxfReadResult::kBroken, "DXF-Fehler in Zeile 5: ungültiges Bild"},
         {std::string("AutoCAD Binary DXF\r\n\x1a\0", 21) + "rest", DxfReadResult::kUnsupported, ""},
         {std::string("AC1018\0\0\0\0\0", 11), DxfReadResult::kUnsupported, ""},
     };

@@ -186,6 +186,32 @@ protected:
             mline->appendSeg(p);
         mline->setClosedMline(true);
         append(mline);
+
+        // An image whose file is not there: not loaded, without a size.
+        auto* def = new AcDbRasterImageDef();
+        def->setSourceFileName("Bilder/Fassade.png");
+        AcDbObjectId dictId, defId;
+        AcDbRasterImageDef::createImageDictionary(&db(), dictId);
+        AcDbDictionary* dict = nullptr;
+        acdbOpenObject(dict, dictId, AcDb::kForWrite);
+        dict->setAt("Fassade", def, defId);
+        dict->close();
+        def->close();
+        auto* image = new AcDbRasterImage();
+        image->setImageDefId(defId);
+        image->setOrientation(AcGePoint3d(1, 2, 0.5), AcGeVector3d(4, 0, 0), AcGeVector3d(0, 3, 0));
+        AcGePoint2dArray clip;
+        for (const AcGePoint2d& p : {AcGePoint2d(0, 0), AcGePoint2d(0.5, 0), AcGePoint2d(0.25, 0.75)})
+            clip.append(p);
+        image->setClipBoundary(AcDbRasterImage::kPoly, clip);
+        image->setDisplayOpt(AcDbRasterImage::kClip, true);
+        append(image);
+        // One without boundary, on the same definition.
+        auto* plain = new AcDbRasterImage();
+        plain->setImageDefId(defId);
+        plain->setOrientation(AcGePoint3d(-1, 0, 0), AcGeVector3d(0, 2, 0), AcGeVector3d(-1, 0, 0));
+        plain->setDisplayOpt(AcDbRasterImage::kTransparent, true);
+        append(plain);
     }
 
     // The groups of the written drawing; the tokenizer must read it whole.

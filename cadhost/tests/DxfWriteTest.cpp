@@ -115,7 +115,7 @@ TEST_F(DxfWriteTest, SectionsHandlesAndSeed)
     std::multiset<std::string> expected{"POINT",  "LINE",     "CIRCLE",   "ARC",      "ELLIPSE",  "3DFACE",
                                         "TEXT",   "MTEXT",    "LWPOLYLINE", "INSERT", "POLYLINE", "POLYLINE",
                                         "POLYLINE", "POLYLINE", "SEQEND", "SEQEND",   "SEQEND",   "SEQEND",
-                                        "SPLINE", "SPLINE",   "MLINE"};
+                                        "SPLINE", "SPLINE",   "MLINE",    "IMAGE",    "IMAGE"};
     for (int i = 0; i < 19; ++i)
         expected.insert("VERTEX");
     EXPECT_EQ(kinds, expected);
