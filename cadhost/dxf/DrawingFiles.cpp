@@ -8,6 +8,7 @@
 #include "cadhost/db/DrawingDump.h"
 #include "cadhost/db/Host.h"
 #include "cadhost/db/ObjectAccess.h"
+#include "cadhost/editor/Editor.h"
 #include "cadhost/dxf/DxfReader.h"
 #include "cadhost/dxf/DxfWriter.h"
 #include "core/base/VxAtomicSave.h"
@@ -28,6 +29,45 @@ bool readWhole(const std::string& path, std::string& text)
     all << in.rdbuf();
     text = std::move(all).str();
     return !in.bad();
+}
+
+// The view and UCS of the editor that shows the drawing (the defaults for
+// a drawing no editor shows).
+dxf::DrawingView editorView(const AcDbDatabase& drawing)
+{
+    dxf::DrawingView view;
+    Host* host = Host::current();
+    if (!host || &host->drawing() != &drawing)
+        return view;
+    const ViewportRecord& v = host->editor().viewport();
+    view.position = v.position;
+    view.target = v.target;
+    view.up = v.up;
+    view.width = v.width;
+    view.height = v.height;
+    AcGeVector3d z;
+    host->editor().ucs().getCoordSystem(view.ucsOrigin, view.ucsX, view.ucsY, z);
+    return view;
+}
+
+void showView(Host& host, const dxf::DxfReadResult& result)
+{
+    Editor& editor = host.editor();
+    if (result.hasView) {
+        ViewportRecord& v = editor.viewport();
+        v.position = result.view.position;
+        v.target = result.view.target;
+        v.up = result.view.up;
+        v.width = result.view.width;
+        v.height = result.view.height;
+    }
+    if (result.hasUcs) {
+        const dxf::DrawingView& u = result.view;
+        const AcGeVector3d x = u.ucsX.isZeroLength() ? AcGeVector3d::kXAxis : u.ucsX.normal();
+        AcGeVector3d z = x.crossProduct(u.ucsY);
+        z = z.isZeroLength() ? AcGeVector3d::kZAxis : z.normal();
+        editor.setUcs(AcGeMatrix3d().setCoordSystem(u.ucsOrigin, x, z.crossProduct(x), z));
+    }
 }
 
 }  // namespace
@@ -64,7 +104,9 @@ bool openDrawingFile(Host& host, const std::string& path, std::string& message)
         }
         // What the host does not model is kept, so the drawing keeps its
         // file name and a save writes it back.
-        drawing = std::move(result.drawing);
+        host.replaceDrawing(std::move(result.drawing), path);
+        showView(host, result);
+        return true;
     }
     host.replaceDrawing(std::move(drawing), path);
     return true;
@@ -72,7 +114,7 @@ bool openDrawingFile(Host& host, const std::string& path, std::string& message)
 
 bool saveDrawingFile(const AcDbDatabase& drawing, const std::string& path, std::string& message)
 {
-    const dxf::DxfWriteResult result = dxf::writeDxf(drawing);
+    const dxf::DxfWriteResult result = dxf::writeDxf(drawing, editorView(drawing));
     const bool written = !path.empty() && VxSaveFileAtomic(path, [&](std::ostream& out) {
         out.write(result.text.data(), static_cast<std::streamsize>(result.text.size()));
         return static_cast<bool>(out);

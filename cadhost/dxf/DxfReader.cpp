@@ -149,6 +149,9 @@ public:
             return result;
         }
         result.status = DxfReadResult::kOk;
+        result.view = mView;
+        result.hasView = mHasView;
+        result.hasUcs = mHasUcs;
         if (!mKept->empty())
             mImpl.kept = mKept;
         result.drawing = std::move(mDb);
@@ -311,6 +314,13 @@ private:
                     return fail("ungültige Textgröße", g.line);
             } else if (variable == "$CLAYER")
                 mClayer = g;  // decoded once the code page is known
+            else if (variable == "$UCSORG" || variable == "$UCSXDIR" || variable == "$UCSYDIR") {
+                const int axis = variable == "$UCSORG" ? 0 : variable == "$UCSXDIR" ? 1 : 2;
+                double* xyz = axis == 0 ? &mView.ucsOrigin.x : axis == 1 ? &mView.ucsX.x : &mView.ucsY.x;
+                if (g.code < 10 || g.code > 30 || g.code % 10 != 0 || !realValue(g, xyz[g.code / 10 - 1]))
+                    return fail("ungültiges Koordinatensystem", g.line);
+                mHasUcs = true;
+            }
         }
         return false;
     }
@@ -471,9 +481,9 @@ private:
         table.head = ObjectAccess::id(*headObject);
         headObject->close();
         const bool ok = eachObjectUntil("ENDTAB", [&](const Groups& gs) {
-            // The active viewport is the editor's; a save writes its own.
+            // The active viewport is the editor's view; a save writes it anew.
             if (table.name == "VPORT" && gs.text(2) == "*Active")
-                return true;
+                return activeViewport(gs);
             OpaqueObject* record = nullptr;
             if (!addKept(gs, table.head, record))
                 return false;
@@ -483,6 +493,34 @@ private:
         });
         mKept->tables.push_back(std::move(table));
         return ok;
+    }
+
+    bool activeViewport(const Groups& gs)
+    {
+        AcGePoint3d center, direction(0, 0, 1), target, ucsOrigin, ucsX(1, 0, 0), ucsY(0, 1, 0);
+        double height = 100, aspect = 1, twist = 0;
+        if (!point(gs, 12, center) || !point(gs, 16, direction) || !point(gs, 17, target) || !real(gs, 40, height) ||
+            !real(gs, 41, aspect) || !real(gs, 51, twist) || !point(gs, 110, ucsOrigin) || !point(gs, 111, ucsX) ||
+            !point(gs, 112, ucsY))
+            return false;
+        const AcGeVector3d d = direction.asVector();
+        if (d.isZeroLength() || !(height > 0) || !(aspect > 0))
+            return fail("ungültige Ansicht", gs.list.front().line);
+        mView.up = upOfTwist(d, twist * kRadians);
+        // The view's centre, in the view's own plane, moves the target.
+        const AcGeVector3d right = mView.up.crossProduct(d.normal());
+        mView.target = target + right * center.x + mView.up * center.y;
+        mView.position = mView.target + d;
+        mView.height = height;
+        mView.width = height * aspect;
+        mHasView = true;
+        if (gs.find(110) || gs.find(111) || gs.find(112)) {
+            mView.ucsOrigin = ucsOrigin;
+            mView.ucsX = ucsX.asVector();
+            mView.ucsY = ucsY.asVector();
+            mHasUcs = true;
+        }
+        return true;
     }
 
     // The groups after the type group, kept as they are.
@@ -1709,6 +1747,8 @@ private:
     std::uint64_t mHandseed = 0;
     bool mSawRoot = false, mSawEof = false;
     std::shared_ptr<KeptFileParts> mKept;
+    DrawingView mView;
+    bool mHasView = false, mHasUcs = false;
     std::vector<std::uint64_t> mKeptIds;  // opaque entities and objects
     std::vector<std::uint64_t> mPendingVertices;  // file handles of the vertices of the entity being read
     // The object the entity being read names (a multiline's style, an

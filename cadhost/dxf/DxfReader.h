@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "cadhost/dxf/DrawingView.h"
+
 class AcDbDatabase;
 
 namespace cadhost::dxf {
@@ -21,6 +23,9 @@ struct DxfReadResult {
     std::unique_ptr<AcDbDatabase> drawing;
     // For kBroken: "DXF-Fehler in Zeile 12: reason".
     std::string error;
+    // The active viewport's view and the UCS, when the file has them.
+    DrawingView view;
+    bool hasView = false, hasUcs = false;
 };
 
 // drawingFolder: where relative image paths are looked for first.

@@ -122,8 +122,8 @@ private:
 class DxfWriter
 {
 public:
-    explicit DxfWriter(const AcDbDatabase& db)
-        : mDb(db), mImpl(ObjectAccess::impl(db)), mKept(mImpl.kept ? *mImpl.kept : mNone),
+    DxfWriter(const AcDbDatabase& db, const DrawingView& view)
+        : mDb(db), mImpl(ObjectAccess::impl(db)), mView(view), mKept(mImpl.kept ? *mImpl.kept : mNone),
           mNextHandle(mImpl.handseed)
     {
         // Handles of the parts of the file the drawing does not model (the
@@ -179,11 +179,11 @@ private:
         out.text(9, "$CLAYER");
         out.text(8, ObjectAccess::recordName(mImpl.clayer));
         out.text(9, "$UCSORG");
-        out.point(10, AcGePoint3d(0, 0, 0));
+        out.point(10, mView.ucsOrigin);
         out.text(9, "$UCSXDIR");
-        out.point(10, AcGePoint3d(1, 0, 0));
+        out.point(10, mView.ucsX.asPoint());
         out.text(9, "$UCSYDIR");
-        out.point(10, AcGePoint3d(0, 1, 0));
+        out.point(10, mView.ucsY.asPoint());
         out.raw(mKept.headerVariables);
         out.text(0, "ENDSEC");
     }
@@ -423,18 +423,19 @@ private:
         out.real(13, 0.0), out.real(23, 0.0);
         out.real(14, 1.0), out.real(24, 1.0);
         out.real(15, 1.0), out.real(25, 1.0);
-        out.point(16, AcGePoint3d(0, 0, 1));
-        out.point(17, AcGePoint3d(0, 0, 0));
-        out.real(40, 100.0);
-        out.real(41, 1.0);
+        // The view: centred on its target, seen from the direction.
+        out.point(16, (mView.position - mView.target).asPoint());
+        out.point(17, mView.target);
+        out.real(40, mView.height);
+        out.real(41, mView.height > 0 ? mView.width / mView.height : 1.0);
         out.real(42, 50.0);
-        out.real(43, 0.0), out.real(44, 0.0), out.real(50, 0.0), out.real(51, 0.0);
+        out.real(43, 0.0), out.real(44, 0.0), out.real(50, 0.0), out.real(51, viewTwist(mView) * kDegrees);
         out.integer(71, 0), out.integer(72, 100), out.integer(73, 1), out.integer(74, 3);
         out.integer(75, 0), out.integer(76, 0), out.integer(77, 0), out.integer(78, 0);
         out.integer(281, 0), out.integer(65, 1);
-        out.point(110, AcGePoint3d(0, 0, 0));
-        out.point(111, AcGePoint3d(1, 0, 0));
-        out.point(112, AcGePoint3d(0, 1, 0));
+        out.point(110, mView.ucsOrigin);
+        out.point(111, mView.ucsX.asPoint());
+        out.point(112, mView.ucsY.asPoint());
         out.integer(79, 0);
         out.real(146, 0.0);
     }
@@ -1105,6 +1106,7 @@ private:
 
     const AcDbDatabase& mDb;
     const DatabaseImpl& mImpl;
+    const DrawingView& mView;
     const KeptFileParts mNone;
     const KeptFileParts& mKept;
     std::unordered_set<std::uint64_t> mWritten;  // objects of the objects section
@@ -1119,9 +1121,9 @@ private:
 
 }  // namespace
 
-DxfWriteResult writeDxf(const AcDbDatabase& drawing)
+DxfWriteResult writeDxf(const AcDbDatabase& drawing, const DrawingView& view)
 {
-    return DxfWriter(drawing).write();
+    return DxfWriter(drawing, view).write();
 }
 
 }  // namespace cadhost::dxf

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "cadhost/dxf/DrawingView.h"
+
 class AcDbDatabase;
 
 namespace cadhost::dxf {
@@ -16,6 +18,7 @@ struct DxfWriteResult {
     int unwritten = 0;  // entities and objects left out
 };
 
-DxfWriteResult writeDxf(const AcDbDatabase& drawing);
+// view: the editor's view and UCS, written as the active viewport.
+DxfWriteResult writeDxf(const AcDbDatabase& drawing, const DrawingView& view = {});
 
 }  // namespace cadhost::dxf

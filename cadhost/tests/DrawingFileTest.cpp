@@ -11,6 +11,7 @@
 
 #include "cadhost/arx/arxHeaders.h"
 #include "cadhost/dxf/DrawingFiles.h"
+#include "cadhost/editor/Editor.h"
 #include "cadhost/testsupport/TestHost.h"
 
 namespace {
@@ -133,6 +134,32 @@ TEST_F(DrawingFileTest, AFileWithKindsTheHostDoesNotModelKeepsItsNameAndSavesThe
     ASSERT_TRUE(t.Run("OPEN\n@file " + original + "\n"));
     EXPECT_NE(t.Dump().find("end=3,4,0"), std::string::npos) << t.Dump();
     EXPECT_NE(t.Dump().find("OPAQUE HATCH 2E"), std::string::npos);
+}
+
+TEST_F(DrawingFileTest, TheViewAndUcsAreSavedAndOpenedWithTheDrawing)
+{
+    cadhost::TestHost t;
+    // A twisted oblique view and a shifted, turned UCS.
+    ASSERT_TRUE(t.Run("@view position=13,24,-5 target=10,20,0 up=0,0.6,0.8 width=60 height=40\n"
+                      "UCS\n3Punkte\n5,5,1\n5,6,1\n4,5,1\n"
+                      "SAVEAS\n@file " + path("ansicht.dxf") + "\n"));
+    const cadhost::ViewportRecord saved = t.host().editor().viewport();
+    const AcGeMatrix3d savedUcs = t.host().editor().ucs();
+    ASSERT_TRUE(t.Run("@view position=0,0,1 target=0,0,0 up=0,1,0 width=1 height=1\nUCS\nWelt\n"
+                      "OPEN\n@file " + path("ansicht.dxf") + "\n"));
+    const cadhost::ViewportRecord& v = t.host().editor().viewport();
+    EXPECT_TRUE(v.target.isEqualTo(saved.target)) << v.target.x << ',' << v.target.y << ',' << v.target.z;
+    EXPECT_TRUE(v.position.isEqualTo(saved.position)) << v.position.x << ',' << v.position.y << ',' << v.position.z;
+    // The up vector as the view shows it: across the direction, of length 1.
+    const AcGeVector3d d = (saved.position - saved.target).normal();
+    const AcGeVector3d shown = (saved.up - d * saved.up.dotProduct(d)).normal();
+    EXPECT_TRUE(v.up.isEqualTo(shown)) << v.up.x << ',' << v.up.y << ',' << v.up.z;
+    EXPECT_DOUBLE_EQ(v.width, 60);
+    EXPECT_DOUBLE_EQ(v.height, 40);
+    EXPECT_TRUE(t.host().editor().ucs().isEqualTo(savedUcs));
+    EXPECT_TRUE(t.host().editor().ucsToWorld(AcGePoint3d(1, 0, 0)).isEqualTo(AcGePoint3d(5, 6, 1)));
+    // The header variables say the same.
+    EXPECT_NE(read(path("ansicht.dxf")).find("$UCSORG\n 10\n5.0\n 20\n5.0\n 30\n1.0\n"), std::string::npos);
 }
 
 TEST_F(DrawingFileTest, ImageFilesAreFoundFromTheDrawingsFolderAndWrittenAsStored)
