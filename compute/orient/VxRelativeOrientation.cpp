@@ -1,5 +1,6 @@
 #include "compute/orient/VxRelativeOrientation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/VxSortHelper.h"
@@ -40,8 +41,7 @@ int VxRelativeOrientation::DoRelorMsg(eOrientStat status)
 void VxRelativeOrientation::SwapPhotos()
 {
     std::swap(m_pPhotoLeft, m_pPhotoRight);
-    m_WorkListL.Swap(&m_WorkListR);
-    m_RestListL.Swap(&m_RestListR);
+    m_PairsL.swap(m_PairsR);
 }
 
 // --- common image measurements
@@ -51,10 +51,11 @@ int VxRelativeOrientation::CollectCommonImos()
     m_nCoincident = 0;
     m_dRmsImageDist = 0;
     m_dMaxImageDist = 0;
-    m_WorkListL.Destroy();
-    m_WorkListR.Destroy();
-    m_RestListL.Destroy();
-    m_RestListR.Destroy();
+    m_PairsL.clear();
+    m_PairsR.clear();
+    m_PairsById.clear();
+    m_Working.clear();
+    m_Rest.clear();
     m_CommonIds.Clear();
     if (!m_pPhotoLeft || !m_pPhotoRight)
         return 0;
@@ -63,6 +64,9 @@ int VxRelativeOrientation::CollectCommonImos()
     right.Build();
     const double ps = m_pPhotoLeft->GetPixelSize();
     double sum = 0, largest = 0;
+    // The points stay where they are: reserve room for every left one.
+    m_PairsL.reserve(static_cast<size_t>(m_pPhotoLeft->CountImo()));
+    m_PairsR.reserve(static_cast<size_t>(m_pPhotoLeft->CountImo()));
     for (VxPoint* l = m_pPhotoLeft->FirstImo(); l; l = l->Next()) {
         const VxPoint* r = right.Find(l->GetId());
         if (!r)
@@ -72,12 +76,16 @@ int VxRelativeOrientation::CollectCommonImos()
             ++m_nCoincident;
         sum += d2;
         largest = std::max(largest, d2);
-        VxPoint* lc = m_RestListL.Add(*l);
-        m_pPhotoLeft->ConvertBiko(lc, BikoToCorrBiko);
-        VxPoint* rc = m_RestListR.Add(*r);
-        m_pPhotoRight->ConvertBiko(rc, BikoToCorrBiko);
+        m_Rest.push_back(static_cast<int>(m_PairsL.size()));
+        m_PairsL.push_back(*l);
+        m_pPhotoLeft->ConvertBiko(&m_PairsL.back(), BikoToCorrBiko);
+        m_PairsR.push_back(*r);
+        m_pPhotoRight->ConvertBiko(&m_PairsR.back(), BikoToCorrBiko);
         m_CommonIds.Add(l->GetId());
     }
+    m_PairsById = m_Rest;
+    std::stable_sort(m_PairsById.begin(), m_PairsById.end(),
+                     [this](int a, int b) { return m_PairsL[a].GetId() < m_PairsL[b].GetId(); });
     const int n = m_CommonIds.Size();
     if (n > 0) {
         m_dMaxImageDist = std::sqrt(largest);
@@ -86,10 +94,40 @@ int VxRelativeOrientation::CollectCommonImos()
     return n;
 }
 
+int VxRelativeOrientation::PairOfId(unsigned int id) const
+{
+    auto it = std::lower_bound(m_PairsById.begin(), m_PairsById.end(), id,
+                               [this](int pair, unsigned int v) { return m_PairsL[pair].GetId() < v; });
+    return it != m_PairsById.end() && m_PairsL[*it].GetId() == id ? *it : -1;
+}
+
 void VxRelativeOrientation::UseAllCommonImos()
 {
-    m_RestListL.MoveTo(&m_WorkListL);
-    m_RestListR.MoveTo(&m_WorkListR);
+    m_Working.insert(m_Working.end(), m_Rest.begin(), m_Rest.end());
+    m_Rest.clear();
+}
+
+void VxRelativeOrientation::ReturnWorkingToRest()
+{
+    m_Rest.insert(m_Rest.end(), m_Working.begin(), m_Working.end());
+    m_Working.clear();
+}
+
+void VxRelativeOrientation::MovePairsToWorking(const std::vector<int>& pairs)
+{
+    std::vector<char> inRest(m_PairsL.size(), 0);
+    for (int k : m_Rest)
+        inRest[static_cast<size_t>(k)] = 1;
+    bool moved = false;
+    for (int k : pairs) {
+        if (k < 0 || static_cast<size_t>(k) >= inRest.size() || !inRest[static_cast<size_t>(k)])
+            continue;
+        inRest[static_cast<size_t>(k)] = 0;
+        m_Working.push_back(k);
+        moved = true;
+    }
+    if (moved)
+        std::erase_if(m_Rest, [&](int k) { return !inRest[static_cast<size_t>(k)]; });
 }
 
 double VxRelativeOrientation::PhotosFromSamePointofView(bool useImage, bool useModel) const

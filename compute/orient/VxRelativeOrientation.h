@@ -12,18 +12,20 @@
 // left photo's: its projection centre is the origin, the right one's is b,
 // and a model point in front of the cameras has a negative z.
 //
-// The pairs the adjustment uses stand in the working lists (the i-th point
-// of the left list pairs with the i-th of the right one), distortion-free
-// copies of the photos' image measurements; CollectCommonImos puts every
-// common pair into the rest lists, from which a caller moves the pairs it
-// wants to use. A computation leaves the model points (ids of the image
-// points), the residuals and redundancy numbers on the working points (dx,
-// dy, Redu1; the left photo's residuals on both points of a pair), sigma0
-// and the cofactor matrix of the five unknowns.
+// CollectCommonImos makes the common pairs once: distortion-free copies of
+// both photos' image measurements, pair k holding the k-th common id. The
+// pairs the adjustment uses are the working set, the others the rest set;
+// both are arrays of pair indices (the working set in the order the
+// adjustment sums its pairs). A computation leaves the model points (ids of
+// the image points), the residuals and redundancy numbers on the working
+// pairs' points (dx, dy, Redu1; the left photo's residuals on both points of
+// a pair), sigma0 and the cofactor matrix of the five unknowns.
 //
 // DoRelor tries the start values of the table (VxRelorStartvalue.h) in a
 // fixed order and then the pair in the other order; DoRelorMsg reports the
 // final status to the user when asked.
+
+#include <vector>
 
 #include "compute/orient/VxOrientHook.h"
 #include "compute/orient/VxOrientImoFlags.h"
@@ -60,8 +62,8 @@ public:
 
     // One adjustment of the working pairs from the current parameters.
     eOrientStat CalcRelativeOrientation();
-    // Exchanges the photos and the contents of the working lists and of the
-    // rest lists; the parameters stay.
+    // Exchanges the photos and the two sides of every pair; the working and
+    // rest sets and the parameters stay.
     void SwapPhotos();
     // How likely both photos were taken from one point of view, 0 ... 1:
     // from the share of coincident image positions (useImage, at least 0.8 of
@@ -98,13 +100,11 @@ public:
     // lists are.
     bool CheckIsRelorPossible(double threshold);
     // Writes the result of a robust run into both photos' image measurements
-    // (see RobustDoRelor); each list is notified once when the notify flag is
-    // set.
+    // (see RobustDoRelor): measurements of rest pairs are rejected, those of
+    // working pairs used; the rejected ones move to the front, both groups in
+    // their previous order. Each list is notified once when the notify flag
+    // is set.
     void UpdateRobustRelorImos();
-    // One photo: measurements in the rest list are rejected, those in the
-    // working list used; the rejected ones move to the front, both groups in
-    // their previous order. Nothing for a null photo.
-    static void UpdateRobustRelorImos(VxPhoto* photo, VxPointList* rest, VxPointList* working);
     // The threshold that 0 stands for.
     double DefaultThreshold() const;
 
@@ -146,10 +146,14 @@ public:
     double GetMaxImageDistance() const { return m_dMaxImageDist; }
     // Common points whose two image positions lie within sqrt(1.5) pixel.
     int GetCoincidentCount() const { return m_nCoincident; }
-    VxPointList& GetWorkListLeft() { return m_WorkListL; }
-    VxPointList& GetWorkListRight() { return m_WorkListR; }
-    VxPointList& GetRestListLeft() { return m_RestListL; }
-    VxPointList& GetRestListRight() { return m_RestListR; }
+    // The working and rest sets (pair indices) and the two points of a pair
+    // (left and right photo of the moment).
+    const std::vector<int>& GetWorkingPairs() const { return m_Working; }
+    const std::vector<int>& GetRestPairs() const { return m_Rest; }
+    int GetWorkingCount() const { return static_cast<int>(m_Working.size()); }
+    int GetRestCount() const { return static_cast<int>(m_Rest.size()); }
+    const VxPoint& GetPairLeft(int pair) const { return m_PairsL[static_cast<size_t>(pair)]; }
+    const VxPoint& GetPairRight(int pair) const { return m_PairsR[static_cast<size_t>(pair)]; }
 
 protected:
     // The start-value strategy: unless keepStart, row 0 with the photos'
@@ -165,15 +169,21 @@ protected:
     // points, a zero principal distance or the same point of view, again
     // with the photos swapped (they stay swapped on success).
     eOrientStat DoRelor(bool keepStart, bool messages);
-    // Fills the common ids (in the left photo's order) and the rest lists
-    // with distortion-free copies of the common image measurements, empties
-    // the working lists, and measures the image distances of the common
-    // points. Returns the number of common points (0 without both photos).
+    // Fills the common ids (in the left photo's order) and the pairs with
+    // distortion-free copies of the common image measurements, puts every
+    // pair into the rest set (in that order), empties the working set, and
+    // measures the image distances of the common points. Returns the number
+    // of common points (0 without both photos).
     int CollectCommonImos();
-    // Moves every pair from the rest lists to the end of the working lists.
+    // Moves every rest pair to the end of the working set.
     void UseAllCommonImos();
-    // Moves every pair from the working lists back to the rest lists.
+    // Moves every working pair to the end of the rest set.
     void ReturnWorkingToRest();
+    // Moves the given pairs that are in the rest set to the end of the
+    // working set, in the given order; the rest keeps its order.
+    void MovePairsToWorking(const std::vector<int>& pairs);
+    // The pair of a common id, -1 for none.
+    int PairOfId(unsigned int id) const;
 
     // The random-subset part of CheckIsRelorPossible.
     bool FindCheckIsRobustRelorPossible(double threshold);
@@ -192,18 +202,22 @@ protected:
     // (at most 20 rounds).
     eOrientStat DoRobustRelorImprove(double threshold);
     // Moves every rest pair whose epipolar distance is within the threshold
-    // into the working lists (ascending ids), then DoRelor.
+    // to the working set and leaves the others as the rest, both in
+    // ascending ids; then DoRelor.
     eOrientStat DoRobustRelorImproveStep(double threshold);
     // Draws a subset of size pairs (indices into the common ids) with the
-    // generator and moves those pairs from the rest lists into the working
-    // lists, in ascending index order.
+    // generator and moves those pairs from the rest set to the working set,
+    // in the generator's order.
     virtual void MoveRandomSubsetToWorking(VxGenerateRandomIndex& generator, int size);
 
-    VxPointList m_RestListL;
-    VxPointList m_RestListR;
     VxIdTable m_CommonIds;
-    VxPointList m_WorkListL;
-    VxPointList m_WorkListR;
+    // The pairs: the left and the right photo's points (they change places
+    // with the photos), and the pair indices in ascending id order.
+    std::vector<VxPoint> m_PairsL;
+    std::vector<VxPoint> m_PairsR;
+    std::vector<int> m_PairsById;
+    std::vector<int> m_Working;
+    std::vector<int> m_Rest;
     bool m_bNotify = true;  // photo lists notified during the robust search
     double m_dRmsImageDist = 0;
     double m_dMaxImageDist = 0;
@@ -229,10 +243,16 @@ protected:
 private:
     class TrialPairs;
 
-    // Moves the pairs of the ids from the rest lists into the working lists
-    // (in the order of the ids), takes the parameters and computes with them
-    // as start values.
-    eOrientStat OrientWithPairs(const VxIdTable& ids, const VxRelorStartvalue& param);
+    // Moves the pairs from the rest set to the working set (in their order),
+    // takes the parameters and computes with them as start values.
+    eOrientStat OrientWithPairs(const std::vector<int>& pairs, const VxRelorStartvalue& param);
+    // The rest pairs in ascending ids.
+    std::vector<int> RestById() const;
+    // Marks of every pair: 1 in the rest set, 2 in the working set, else 0.
+    std::vector<char> PairSets() const;
+    // One photo's part of UpdateRobustRelorImos: its side of the pairs.
+    void UpdateRobustRelorImos(VxPhoto* photo, const std::vector<VxPoint>& side,
+                               const std::vector<char>& sets) const;
     // Steps of CalcRelativeOrientation (VxRelativeOrientationCalc.cpp).
     eOrientStat AdjustParameters(double c1, double c2, VxMatrix& root);
     eOrientStat CalcModelAndResiduals(double c1, double c2, const VxMatrix& r1Inverse, const VxMatrix& root);

@@ -146,9 +146,9 @@ eOrientStat VxRelativeOrientation::AdjustParameters(double c1, double c2, VxMatr
         VxVector3d p, q2;  // the left ray in the model system, the right image vector
     };
     std::vector<PairRays> rays;
-    rays.reserve(static_cast<size_t>(m_WorkListL.Count()));
-    for (const VxPoint *l = m_WorkListL.First(), *r = m_WorkListR.First(); l && r; l = l->Next(), r = r->Next())
-        rays.push_back({r1 * ImageVector(*l, c1), ImageVector(*r, c2)});
+    rays.reserve(m_Working.size());
+    for (int k : m_Working)
+        rays.push_back({r1 * ImageVector(m_PairsL[k], c1), ImageVector(m_PairsR[k], c2)});
     int converged = 0;
     for (int k = 1; k <= kMaxIterations && !converged; ++k) {
         const RightRotation rot(v.Omega2, v.Phi2, v.Kappa2);
@@ -204,7 +204,9 @@ eOrientStat VxRelativeOrientation::CalcModelAndResiduals(double c1, double c2, c
     const RightRotation rot(v.Omega2, v.Phi2, v.Kappa2);
     const VxVector3d b(v.Bx, v.By, v.Bz);
     double vxx = 0, vyy = 0, redundancy = 0;
-    for (VxPoint *l = m_WorkListL.First(), *r = m_WorkListR.First(); l && r; l = l->Next(), r = r->Next()) {
+    for (int k : m_Working) {
+        VxPoint* l = &m_PairsL[k];
+        VxPoint* r = &m_PairsR[k];
         const VxVector3d q2 = ImageVector(*r, c2);
         const VxVector3d p = r1 * ImageVector(*l, c1), m = rot.r2 * q2;
         const VxVector3d n = p % m;

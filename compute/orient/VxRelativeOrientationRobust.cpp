@@ -8,14 +8,12 @@
 #include <cmath>
 #include <limits>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "compute/orient/VxEpipolarRelorDist.h"
 #include "compute/orient/VxRelativeOrientation.h"
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxParallelFor.h"
-#include "core/base/VxSortHelper.h"
 #include "core/geometry/VxGenerateRandomIndex.h"
 #include "core/model/VxPhoto.h"
 
@@ -70,42 +68,20 @@ void ForBothSides(int points, Body&& body)
     });
 }
 
-// The rest list emptied into an array of its points in ascending id order
-// (the caller owns them).
-std::vector<VxPoint*> TakeSortedById(VxPointList& rest)
-{
-    VxPointList sorted;
-    rest.MoveTo(&sorted);
-    sorted.SortById();
-    std::vector<VxPoint*> points;
-    points.reserve(static_cast<size_t>(sorted.Count()));
-    while (VxPoint* p = sorted.SubtractFirst())
-        points.push_back(p);
-    return points;
-}
-
-void MovePair(VxPoint* l, VxPoint* r, VxPointList& fromL, VxPointList& fromR, VxPointList& toL, VxPointList& toR)
-{
-    toL.Add(fromL.Subtract(l));
-    toR.Add(fromR.Subtract(r));
-}
-
 }  // namespace
 
 // --- the pairs the random trials see
 
-// The pairs of the rest lists with both points, and above kTrialPoints
-// pairs the choice the trials use: the grid cells of the left points taken
-// in turn, one pair per cell and turn (ascending ids within a cell), until
-// kTrialPoints are chosen. The other pairs wait in lists of their own and
-// the common ids are those of the chosen pairs (in their old order) until
-// PutBack.
+// The rest pairs, and above kTrialPoints pairs the choice the trials use:
+// the grid cells of the left points taken in turn, one pair per cell and
+// turn (ascending ids within a cell), until kTrialPoints are chosen. The
+// other pairs wait aside and the common ids are those of the chosen pairs
+// (in their old order) until PutBack.
 class VxRelativeOrientation::TrialPairs
 {
 public:
-    explicit TrialPairs(VxRelativeOrientation& relor) : m_Relor(relor), m_pLeft(relor.m_pPhotoLeft)
+    explicit TrialPairs(VxRelativeOrientation& relor) : m_Relor(relor), m_Pairs(relor.m_Rest)
     {
-        CollectPairs();
         if (static_cast<int>(m_Pairs.size()) > kTrialPoints)
             ChooseOnGrid();
     }
@@ -120,64 +96,39 @@ public:
     int CountFitting(double threshold) const
     {
         const VxEpipolarRelorDist distance(m_Relor.GetProject(), &m_Relor, false);
-        const bool swapped = m_Relor.m_pPhotoLeft != m_pLeft;
         const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(m_Pairs.size());
         std::atomic<int> total{0};
         VxParallelFor(ThreadsFor(n, 256), n, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
             int fitting = 0;
             for (std::ptrdiff_t i = begin; i < end; ++i) {
-                const Pair& p = m_Pairs[static_cast<size_t>(i)];
-                const double d =
-                    swapped ? distance.CalcDistance(p.b, p.a, false) : distance.CalcDistance(p.a, p.b, false);
-                fitting += d <= threshold;
+                const int k = m_Pairs[static_cast<size_t>(i)];
+                fitting += distance.CalcDistance(&m_Relor.m_PairsL[k], &m_Relor.m_PairsR[k], false) <= threshold;
             }
             total += fitting;
         });
         return total.load();
     }
 
-    // The waiting pairs back at the end of the rest lists (of the photo they
-    // belong to, the photos may have been exchanged), the common ids back.
+    // The waiting pairs back at the end of the rest set, the common ids back.
     void PutBack()
     {
         if (!m_bParked)
             return;
-        const bool swapped = m_Relor.m_pPhotoLeft != m_pLeft;
-        m_WaitingA.MoveTo(swapped ? &m_Relor.m_RestListR : &m_Relor.m_RestListL);
-        m_WaitingB.MoveTo(swapped ? &m_Relor.m_RestListL : &m_Relor.m_RestListR);
+        m_Relor.m_Rest.insert(m_Relor.m_Rest.end(), m_Waiting.begin(), m_Waiting.end());
         m_Relor.m_CommonIds = m_AllIds;
         m_bParked = false;
     }
 
 private:
-    struct Pair
-    {
-        VxPoint* a;  // the point of the photo that was the left one at the start
-        VxPoint* b;
-    };
-
-    void CollectPairs()
-    {
-        std::vector<std::pair<unsigned int, VxPoint*>> right;
-        for (VxPoint* p = m_Relor.m_RestListR.First(); p; p = p->Next())
-            right.emplace_back(p->GetId(), p);
-        std::stable_sort(right.begin(), right.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        for (VxPoint* p = m_Relor.m_RestListL.First(); p; p = p->Next()) {
-            auto it = std::lower_bound(right.begin(), right.end(), p->GetId(),
-                                       [](const auto& e, unsigned int id) { return e.first < id; });
-            if (it != right.end() && it->first == p->GetId())
-                m_Pairs.push_back({p, it->second});
-        }
-    }
-
     void ChooseOnGrid()
     {
-        double x0 = m_Pairs[0].a->X, x1 = x0, y0 = m_Pairs[0].a->Y, y1 = y0;
-        for (const Pair& p : m_Pairs) {
-            x0 = std::min(x0, p.a->X);
-            x1 = std::max(x1, p.a->X);
-            y0 = std::min(y0, p.a->Y);
-            y1 = std::max(y1, p.a->Y);
+        const std::vector<VxPoint>& left = m_Relor.m_PairsL;
+        double x0 = left[m_Pairs[0]].X, x1 = x0, y0 = left[m_Pairs[0]].Y, y1 = y0;
+        for (int k : m_Pairs) {
+            x0 = std::min(x0, left[k].X);
+            x1 = std::max(x1, left[k].X);
+            y0 = std::min(y0, left[k].Y);
+            y1 = std::max(y1, left[k].Y);
         }
         auto cellOf = [](double v, double low, double high) {
             if (!(high > low))
@@ -189,10 +140,11 @@ private:
         for (size_t i = 0; i < byId.size(); ++i)
             byId[i] = i;
         std::stable_sort(byId.begin(), byId.end(),
-                         [&](size_t i, size_t j) { return m_Pairs[i].a->GetId() < m_Pairs[j].a->GetId(); });
-        for (size_t i : byId)
-            cells[static_cast<size_t>(cellOf(m_Pairs[i].a->Y, y0, y1) * kGridCells + cellOf(m_Pairs[i].a->X, x0, x1))]
-                .push_back(i);
+                         [&](size_t i, size_t j) { return left[m_Pairs[i]].GetId() < left[m_Pairs[j]].GetId(); });
+        for (size_t i : byId) {
+            const VxPoint& p = left[m_Pairs[i]];
+            cells[static_cast<size_t>(cellOf(p.Y, y0, y1) * kGridCells + cellOf(p.X, x0, x1))].push_back(i);
+        }
         std::vector<char> chosen(m_Pairs.size(), 0);
         int count = 0;
         for (size_t turn = 0; count < kTrialPoints; ++turn)
@@ -202,18 +154,19 @@ private:
                     ++count;
                 }
 
-        std::vector<Pair> kept;
+        std::vector<int> kept;
         std::set<unsigned int> keptIds;
         for (size_t i = 0; i < m_Pairs.size(); ++i) {
-            const Pair& p = m_Pairs[i];
+            const int k = m_Pairs[i];
             if (chosen[i]) {
-                kept.push_back(p);
-                keptIds.insert(p.a->GetId());
-                continue;
+                kept.push_back(k);
+                keptIds.insert(left[k].GetId());
+            } else {
+                m_Waiting.push_back(k);
             }
-            m_WaitingA.Add(m_Relor.m_RestListL.Subtract(p.a));
-            m_WaitingB.Add(m_Relor.m_RestListR.Subtract(p.b));
         }
+        // The rest held exactly the pairs: the chosen ones stay, in order.
+        m_Relor.m_Rest = kept;
         m_Pairs.swap(kept);
         m_AllIds = m_Relor.m_CommonIds;
         VxIdTable ids;
@@ -225,9 +178,8 @@ private:
     }
 
     VxRelativeOrientation& m_Relor;
-    const VxPhoto* m_pLeft;
-    std::vector<Pair> m_Pairs;
-    VxPointList m_WaitingA, m_WaitingB;
+    std::vector<int> m_Pairs;
+    std::vector<int> m_Waiting;
     VxIdTable m_AllIds;
     bool m_bParked = false;
 };
@@ -237,12 +189,6 @@ double VxRelativeOrientation::DefaultThreshold() const
     const double missing = 5e-6;
     return (m_pPhotoLeft ? m_pPhotoLeft->GetPixelSize() : missing)
            + (m_pPhotoRight ? m_pPhotoRight->GetPixelSize() : missing);
-}
-
-void VxRelativeOrientation::ReturnWorkingToRest()
-{
-    m_WorkListL.MoveTo(&m_RestListL);
-    m_WorkListR.MoveTo(&m_RestListR);
 }
 
 // --- the drivers
@@ -276,7 +222,7 @@ eOrientStat VxRelativeOrientation::RobustDoRelor(bool keepStart, bool messages, 
         if (VxIsDebugOutputActive())
             dbgprintf("VxRelativeOrientation::RobustDoRelor: Photo %d - %d: %d common, %d kept\n",
                       m_pPhotoLeft ? static_cast<int>(m_pPhotoLeft->GetId()) : 0,
-                      m_pPhotoRight ? static_cast<int>(m_pPhotoRight->GetId()) : 0, n, m_WorkListL.Count());
+                      m_pPhotoRight ? static_cast<int>(m_pPhotoRight->GetId()) : 0, n, GetWorkingCount());
     }
     return r;
 }
@@ -305,20 +251,11 @@ void VxRelativeOrientation::MoveRandomSubsetToWorking(VxGenerateRandomIndex& gen
 {
     const int n = m_CommonIds.Size();
     generator.Generate(static_cast<unsigned int>(size), static_cast<unsigned int>(n));
-    VxSortHelper<VxPoint> left(&m_RestListL), right(&m_RestListR);
-    left.Build();
-    right.Build();
-    for (int32_t i : generator.GetResult()) {
-        if (i < 0 || i >= n)
-            continue;
-        VxPoint* l = left.Find(m_CommonIds[i]);
-        VxPoint* r = right.Find(m_CommonIds[i]);
-        if (!l || !r)
-            continue;
-        left.Erase(l);
-        right.Erase(r);
-        MovePair(l, r, m_RestListL, m_RestListR, m_WorkListL, m_WorkListR);
-    }
+    std::vector<int> drawn;
+    for (int32_t i : generator.GetResult())
+        if (i >= 0 && i < n)
+            drawn.push_back(PairOfId(m_CommonIds[i]));
+    MovePairsToWorking(drawn);
 }
 
 bool VxRelativeOrientation::FindCheckIsRobustRelorPossible(double /*threshold*/)
@@ -343,7 +280,7 @@ eOrientStat VxRelativeOrientation::FindRandomRobustRelor(double threshold)
     const int n = m_CommonIds.Size();
     const int maxTrials = static_cast<int>(std::log(static_cast<double>(n)) * 3.5 + 45);
     const int subsetSize = m_RobustConfig.SubsetSize(n);
-    VxIdTable bestIds;
+    std::vector<int> bestPairs;
     VxRelorStartvalue bestParam;
     int bestCount = 0;
     double bestSigma0 = std::numeric_limits<double>::max();
@@ -366,16 +303,14 @@ eOrientStat VxRelativeOrientation::FindRandomRobustRelor(double threshold)
         if (score > bestScore) {
             const eOrientStat s = DoRobustRelorImprove(threshold);
             if (s == Ok && m_dSigma0 < 1.5 * threshold) {
-                const int c = m_WorkListL.Count();
+                const int c = GetWorkingCount();
                 if (c > bestCount || (c == bestCount && m_dSigma0 < bestSigma0)) {
-                    bestIds.Clear();
-                    for (const VxPoint* p = m_WorkListL.First(); p; p = p->Next())
-                        bestIds.Add(p->GetId());
+                    bestPairs = m_Working;
                     bestSigma0 = m_dSigma0;
                     if (c > bestCount)
                         bestParam = m_Param;
                 }
-                bestCount = bestIds.Size();
+                bestCount = static_cast<int>(bestPairs.size());
                 bestScore = std::max(score, bestCount);
             }
         }
@@ -388,15 +323,15 @@ eOrientStat VxRelativeOrientation::FindRandomRobustRelor(double threshold)
     trial.PutBack();
 
     eOrientStat s = ErrorNoConvergence;
-    if (!bestIds.IsEmpty()) {
-        s = OrientWithPairs(bestIds, bestParam);
+    if (!bestPairs.empty()) {
+        s = OrientWithPairs(bestPairs, bestParam);
         // The trials saw part of the pairs: one growing and cleaning over
         // all of them, from the best result.
         if (s == Ok && sampled < n) {
             const eOrientStat all = DoRobustRelorImprove(threshold);
             if (all != Ok || !(m_dSigma0 < 1.5 * threshold)) {
                 ReturnWorkingToRest();
-                s = OrientWithPairs(bestIds, bestParam);
+                s = OrientWithPairs(bestPairs, bestParam);
             }
         }
         m_bRobust = true;
@@ -405,20 +340,9 @@ eOrientStat VxRelativeOrientation::FindRandomRobustRelor(double threshold)
     return s;
 }
 
-eOrientStat VxRelativeOrientation::OrientWithPairs(const VxIdTable& ids, const VxRelorStartvalue& param)
+eOrientStat VxRelativeOrientation::OrientWithPairs(const std::vector<int>& pairs, const VxRelorStartvalue& param)
 {
-    VxSortHelper<VxPoint> left(&m_RestListL), right(&m_RestListR);
-    left.Build();
-    right.Build();
-    for (int k = 0; k < ids.Size(); ++k) {
-        VxPoint* l = left.Find(ids[k]);
-        VxPoint* r = right.Find(ids[k]);
-        if (!l || !r)
-            continue;
-        left.Erase(l);
-        right.Erase(r);
-        MovePair(l, r, m_RestListL, m_RestListR, m_WorkListL, m_WorkListR);
-    }
+    MovePairsToWorking(pairs);
     m_Param = param;
     return DoRelor(true, false);
 }
@@ -428,21 +352,21 @@ eOrientStat VxRelativeOrientation::OrientWithPairs(const VxIdTable& ids, const V
 eOrientStat VxRelativeOrientation::DoRobustRelorImprove(double threshold)
 {
     eOrientStat s = DoRobustRelorImproveStep(threshold);
-    int before = m_RestListL.Count();
+    int before = GetRestCount();
     if (s != Ok || before == 0)
         return s;
     for (int round = 0; round < kImproveRounds; ++round) {
-        // Both points of a pair carry the left photo's residuals.
-        for (VxPoint *l = m_WorkListL.First(), *r = m_WorkListR.First(); l && r;) {
-            VxPoint* nextL = l->Next();
-            VxPoint* nextR = r->Next();
-            if (std::fabs(l->Dx) >= threshold || std::fabs(l->Dy) >= threshold)
-                MovePair(l, r, m_WorkListL, m_WorkListR, m_RestListL, m_RestListR);
-            l = nextL;
-            r = nextR;
+        // Both points of a pair carry the left photo's residuals; the large
+        // ones go to the end of the rest.
+        std::vector<int> kept;
+        kept.reserve(m_Working.size());
+        for (int k : m_Working) {
+            const VxPoint& l = m_PairsL[k];
+            (std::fabs(l.Dx) >= threshold || std::fabs(l.Dy) >= threshold ? m_Rest : kept).push_back(k);
         }
+        m_Working.swap(kept);
         s = DoRobustRelorImproveStep(threshold);
-        const int after = m_RestListL.Count();
+        const int after = GetRestCount();
         if (after >= before)
             return s;
         before = after;
@@ -450,54 +374,59 @@ eOrientStat VxRelativeOrientation::DoRobustRelorImprove(double threshold)
     return s;
 }
 
+std::vector<int> VxRelativeOrientation::RestById() const
+{
+    std::vector<char> inRest(m_PairsL.size(), 0);
+    for (int k : m_Rest)
+        inRest[static_cast<size_t>(k)] = 1;
+    std::vector<int> sorted;
+    sorted.reserve(m_Rest.size());
+    for (int k : m_PairsById)
+        if (inRest[static_cast<size_t>(k)])
+            sorted.push_back(k);
+    return sorted;
+}
+
 eOrientStat VxRelativeOrientation::DoRobustRelorImproveStep(double threshold)
 {
     const VxEpipolarRelorDist distance(GetProject(), this, false);
-    std::vector<VxPoint*> sides[2];
-    std::vector<char> fits;
-    VxPointList* rest[2] = {&m_RestListL, &m_RestListR};
-    ForBothSides(m_RestListL.Count(), [&](int side) {
-        sides[side] = TakeSortedById(*rest[side]);
-        if (side == 0)
-            fits.assign(sides[0].size(), 0);
-    });
-    const std::vector<VxPoint*>& left = sides[0];
-    const std::vector<VxPoint*>& right = sides[1];
-    if (left.size() != right.size()) {
-        dbgprintf("VxRelativeOrientation::DoRobustRelorImproveStep: ERROR: Photo %d - %d: Common Imo: nCountL %d "
-                  "!= nCountR %d\n",
-                  m_pPhotoLeft ? static_cast<int>(m_pPhotoLeft->GetId()) : 0,
-                  m_pPhotoRight ? static_cast<int>(m_pPhotoRight->GetId()) : 0, static_cast<int>(left.size()),
-                  static_cast<int>(right.size()));
-        for (int side = 0; side < 2; ++side)
-            for (VxPoint* p : sides[side])
-                rest[side]->Add(p);
-        return ErrorNoConvergence;
-    }
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(left.size());
+    const std::vector<int> rest = RestById();
+    std::vector<char> fits(rest.size(), 0);
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(rest.size());
     VxParallelFor(ThreadsFor(n, 128), n, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
-        for (std::ptrdiff_t i = begin; i < end; ++i)
-            fits[i] = distance.CalcDistance(left[i], right[i], false) <= threshold;
+        for (std::ptrdiff_t i = begin; i < end; ++i) {
+            const int k = rest[static_cast<size_t>(i)];
+            fits[i] = distance.CalcDistance(&m_PairsL[k], &m_PairsR[k], false) <= threshold;
+        }
     });
-    for (std::ptrdiff_t i = 0; i < n; ++i) {
-        (fits[i] ? m_WorkListL : m_RestListL).Add(left[i]);
-        (fits[i] ? m_WorkListR : m_RestListR).Add(right[i]);
-    }
+    m_Rest.clear();
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+        (fits[i] ? m_Working : m_Rest).push_back(rest[static_cast<size_t>(i)]);
     return DoRelor(true, false);
 }
 
 // --- the result in the photos
 
+std::vector<char> VxRelativeOrientation::PairSets() const
+{
+    std::vector<char> sets(m_PairsL.size(), 0);
+    for (int k : m_Rest)
+        sets[static_cast<size_t>(k)] = 1;
+    for (int k : m_Working)
+        sets[static_cast<size_t>(k)] = 2;
+    return sets;
+}
+
 void VxRelativeOrientation::UpdateRobustRelorImos()
 {
     VxPhoto* photos[2] = {m_pPhotoLeft, m_pPhotoRight};
-    VxPointList* rest[2] = {&m_RestListL, &m_RestListR};
-    VxPointList* working[2] = {&m_WorkListL, &m_WorkListR};
+    const std::vector<VxPoint>* sides[2] = {&m_PairsL, &m_PairsR};
+    const std::vector<char> sets = PairSets();
     for (VxPhoto* photo : photos)
         if (photo)
             photo->GetImoList()->SetNotify(false);
     const int points = m_pPhotoLeft ? m_pPhotoLeft->CountImo() : 0;
-    ForBothSides(points, [&](int side) { UpdateRobustRelorImos(photos[side], rest[side], working[side]); });
+    ForBothSides(points, [&](int side) { UpdateRobustRelorImos(photos[side], *sides[side], sets); });
     for (VxPhoto* photo : photos) {
         if (!photo)
             continue;
@@ -509,13 +438,11 @@ void VxRelativeOrientation::UpdateRobustRelorImos()
     }
 }
 
-void VxRelativeOrientation::UpdateRobustRelorImos(VxPhoto* photo, VxPointList* rest, VxPointList* working)
+void VxRelativeOrientation::UpdateRobustRelorImos(VxPhoto* photo, const std::vector<VxPoint>& side,
+                                                  const std::vector<char>& sets) const
 {
     if (!photo)
         return;
-    VxSortHelper<VxPoint> restIndex(rest), workingIndex(working);
-    restIndex.Build();
-    workingIndex.Build();
     VxPointList* imos = photo->GetImoList();
     std::vector<VxPoint*> rejected, others;
     for (VxPoint* p = imos->First(); p; p = p->Next()) {
@@ -523,16 +450,19 @@ void VxRelativeOrientation::UpdateRobustRelorImos(VxPhoto* photo, VxPointList* r
         p->Dx = 0;
         p->Dy = 0;
         p->Redu1 = 0;
-        if (restIndex.Find(p->GetId())) {
+        const int k = PairOfId(p->GetId());
+        const char set = k < 0 ? 0 : sets[static_cast<size_t>(k)];
+        if (set == 1) {
             p->SetFlag(VxImoFlagRelor | VxImoFlagRejected);
             rejected.push_back(p);
             continue;
         }
-        if (const VxPoint* used = workingIndex.Find(p->GetId())) {
+        if (set == 2) {
+            const VxPoint& used = side[static_cast<size_t>(k)];
             p->SetFlag(VxImoFlagRelor);
-            p->Dx = used->Dx;
-            p->Dy = used->Dy;
-            p->Redu1 = used->Redu1;
+            p->Dx = used.Dx;
+            p->Dy = used.Dy;
+            p->Redu1 = used.Redu1;
         }
         others.push_back(p);
     }

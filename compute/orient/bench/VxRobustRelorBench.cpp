@@ -134,9 +134,9 @@ int main(int argc, char** argv)
         const double cpu = ThreadCpuSeconds() - cpu0;
         const int common = relor.GetCommonImoCount();
         int kept = 0, keptConsistent = 0;
-        for (const VxPoint* p = relor.GetWorkListLeft().First(); p; p = p->Next()) {
+        for (int k : relor.GetWorkingPairs()) {
             ++kept;
-            keptConsistent += static_cast<int>(consistent.count(p->GetId()));
+            keptConsistent += static_cast<int>(consistent.count(relor.GetPairLeft(k).GetId()));
         }
         const double pixel = kit.Photo(1)->GetPixelSize();
         std::printf("run %d: status %d, subsets %d, common %d, kept %.1f %%, correct ids kept %.1f %%, "

@@ -33,6 +33,13 @@ public:
     using VxRelativeOrientation::DoRelorStep;
     using VxRelativeOrientation::UseAllCommonImos;
 
+    // Drops working pairs from the end until n are left (they join no set).
+    void KeepFirstWorkingPairs(int n)
+    {
+        if (static_cast<int>(m_Working.size()) > n)
+            m_Working.resize(static_cast<size_t>(n));
+    }
+
     int DoRelorMsg(eOrientStat status) override
     {
         messages.push_back({status, GetPhotoLeft() ? GetPhotoLeft()->GetId() : 0u});
@@ -118,8 +125,9 @@ inline double CoplanarityVariance(TestRelor& relor)
     const cv::Vec3d b(v.GetBx(), v.GetBy(), v.GetBz());
     double sum = 0;
     int n = 0;
-    for (const VxPoint *l = relor.GetWorkListLeft().First(), *r = relor.GetWorkListRight().First(); l && r;
-         l = l->Next(), r = r->Next(), ++n) {
+    for (int k : relor.GetWorkingPairs()) {
+        const VxPoint *l = &relor.GetPairLeft(k), *r = &relor.GetPairRight(k);
+        ++n;
         const cv::Vec3d p = r1 * cv::Vec3d(l->X, l->Y, -c1), m = r2 * cv::Vec3d(r->X, r->Y, -c2);
         const double F = b.dot(p.cross(m));
         sum += F * F;

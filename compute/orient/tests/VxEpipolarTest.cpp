@@ -263,9 +263,8 @@ struct RelorPair
     std::vector<double> Distances(const VxEpipolarRelorDist& dist)
     {
         std::vector<double> out;
-        for (const VxPoint *l = relor.GetWorkListLeft().First(), *r = relor.GetWorkListRight().First(); l && r;
-             l = l->Next(), r = r->Next())
-            out.push_back(dist.CalcDistance(l, r, false));
+        for (int k : relor.GetWorkingPairs())
+            out.push_back(dist.CalcDistance(&relor.GetPairLeft(k), &relor.GetPairRight(k), false));
         return out;
     }
 };
@@ -285,15 +284,16 @@ TEST(EpipolarRelorDist, DistancesSwapAndDistortion)
     EXPECT_GT(largest, 0.0);
 
     int i = 0;
-    for (const VxPoint *l = pair.relor.GetWorkListLeft().First(), *r = pair.relor.GetWorkListRight().First(); l;
-         l = l->Next(), r = r->Next(), ++i) {
+    for (int k : pair.relor.GetWorkingPairs()) {
+        const VxPoint *l = &pair.relor.GetPairLeft(k), *r = &pair.relor.GetPairRight(k);
         EXPECT_EQ(swapped.CalcDistance(r, l, false), d[i]);
         // The raw measurements corrected on the way give the same.
         const VxPoint* rawL = pair.kit.Photo(1)->FindImo(l->GetId());
         const VxPoint* rawR = pair.kit.Photo(2)->FindImo(l->GetId());
         EXPECT_NEAR(dist.CalcDistance(rawL, rawR, true), d[i], 1e-12);
+        ++i;
     }
-    EXPECT_EQ(dist.CalcDistance(nullptr, pair.relor.GetWorkListRight().First(), false), kLargest);
+    EXPECT_EQ(dist.CalcDistance(nullptr, &pair.relor.GetPairRight(pair.relor.GetWorkingPairs()[0]), false), kLargest);
 }
 
 TEST(EpipolarRelorDist, ACornerGivesTheLargestDouble)
@@ -323,7 +323,7 @@ TEST(EpipolarRelorDist, APairWhoseRaysMeetBehindTheCamerasDoesNotFit)
     const VxEpipolarRelorDist dist(&pair.kit.Project(), &pair.relor, false);
     VxPhoto left, right;
     ASSERT_TRUE(VxEpipolar::CalcRelorEpipolarParam(left, right, pair.relor));
-    const VxPoint* l = pair.relor.GetWorkListLeft().First();
+    const VxPoint* l = &pair.relor.GetPairLeft(pair.relor.GetWorkingPairs()[0]);
     VxLine3d ray;
     left.CalcRay(ray, l);
     // Points on the left ray, in front of the left camera and behind it,
@@ -346,10 +346,9 @@ TEST(EpipolarRelorDist, ManyThreadsGiveTheSameDistancesAsOne)
     const VxEpipolarRelorDist dist(&pair.kit.Project(), &pair.relor, false);
     const std::vector<double> one = pair.Distances(dist);
     std::vector<const VxPoint*> left, right;
-    for (const VxPoint *l = pair.relor.GetWorkListLeft().First(), *r = pair.relor.GetWorkListRight().First(); l;
-         l = l->Next(), r = r->Next()) {
-        left.push_back(l);
-        right.push_back(r);
+    for (int k : pair.relor.GetWorkingPairs()) {
+        left.push_back(&pair.relor.GetPairLeft(k));
+        right.push_back(&pair.relor.GetPairRight(k));
     }
     for (int round = 0; round < 5; ++round) {
         std::vector<double> many(one.size(), -1.0);
@@ -393,8 +392,8 @@ TEST(EpipolarRelorDist, TheModelPointsThatDefineTheLocalSystem)
     VxEpipolarRelorDist none(&pair.kit.Project(), &twoPoints, false);
     EXPECT_FALSE(none.IsPrepared());
     EXPECT_FALSE(none.Prepare());
-    EXPECT_EQ(none.CalcDistance(pair.relor.GetWorkListLeft().First(), pair.relor.GetWorkListRight().First(), false),
-              kLargest);
+    const int first = pair.relor.GetWorkingPairs()[0];
+    EXPECT_EQ(none.CalcDistance(&pair.relor.GetPairLeft(first), &pair.relor.GetPairRight(first), false), kLargest);
     // Nor do photos that are missing.
     TestRelor noPhotos;
     EXPECT_FALSE(VxEpipolarRelorDist(&pair.kit.Project(), &noPhotos, false).IsPrepared());

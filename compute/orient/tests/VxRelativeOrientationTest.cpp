@@ -138,12 +138,7 @@ TEST(RelativeOrientation, StartValueStrategy)
         std::function<void(TestRelor&)> check;
     };
     auto keepFirstPairs = [](int n) {
-        return [n](TestRelor& r) {
-            while (r.GetWorkListLeft().Count() > n) {
-                delete r.GetWorkListLeft().Pop();
-                delete r.GetWorkListRight().Pop();
-            }
-        };
+        return [n](TestRelor& r) { r.KeepFirstWorkingPairs(n); };
     };
     const Case cases[] = {
         {"bx 0 kept: 6, then the rows from row 2", false,
@@ -186,7 +181,7 @@ TEST(RelativeOrientation, StartValueStrategy)
          },
          true, Ok, {{Ok, 2}}, 2,
          [](TestRelor& r) {
-             EXPECT_EQ(r.GetWorkListLeft().First()->GetPhotoId(), 2u);
+             EXPECT_EQ(r.GetPairLeft(r.GetWorkingPairs()[0]).GetPhotoId(), 2u);
              EXPECT_LT(r.GetModellList()->First()->Z, 0.0);
          }},
     };
@@ -256,8 +251,8 @@ TEST(RelativeOrientation, ResultsRedundancySigma0ModelPointsAndResiduals)
     double redundancy = 0, squares = 0, worst = 0;
     unsigned int worstId = 0;
     const VxPoint* model = relor.GetModellList()->First();
-    for (const VxPoint *l = relor.GetWorkListLeft().First(), *r = relor.GetWorkListRight().First(); l && r;
-         l = l->Next(), r = r->Next(), model = model->Next()) {
+    for (int k : relor.GetWorkingPairs()) {
+        const VxPoint *l = &relor.GetPairLeft(k), *r = &relor.GetPairRight(k);
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->GetId(), l->GetId());
         // The same residuals and redundancy on both points of the pair.
@@ -279,6 +274,7 @@ TEST(RelativeOrientation, ResultsRedundancySigma0ModelPointsAndResiduals)
         EXPECT_NEAR(model->Y, mid[1], 1e-9);
         EXPECT_NEAR(model->Z, mid[2], 1e-9);
         EXPECT_LT(model->Z, 0.0);
+        model = model->Next();
     }
     EXPECT_EQ(model, nullptr);
     EXPECT_NEAR(redundancy, n - 5, 1e-9);
@@ -294,8 +290,8 @@ TEST(RelativeOrientation, ResultsRedundancySigma0ModelPointsAndResiduals)
     ASSERT_EQ(five.Use(exact.Photo(1), exact.Photo(2)), 5);
     EXPECT_EQ(five.DoRelor(false, false), Ok);
     EXPECT_EQ(five.GetRelorSigma0(), 0.0);
-    for (const VxPoint* l = five.GetWorkListLeft().First(); l; l = l->Next())
-        EXPECT_NEAR(l->Redu1, 0.0, 1e-9);
+    for (int k : five.GetWorkingPairs())
+        EXPECT_NEAR(five.GetPairLeft(k).Redu1, 0.0, 1e-9);
 }
 
 TEST(RelativeOrientation, CommonMeasurementsAndCoincidentPositions)
@@ -330,19 +326,19 @@ TEST(RelativeOrientation, CommonMeasurementsAndCoincidentPositions)
     for (const auto& p : points)
         sum += p.d * p.d;
     EXPECT_NEAR(relor.GetRmsImageDistance(), std::sqrt(sum / 4), 1e-12);
-    EXPECT_TRUE(relor.GetWorkListLeft().IsEmpty());
-    ASSERT_EQ(relor.GetRestListLeft().Count(), 4);
-    ASSERT_EQ(relor.GetRestListRight().Count(), 4);
-    // The rest lists hold copies corrected by the camera.
+    EXPECT_TRUE(relor.GetWorkingPairs().empty());
+    ASSERT_EQ(relor.GetRestPairs(), (std::vector<int>{0, 1, 2, 3}));  // every pair, in that order
+    // The pairs hold copies corrected by the camera.
     VxPoint corrected(*left->FindImo(7));
     left->ConvertBiko(&corrected, BikoToCorrBiko);
-    EXPECT_EQ(relor.GetRestListLeft().First()->X, corrected.X);
-    EXPECT_EQ(relor.GetRestListLeft().First()->Y, corrected.Y);
-    EXPECT_EQ(relor.GetRestListRight().Last()->GetId(), 9u);
+    EXPECT_EQ(relor.GetPairLeft(0).X, corrected.X);
+    EXPECT_EQ(relor.GetPairLeft(0).Y, corrected.Y);
+    EXPECT_EQ(relor.GetPairRight(3).GetId(), 9u);
+    EXPECT_EQ(relor.GetPairRight(3).GetPhotoId(), right->GetId());
 
     relor.SetPhotoRight(nullptr);
     EXPECT_EQ(relor.CollectCommonImos(), 0);
-    EXPECT_TRUE(relor.GetRestListLeft().IsEmpty());
+    EXPECT_TRUE(relor.GetRestPairs().empty());
 }
 
 TEST(RelativeOrientation, PhotosFromTheSamePointOfView)
@@ -381,7 +377,7 @@ TEST(RelativeOrientation, SwapCleanCopyAndTheMessageHook)
     relor.GetStartValue().SetPhi2(12.0);
     relor.SwapPhotos();
     EXPECT_EQ(relor.GetPhotoLeft(), kit.Photo(2));
-    EXPECT_EQ(relor.GetWorkListLeft().First()->GetPhotoId(), 2u);
+    EXPECT_EQ(relor.GetPairLeft(relor.GetWorkingPairs()[0]).GetPhotoId(), 2u);
     EXPECT_NEAR(relor.GetStartValue().GetPhi2(), 12.0, 1e-12);  // the parameters stay
 
     VxPoint* imo = kit.Photo(1)->FirstImo();
@@ -405,7 +401,7 @@ TEST(RelativeOrientation, SwapCleanCopyAndTheMessageHook)
     EXPECT_EQ(copy.VxRelativeOrientation::DoRelorMsg(ErrorSamePhotoPos), 7);
     EXPECT_EQ(copy.GetRelorStat(), ErrorSamePhotoPos);
     EXPECT_EQ(counter.calls, 1);
-    EXPECT_EQ(copy.GetWorkListLeft().Count(), relor.GetWorkListLeft().Count());
+    EXPECT_EQ(copy.GetWorkingPairs(), relor.GetWorkingPairs());
     EXPECT_EQ(VxRelativeOrientation().DoRelorMsg(Ok), 0);  // unbound
 }
 

@@ -35,6 +35,7 @@ public:
     }
     bool Notify() const { return m_bNotify; }
     using TestRelor::DoRobustRelorImproveStep;
+    using TestRelor::MovePairsToWorking;
 
     std::vector<int> subsetSizes;
 };
@@ -62,8 +63,8 @@ std::vector<ImoState> StateOf(VxPhoto* photo)
 std::set<unsigned int> WorkingIds(const VxRelativeOrientation& relor)
 {
     std::set<unsigned int> ids;
-    for (const VxPoint* p = const_cast<VxRelativeOrientation&>(relor).GetWorkListLeft().First(); p; p = p->Next())
-        ids.insert(p->GetId());
+    for (int k : relor.GetWorkingPairs())
+        ids.insert(relor.GetPairLeft(k).GetId());
     return ids;
 }
 
@@ -257,7 +258,7 @@ TEST(RobustRelor, AgreesWithOpenCvOnPairsWithMismatchedIds)
             size_t rejected = 0;
             while (rejected < after.size() && after[rejected].flags & VxImoFlagRejected)
                 ++rejected;
-            EXPECT_EQ(rejected, relor.GetRestListLeft().Count() + 0u);
+            EXPECT_EQ(rejected, relor.GetRestPairs().size());
             std::vector<unsigned int> oldOrder, newOrder;
             std::set<unsigned int> rejectedIds;
             for (size_t i = 0; i < rejected; ++i) {
@@ -293,29 +294,48 @@ TEST(RobustRelor, AllIdsMismatchedFailsAndLeavesThePhotosAlone)
     VxSrand(3);
     EXPECT_EQ(relor.RobustDoRelor(false, false, 0), ErrorNoConvergence);
     EXPECT_FALSE(relor.subsetSizes.empty());
-    EXPECT_TRUE(relor.GetWorkListLeft().IsEmpty());
+    EXPECT_TRUE(relor.GetWorkingPairs().empty());
     EXPECT_TRUE(StateOf(left) == leftBefore);
     EXPECT_TRUE(StateOf(right) == rightBefore);
     EXPECT_TRUE(relor.Notify());
 }
 
-TEST(RobustRelor, AnImproveStepWithUnequalRestListsGivesBackItsPoints)
+// An improve step moves the rest pairs near their epipolar lines to the end
+// of the working set and keeps the others as the rest, both in ascending
+// ids.
+TEST(RobustRelor, AnImproveStepTakesTheRestPairsNearTheirLinesInAscendingIds)
 {
     KitProject kit(StereoPair(PairKind::Normal, 30, 3), Noise(0.25));
+    // Two measurements of the right photo far across their lines.
+    std::set<unsigned int> spoiled;
+    int position = 0;
+    for (const VxPoint* p = kit.Photo(1)->FirstImo(); p; p = p->Next(), ++position)
+        if (position == 11 || position == 14)
+            spoiled.insert(p->GetId());
+    for (unsigned int id : spoiled)
+        kit.Photo(2)->FindImo(id)->Y += 100 * kit.Photo(2)->GetPixelSize();
     RobustRelor relor(&kit.Project());
     relor.SetPhotoLeft(kit.Photo(1));
     relor.SetPhotoRight(kit.Photo(2));
     const int n = relor.CollectCommonImos();
-    for (int i = 0; i < 8; ++i) {  // a small model to start from
-        relor.GetWorkListLeft().Add(relor.GetRestListLeft().SubtractFirst());
-        relor.GetWorkListRight().Add(relor.GetRestListRight().SubtractFirst());
-    }
+    ASSERT_GE(n, 20);
+    const std::vector<int> first = {0, 1, 2, 3, 4, 5, 6, 7};  // a small model to start from
+    relor.MovePairsToWorking(first);
     ASSERT_EQ(relor.DoRelor(false, false), Ok);
-    delete relor.GetRestListRight().SubtractFirst();
-    EXPECT_EQ(relor.DoRobustRelorImproveStep(relor.DefaultThreshold()), ErrorNoConvergence);
-    EXPECT_EQ(relor.GetRestListLeft().Count(), n - 8);
-    EXPECT_EQ(relor.GetRestListRight().Count(), n - 9);
-    EXPECT_EQ(relor.GetWorkListLeft().Count(), 8);
+    ASSERT_EQ(relor.GetWorkingPairs(), first);
+    EXPECT_EQ(relor.DoRobustRelorImproveStep(relor.DefaultThreshold()), Ok);
+
+    std::vector<int> others;
+    for (int k = 8; k < n; ++k)
+        others.push_back(k);
+    std::sort(others.begin(), others.end(),
+              [&](int a, int b) { return relor.GetPairLeft(a).GetId() < relor.GetPairLeft(b).GetId(); });
+    std::vector<int> working = first, rest;
+    for (int k : others)
+        (spoiled.count(relor.GetPairLeft(k).GetId()) ? rest : working).push_back(k);
+    EXPECT_EQ(relor.GetWorkingPairs(), working);
+    EXPECT_EQ(relor.GetRestPairs(), rest);
+    EXPECT_EQ(rest.size(), 2u);
 }
 
 TEST(RobustRelor, PossibilityCheck)
@@ -390,13 +410,12 @@ TEST(RobustRelor, ManyPairsTrialsOnAGridChoiceAndOneGrowingOverAll)
         r.status = relor.RobustDoRelor(false, false, 0);
         VxSetParallelCount(previous);
         r.ids = WorkingIds(relor);
-        r.rest = relor.GetRestListLeft().Count();
+        r.rest = relor.GetRestCount();
         r.subsets = relor.subsetSizes;
         const VxRelorStartValueElem& v = relor.GetStartValue().Values();
         const double values[9] = {v.Omega1, v.Phi1, v.Kappa1, v.Omega2, v.Phi2, v.Kappa2, v.Bx, v.By, v.Bz};
         std::copy(values, values + 9, r.values);
         EXPECT_EQ(relor.GetCommonImoCount(), static_cast<int>(r.ids.size()) + r.rest);
-        EXPECT_EQ(relor.GetRestListRight().Count(), r.rest);
         return r;
     };
     SpoiledPair pair(6000, 0.12, 52);
