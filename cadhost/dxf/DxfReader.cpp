@@ -1173,11 +1173,12 @@ private:
     {
         if (mPendingVertices.empty())
             return;
-        const auto subs = ObjectAccess::subentities(*dynamic_cast<AcDbSubentityOwner*>(&e)).live();
-        for (std::size_t i = 0; i < subs.size() && i < mPendingVertices.size(); ++i) {
-            mUsedHandles.insert(subs[i]->handle().value());
-            if (mPendingVertices[i] != 0)
-                mByHandle[mPendingVertices[i]] = ObjectAccess::id(*subs[i]);
+        const std::unordered_set<std::uint64_t> fileHandles(mPendingVertices.begin(), mPendingVertices.end());
+        for (const AcDbEntity* sub : ObjectAccess::subentities(*dynamic_cast<AcDbSubentityOwner*>(&e)).live()) {
+            const std::uint64_t handle = sub->handle().value();
+            mUsedHandles.insert(handle);
+            if (fileHandles.count(handle))
+                mByHandle[handle] = ObjectAccess::id(*sub);
         }
         mPendingVertices.clear();
     }

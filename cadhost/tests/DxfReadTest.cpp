@@ -71,6 +71,29 @@ TEST_F(DxfReadTest, HandMadeRelease12FileReadsWithItsCodePage)
     EXPECT_EQ(dump.find("OPAQUE"), std::string::npos) << dump;
 }
 
+TEST(DxfReadForeignTest, FileWrittenByEzdxfReadsAndSavesAgain)
+{
+    // Written by ezdxf (make-ezdxf-written.py beside it).
+    std::ifstream in(CADHOST_TEST_DATA "/ezdxf-written.dxf", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const DxfReadResult result = readDxf(text);
+    ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
+    const std::string dump = cadhost::dumpText(*result.drawing);
+    for (const char* part :
+         {"\"Wände\" colour=rgb:200,100,0", "LINE layer=\"Wände\" colour=BYLAYER start=0,0,0 end=10,5,0.5",
+          "CIRCLE layer=\"0\" colour=1 center=5,5,0 radius=2.5", "POINT layer=\"0\" colour=BYLAYER at=1.25,2.5,3.75",
+          "3DFACE layer=\"0\" colour=BYLAYER corners=0,0,0|1,0,0|1,1,1|0,1,1",
+          "LWPOLYLINE layer=\"0\" colour=BYLAYER normal=0,0,1 elevation=0 closed=1 vertices=0,0,0.5,0,0|4,0,0,0,0",
+          "POLYLINE layer=\"Gelände\" colour=BYLAYER kind=3d type=0 closed=0", "kind=pface", "text=\"Straße 12\"",
+          "MTEXT", "SPLINE", "OPAQUE HATCH", "OPAQUE LAYOUT"})
+        EXPECT_NE(dump.find(part), std::string::npos) << part << '\n' << dump;
+    // Saved and read again: the same drawing.
+    const DxfReadResult again = readDxf(cadhost::dxf::writeDxf(*result.drawing).text);
+    ASSERT_EQ(again.status, DxfReadResult::kOk) << again.error;
+    EXPECT_EQ(dumpWithoutSeed(*again.drawing), dumpWithoutSeed(*result.drawing));
+}
+
 TEST(DxfReadErrorTest, BrokenAndForeignFilesGiveTheirError)
 {
     const std::string good = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n";
