@@ -1,5 +1,7 @@
 #include "gui/common/VxGUIModule.h"
 
+#include "gui/cad/VxCadStrings.h"
+#include "gui/export/VxExportStrings.h"
 #include "gui/framework/documents/VxDocumentStrings.h"
 #include "gui/framework/printing/VxPrintStrings.h"
 #include "gui/framework/views/VxModelListColumns.h"
@@ -42,6 +44,9 @@ std::vector<VxResourceString> GuiStrings() {
   for (VxResourceString& string : VxCoordListStrings()) strings.push_back(std::move(string));
   // The measuring object's messages and the automatic measurement window.
   for (VxResourceString& string : VxMeasureStrings()) strings.push_back(std::move(string));
+  // The point export tokens, the CAD label tokens and their samples.
+  for (VxResourceString& string : VxExportStrings()) strings.push_back(std::move(string));
+  for (VxResourceString& string : VxCadStrings()) strings.push_back(std::move(string));
   return strings;
 }
 
