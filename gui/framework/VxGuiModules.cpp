@@ -8,6 +8,7 @@
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/VxAppCommandFacade.h"
+#include "gui/framework/VxCadPointLabelSequence.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
@@ -117,6 +118,7 @@ void VxRegisterGuiModules() {
   RegisterPrinting();
   RegisterSettingsSheet();
   RegisterAboutBox();
+  VxRegisterCadPointLabelSequence();
   VxRegisterDocuments();
   VxRegisterMeasureGui({[](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; }});
 }

@@ -6,7 +6,9 @@
 #include "core/base/VxDetectVexaFiles.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxSettingsKey.h"
+#include "gui/cad/VxCadPointTextTokenSequenz.h"
 #include "gui/framework/CVexaSettings.h"
+#include "gui/framework/VxCadPointLabelSequence.h"
 #include "gui/images/overlays/VxDrawItem.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
 #include "gui/testsupport/VxRecordingPainter.h"
@@ -288,6 +290,45 @@ TEST_F(Settings, PointLabelSequenceThroughItsSlot) {
   EXPECT_EQ(calls.saves, 0);
   settings.SetSettings();
   EXPECT_EQ(calls.saves, 1);
+}
+
+// The CAD transfer's label through the slot: "VexaPointString" with its
+// Activ flag is read by GetSettings and written by SetSettings; a missing
+// label keeps labelling on.
+TEST_F(Settings, PointLabelSequenceOfTheCadTransfer) {
+  VxRegisterCadPointLabelSequence();
+  const std::string key = std::string(kVexaUserKey) + "\\VexaPointString";
+  {
+    CVexaSettings fresh;
+    ASSERT_NE(fresh.m_pPointTextSequenz, nullptr);
+    EXPECT_TRUE(fresh.m_pPointTextSequenz->IsActive());
+    EXPECT_EQ(Stored("SequenzCount", key.c_str()), "<missing>");
+  }
+  VxCadPointTextTokenSequenz stored;
+  stored.Add(VxCadPointTextToken(ePtTokPtNr));
+  stored.Add(VxCadPointTextToken(std::string(": ")));
+  stored.Add(VxCadPointTextToken(ePtTokWksZ));
+  stored.SetActiv(0);
+  stored.SaveToRegistry("VexaPointString");
+
+  CVexaSettings settings;
+  auto* label = dynamic_cast<VxCadPointLabelSequence*>(settings.m_pPointTextSequenz.get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->IsActive());
+  EXPECT_EQ(label->Sequenz(), stored);
+  EXPECT_EQ(label->Sequenz().GetAsText(false), "PtNr: wksZ");
+  const CVexaSettings copy(settings);  // a copy of its own
+  EXPECT_NE(copy.m_pPointTextSequenz.get(), settings.m_pPointTextSequenz.get());
+
+  label->SetActive(true);
+  label->Sequenz().Add(VxCadPointTextToken(ePtTokNK3));
+  settings.SetSettings();
+  EXPECT_EQ(Stored("Activ", key.c_str()), "1");
+  EXPECT_EQ(Stored("SequenzCount", key.c_str()), "4");
+  EXPECT_EQ(Stored("3_Token", key.c_str()), "36");
+  const VxCadPointTextTokenSequenz back("VexaPointString");
+  EXPECT_EQ(back.GetActiv(), 1);
+  EXPECT_EQ(back, label->Sequenz());
 }
 
 // ---------------------------------------------------------------------------
