@@ -166,11 +166,17 @@ bool CVexaDoc::OnOpenDocument(const QString& path) {
   // The engine's files and relative side files are looked up there.
   if (OnGuiThread()) QDir::setCurrent(QFileInfo(path).absolutePath());
   BindProject();
-  LoadThumbnails();
+  if (m_bReadOnlyMarked) {
+    // The reader's own log lines name parser states; these say it in words.
+    for (const QString& line : VxDamagedProjectLogLines(path, readErrors)) LogText(2, line);
+  }
+  // The messages come before the photos are looked for, so the question
+  // for a moved photo folder follows them instead of opening over them.
   if (m_bReadOnlyMarked) VxPrompts::Message(VxDamagedProjectMessage(path, readErrors, m_nReadErrors));
   if (!project->GetInstrumentSerialNumbers().empty())
     VxPrompts::Message(VxDocumentText(kInstrumentNotCalibratedString)
                            .arg(QString::fromUtf8(project->GetInstrumentName().chars())));
+  LoadThumbnails();
   return true;
 }
 
@@ -195,6 +201,16 @@ bool CVexaDoc::OnSaveDocument(const QString& path) {
   return true;
 }
 
+namespace {
+// Saving there would leave two documents on one file, the last save winning.
+bool IsOpenInAnotherDocument(const CVexaDoc* doc, const QString& path) {
+  const CVexaDocTemplate* tmpl = doc->GetDocTemplate();
+  const VxDocManager* manager = tmpl ? tmpl->GetManager() : nullptr;
+  const CVexaDoc* owner = manager ? manager->FindDocument(path) : nullptr;
+  return owner != nullptr && owner != doc;
+}
+}  // namespace
+
 bool CVexaDoc::DoSave(const QString& path, bool replace) {
   QString target = path;
   if (target.isEmpty()) {
@@ -206,6 +222,12 @@ bool CVexaDoc::DoSave(const QString& path, bool replace) {
     }
     if (!SaveAsVexaFileDlg(proposal, VexaFilePro)) return false;
     target = proposal;
+  }
+  if (IsOpenInAnotherDocument(this, target)) {
+    VxPrompts::Message(QStringLiteral("Das Projekt\n%1\nist in einem anderen Fenster geöffnet und wird nicht "
+                                      "überschrieben. Speichern Sie unter einem anderen Namen.")
+                           .arg(target));
+    return false;
   }
   if (!OnSaveDocument(target)) return false;
   if (replace) {

@@ -17,11 +17,17 @@ QString VxReadErrorCause(const VxProjectReadError& error) {
   return QStringLiteral("unbekannter Fehler");
 }
 
+namespace {
+QString ErrorLine(const VxProjectReadError& error) {
+  return QStringLiteral("Zeile %1: %2").arg(error.line).arg(VxReadErrorCause(error));
+}
+}  // namespace
+
 QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProjectReadError>& errors, int allErrors) {
   QString text = QStringLiteral("Das Projekt\n%1\nkonnte nicht vollständig gelesen werden:\n").arg(path);
   const int count = static_cast<int>(errors.size());
   for (int i = 0; i < count && i < kMaxListedErrors; ++i)
-    text += QStringLiteral("\nZeile %1: %2").arg(errors[i].line).arg(VxReadErrorCause(errors[i]));
+    text += '\n' + ErrorLine(errors[i]);
   if (count > kMaxListedErrors) text += QStringLiteral("\n... und %1 weitere Fehler").arg(count - kMaxListedErrors);
   // The point files report theirs in the log, with file and line.
   if (allErrors > count)
@@ -31,6 +37,12 @@ QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProject
       "\n\nEs ist schreibgeschützt geöffnet, damit die Datei nicht mit dem unvollständig gelesenen Inhalt "
       "überschrieben wird. Speichern Sie es unter einem neuen Namen.");
   return text;
+}
+
+QStringList VxDamagedProjectLogLines(const QString& path, const std::vector<VxProjectReadError>& errors) {
+  QStringList lines{QStringLiteral("Das Projekt %1 konnte nicht vollständig gelesen werden:").arg(path)};
+  for (const VxProjectReadError& error : errors) lines << ErrorLine(error);
+  return lines;
 }
 
 QString VxReadOnlyTitleMark() { return QStringLiteral(" [schreibgeschützt]"); }

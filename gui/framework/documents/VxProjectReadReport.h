@@ -7,6 +7,7 @@
 #include "compute/project/VxProjectReadErrors.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -19,6 +20,10 @@ QString VxReadErrorCause(const VxProjectReadError& error);
 // that the project is open read-only until it is saved under a new name.
 QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProjectReadError>& errors, int allErrors);
 inline constexpr int kMaxListedErrors = 10;
+
+// The same errors for the log, in the message's words: a line naming the
+// file, then one "Zeile N: ..." line per error (all of them).
+QStringList VxDamagedProjectLogLines(const QString& path, const std::vector<VxProjectReadError>& errors);
 
 // Appended to the window title of such a project.
 QString VxReadOnlyTitleMark();

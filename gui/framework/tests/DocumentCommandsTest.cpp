@@ -15,8 +15,12 @@
 #include "imaging/VexaGmImage.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +29,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace framework_test;
 
@@ -222,6 +228,29 @@ TEST_F(DocumentCommands, AnOpenProjectIsActivatedNotOpenedTwice) {
   }
 }
 
+TEST_F(DocumentCommands, ANewProjectIsNotSavedOverAProjectOpenInAnotherWindow) {
+  const QString path = CopySample();
+  CVexaDoc* first = Open(path);
+  ASSERT_NE(first, nullptr);
+  const QByteArray before = ReadAll(path);
+  CVexaDoc* other = NewDocument();
+  ASSERT_NE(other, nullptr);
+  VxPrompts::TakeRecordedTexts();
+
+  VxPrompts::QueueAnswer(m_Dir.path() + "/./small-block.pro");  // the open project's file, written another way
+  Trigger(kSave);
+  const QStringList shown = VxPrompts::TakeRecordedTexts();
+  EXPECT_TRUE(shown.join("\n").contains("ist in einem anderen Fenster geöffnet")) << shown.join("|").toStdString();
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_TRUE(other->GetPathName().isEmpty());
+  EXPECT_EQ(App().GetDocManager()->FindDocument(path), first);
+
+  // Another name is saved as usual.
+  VxPrompts::QueueAnswer(Path("other.pro"));
+  Trigger(kSave);
+  EXPECT_EQ(other->GetPathName(), Path("other.pro"));
+}
+
 TEST_F(DocumentCommands, ADamagedProjectIsReportedMarkedAndNeverSavedOverItsFile) {
   const QString path = CopySample();
   QByteArray damaged = ReadAll(path);
@@ -231,9 +260,14 @@ TEST_F(DocumentCommands, ADamagedProjectIsReportedMarkedAndNeverSavedOverItsFile
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(damaged);
   }
+  LogCapture log;
   CVexaDoc* doc = Activate(Open(path));
   ASSERT_NE(doc, nullptr);
   ASSERT_GT(doc->GetReadErrorCount(), 0);
+  // The log says it in the message's words too.
+  EXPECT_EQ(log.Count(QStringLiteral("Das Projekt %1 konnte nicht vollständig gelesen werden:").arg(path).toStdString(), 2), 1);
+  EXPECT_EQ(log.Count(": die Datei endet mitten in einem Block", 2), 1);
+  EXPECT_EQ(log.Count("Zeile ", 2), doc->GetReadErrorCount());
 
   // One message with each error's line and cause in words.
   const QStringList shown = VxPrompts::TakeRecordedTexts();
@@ -270,6 +304,53 @@ TEST_F(DocumentCommands, ADamagedProjectIsReportedMarkedAndNeverSavedOverItsFile
   EXPECT_TRUE(QFileInfo::exists(Path("repaired.pro")));
   EXPECT_FALSE(doc->IsReadOnlyMarked());
   EXPECT_EQ(doc->GetFrames().front()->windowTitle(), "repaired.pro");
+}
+
+// The sample's photos have no image files, so the folder question comes
+// up too: it waits until the message about the damaged file is closed.
+TEST_F(DocumentCommands, ADamagedProjectsMessageAndTheMissingPhotosQuestionComeOneAfterTheOther) {
+  const QString path = CopySample();
+  QByteArray damaged = ReadAll(path);
+  damaged.truncate(damaged.lastIndexOf("AUTOORIENTGRID") + 20);  // the photos are read whole
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+  }
+  VxPrompts::SetMode(VxPrompts::Mode::Interactive);
+  // Watches the real dialogs: the message stays open long enough for the
+  // photo search to end, then it is closed; the folder question is cancelled.
+  QStringList seen;
+  bool stacked = false;
+  QElapsedTimer messageShown;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QList<QDialog*> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) open << dialog;
+    if (open.size() > 1) stacked = true;
+    for (QDialog* dialog : open) {
+      const QString kind = qobject_cast<QFileDialog*>(dialog) ? QStringLiteral("folder") : QStringLiteral("message");
+      if (seen.isEmpty() || seen.back() != kind) seen << kind;
+      if (kind == "folder") {
+        dialog->reject();
+      } else if (!messageShown.isValid()) {
+        messageShown.start();
+      } else if (messageShown.elapsed() > 1500) {
+        dialog->accept();
+        messageShown.invalidate();
+      }
+    }
+  });
+  watch.start();
+  CVexaDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return seen.contains("folder"); }, 20000));
+  watch.stop();
+  EXPECT_FALSE(stacked);
+  EXPECT_EQ(seen, QStringList({"message", "folder"}));
+  VxPrompts::SetMode(VxPrompts::Mode::Scripted);
 }
 
 TEST(DamagedProjectMessage, NamesEachCauseAndCountsTheRest) {
