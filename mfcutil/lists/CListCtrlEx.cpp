@@ -360,15 +360,18 @@ void CListCtrlEx::OnClick(const QPoint& position) {
     std::vector<int> selectedRows;
     for (int i = 0; i < m_Selection.Size(); ++i) selectedRows.push_back(FindItem(m_Selection[i]));
     const std::vector<int> rows = VxCheckboxClickRows(row, selectedRows);
+    bool toggled = false;
     if (m_Selection.Size() < 2) {
-      if (NotifyCheckboxClicked(row, column)) notify = false;
+      toggled = NotifyCheckboxClicked(row, column) != 0;
+      if (toggled) notify = false;
       m_pModel->RowChanged(row);
     } else {
       for (int r : rows) {
-        NotifyCheckboxClicked(r, column);
+        if (NotifyCheckboxClicked(r, column)) toggled = true;
         m_pModel->RowChanged(r);
       }
     }
+    if (toggled) emit DataEdited();
   }
   UpdateSelectDataInfo(notify);
   if (notify && m_Rows.Size() >= m_nCurrentRow) m_SelChangedLink.Call(this);
@@ -475,7 +478,7 @@ QComboBox* CListCtrlEx::StartInplaceEditInComboBox() {
 
 void CListCtrlEx::EndInplaceEdit(int row, int column, const char* text) {
   m_pEditor = nullptr;
-  InplaceEditEnd(row, column, text);
+  if (InplaceEditEnd(row, column, text)) emit DataEdited();
 }
 
 void CListCtrlEx::scrollContentsBy(int dx, int dy) {
@@ -505,8 +508,14 @@ void CListCtrlEx::DoDelete() {
     if (row >= 0 && NotifyRowDeleted(row)) deleted = true;
   }
   if (deleted) RebuildList(0);
+  // A list that deletes through its data's own notification answers 0 but
+  // has lost the rows all the same; only the pointers are compared here.
+  bool removed = deleted;
+  for (const void* object : objects)
+    if (FindItem(object) < 0) removed = true;
   m_Selection.Clear();
   m_nCurrentRow = -1;
+  if (removed) emit DataEdited();
 }
 
 // ---------------------------------------------------------------- keys and menu

@@ -155,6 +155,11 @@ class CListCtrlEx : public QTreeView, public LinkHdl {
   // For the sort references.
   int CallSortCompare(int column, const void* a, const void* b) { return SortCompare(column, a, b); }
 
+ signals:
+  // The user changed the data behind the list: an in-place edit was taken,
+  // a check box toggled or rows deleted. Selection changes do not count.
+  void DataEdited();
+
  protected:
   // The protocol of the derived classes, in this order.
   virtual void PreBuildHeader() {}

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -327,8 +328,12 @@ TEST_F(DocumentCommands, ADamagedProjectsMessageAndTheMissingPhotosQuestionComeO
   watch.setInterval(20);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     QList<QDialog*> open;
+    // The loader's modeless progress box may stand beside either; only
+    // the message and the folder question are watched.
     for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) open << dialog;
+      if (auto* dialog = qobject_cast<QDialog*>(window);
+          dialog && dialog->isVisible() && (qobject_cast<QMessageBox*>(dialog) || qobject_cast<QFileDialog*>(dialog)))
+        open << dialog;
     if (open.size() > 1) stacked = true;
     for (QDialog* dialog : open) {
       const QString kind = qobject_cast<QFileDialog*>(dialog) ? QStringLiteral("folder") : QStringLiteral("message");

@@ -13,8 +13,10 @@
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/images/CPropValueListCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QTest>
 
 #include <memory>
 
@@ -108,6 +110,28 @@ TEST_F(ProjectViews, ObjectPointsWithDiscrepanciesAndUnitsOfTheSample) {
             QStringList({"Nr.", "Name", "Code", "X [m]", "Y [m]", "Z [m]", "Sx [mm]", "Sy [mm]", "Sz [mm]",
                          "Sxyz [mm]", "Klaffung X [mm]", "Klaffung Y [mm]", "Klaffung Z [mm]", "Klaffung [mm]",
                          "Messungen"}));
+}
+
+TEST_F(ProjectViews, DeletingObjectPointsInTheListChangesTheProject) {
+  CVexaDoc* doc = Open(CopySample());
+  ASSERT_NE(doc, nullptr);
+  ASSERT_FALSE(doc->IsModified());
+  std::unique_ptr<CVexaView> view(VxCreateProjectView("CCooListView", doc));
+  view->OnInitialUpdate();
+  CCoordListCtrl* list = static_cast<CCooListView*>(view.get())->GetListCtrl();
+  list->SelectLine(0, true);
+  {
+    VxAnsweredQuestions no(false);
+    QTest::keyClick(list, Qt::Key_Delete);
+  }
+  EXPECT_EQ(list->GetItemCount(), 12);
+  EXPECT_FALSE(doc->IsModified());  // a refused deletion changes nothing
+  {
+    VxAnsweredQuestions yes(true);
+    QTest::keyClick(list, Qt::Key_Delete);
+  }
+  EXPECT_EQ(doc->GetProject()->GetCooList()->Count(), 11);
+  EXPECT_TRUE(doc->IsModified());  // else closing would lose the deletion without asking
 }
 
 TEST_F(ProjectViews, WithoutControlPointsNoDiscrepancyColumns) {

@@ -15,6 +15,7 @@
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/images/CPropValueListCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
+#include "mfcutil/lists/CListCtrlEx.h"
 
 #include <QVBoxLayout>
 
@@ -87,6 +88,12 @@ CVexaListView::CVexaListView(CVexaDoc* doc, QWidget* control, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(control);
+  // What the user edits in a project list is a change of the project: the
+  // title gets its star and closing asks to save.
+  if (auto* list = qobject_cast<CListCtrlEx*>(control))
+    connect(list, &CListCtrlEx::DataEdited, this, [this]() {
+      if (VxProject* project = Project()) project->SetDirty(true);
+    });
 }
 
 CVexaListView::~CVexaListView() = default;
