@@ -88,8 +88,10 @@ bool VxAutoOrientGlobal::OrientWholeBlock() {
     CollectControlPoints();
     if (CanDoLokalSystem()) {
       if (GetFlagDlgLokalSystem() != 0) {
-        m_OrientProject.GetLokalSystem() = GetProject()->GetLokalSystem();
-        CalcLokalSystem();
+        if (!KeepLokalSystemInBlock()) {
+          m_OrientProject.GetLokalSystem() = GetProject()->GetLokalSystem();
+          CalcLokalSystem();
+        }
       } else {
         RemovePassInfos(GetCooList());
         AddLokalPPoints();
@@ -227,17 +229,31 @@ bool VxAutoOrientGlobal::PrepareRedoGlobal() {
     bool lost = false;
     for (int i = 0; i < m_LostDefIds.Size(); ++i) lost |= GetProject()->GetCooList()->Find(m_LostDefIds[i]) == nullptr;
     m_LostDefIds.Clear();
-    if (lost) {
-      // The local system loses a definition point: defined anew.
-      RemoveLokalPPoints(GetCooList());
-      RemoveLokalPPoints(GetProject()->GetCooList());
-      DefineLokalSystemFromPoints(GetProject()->GetLokalSystem(), *GetProject()->GetCooList(), 0);
-      m_OrientProject.GetLokalSystem() = GetProject()->GetLokalSystem();
-      SetScaleDistanceFromLokalSystem();
-      CalcLokalSystem();
-      RescaleProjectToAob();
-    }
+    // The local system loses a definition point: defined anew.
+    if (lost) RedefineLokalSystem(*GetProject()->GetCooList());
   }
   RemoveSingleImo();
+  // Points left with one observation went with it.
+  if (GetFlagDlgLokalSystem() != 0) KeepLokalSystemInBlock();
   return true;
+}
+
+bool VxAutoOrientGlobal::KeepLokalSystemInBlock() {
+  const VxLokalSystem& system = GetProject()->GetLokalSystem();
+  eTrafo3DStatus status{};
+  // A system never defined is not this step's business.
+  if (system.m_nOriginId == 0 || system.IsValid(status, GetCooList(), true)) return false;
+  VxApplicationLogger::Log(2, "Automatic global orientation: the local system lost a definition point, defined anew");
+  RedefineLokalSystem(*GetCooList());
+  return true;
+}
+
+void VxAutoOrientGlobal::RedefineLokalSystem(const VxPointList& points) {
+  RemoveLokalPPoints(GetCooList());
+  RemoveLokalPPoints(GetProject()->GetCooList());
+  DefineLokalSystemFromPoints(GetProject()->GetLokalSystem(), points, 0);
+  m_OrientProject.GetLokalSystem() = GetProject()->GetLokalSystem();
+  SetScaleDistanceFromLokalSystem();
+  CalcLokalSystem();
+  RescaleProjectToAob();
 }

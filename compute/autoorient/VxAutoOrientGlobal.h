@@ -112,6 +112,16 @@ class VxAutoOrientGlobal : public VXBundleAdjust {
   // The first working distance becomes the scale distance of the local
   // system of the driver's project.
   void SetScaleDistanceFromLokalSystem();
+  // The engine sees the working points only: a local system with a
+  // definition or scale point among them no more (its observations went in
+  // a pass, or the intersection did not give it again) leaves the block
+  // without datum and its normal equations singular. Such a system is
+  // defined anew from the working points; true when that was done.
+  bool KeepLokalSystemInBlock();
+  // Defines the local system anew from the points, puts it into the
+  // working project with its scale distance, and transforms the block into
+  // it.
+  void RedefineLokalSystem(const VxPointList& points);
 
   VxAutoOrientContext* m_pContext;
   bool m_bProjectImosReleased = false;

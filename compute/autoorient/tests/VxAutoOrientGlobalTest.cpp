@@ -323,6 +323,53 @@ TEST(VxAutoOrientGlobal, LostDefinitionPointGivesANewLocalSystem) {
   EXPECT_NEAR(axis->Z, 0.0, 1e-3);
 }
 
+TEST(VxAutoOrientGlobal, DefinitionPointTheBlockNoLongerHoldsGivesANewLocalSystem) {
+  // The local system's origin point is still among the project's points but
+  // measured in one photo only: the intersection does not give it, and the
+  // engine would get a block without its origin (no datum, singular
+  // normal equations). The system is defined anew on the block's points.
+  autoorient_test::TieBlock block(autoorient_test::Strip(5, 300, 13));
+  VxProject& project = block.Project();
+  VxAutoMeasureComm comm;
+  VxAutoOrientContext context(orient_test::InProcessEngine(), &comm);
+  {
+    VxAutoModelOrientation growth(&project, &context);
+    VxAutoRelorModel model(block.Pairs(30));
+    growth.DoAutoOrientation(model);
+    ASSERT_EQ(block.CountOriented(), 5);
+  }
+  const VxLokalSystem old = project.GetLokalSystem();
+  ASSERT_NE(project.GetCooList()->Find(old.m_nOriginId), nullptr);
+  int measured = 0;
+  for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next())
+    if (VxPoint* imo = photo->FindImo(old.m_nOriginId); imo && ++measured > 1)
+      delete photo->GetImoList()->Subtract(imo);
+  ASSERT_GE(measured, 2);
+  project.CopyPhotoImoToImo(true);
+
+  VxPointList rejected;
+  VxAutoOrientGlobal global(&project, 1.2 * 0.004, &rejected, &context);
+  global.m_FlagLokalSystem = 1;
+  ASSERT_TRUE(global.DoAutoGlobalOrientation());
+  const VxLokalSystem& now = project.GetLokalSystem();
+  EXPECT_NE(now.m_nOriginId, old.m_nOriginId);
+  eTrafo3DStatus status{};
+  EXPECT_TRUE(now.IsValid(status, project.GetCooList(), true));
+  const VxPoint* origin = project.GetCooList()->Find(now.m_nFirstId);
+  const VxPoint* axis = project.GetCooList()->Find(now.m_nSecondId);
+  ASSERT_NE(origin, nullptr);
+  ASSERT_NE(axis, nullptr);
+  const VxBundleAOB* scale = project.GetAobList()->First();
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->Point1, now.m_nFirstId);
+  EXPECT_EQ(scale->Point2, now.m_nSecondId);
+  EXPECT_TRUE(scale->IsActive());
+  EXPECT_NEAR(origin->Distance(VxPoint(0u, 0.0, 0.0, 0.0)), 0.0, 1e-3);
+  EXPECT_NEAR(origin->Distance(*axis), now.m_Distance[0].m_dLength, 2e-3);
+  EXPECT_NEAR(axis->Y, 0.0, 1e-3);
+  EXPECT_NEAR(axis->Z, 0.0, 1e-3);
+}
+
 TEST(VxAutoOrientGlobal, NextPassOfAPerfectBlockStartsWhereItWas) {
   // Exact measurements: the first result is accepted, and carrying it into
   // the working copy moves nothing by more than the engine's convergence

@@ -179,6 +179,30 @@ fs::path CopyPhotos(const fs::path& from, const std::string& name, bool caches)
 
 fs::path RingCopy(const std::string& name) { return CopyPhotos(RingScene(), name, false); }
 
+// The ring taken with a distorted camera whose principal point is off the
+// centre.
+VxSceneDescription DistortedRing()
+{
+    VxSceneDescription scene;
+    VxMakeNamedScene("ring", scene);
+    scene.camera.a1 = -2e-4;
+    scene.camera.xh = 0.08;
+    scene.camera.yh = -0.05;
+    return scene;
+}
+
+// The distorted ring's photos, written once for all tests.
+const fs::path& DistortedRingScene()
+{
+    static const fs::path folder = [] {
+        const fs::path f = Scratch("ring-distorted-source");
+        std::string error;
+        EXPECT_TRUE(VxWriteScene(DistortedRing(), f.string(), error)) << error;
+        return f;
+    }();
+    return folder;
+}
+
 std::string Line(const std::string& text, const std::string& start)
 {
     std::istringstream in(text);
@@ -504,27 +528,19 @@ TEST(VxOrientProgram, InterruptStopsTheRunWithinSecondsAndWritesNothing)
 // off the centre, the calibration brings the projection centres closer to
 // the truth and recovers the distortion. The run's local system and its
 // distance come with the result: they are the datum of the adjustment.
-// Seed 2: since each pair draws from a seed of its own, seed 1 leaves three
-// photos of this distorted ring out (seeds 2 and 3 orient all eight).
 TEST(VxOrientProgram, TwoStepsToACalibratedResult)
 {
-    const fs::path photos = Scratch("ring-distorted");
-    VxSceneDescription scene;
-    VxMakeNamedScene("ring", scene);
-    scene.camera.a1 = -2e-4;
-    scene.camera.xh = 0.08;
-    scene.camera.yh = -0.05;
-    std::string error;
-    ASSERT_TRUE(VxWriteScene(scene, photos.string(), error)) << error;
+    const fs::path photos = CopyPhotos(DistortedRingScene(), "ring-distorted", false);
+    const VxSceneDescription scene = DistortedRing();
     const fs::path out = photos / "oriented.pro";
     const ProgramRun orient = RunProgram(VXORIENT_PROGRAM, {"--photos", photos.string(), "--out", out.string(), "--cpu",
-                                                            "2", "--seed", "2", "--quiet"},
+                                                            "2", "--seed", "1", "--quiet"},
                                          photos);
     ASSERT_LE(orient.code, 1) << orient.out << orient.err;
     EXPECT_NE(Line(orient.out, "camera   1 from EXIF data only, not calibrated"), "") << orient.out;
     int oriented = 0;
     const double before = CentreRmse(out, photos / "scene.truth", oriented);
-    ASSERT_GE(oriented, 6);
+    ASSERT_EQ(oriented, 8);
 
     const ProgramRun bundle =
         RunProgram(VXBUNDLE_PROGRAM, {"--kloader", KLOADER_PROGRAM, "--calibrate", "1", "--write", out.string()}, photos);
@@ -546,4 +562,25 @@ TEST(VxOrientProgram, TwoStepsToACalibratedResult)
     // A ring at one height leaves yh bound to c (correlation near 1); xh is
     // free of it.
     EXPECT_NEAR(camera.xh, scene.camera.xh, 0.03);
+}
+
+// The seed must not decide whether a block is oriented: with every seed the
+// distorted ring is oriented whole. (When the ring closes, the global
+// orientation may drop the local system's origin point; seed 1 then lost
+// three photos to a block without datum.)
+TEST(VxOrientProgram, EverySeedOrientsTheWholeDistortedRing)
+{
+    for (const char* seed : {"2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        const fs::path photos = CopyPhotos(DistortedRingScene(), std::string("ring-distorted-seed") + seed, false);
+        const fs::path out = photos / "oriented.pro";
+        const ProgramRun orient = RunProgram(
+            VXORIENT_PROGRAM,
+            {"--photos", photos.string(), "--out", out.string(), "--cpu", "2", "--seed", seed, "--quiet"}, photos);
+        EXPECT_EQ(orient.code, 0) << orient.out << orient.err;
+        int oriented = 0;
+        CentreRmse(out, photos / "scene.truth", oriented);
+        EXPECT_EQ(oriented, 8);
+        fs::remove_all(photos);
+    }
 }
