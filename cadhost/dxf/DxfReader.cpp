@@ -901,7 +901,9 @@ private:
         else if (type == "INSERT") {
             // Attributes follow a reference that has them: all kept as read.
             long long attributes = 0;
-            return !integer(gs, 66, attributes) ? false : attributes == 1 || makeInsert(gs, e);
+            if (!integer(gs, 66, attributes))
+                return false;
+            return attributes == 1 || makeInsert(gs, e);
         } else if (type == "POLYLINE")
             return makePolyline(gs, e);
         else if (type == "SPLINE")
