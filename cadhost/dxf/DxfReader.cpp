@@ -1,7 +1,5 @@
 #include "cadhost/dxf/DxfReader.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -26,7 +24,7 @@
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
 #include "cadhost/db/SubentityList.h"
-#include "cadhost/dxf/DxfTokenizer.h"
+#include "cadhost/dxf/DxfGroupReader.h"
 #include "core/base/VxPathHelpers.h"
 
 namespace cadhost::dxf {
@@ -43,99 +41,12 @@ bool isUnsupported(std::string_view text)
     return std::memchr(text.data(), 0, std::min<std::size_t>(text.size(), 4096)) != nullptr;
 }
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80)
-        out += static_cast<char>(c);
-    else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Text values of files before release 2007: from the drawing's code page
-// to UTF-8.
-class CodePage
-{
-public:
-    CodePage() = default;
-    CodePage(const CodePage&) = delete;
-    CodePage& operator=(const CodePage&) = delete;
-    ~CodePage()
-    {
-        if (mConverter != reinterpret_cast<iconv_t>(-1))
-            iconv_close(mConverter);
-    }
-    // "ANSI_1252" and the like; false for a code page this system cannot read.
-    bool open(std::string_view name)
-    {
-        std::string charset = "CP1252";
-        if (name.starts_with("ANSI_") || name.starts_with("ansi_"))
-            charset = "CP" + std::string(name.substr(5));
-        else if (!name.empty())
-            charset = std::string(name);
-        mConverter = iconv_open("UTF-8", charset.c_str());
-        return mConverter != reinterpret_cast<iconv_t>(-1);
-    }
-    bool convert(std::string_view in, std::string& out) const
-    {
-        out.clear();
-        if (mConverter == reinterpret_cast<iconv_t>(-1)) {
-            out.assign(in);
-            return true;
-        }
-        out.resize(in.size() * 4 + 4);
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        char* dst = out.data();
-        std::size_t dstLeft = out.size();
-        iconv(mConverter, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(mConverter, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1))
-            return false;
-        out.resize(out.size() - dstLeft);
-        return true;
-    }
-
-private:
-    iconv_t mConverter = reinterpret_cast<iconv_t>(-1);
-};
-
-// The groups of one object of the file (from its type group to the next
-// type group), views into the text.
-class Groups
-{
-public:
-    std::vector<DxfGroup> list;
-
-    const DxfGroup* find(int code) const
-    {
-        for (const DxfGroup& g : list)
-            if (g.code == code)
-                return &g;
-        return nullptr;
-    }
-    std::string_view text(int code) const
-    {
-        const DxfGroup* g = find(code);
-        return g ? g->value : std::string_view();
-    }
-};
-
-class DxfReader
+class DxfReader : public DxfGroupReader
 {
 public:
     DxfReader(std::string_view text, std::string folder)
-        : mFolder(std::move(folder)), mTokens(text), mDb(std::make_unique<AcDbDatabase>()), mImpl(ObjectAccess::impl(*mDb)),
-          mKept(std::make_shared<KeptFileParts>())
+        : DxfGroupReader(text), mFolder(std::move(folder)), mDb(std::make_unique<AcDbDatabase>()),
+          mImpl(ObjectAccess::impl(*mDb)), mKept(std::make_shared<KeptFileParts>())
     {
         for (const AcDbObject* o : mImpl.objects)
             mUsedHandles.insert(o->handle().value());
@@ -145,7 +56,7 @@ public:
     {
         DxfReadResult result;
         if (!sections() || !finish()) {
-            result.error = "DXF-Fehler in Zeile " + std::to_string(mErrorLine) + ": " + mError;
+            result.error = errorText();
             return result;
         }
         result.status = DxfReadResult::kOk;
@@ -159,61 +70,6 @@ public:
     }
 
 private:
-    bool fail(std::string reason, int line = 0)
-    {
-        if (mError.empty()) {
-            mError = std::move(reason);
-            mErrorLine = line ? line : mTokens.line();
-        }
-        return false;
-    }
-
-    // The next group; a broken pair or the end of the text fails.
-    bool next(DxfGroup& g)
-    {
-        if (mTokens.next(g))
-            return true;
-        if (!mTokens.error().empty())
-            return fail(mTokens.error(), mTokens.errorLine());
-        return fail("unerwartetes Dateiende");
-    }
-
-    // The groups up to the next type group (0), which stays unread.
-    bool collect(const DxfGroup& head, Groups& groups)
-    {
-        groups.list.clear();
-        groups.list.push_back(head);
-        DxfGroup g;
-        while (true) {
-            if (!mTokens.peek(g))
-                return next(g);  // reports the broken pair or the early end
-            if (g.code == 0)
-                return true;
-            mTokens.next(g);
-            groups.list.push_back(g);
-        }
-    }
-
-    // Calls handle(groups) for each object up to the end marker (a type
-    // group); the marker's own groups stay unread.
-    template <class F>
-    bool eachObjectUntil(std::string_view end, F handle)
-    {
-        DxfGroup g;
-        Groups gs;
-        while (next(g)) {
-            if (g.code != 0)
-                return fail("Gruppe 0 erwartet", g.line);
-            if (g.value == end)
-                return true;
-            if (g.value == "EOF" || (end != "ENDSEC" && g.value == "ENDSEC"))
-                return fail(std::string(end) + " fehlt", g.line);
-            if (!collect(g, gs) || !handle(gs))
-                return false;
-        }
-        return false;
-    }
-
     bool sections()
     {
         DxfGroup g;
@@ -272,17 +128,6 @@ private:
         return false;
     }
 
-    // A value kept without being read: as it stands, from the code page to
-    // UTF-8 in older files (the file written is UTF-8).
-    std::string keptValue(const DxfGroup& g)
-    {
-        const bool ascii = std::all_of(g.value.begin(), g.value.end(), [](char c) { return (c & 0x80) == 0; });
-        std::string out;
-        if (ascii || !beforeRelease2007() || !openCodePage(g) || !mCodePage.convert(g.value, out))
-            out.assign(g.value);
-        return out;
-    }
-
     // ---- header ----
 
     bool header()
@@ -330,99 +175,6 @@ private:
     {
         return name == "$ACADVER" || name == "$DWGCODEPAGE" || name == "$HANDSEED" || name == "$TEXTSIZE" ||
                name == "$CLAYER" || name == "$UCSORG" || name == "$UCSXDIR" || name == "$UCSYDIR";
-    }
-
-    bool beforeRelease2007() const { return !mVersion.empty() && mVersion < "AC1021"; }
-
-    bool openCodePage(const DxfGroup& g)
-    {
-        if (!mCodePageOpen) {
-            mCodePageOpen = true;
-            mCodePageOk = mCodePage.open(mCodePageName.empty() ? "ANSI_1252" : mCodePageName);
-        }
-        return mCodePageOk || fail("unbekannte Codeseite " + mCodePageName, g.line);
-    }
-
-    // A text value as UTF-8: decoded by the code page in older files, "^J"
-    // control characters and "\U+XXXX" escapes replaced.
-    bool decode(const DxfGroup& g, std::string& out)
-    {
-        if (beforeRelease2007() && !openCodePage(g))
-            return false;
-        std::string raw;
-        if (beforeRelease2007()) {
-            if (!mCodePage.convert(g.value, raw))
-                return fail("Text nicht in der Codeseite", g.line);
-        } else
-            raw.assign(g.value);
-        out.clear();
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            const char c = raw[i];
-            if (c == '^' && i + 1 < raw.size()) {
-                const char n = raw[++i];
-                out += n == ' ' ? '^' : static_cast<char>(n - 64);
-            } else if (c == '\\' && i + 6 < raw.size() + 0 && raw.compare(i, 3, "\\U+") == 0) {
-                char32_t code = 0;
-                bool hex = true;
-                for (std::size_t k = i + 3; k < i + 7; ++k) {
-                    const char d = raw[k];
-                    const int v = d >= '0' && d <= '9' ? d - '0'
-                                  : d >= 'A' && d <= 'F' ? d - 'A' + 10
-                                  : d >= 'a' && d <= 'f' ? d - 'a' + 10
-                                                         : -1;
-                    hex = hex && v >= 0;
-                    code = code * 16 + static_cast<char32_t>(v < 0 ? 0 : v);
-                }
-                if (hex && (code < 0xD800 || code > 0xDFFF)) {
-                    appendUtf8(out, code);
-                    i += 6;
-                } else
-                    out += c;
-            } else
-                out += c;
-        }
-        return true;
-    }
-
-    bool realValue(const DxfGroup& g, double& value)
-    {
-        return (parseDxfReal(g.value, value) && std::isfinite(value)) || fail("ungültige Zahl", g.line);
-    }
-    bool intValue(const DxfGroup& g, long long& value, long long low, long long high)
-    {
-        return (parseDxfInteger(g.value, value) && value >= low && value <= high) ||
-               fail("ungültige ganze Zahl", g.line);
-    }
-    bool handleValue(const DxfGroup& g, std::uint64_t& value)
-    {
-        std::string_view text = g.value;
-        while (!text.empty() && text.back() == ' ')
-            text.remove_suffix(1);
-        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-        return (!text.empty() && ec == std::errc() && ptr == text.data() + text.size()) ||
-               fail("ungültiges Handle", g.line);
-    }
-
-    // Optional groups of an object, with their defaults.
-    bool real(const Groups& gs, int code, double& value)
-    {
-        const DxfGroup* g = gs.find(code);
-        return !g || realValue(*g, value);
-    }
-    bool point(const Groups& gs, int code, AcGePoint3d& p)
-    {
-        return real(gs, code, p.x) && real(gs, code + 10, p.y) && real(gs, code + 20, p.z);
-    }
-    bool integer(const Groups& gs, int code, long long& value, long long low = -2147483648LL,
-                 long long high = 2147483647LL)
-    {
-        const DxfGroup* g = gs.find(code);
-        return !g || intValue(*g, value, low, high);
-    }
-    bool text(const Groups& gs, int code, std::string& value)
-    {
-        const DxfGroup* g = gs.find(code);
-        return !g || decode(*g, value);
     }
 
     std::uint64_t idOf(std::uint64_t handle) const
@@ -668,24 +420,6 @@ private:
         return true;
     }
 
-    template <class F>
-    bool appendHex(const DxfGroup& g, F add)
-    {
-        std::string_view hex = g.value;
-        while (!hex.empty() && hex.back() == ' ')
-            hex.remove_suffix(1);
-        if (hex.size() % 2)
-            return fail("ungültige Binärdaten", g.line);
-        for (std::size_t i = 0; i < hex.size(); i += 2) {
-            unsigned v = 0;
-            const auto [ptr, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, v, 16);
-            if (ec != std::errc() || ptr != hex.data() + i + 2)
-                return fail("ungültige Binärdaten", g.line);
-            add(static_cast<unsigned char>(v));
-        }
-        return true;
-    }
-
     // ---- blocks and entities ----
 
     bool blocks()
@@ -732,15 +466,6 @@ private:
             mKept->blockDetails[static_cast<std::uint64_t>(id.asOldId())] = std::move(details);
         return entitiesUntil("ENDBLK", static_cast<std::uint64_t>(id.asOldId())) &&
                skipGroups();  // the end marker's own groups
-    }
-
-    // Passes over the groups up to the next type group.
-    bool skipGroups()
-    {
-        DxfGroup g;
-        while (mTokens.peek(g) && g.code != 0)
-            mTokens.next(g);
-        return mTokens.error().empty() || fail(mTokens.error(), mTokens.errorLine());
     }
 
     bool entitiesUntil(std::string_view end, std::uint64_t blockId)
@@ -822,23 +547,6 @@ private:
             e.setLayer(layer.c_str());
         }
         return true;
-    }
-
-    static AcGePoint3d toWorld(const AcGePoint3d& p, const AcGeVector3d& normal)
-    {
-        AcGeVector3d x, y;
-        acgeArbitraryAxes(normal, x, y);
-        const AcGeVector3d n = normal.normal();
-        return AcGePoint3d::kOrigin + x * p.x + y * p.y + n * p.z;
-    }
-
-    bool normal(const Groups& gs, AcGeVector3d& n)
-    {
-        AcGePoint3d p(0, 0, 1);
-        if (!point(gs, 210, p))
-            return false;
-        n = p.asVector();
-        return !n.isZeroLength() || fail("ungültige Normale", gs.list.front().line);
     }
 
     // The entity of the groups; null (and true) for a kind the host does
@@ -969,25 +677,6 @@ private:
         ObjectAccess::setImageDef(def, source, active, false, width, height);
         if (!found.empty())
             def.load();
-        return true;
-    }
-
-    // The points of a run of groups code, code + 10, code + 20 (x, y, z).
-    bool pointsOf(const Groups& gs, int code, AcArray<AcGePoint3d>& points)
-    {
-        for (const DxfGroup& g : gs.list) {
-            if (g.code != code && g.code != code + 10 && g.code != code + 20)
-                continue;
-            double v = 0;
-            if (!realValue(g, v))
-                return false;
-            if (g.code == code)
-                points.append(AcGePoint3d(v, 0, 0));
-            else if (points.isEmpty())
-                return fail("Punkt fehlt", g.line);
-            else
-                (g.code == code + 10 ? points.last().y : points.last().z) = v;
-        }
         return true;
     }
 
@@ -1130,10 +819,8 @@ private:
                 if (!integer(v, 71 + k, index[k], -32767, 32767))
                     return false;
             ++faces;
-            if (!presetVertex(v,
-                              new AcDbFaceRecord(static_cast<Adesk::Int16>(index[0]), static_cast<Adesk::Int16>(index[1]),
-                                                 static_cast<Adesk::Int16>(index[2]), static_cast<Adesk::Int16>(index[3])),
-                              *mesh))
+            const auto corner = [&](int k) { return static_cast<Adesk::Int16>(index[k]); };
+            if (!presetVertex(v, new AcDbFaceRecord(corner(0), corner(1), corner(2), corner(3)), *mesh))
                 return false;
         }
         if ((vertexCount && vertexCount != positions) || (faceCount && faceCount != faces))
@@ -1539,7 +1226,7 @@ private:
             if (!ok) {
                 acutRelRb(chain);
                 chain = nullptr;
-                return fail(mError.empty() ? "ungültiger Wert" : mError, g.line);
+                return fail("ungültiger Wert", g.line);  // unless a reason is known already
             }
         }
         return true;
@@ -1738,15 +1425,11 @@ private:
     };
 
     std::string mFolder;  // the drawing's folder: relative image paths start there
-    DxfTokenizer mTokens;
     std::unique_ptr<AcDbDatabase> mDb;
     DatabaseImpl& mImpl;
     std::unordered_map<std::uint64_t, std::uint64_t> mByHandle;  // file handle to id
     std::unordered_set<std::uint64_t> mUsedHandles;
-    std::string mVersion, mCodePageName;
     DxfGroup mClayer;
-    CodePage mCodePage;
-    bool mCodePageOpen = false, mCodePageOk = false;
     std::uint64_t mHandseed = 0;
     bool mSawRoot = false, mSawEof = false;
     std::shared_ptr<KeptFileParts> mKept;
@@ -1763,8 +1446,6 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> mOwners;     // object handle, owner handle
     std::vector<std::pair<resbuf*, std::uint64_t>> mReferences;       // groups naming objects
     std::vector<std::pair<std::uint64_t, std::string>> mLayerLinetypes;  // layer id, linetype name
-    std::string mError;
-    int mErrorLine = 0;
 };
 
 }  // namespace
