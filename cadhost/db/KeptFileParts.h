@@ -78,13 +78,25 @@ struct KeptFileParts {
     // Record or block id: the groups of the record the host does not model
     // (a linetype's pattern, a layer's line weight, a block's flags).
     std::unordered_map<std::uint64_t, KeptGroups> recordDetails, blockDetails;
+    // Entity id: groups of an entity of a modelled kind that the host does
+    // not model (line weight, linetype scale, transparency, plot style,
+    // material, shadows, thickness).
+    std::unordered_map<std::uint64_t, KeptGroups> entityDetails;
 
     bool empty() const noexcept
     {
         return headerVariables.empty() && classes.empty() && tables.empty() && sections.empty() &&
-               imageVariables.empty() && recordDetails.empty() && blockDetails.empty();
+               imageVariables.empty() && recordDetails.empty() && blockDetails.empty() && entityDetails.empty();
     }
 };
+
+// The groups of entities kept as details (see entityDetails); thickness
+// (39) belongs to the entity's own part, the rest to its common part.
+constexpr bool isEntityDetail(int code) noexcept
+{
+    return code == 39 || code == 48 || code == 284 || code == 347 || code == 370 || code == 380 || code == 390 ||
+           code == 440;
+}
 
 // Codes whose values name other objects by handle.
 constexpr bool isHandleReference(int code) noexcept

@@ -504,8 +504,10 @@ private:
             mKeptIds.push_back(ObjectAccess::id(*e));
             std::string layer;
             ok = text(gs, 8, layer) && (layer.empty() || setLayer(*e, layer)) && extensionDictionary(*e, gs);
-        } else
+        } else {
             ok = entityProperties(*e, gs) && extras(*e, gs);
+            keepEntityDetails(ObjectAccess::id(*e), gs);
+        }
         e->close();
         return ok;
     }
@@ -531,6 +533,16 @@ private:
         if (invisible)
             e.setVisibility(AcDb::kInvisible);
         return true;
+    }
+
+    void keepEntityDetails(std::uint64_t id, const Groups& gs)
+    {
+        KeptGroups details;
+        for (const DxfGroup& g : gs.list)
+            if (isEntityDetail(g.code))
+                details.push_back({g.code, keptValue(g)});
+        if (!details.empty())
+            mKept->entityDetails[id] = std::move(details);
     }
 
     bool setLayer(AcDbEntity& e, const std::string& layer)
@@ -1390,7 +1402,7 @@ private:
         // that got a fresh handle is named by that.
         for (const std::uint64_t id : mKeptIds)
             remapReferences(keptOf(ObjectAccess::find(id))->groups);
-        for (auto* details : {&mKept->recordDetails, &mKept->blockDetails})
+        for (auto* details : {&mKept->recordDetails, &mKept->blockDetails, &mKept->entityDetails})
             for (auto& [id, groups] : *details)
                 remapReferences(groups);
         remapReferences(mKept->headerVariables);

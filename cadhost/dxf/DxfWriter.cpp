@@ -518,6 +518,20 @@ private:
         }
         if (e.visibility() == AcDb::kInvisible)
             out.integer(60, 1);
+        if (const KeptGroups* more = details(mKept.entityDetails, e))
+            for (const KeptGroup& g : *more)
+                if (g.code != 39)
+                    out.raw(g.code, g.value);
+    }
+
+    // The subclass marker of an entity's own part, with its thickness as read.
+    void ownPart(GroupOut& out, const AcDbEntity& e, const char* subclass)
+    {
+        out.text(100, subclass);
+        if (const KeptGroups* more = details(mKept.entityDetails, e))
+            for (const KeptGroup& g : *more)
+                if (g.code == 39)
+                    out.raw(g.code, g.value);
     }
 
     // The point in the object coordinate system of the normal, as the format
@@ -535,11 +549,11 @@ private:
     {
         if (const auto* p = AcDbPoint::cast(&e)) {
             entityHead(out, "POINT", e);
-            out.text(100, "AcDbPoint");
+            ownPart(out, e, "AcDbPoint");
             out.point(10, p->position());
         } else if (const auto* l = AcDbLine::cast(&e)) {
             entityHead(out, "LINE", e);
-            out.text(100, "AcDbLine");
+            ownPart(out, e, "AcDbLine");
             out.point(10, l->startPoint());
             out.point(11, l->endPoint());
         } else if (const auto* c = AcDbCircle::cast(&e)) {
@@ -616,7 +630,7 @@ private:
         int vertexFlags = 32;
         std::vector<AcDbEntity*> subs;
         if (const auto* p = AcDb2dPolyline::cast(&e)) {
-            out.text(100, "AcDb2dPolyline");
+            ownPart(out, e, "AcDb2dPolyline");
             out.integer(66, 1);
             out.point(10, AcGePoint3d(0, 0, p->elevation()));
             static constexpr int kCurve[] = {0, 2, 4, 4};  // simple, fit, quadratic, cubic spline
@@ -873,7 +887,7 @@ private:
 
     void circular(GroupOut& out, const AcDbCircularCurve& c)
     {
-        out.text(100, "AcDbCircle");
+        ownPart(out, c, "AcDbCircle");
         out.point(10, inPlane(c.center(), c.normal()));
         out.real(40, c.radius());
         out.point(210, c.normal().asPoint());
@@ -882,7 +896,7 @@ private:
     void text(GroupOut& out, const AcDbText& t)
     {
         entityHead(out, "TEXT", t);
-        out.text(100, "AcDbText");
+        ownPart(out, t, "AcDbText");
         out.point(10, inPlane(t.position(), t.normal()));
         out.real(40, t.height());
         out.text(1, t.textStringConst());
@@ -929,7 +943,7 @@ private:
     void lwPolyline(GroupOut& out, const AcDbPolyline& p)
     {
         entityHead(out, "LWPOLYLINE", p);
-        out.text(100, "AcDbPolyline");
+        ownPart(out, p, "AcDbPolyline");
         out.integer(90, p.numVerts());
         out.integer(70, p.isClosed() ? 1 : 0);
         out.real(38, p.elevation());

@@ -100,6 +100,10 @@ TEST(DxfKeptTest, KindsTheHostDoesNotModelAreWrittenBackGroupForGroup)
     EXPECT_TRUE(contains(objectGroups(saved, "LAYER", "2C"), {{370, "    35"}, {390, "F"}}));
     EXPECT_TRUE(contains(objectGroups(saved, "STYLE", "11"), {{3, "arial.ttf"}}));
     EXPECT_TRUE(contains(objectGroups(saved, "BLOCK_RECORD", "1B"), {{340, "1E"}}));
+    // And of an entity the host models: line weight, linetype scale, thickness.
+    const Pairs line = objectGroups(saved, "LINE", "2D");
+    EXPECT_TRUE(contains(line, {{370, "    50"}, {48, "2.5"}}));
+    EXPECT_TRUE(contains(line, {{100, "AcDbLine"}, {39, "0.75"}}));
 
     // Read again, the saved file keeps them once more.
     const DxfReadResult again = readDxf(saved);
