@@ -1125,9 +1125,19 @@ private:
         return true;
     }
 
-    // Name and elements (offset 49, then its colour and linetype).
+    // Name and elements (offset 49, then its colour and linetype); the
+    // groups before the elements (flags, description, fill colour, end
+    // angles) are kept.
     bool mlineStyle(AcDbMlineStyle& style, const Groups& gs)
     {
+        KeptGroups details;
+        for (std::size_t i = 1; i < gs.list.size() && gs.list[i].code != 71; ++i) {
+            const int code = gs.list[i].code;
+            if (code != 5 && code != 102 && code != 330 && code != 360 && code != 100 && code != 2)
+                details.push_back({code, keptValue(gs.list[i])});
+        }
+        if (!details.empty())
+            mKept->recordDetails[ObjectAccess::id(style)] = std::move(details);
         std::string name, ltype;
         if (!text(gs, 2, name))
             return false;

@@ -1094,11 +1094,15 @@ private:
         else if (const auto* style = AcDbMlineStyle::cast(o)) {
             objectHead(out, "MLINESTYLE", *style, "AcDbMlineStyle");
             out.text(2, style->name());
-            out.integer(70, 0);
-            out.text(3, "");
-            out.integer(62, 256);
-            out.real(51, 90.0);
-            out.real(52, 90.0);
+            if (const KeptGroups* more = details(mKept.recordDetails, *style))
+                out.raw(*more);
+            else {
+                out.integer(70, 0);
+                out.text(3, "");
+                out.integer(62, 256);
+                out.real(51, 90.0);
+                out.real(52, 90.0);
+            }
             out.integer(71, style->numElements());
             for (int i = 0; i < style->numElements(); ++i) {
                 double offset = 0;

@@ -100,6 +100,8 @@ TEST(DxfKeptTest, KindsTheHostDoesNotModelAreWrittenBackGroupForGroup)
     EXPECT_TRUE(contains(objectGroups(saved, "LAYER", "2C"), {{370, "    35"}, {390, "F"}}));
     EXPECT_TRUE(contains(objectGroups(saved, "STYLE", "11"), {{3, "arial.ttf"}}));
     EXPECT_TRUE(contains(objectGroups(saved, "BLOCK_RECORD", "1B"), {{340, "1E"}}));
+    EXPECT_TRUE(contains(objectGroups(saved, "MLINESTYLE", "31"),
+                         {{2, "Mauer"}, {70, "     1"}, {3, "Außenwand"}, {62, "     3"}, {51, "45.0"}, {52, "135.0"}}));
     // And of an entity the host models: line weight, linetype scale, thickness.
     const Pairs line = objectGroups(saved, "LINE", "2D");
     EXPECT_TRUE(contains(line, {{370, "    50"}, {48, "2.5"}}));
