@@ -6,7 +6,6 @@
 #include "DxfTestSupport.h"
 
 #include <algorithm>
-#include <fstream>
 #include <utility>
 
 #include "cadhost/db/DrawingDump.h"
@@ -16,13 +15,8 @@ namespace {
 
 using cadhost::dxf::DxfReadResult;
 using cadhost::dxf::readDxf;
+using dxftest::fixture;
 using Pairs = std::vector<std::pair<int, std::string>>;
-
-std::string fixture(const char* name)
-{
-    std::ifstream in(std::string(CADHOST_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The groups of the object of the type and handle (code 5 or 105), from its
 // type group up to the next.

@@ -3,7 +3,6 @@
 // or foreign files give an error with the line and no drawing.
 #include "DxfTestSupport.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "cadhost/db/DrawingDump.h"
@@ -49,9 +48,8 @@ TEST_F(DxfReadTest, WrittenDrawingReadsBackToTheSameDump)
 
 TEST_F(DxfReadTest, HandMadeRelease12FileReadsWithItsCodePage)
 {
-    std::ifstream in(CADHOST_TEST_DATA "/r12-hand-made.dxf", std::ios::binary);
-    ASSERT_TRUE(in);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = dxftest::fixture("r12-hand-made.dxf");
+    ASSERT_FALSE(text.empty());
     const DxfReadResult result = readDxf(text);
     ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
     const std::string dump = cadhost::dumpText(*result.drawing);
@@ -74,9 +72,8 @@ TEST_F(DxfReadTest, HandMadeRelease12FileReadsWithItsCodePage)
 TEST(DxfReadForeignTest, FileWrittenByEzdxfReadsAndSavesAgain)
 {
     // Written by ezdxf (make-ezdxf-written.py beside it).
-    std::ifstream in(CADHOST_TEST_DATA "/ezdxf-written.dxf", std::ios::binary);
-    ASSERT_TRUE(in);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = dxftest::fixture("ezdxf-written.dxf");
+    ASSERT_FALSE(text.empty());
     const DxfReadResult result = readDxf(text);
     ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
     const std::string dump = cadhost::dumpText(*result.drawing);

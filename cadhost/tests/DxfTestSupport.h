@@ -3,6 +3,8 @@
 // and helpers that look at the written groups.
 #include "CadHostTestSupport.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,13 @@ using cadhost::dxf::DxfGroup;
 using cadhost::dxf::DxfTokenizer;
 
 
+
+// A file of the test data folder, whole ("" when it cannot be read).
+inline std::string fixture(const char* name)
+{
+    std::ifstream in(std::string(CADHOST_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 inline std::vector<DxfGroup> allGroups(std::string_view text, std::string* error = nullptr, int* line = nullptr)
 {
