@@ -21,103 +21,13 @@
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
 #include "cadhost/db/SubentityList.h"
-#include "cadhost/dxf/DxfTokenizer.h"
+#include "cadhost/dxf/DxfGroupWriter.h"
 
 namespace cadhost::dxf {
 
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
-
-// Text values may not hold line ends: control characters are written as
-// "^" and the character 64 above, a caret itself as "^ ".
-std::string escaped(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20) {
-            out += '^';
-            out += static_cast<char>(c + 64);
-        } else if (c == '^')
-            out += "^ ";
-        else
-            out += ch;
-    }
-    return out;
-}
-
-class GroupOut
-{
-public:
-    void text(int code, std::string_view value)
-    {
-        codeLine(code);
-        mOut += escaped(value);
-        mOut += '\n';
-    }
-    void integer(int code, long long value)
-    {
-        codeLine(code);
-        mOut += std::to_string(value);
-        mOut += '\n';
-    }
-    void real(int code, double value)
-    {
-        codeLine(code);
-        mOut += formatDxfReal(value);
-        mOut += '\n';
-    }
-    void point(int code, const AcGePoint3d& p)
-    {
-        real(code, p.x);
-        real(code + 10, p.y);
-        real(code + 20, p.z);
-    }
-    void handle(int code, std::uint64_t value) { text(code, ObjectAccess::hex(value)); }
-    // A kept value, written as it was read.
-    void raw(int code, std::string_view value)
-    {
-        codeLine(code);
-        mOut += value;
-        mOut += '\n';
-    }
-    void raw(const KeptGroups& groups)
-    {
-        for (const KeptGroup& g : groups)
-            raw(g.code, g.value);
-    }
-    void binary(int code, const unsigned char* bytes, std::size_t size)
-    {
-        // At most 127 bytes a line, as other readers expect.
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        for (std::size_t start = 0; start < size || start == 0; start += 127) {
-            codeLine(code);
-            for (std::size_t i = start; i < std::min(size, start + 127); ++i) {
-                mOut += kDigits[bytes[i] >> 4];
-                mOut += kDigits[bytes[i] & 15];
-            }
-            mOut += '\n';
-            if (size == 0)
-                break;
-        }
-    }
-    std::string& str() noexcept { return mOut; }
-
-private:
-    void codeLine(int code)
-    {
-        // Codes right-aligned in three places, as the format's own files have them.
-        if (code >= 0 && code < 10)
-            mOut += "  ";
-        else if (code >= 0 && code < 100)
-            mOut += ' ';
-        mOut += std::to_string(code);
-        mOut += '\n';
-    }
-    std::string mOut;
-};
 
 class DxfWriter
 {
