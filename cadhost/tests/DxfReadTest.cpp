@@ -91,6 +91,33 @@ TEST(DxfReadForeignTest, FileWrittenByEzdxfReadsAndSavesAgain)
     EXPECT_EQ(dumpWithoutSeed(*again.drawing), dumpWithoutSeed(*result.drawing));
 }
 
+TEST(DxfReadErrorTest, CutAndDamagedFilesFailCleanly)
+{
+    // Every fixture cut short, and with one value line made garbage, at many
+    // places: the read either succeeds or gives the error with a line.
+    for (const char* name : {"r12-hand-made.dxf", "kept-kinds.dxf", "ezdxf-written.dxf"}) {
+        const std::string text = dxftest::fixture(name);
+        ASSERT_FALSE(text.empty()) << name;
+        const auto check = [&](const std::string& damaged, std::size_t at) {
+            const DxfReadResult result = readDxf(damaged);
+            if (result.status == DxfReadResult::kOk)
+                EXPECT_NE(result.drawing, nullptr);
+            else
+                EXPECT_TRUE(result.error.starts_with("DXF-Fehler in Zeile ")) << name << " at " << at;
+        };
+        for (std::size_t at = 0; at < text.size(); at += 97)
+            check(text.substr(0, at), at);
+        for (std::size_t at = 0; at < text.size(); at += 89) {
+            const std::size_t lineStart = text.rfind('\n', at);
+            if (lineStart == std::string::npos)
+                continue;
+            std::string damaged = text;
+            damaged.insert(lineStart + 1, "x\x01-9e999");
+            check(damaged, at);
+        }
+    }
+}
+
 TEST(DxfReadErrorTest, BrokenAndForeignFilesGiveTheirError)
 {
     const std::string good = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n";
