@@ -233,8 +233,9 @@ private:
         table.head = ObjectAccess::id(*headObject);
         headObject->close();
         const bool ok = eachObjectUntil("ENDTAB", [&](const Groups& gs) {
-            // The active viewport is the editor's view; a save writes it anew.
-            if (table.name == "VPORT" && gs.text(2) == "*Active")
+            // The (first) active viewport is the editor's view; a save writes
+            // it anew. Further ones (tiled viewports) are kept.
+            if (table.name == "VPORT" && gs.text(2) == "*Active" && !mHasView)
                 return activeViewport(gs);
             OpaqueObject* record = nullptr;
             if (!addKept(gs, table.head, record))

@@ -69,7 +69,7 @@ TEST(DxfKeptTest, KindsTheHostDoesNotModelAreWrittenBackGroupForGroup)
     ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
     const std::string dump = cadhost::dumpText(*result.drawing);
     for (const char* line : {"OPAQUE HATCH 2E", "OPAQUE LAYOUT 22", "OPAQUE LAYOUT 1E", "OPAQUE DIMSTYLE 27",
-                             "OPAQUE UCS 2A", "OPAQUE VPORT 2F"})
+                             "OPAQUE UCS 2A", "OPAQUE VPORT 2F", "OPAQUE VPORT 3A"})
         EXPECT_NE(dump.find(line), std::string::npos) << line << '\n' << dump;
     EXPECT_NE(dump.find("entity 2D LINE"), std::string::npos) << dump;
 
@@ -78,7 +78,7 @@ TEST(DxfKeptTest, KindsTheHostDoesNotModelAreWrittenBackGroupForGroup)
     const std::string& saved = written.text;
     const std::pair<const char*, const char*> kept[] = {
         {"HATCH", "2E"}, {"LAYOUT", "22"}, {"LAYOUT", "1E"}, {"DIMSTYLE", "27"},
-        {"UCS", "2A"},   {"VPORT", "2F"},  {"TABLE", "A"},   {"TABLE", "7"},
+        {"UCS", "2A"},   {"VPORT", "2F"},  {"VPORT", "3A"},  {"TABLE", "A"},   {"TABLE", "7"},
     };
     for (const auto& [type, handle] : kept) {
         const Pairs before = objectGroups(original, type, handle);
