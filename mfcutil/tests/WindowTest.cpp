@@ -1,15 +1,19 @@
-// Window positions kept in the registry, key strokes posted to widgets, and
+// Window positions kept in the registry, default places without them, key strokes posted to widgets, and
 // the virtual-key table.
 
 #include "mfcutil/testsupport/VxTestSupport.h"
 #include "mfcutil/window/CVirtualKey.h"
 #include "mfcutil/window/CWinPosSize.h"
+#include "mfcutil/window/VxDefaultPlace.h"
 #include "platform/registry/CRegistry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -127,6 +131,41 @@ struct KeyRecorder : QObject {
     return false;
   }
 };
+
+TEST(DefaultPlace, MainWindowAndDocumentWindowsTakeMostOfTheirSpace) {
+  QWidget main;
+  VxPlaceMainWindowByDefault(&main);
+  const QRect screen = main.screen()->availableGeometry();
+  EXPECT_EQ(main.size(), QSize(screen.width() * 3 / 4, screen.height() * 3 / 4));
+  EXPECT_LE((main.geometry().center() - screen.center()).manhattanLength(), 2);
+
+  QMdiArea area;
+  area.resize(800, 600);
+  area.show();
+  auto* fresh = new QMdiSubWindow;
+  fresh->setWidget(new QWidget);
+  VxAddMdiChildSizedByDefault(&area, fresh);
+  EXPECT_EQ(fresh->mdiArea(), &area);
+  const QSize visible = area.viewport()->size();
+  EXPECT_EQ(fresh->size(), QSize(visible.width() * 3 / 4, visible.height() * 3 / 4));
+  // Added before its area is shown (a project opened at start-up), a child
+  // is sized when the area has its real size.
+  QMdiArea hidden;
+  hidden.resize(640, 480);
+  auto* early = new QMdiSubWindow;
+  early->setWidget(new QWidget);
+  VxAddMdiChildSizedByDefault(&hidden, early);
+  hidden.show();
+  const QSize shown = hidden.viewport()->size();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return early->size() == QSize(shown.width() * 3 / 4, shown.height() * 3 / 4); }, 2000))
+      << early->width() << "x" << early->height();
+  // A child placed from a stored position keeps it.
+  auto* restored = new QMdiSubWindow;
+  restored->setWidget(new QWidget);
+  restored->setGeometry(10, 20, 300, 200);
+  VxAddMdiChildSizedByDefault(&area, restored);
+  EXPECT_EQ(restored->size(), QSize(300, 200));
+}
 
 TEST(VirtualKey, SendKeyToWindowPostsTheTableSequence) {
   QWidget target;

@@ -9,6 +9,7 @@
 #include "gui/framework/documents/VxDocManager.h"
 #include "gui/framework/documents/VxImageDocFrame.h"
 #include "gui/images/CImageView.h"
+#include "mfcutil/window/VxDefaultPlace.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -50,8 +51,9 @@ QWidget* CVexaDocTemplate::CreateNewFrame(CVexaDoc* doc) {
   frame->setProperty("vexaResourceId", m_nResourceId);
   doc->AddFrame(frame);
   if (m_View) m_View(doc, frame);
-  if (auto* child = qobject_cast<QMdiSubWindow*>(frame); child && m_pManager && m_pManager->GetMdiArea())
-    m_pManager->GetMdiArea()->addSubWindow(child);
+  if (auto* child = qobject_cast<QMdiSubWindow*>(frame); child && m_pManager && m_pManager->GetMdiArea()) {
+    VxAddMdiChildSizedByDefault(m_pManager->GetMdiArea(), child);
+  }
   return frame;
 }
 

@@ -17,6 +17,7 @@
 #include "mfcutil/bars/VxControlClasses.h"
 #include "mfcutil/checks/CCheckComboBox.h"
 #include "mfcutil/window/CWinPosSize.h"
+#include "mfcutil/window/VxDefaultPlace.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -105,7 +106,10 @@ bool CVexaMainFrame::Create() {
   // The window position of the last run.
   CWinPosSize position(this, kPositionName);
   position.WpsRestoreInfo();
-  position.WpsSetPosSize();
+  if (position.IsValid())
+    position.WpsSetPosSize();
+  else
+    VxPlaceMainWindowByDefault(this);
 
   // The log window, docked at the bottom.
   m_pLogBar = new CDialogBarList(this);
