@@ -620,11 +620,12 @@ private:
         else if (type == "LWPOLYLINE")
             return makeLwPolyline(gs, e);
         else if (type == "INSERT") {
-            // Attributes follow a reference that has them: all kept as read.
-            long long attributes = 0;
-            if (!integer(gs, 66, attributes))
+            // Attributes follow a reference that has them: all kept as read,
+            // as is a reference repeated in columns and rows.
+            long long attributes = 0, columns = 1, rows = 1;
+            if (!integer(gs, 66, attributes) || !integer(gs, 70, columns) || !integer(gs, 71, rows))
                 return false;
-            return attributes == 1 || makeInsert(gs, e);
+            return attributes == 1 || columns > 1 || rows > 1 || makeInsert(gs, e);
         } else if (type == "POLYLINE")
             return makePolyline(gs, e);
         else if (type == "SPLINE")
@@ -1025,9 +1026,10 @@ private:
     bool makeLwPolyline(const Groups& gs, AcDbEntity*& e)
     {
         long long count = 0, flags = 0;
-        double elevation = 0;
+        double elevation = 0, constantWidth = 0;
         AcGeVector3d n;
-        if (!integer(gs, 90, count, 0) || !integer(gs, 70, flags) || !real(gs, 38, elevation) || !normal(gs, n))
+        if (!integer(gs, 90, count, 0) || !integer(gs, 70, flags) || !real(gs, 38, elevation) || !normal(gs, n) ||
+            !real(gs, 43, constantWidth))
             return false;
         // The count must match the vertices the groups hold.
         long long xs = 0;
@@ -1046,6 +1048,9 @@ private:
                 return false;
             if (g.code == 10) {
                 p->addVertexAt(static_cast<unsigned>(++index), AcGePoint2d(v, 0));
+                // A constant width is each vertex's unless it has its own.
+                if (constantWidth != 0)
+                    p->setWidthsAt(static_cast<unsigned>(index), constantWidth, constantWidth);
                 continue;
             }
             if (index < 0)

@@ -109,16 +109,17 @@ TEST(DxfKeptTest, KindsTheHostDoesNotModelAreWrittenBackGroupForGroup)
         EXPECT_EQ(objectGroups(savedAgain, type, handle), objectGroups(original, type, handle)) << type;
 }
 
-TEST(DxfKeptTest, ABlockReferenceWithAttributesIsKeptWithThem)
+TEST(DxfKeptTest, BlockReferencesWithAttributesOrInRowsAreKeptAsRead)
 {
     const std::string entities = "0\nINSERT\n5\n40\n8\n0\n66\n1\n2\nTAFEL\n10\n1\n20\n2\n30\n0\n"
                                  "0\nATTRIB\n5\n41\n8\n0\n1\nRaum 12\n2\nNR\n"
-                                 "0\nSEQEND\n5\n42\n8\n0\n";
+                                 "0\nSEQEND\n5\n42\n8\n0\n"
+                                 "0\nINSERT\n5\n43\n8\n0\n2\nTAFEL\n70\n3\n71\n2\n44\n5.0\n45\n4.0\n";
     const DxfReadResult result =
         readDxf("0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n");
     ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
     const std::string saved = cadhost::dxf::writeDxf(*result.drawing).text;
-    for (const auto& [type, handle] : {std::pair{"INSERT", "40"}, {"ATTRIB", "41"}, {"SEQEND", "42"}})
+    for (const auto& [type, handle] : {std::pair{"INSERT", "40"}, {"ATTRIB", "41"}, {"SEQEND", "42"}, {"INSERT", "43"}})
         EXPECT_EQ(objectGroups(saved, type, handle), objectGroups(entities, type, handle)) << type;
 }
 

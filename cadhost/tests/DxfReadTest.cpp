@@ -91,6 +91,15 @@ TEST(DxfReadForeignTest, FileWrittenByEzdxfReadsAndSavesAgain)
     EXPECT_EQ(dumpWithoutSeed(*again.drawing), dumpWithoutSeed(*result.drawing));
 }
 
+TEST(DxfReadForeignTest, AConstantWidthIsEachVertexsUnlessItHasItsOwn)
+{
+    const DxfReadResult result = readDxf("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n2\n43\n0.5\n"
+                                         "10\n0\n20\n0\n10\n4\n20\n0\n40\n1\n41\n2\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
+    EXPECT_NE(cadhost::dumpText(*result.drawing).find("vertices=0,0,0,0.5,0.5|4,0,0,1,2\n"), std::string::npos)
+        << cadhost::dumpText(*result.drawing);
+}
+
 TEST(DxfReadErrorTest, CutAndDamagedFilesFailCleanly)
 {
     // Every fixture cut short, and with one value line made garbage, at many
