@@ -12,6 +12,8 @@
 #include "gui/images/properties/VxPhotoDialogStrings.h"
 #include "gui/measure/VxCoordListStrings.h"
 #include "gui/measure/VxMeasureStrings.h"
+#include "gui/ortho/VxOrthoListColumns.h"
+#include "gui/rectify/VxRectifyListColumns.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ std::vector<VxResourceString> GuiStrings() {
   // The point export tokens, the CAD label tokens and their samples.
   for (VxResourceString& string : VxExportStrings()) strings.push_back(std::move(string));
   for (VxResourceString& string : VxCadStrings()) strings.push_back(std::move(string));
+  // The rectification plane, definition-line and spatial plane lists, and
+  // the orthophoto lists.
+  for (VxResourceString& string : VxRectifyStrings()) strings.push_back(std::move(string));
+  for (VxResourceString& string : VxOrthoStrings()) strings.push_back(std::move(string));
   return strings;
 }
 

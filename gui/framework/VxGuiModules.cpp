@@ -19,6 +19,8 @@
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxMeasureGuiModule.h"
+#include "gui/ortho/VxOrthoGuiModule.h"
+#include "gui/rectify/VxRectifyGuiModule.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "match/dense/VxAttributeHdMeasure.h"
 #include "match/features/VxAttributeImgFeature.h"
@@ -120,5 +122,7 @@ void VxRegisterGuiModules() {
   RegisterAboutBox();
   VxRegisterCadPointLabelSequence();
   VxRegisterDocuments();
+  VxRegisterRectifyGui();  // the photo property sheet's plane list
+  VxRegisterOrthoGui();    // and its orthophoto page
   VxRegisterMeasureGui({[](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; }});
 }

@@ -33,7 +33,7 @@ QStringList Headers(const QAbstractItemView& list) {
 }
 
 TEST(ProjectViewFactory, ViewsOfPartsNotBuiltArePlaceholdersUnderTheirNames) {
-  for (const char* name : {"COrthoPhotoListView", "COrthoPhotoDetailsView", "CSipListView", "CAobListView",
+  for (const char* name : {"CAobListView",
                            "CCameraListView", "CReseauListView", "CCooGraphicView"}) {
     std::unique_ptr<CVexaView> view(VxCreateProjectView(name, nullptr));
     auto* placeholder = dynamic_cast<CPlaceholderView*>(view.get());
@@ -47,20 +47,21 @@ TEST(ProjectViewFactory, RegisteredViewsCarryTheirClassNames) {
   for (const char* name : {"CCooListView", "CImoListView", "CPhotoListView", "CSpheronListView", "CMeshListView",
                            "CPointCloudListView", "CPointCloudPointListView", "CPhotoDetailsView",
                            "CProjectInfoListView", "CLokalsystemListView", "CThumbnailView", "CSingleThumbnailView",
-                           "CSingleOrthoThumbnailView"}) {
+                           "CSingleOrthoThumbnailView", "COrthoPhotoListView", "COrthoPhotoDetailsView",
+                           "CSipListView"}) {
     std::unique_ptr<CVexaView> view(VxCreateProjectView(name, nullptr));
     EXPECT_EQ(dynamic_cast<CPlaceholderView*>(view.get()), nullptr) << name;
     EXPECT_EQ(VxViewClassName(view.get()), name);
   }
   // A later part fills a slot; an empty factory empties it again.
-  VxRegisterProjectView("CSipListView", [](CVexaDoc* doc, QWidget* parent) -> CVexaView* {
+  VxRegisterProjectView("CLaterSlotView", [](CVexaDoc* doc, QWidget* parent) -> CVexaView* {
     return new CProjectInfoListView(doc, parent);
   });
-  std::unique_ptr<CVexaView> filled(VxCreateProjectView("CSipListView", nullptr));
+  std::unique_ptr<CVexaView> filled(VxCreateProjectView("CLaterSlotView", nullptr));
   EXPECT_NE(dynamic_cast<CProjectInfoListView*>(filled.get()), nullptr);
-  EXPECT_EQ(VxViewClassName(filled.get()), "CSipListView");
-  VxRegisterProjectView("CSipListView", {});
-  EXPECT_FALSE(VxHasProjectView("CSipListView"));
+  EXPECT_EQ(VxViewClassName(filled.get()), "CLaterSlotView");
+  VxRegisterProjectView("CLaterSlotView", {});
+  EXPECT_FALSE(VxHasProjectView("CLaterSlotView"));
 }
 
 TEST(ProjectViewUnits, AccuraciesInMillimetresForCoarseUnits) {

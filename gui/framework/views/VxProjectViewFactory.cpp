@@ -2,6 +2,7 @@
 
 #include "gui/framework/views/CPlaceholderView.h"
 #include "gui/framework/views/CProjectListViews.h"
+#include "gui/framework/views/CRectifiedListViews.h"
 
 #include <QHash>
 
@@ -10,9 +11,11 @@ namespace {
 QHash<QString, VxProjectViewFactory>& Factories() {
   static QHash<QString, VxProjectViewFactory> factories = [] {
     QHash<QString, VxProjectViewFactory> built;
-    VxAddProjectListViews([&built](const QString& name, VxProjectViewFactory factory) {
+    const auto add = [&built](const QString& name, VxProjectViewFactory factory) {
       built.insert(name, std::move(factory));
-    });
+    };
+    VxAddProjectListViews(add);
+    VxAddRectifiedListViews(add);
     return built;
   }();
   return factories;
