@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -90,12 +91,16 @@ struct KeptFileParts {
     }
 };
 
-// The groups of entities kept as details (see entityDetails); thickness
-// (39) belongs to the entity's own part, the rest to its common part.
-constexpr bool isEntityDetail(int code) noexcept
+// The groups of entities kept as details (see entityDetails): those of
+// every entity's common part, and of its own part (thickness; a text's
+// mirroring, 71, which other kinds use for modelled values).
+constexpr bool isCommonEntityDetail(int code) noexcept
 {
-    return code == 39 || code == 48 || code == 284 || code == 347 || code == 370 || code == 380 || code == 390 ||
-           code == 440;
+    return code == 48 || code == 284 || code == 347 || code == 370 || code == 380 || code == 390 || code == 440;
+}
+constexpr bool isOwnEntityDetail(std::string_view type, int code) noexcept
+{
+    return code == 39 || (code == 71 && type == "TEXT");
 }
 
 // Codes whose values name other objects by handle.

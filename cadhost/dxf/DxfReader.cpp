@@ -162,11 +162,13 @@ private:
         return false;
     }
 
-    // The variables the host reads (or writes itself); all others are kept.
+    // The variables the host reads (or writes itself, or that other programs
+    // derive from the drawing, as its extents); all others are kept.
     static bool isReadVariable(std::string_view name)
     {
         return name == "$ACADVER" || name == "$DWGCODEPAGE" || name == "$HANDSEED" || name == "$TEXTSIZE" ||
-               name == "$CLAYER" || name == "$UCSORG" || name == "$UCSXDIR" || name == "$UCSYDIR";
+               name == "$CLAYER" || name == "$UCSORG" || name == "$UCSXDIR" || name == "$UCSYDIR" ||
+               name == "$EXTMIN" || name == "$EXTMAX";
     }
 
     // Adds the object under the file's handle, or a fresh one when the file
@@ -522,7 +524,7 @@ private:
     {
         KeptGroups details;
         for (const DxfGroup& g : gs.list)
-            if (isEntityDetail(g.code))
+            if (isCommonEntityDetail(g.code) || isOwnEntityDetail(gs.list.front().value, g.code))
                 details.push_back({g.code, keptValue(g)});
         if (!details.empty())
             mKept->entityDetails[id] = std::move(details);

@@ -430,17 +430,18 @@ private:
             out.integer(60, 1);
         if (const KeptGroups* more = details(mKept.entityDetails, e))
             for (const KeptGroup& g : *more)
-                if (g.code != 39)
+                if (isCommonEntityDetail(g.code))
                     out.raw(g.code, g.value);
     }
 
-    // The subclass marker of an entity's own part, with its thickness as read.
+    // The subclass marker of an entity's own part, with its details as read
+    // (thickness, a text's mirroring).
     void ownPart(GroupOut& out, const AcDbEntity& e, const char* subclass)
     {
         out.text(100, subclass);
         if (const KeptGroups* more = details(mKept.entityDetails, e))
             for (const KeptGroup& g : *more)
-                if (g.code == 39)
+                if (!isCommonEntityDetail(g.code))
                     out.raw(g.code, g.value);
     }
 

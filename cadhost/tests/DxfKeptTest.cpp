@@ -100,6 +100,7 @@ TEST(DxfKeptTest, KindsTheHostDoesNotModelAreWrittenBackGroupForGroup)
     const Pairs line = objectGroups(saved, "LINE", "2D");
     EXPECT_TRUE(contains(line, {{370, "    50"}, {48, "2.5"}}));
     EXPECT_TRUE(contains(line, {{100, "AcDbLine"}, {39, "0.75"}}));
+    EXPECT_TRUE(contains(objectGroups(saved, "TEXT", "3B"), {{100, "AcDbText"}, {71, "     2"}}));
 
     // Read again, the saved file keeps them once more.
     const DxfReadResult again = readDxf(saved);
