@@ -137,16 +137,10 @@ void CImageViewBase::OnInitialUpdate() {
     m_nZoomLevel = VxImageZoom::ZoomLevelFromScreenScale(GetScreenScale());
     CreateDiB();
     SetScrollSizes();
-    // The frame takes what is left of the MDI area right and below its
-    // corner, then shrinks to the zoomed image.
-    if (QWidget* frame = Frame(); frame && frame->parentWidget()) {
-      const QRect area = frame->parentWidget()->rect();
-      const QRect place = frame->geometry();
-      frame->resize(std::max(area.right() - (place.left() + 16), 32), std::max(area.bottom() - (place.top() + 32), 32));
-      const QSize zoomed = VxImageZoom::ZoomedSize(ImageSize(), m_nZoomLevel);
-      const bool fits = zoomed.width() < frame->width() && zoomed.height() < frame->height();
-      ResizeParentToFit(!fits);
-    }
+    if (QWidget* frame = Frame(); frame && frame->isVisible())
+      FitFrameToImage();
+    else
+      m_bFitOnShow = true;
   } else {
     SetScrollSizes();
   }
@@ -154,6 +148,24 @@ void CImageViewBase::OnInitialUpdate() {
     Magnifier() = std::make_unique<CMagnifier>();
     CloseMagnifierWithTheApplication();
   }
+}
+
+void CImageViewBase::FitFrameToImage() {
+  QWidget* frame = Frame();
+  if (!frame || !frame->parentWidget()) return;
+  const QRect area = frame->parentWidget()->rect();
+  const QRect place = frame->geometry();
+  frame->resize(std::max(area.right() - (place.left() + 16), 32), std::max(area.bottom() - (place.top() + 32), 32));
+  const QSize zoomed = VxImageZoom::ZoomedSize(ImageSize(), m_nZoomLevel);
+  const bool fits = zoomed.width() < frame->width() && zoomed.height() < frame->height();
+  ResizeParentToFit(!fits);
+}
+
+void CImageViewBase::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  if (!m_bFitOnShow) return;
+  m_bFitOnShow = false;
+  FitFrameToImage();
 }
 
 void CImageViewBase::SetZoomFactor(int level) {

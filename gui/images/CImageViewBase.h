@@ -129,6 +129,7 @@ class CImageViewBase : public QAbstractScrollArea {
   bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -137,6 +138,9 @@ class CImageViewBase : public QAbstractScrollArea {
 
  private:
   void OnResizeTimer();
+  // The frame takes what is left of the MDI area right and below its
+  // corner, then shrinks to the zoomed image.
+  void FitFrameToImage();
   void OnThumbTrack(Qt::Orientation orientation, int position);
   void ShowContextMenu(QPoint client);
   QSize ImageSize();
@@ -146,6 +150,8 @@ class CImageViewBase : public QAbstractScrollArea {
   VxViewDisplay m_Display;
   QTimer m_ResizeTimer;
   bool m_bCustomCursor = true;
+  // A frame not shown yet has no laid-out view to measure: fitted on show.
+  bool m_bFitOnShow = false;
   QPointer<QWidget> m_pImageProcessing;
   VxKeyRepeatFilter m_KeyFilter;
 };

@@ -7,12 +7,14 @@
 #include "gui/images/CImageFrame.h"
 #include "gui/images/CImageView.h"
 #include "gui/images/VxImageFrameCommands.h"
+#include "gui/images/VxImageZoom.h"
 #include "gui/testsupport/VxImageViewFixtures.h"
 #include "gui/testsupport/VxRecordingServices.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdio>
@@ -204,6 +206,34 @@ TEST_F(ImageFrame, MovingStoresTheCornerAndClosingClearsTheOpenFlag) {
   EXPECT_EQ(doc.Photo()->GetScreenPos().Y, 60);
   EXPECT_EQ(doc.Photo()->GetScreenFlags(), 0);
   EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST_F(ImageFrame, ANewFrameShowsTheWholeZoomedImage) {
+  // Opened directly, and as the document template does it: the view's
+  // initial update before the frame is shown.
+  for (bool updateBeforeShow : {false, true}) {
+    SCOPED_TRACE(updateBeforeShow);
+    CImageFrame* frame = nullptr;
+    if (updateBeforeShow) {
+      frame = new CImageFrame;
+      auto* view = new CImageView(&doc, VxPhotoDesc(doc.Photo()));
+      frame->setWidget(view);
+      area.addSubWindow(frame);
+      view->OnInitialUpdate();
+      frame->show();
+    } else {
+      frame = CImageFrame::OpenPhoto(&area, &doc, VxPhotoDesc(doc.Photo()));
+    }
+    ASSERT_NE(frame, nullptr);
+    QTest::qWait(200);  // the resize timer refits the frame
+    const QSize zoomed = VxImageZoom::ZoomedSize({200, 120}, frame->View()->GetZoomLevel());
+    const QSize shown = frame->View()->viewport()->size();
+    EXPECT_GE(shown.width(), zoomed.width()) << shown.width() << "x" << shown.height();
+    EXPECT_GE(shown.height(), zoomed.height()) << shown.width() << "x" << shown.height();
+    EXPECT_FALSE(frame->View()->verticalScrollBar()->isVisible());
+    frame->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(ImageFrame, AMaximisedFrameIsRestoredAtOnce) {
