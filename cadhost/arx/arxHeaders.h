@@ -29,5 +29,6 @@
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbxrecrd.h"
+#include "cadhost/arx/rxmfcapi.h"
 #include "cadhost/arx/rxobject.h"
 #include "cadhost/arx/rxregsvc.h"

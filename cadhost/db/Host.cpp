@@ -102,7 +102,7 @@ public:
             return Acad::eLockViolation;
         Editor& editor = *mHost.mEditor;
         editor.queue().appendText(text);
-        editor.runQueue();
+        editor.inputArrived();
         return Acad::eOk;
     }
 

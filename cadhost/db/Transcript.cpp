@@ -9,6 +9,8 @@ void Transcript::write(std::string_view text)
         std::fwrite(text.data(), 1, text.size(), mEcho);
         std::fflush(mEcho);
     }
+    if (mListener)
+        mListener(text);
 }
 
 void Transcript::writeLine(std::string_view line)

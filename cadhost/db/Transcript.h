@@ -5,6 +5,7 @@
 // stream as it grows.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,13 @@ public:
     void clear() noexcept { mText.clear(); }
     // Also writes everything to the stream (null: nowhere).
     void setEcho(std::FILE* stream) noexcept { mEcho = stream; }
+    // Also hands every text written to the listener (the window's command
+    // line); null: nobody.
+    using Listener = std::function<void(std::string_view text)>;
+    void setListener(Listener listener) { mListener = std::move(listener); }
 
 private:
+    Listener mListener;
     std::string mText;
     std::FILE* mEcho = nullptr;
 };

@@ -85,6 +85,7 @@ void Editor::runCommand(const std::string& name, const CommandHandler& handler, 
     commands.setOwner(previousOwner);
     mRunningOwner.clear();
     mRunning = false;
+    mRequest = InputRequest{InputRequest::Kind::Text};
     mInitFlags = 0;
     mInitKeywords = KeywordList();
 }
@@ -94,10 +95,31 @@ std::vector<std::string> Editor::takeUnusedTokens()
     return std::exchange(mUnused, {});
 }
 
+void Editor::inputArrived()
+{
+    if (mArrived)
+        mArrived();
+    else
+        runQueue();
+}
+
+InputRequest Editor::inputRequest() const
+{
+    return mRunning ? mRequest : InputRequest{};
+}
+
 std::optional<std::string> Editor::nextToken(std::string_view what)
 {
     for (;;) {
+        // A window waits for the user; a closing window answers with a cancel.
+        bool waited = true;
+        while (mWait && mQueue.empty() && (waited = mWait())) {
+        }
         std::optional<std::string> token = mQueue.take();
+        if (!token && mWait && !waited) {
+            stopEndlessCommand();
+            return std::nullopt;
+        }
         if (!token) {
             scriptFault("script exhausted at " + std::string(what));
             stopEndlessCommand();

@@ -36,6 +36,19 @@ namespace cadhost {
 class Host;
 class HostUi;
 
+// What the prompt that now reads the queue takes, so that a window can
+// turn clicks into tokens: a point (with the base point of its rubber band,
+// in the UCS), an entity, a selection, or text only; a command name when no
+// command runs.
+struct InputRequest {
+    enum class Kind { Command, Text, Point, Entity, Selection };
+    InputRequest() = default;
+    explicit InputRequest(Kind k) : kind(k) {}
+    Kind kind = Kind::Command;
+    bool hasBase = false;
+    AcGePoint3d base;
+};
+
 // One viewport's view: camera position, target, up vector, field extents.
 struct ViewportRecord {
     int number = 2;  // CVPORT of the one model-space viewport
@@ -81,6 +94,23 @@ public:
     // applied, the token is echoed to the transcript. Nothing when the
     // queue is empty: then "script exhausted at <what>" is noted.
     std::optional<std::string> nextToken(std::string_view what);
+    // What the window does while the queue is empty at a prompt: it waits
+    // (a nested event loop) until a token arrives and returns true, or false
+    // when no input will come any more (the window closes): the prompt is
+    // cancelled then. Without it an empty queue cancels at once.
+    using InputWait = std::function<bool()>;
+    void setInputWait(InputWait wait) { mWait = std::move(wait); }
+    // Senders outside the command line (sendStringToExecute: tool bars,
+    // modeless dialogs, measured points) call this after appending: the
+    // window's handler runs (it works the queue from its own event loop),
+    // or without one the queue is worked at once.
+    using InputHandler = std::function<void()>;
+    void setInputArrivedHandler(InputHandler handler) { mArrived = std::move(handler); }
+    void inputArrived();
+    // The prompt reading the queue now (Command while no command runs).
+    InputRequest inputRequest() const;
+    void setInputRequest(const InputRequest& request) { mRequest = request; }
+
     // Writes "[SCRIPT] what" and keeps it.
     void scriptFault(std::string what);
     std::vector<std::string> takeScriptFaults();
@@ -161,6 +191,28 @@ private:
 
     std::unique_ptr<HostUi> mUi;
     std::unique_ptr<AcGsManager> mGraphicsManager;
+
+    InputWait mWait;
+    InputHandler mArrived;
+    InputRequest mRequest{InputRequest::Kind::Text};
+};
+
+// The kind of input a prompt takes, for the length of the prompt.
+class InputRequestScope
+{
+public:
+    InputRequestScope(Editor& editor, const InputRequest& request)
+        : mEditor(editor), mSaved(editor.inputRequest())
+    {
+        mEditor.setInputRequest(request);
+    }
+    ~InputRequestScope() { mEditor.setInputRequest(mSaved); }
+    InputRequestScope(const InputRequestScope&) = delete;
+    InputRequestScope& operator=(const InputRequestScope&) = delete;
+
+private:
+    Editor& mEditor;
+    InputRequest mSaved;
 };
 
 // The running host's editor, or null.

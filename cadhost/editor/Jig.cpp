@@ -63,6 +63,7 @@ AcEdJig::DragStatus AcEdJig::drag()
         return kCancel;
     const cadhost::KeywordList keywords(mKeywords);
     const std::string what = "jig \"" + mPrompt + "\"";
+    const cadhost::InputRequestScope scope(*editor, cadhost::InputRequest{cadhost::InputRequest::Kind::Point});
     editor->print(mPrompt);
     mDragging = true;
     mHasSample = false;

@@ -83,8 +83,13 @@ int acedGetPoint(const ads_point base, const ACHAR* prompt, ads_point result)
     Editor* editor = currentEditor();
     if (!editor || !result)
         return RTERROR;
-    if (base)
+    cadhost::InputRequest request{cadhost::InputRequest::Kind::Point};
+    if (base) {
         editor->logGraphics("rubberband " + cadhost::formatPoint({base[0], base[1], base[2]}));
+        request.hasBase = true;
+        request.base = {base[0], base[1], base[2]};
+    }
+    const cadhost::InputRequestScope scope(*editor, request);
     Prompt ask(*editor, prompt ? prompt : "");
     std::string keyword;
     return ask.answer(

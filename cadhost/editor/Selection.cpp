@@ -112,6 +112,7 @@ bool readSelect(Editor& editor, std::string_view rest, const EntityFilter& filte
 // The interactive selection; RTNORM with ids (maybe empty), or RTCAN.
 int selectInteractively(Editor& editor, const EntityFilter& filter, std::vector<AcDbObjectId>& ids)
 {
+    const InputRequestScope scope(editor, InputRequest{InputRequest::Kind::Selection});
     Prompt ask(editor, HostText::kSelectObjects);
     const std::vector<AcDbObjectId> candidates = filtered(drawingEntities(documentDrawing(editor), false), filter);
     for (;;) {
@@ -127,6 +128,16 @@ int selectInteractively(Editor& editor, const EntityFilter& filter, std::vector<
                 return RTCAN;
             editor.printLine(VxFormatText(HostText::kFound, static_cast<int>(ids.size() - before)));
             return RTNORM;
+        }
+        if (st.word == "@window") {
+            // A window dragged in the drawing: its entities join, the
+            // selection goes on.
+            const std::size_t before = ids.size();
+            if (!readSelect(editor, st.rest, filter, ids))
+                return RTCAN;
+            editor.printLine(VxFormatText(HostText::kFound, static_cast<int>(ids.size() - before)));
+            editor.print(HostText::kSelectObjects);
+            continue;
         }
         AcDbObjectId found;
         AcGePoint3d point;
@@ -161,6 +172,7 @@ int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point)
     Editor* editor = currentEditor();
     if (!editor || !entity || !point)
         return RTERROR;
+    const cadhost::InputRequestScope scope(*editor, cadhost::InputRequest{cadhost::InputRequest::Kind::Entity});
     Prompt ask(*editor, prompt ? prompt : HostText::kSelectObject);
     const std::vector<AcDbObjectId> candidates = cadhost::drawingEntities(editor->host().drawing(), false);
     std::string keyword;

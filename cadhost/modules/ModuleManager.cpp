@@ -217,6 +217,8 @@ void ModuleManager::reportLeaks(const std::string& module)
     for (const LispFunction& f : mFunctions)
         if (f.owner == module)
             editor.printLine("[LEAK] " + module + ": LISP function \"" + f.name + "\"");
+    if (mUnloadHook)
+        mUnloadHook(module);
 }
 
 int ModuleManager::defineFunction(std::string_view name, int code)

@@ -17,6 +17,7 @@
 // module's result code (0 kRetOK, 3 kRetError).
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,12 @@ public:
     bool isUnlocked(std::string_view name) const;
     bool isMdiAware(std::string_view name) const;
 
+    // Called after a module is gone (unloaded, or its initialisation
+    // failed), after the host's own leak report: the window removes the
+    // module's tool bars there.
+    using UnloadHook = std::function<void(const std::string& module)>;
+    void setUnloadHook(UnloadHook hook) { mUnloadHook = std::move(hook); }
+
     // ---- LISP functions ----
     // acedDefun: defines (or redefines) the name with the function code for
     // the registering module. RTNORM; RTERROR for an empty name.
@@ -103,6 +110,7 @@ private:
     std::vector<LispFunction> mFunctions;
     std::string mProgramFolder;
     int mFunctionCode = -5001;  // RTERROR: no invocation
+    UnloadHook mUnloadHook;
 };
 
 }  // namespace cadhost

@@ -1,9 +1,4 @@
 #pragma once
-// Whether the modeless measurement dialogs keep the input focus when the CAD
-// host asks them (process-wide, initially true). The CAD plug-in sets it
-// before it hands control to such a dialog and clears it to give the focus
-// back to the drawing.
-
-// Sets the flag and returns its previous value.
-bool EnableAcadKeepFocus(bool keep);
-bool IsAcadKeepFocus();
+// The keep-focus flag moved to the utility library, where the CAD host
+// reads it too.
+#include "mfcutil/window/VxAcadKeepFocus.h"

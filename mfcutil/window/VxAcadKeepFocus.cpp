@@ -1,4 +1,4 @@
-#include "gui/images/VxAcadKeepFocus.h"
+#include "mfcutil/window/VxAcadKeepFocus.h"
 
 #include <atomic>
 
