@@ -18,7 +18,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: VxCad --batch SCRIPT [--dump FILE] [--save FILE.dxf] [DRAWING]\n"
+    "usage: VxCad [DRAWING]\n"
+    "       VxCad --batch SCRIPT [--dump FILE] [--save FILE.dxf] [DRAWING]\n"
+    "  without --batch  opens the window with the drawing\n"
     "  --batch SCRIPT  works the script (one token per line) without a window\n"
     "  --dump FILE     writes the drawing's text dump to FILE at the end\n"
     "  --save FILE     saves the drawing as a DXF file at the end\n"
@@ -50,7 +52,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::FILE* er
             o.drawing = a;
     }
     if (!batch) {
-        std::fprintf(err, "VxCad: only the batch mode exists yet\n");
+        std::fprintf(err, "VxCad: --dump and --save need --batch\n");
         return std::nullopt;
     }
     return o;

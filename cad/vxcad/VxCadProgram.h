@@ -12,7 +12,7 @@
 // exception, objects left open, the script exhausted at a prompt or
 // another script fault), 4 a file error (a file that cannot be read or
 // written, or a dump that would write over the drawing or the script).
-// The window mode comes with the window.
+// Without --batch the program opens its window (VxCadWindow.h).
 
 #include <cstdio>
 #include <functional>

@@ -74,6 +74,16 @@ CCadHostFrame::~CCadHostFrame()
     uninstall();
 }
 
+QMdiSubWindow* CCadHostFrame::drawingWindow() const
+{
+    return mDrawingWindow;
+}
+
+CCadDrawingView* CCadHostFrame::drawingView() const
+{
+    return mView;
+}
+
 void CCadHostFrame::install()
 {
     Editor& editor = mHost.editor();
@@ -141,7 +151,7 @@ void CCadHostFrame::createDrawingWindow()
     mView = view;
     mDrawingWindow = mMdi->addSubWindow(view);
     mDrawingWindow->setAttribute(Qt::WA_DeleteOnClose);
-    mDrawingWindow->setWindowTitle(qt(drawingName(mHost)));
+    showDrawingName();
     mDrawingWindow->installEventFilter(this);
     mDrawingWindow->showMaximized();
     connect(view, &CCadDrawingView::clicked, this, [this, view](QPointF pixel) {
@@ -161,6 +171,15 @@ void CCadHostFrame::createDrawingWindow()
     });
     setHostWindows({this, this, view, mApp});
     QTimer::singleShot(0, view, [view] { view->showAll(); });
+}
+
+void CCadHostFrame::showDrawingName()
+{
+    // The file's path in the drawing window, its name in the frame's title.
+    const QString path = qt(drawingName(mHost));
+    if (mDrawingWindow)
+        mDrawingWindow->setWindowTitle(path);
+    setWindowTitle(QStringLiteral("VxCad - ") + QFileInfo(path).fileName());
 }
 
 void CCadHostFrame::showCursor(QPointF pixel)
@@ -239,9 +258,7 @@ void CCadHostFrame::workQueue()
         if (&mHost.drawing() != before)
             mView->showAll();  // a new or opened drawing is shown whole
     }
-    if (mDrawingWindow)
-        mDrawingWindow->setWindowTitle(qt(drawingName(mHost)));
-    setWindowTitle(QStringLiteral("VxCad - ") + qt(drawingName(mHost)));
+    showDrawingName();
     if (mCancelling && !editor.commandRunning()) {
         mCancelling = false;
         if (auto then = std::exchange(mAfterCancel, {}))

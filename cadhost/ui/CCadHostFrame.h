@@ -47,8 +47,8 @@ public:
     QMdiArea* mdiArea() const noexcept { return mMdi; }
     // The drawing window and its view; null while the drawing window is
     // closed ("Neu" and "Öffnen…" bring it back).
-    QMdiSubWindow* drawingWindow() const { return mDrawingWindow; }
-    CCadDrawingView* drawingView() const { return mView; }
+    QMdiSubWindow* drawingWindow() const;
+    CCadDrawingView* drawingView() const;
     CCadCommandLine* commandLine() const noexcept { return mCommandLine; }
     CCadHostApp* application() const noexcept { return mApp; }
 
@@ -90,6 +90,7 @@ private:
     void cancelThen(std::function<void()> then);
     void removeToolBarsOf(const std::string& module);
     void showCursor(QPointF pixel);
+    void showDrawingName();
     void sendCommand(const char* command);
     void loadModule();
 

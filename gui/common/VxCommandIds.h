@@ -90,6 +90,7 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {2340, "HideEpipolarLine", O::Framework},
     {35529, "DefineSinglePhotoPlane", O::Framework},
     {35520, "Settings", O::Framework},
+    {38500, "StartVxCad", O::Framework},
     {35512, "PlaneByPoints", O::Framework},
     {35612, "PlaneByCircle", O::Framework},
     {35513, "PlaneByDistance", O::Framework},
@@ -197,7 +198,7 @@ inline constexpr std::array kReservedRanges = std::to_array<VxCommandIdRange>({
     {37000, 37499, "Messen (gui/measure)"},
     {37500, 37999, "Orientierung (gui2/)"},
     {38000, 38499, "Entzerrung, Orthophoto und Export"},
-    {38500, 38999, "CAD-Host (cadhost/)"},
+    {38501, 38999, "CAD-Host (cadhost/)"},  // 38500 starts VxCad
 });
 
 }  // namespace vx_command_ids

@@ -82,8 +82,8 @@ TEST_F(VxCadBatchTest, ExitStatusOfEachKindOfRun)
         const char* said;  // in the output or the error stream
     } cases[] = {
         {"ok", {"--batch", "%point.scr", "--dump", "%out.dump", "%drawing.dump"}, 0, "Befehl: POINT\n"},
-        {"help", {"--help"}, 0, "usage: VxCad --batch SCRIPT"},
-        {"no batch", {"%drawing.dump"}, 2, "only the batch mode"},
+        {"help", {"--help"}, 0, "VxCad --batch SCRIPT"},
+        {"no batch", {"%drawing.dump", "--dump", "%out.dump"}, 2, "--dump and --save need --batch"},
         {"no script", {"--batch"}, 2, "--batch needs a file"},
         {"unknown option", {"--batch", "%point.scr", "--fenster"}, 2, "unexpected argument \"--fenster\""},
         {"two drawings", {"--batch", "%point.scr", "%a.dump", "%b.dump"}, 2, "unexpected argument"},

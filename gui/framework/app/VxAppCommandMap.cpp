@@ -7,6 +7,7 @@
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxModifierKeys.h"
 #include "gui/framework/app/CVexaApp.h"
+#include "gui/framework/app/VxCadLauncher.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/framework/mainframe/CVexaMainFrame.h"
@@ -89,6 +90,9 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
         ExecuteVexaSettings();
       },
       alwaysEnabled);
+
+  // The CAD program beside this one.
+  t.On(38500, [] { ExecuteStartVxCad(); }, alwaysEnabled);
 
   // Overlays.
   t.On(35528, switched([] { ExecuteShowImoMeasures(VxGetModifierKeys().shift); }), showImos);

@@ -34,6 +34,7 @@ std::map<unsigned, Texts> BuiltInTexts() {
       {35516, {"Orientierungsmessungen ausblenden", "Die Bildmessungen ausblenden"}},
       {35529, {"Einbildmessungsebene festlegen...", "Die Ebene der Einbildmessung festlegen"}},
       {35520, {"VEXAMETRIC 10 Einstellungen...", "Die Einstellungen bearbeiten"}},
+      {38500, {"CAD-Zeichnung (VxCad)", "Das CAD-Programm VxCad in einem eigenen Fenster starten"}},
       {35512, {"Entzerrungsebene über Punkte...", "Eine Entzerrungsebene über Punkte festlegen"}},
       {35612, {"Entzerrungsebene über Kreis...", "Eine Entzerrungsebene über einen Kreis festlegen"}},
       {35513, {"Entzerrungsebene über Strecke...", "Eine Entzerrungsebene über Strecken festlegen"}},
