@@ -229,6 +229,16 @@ void CCadDrawingView::showAll()
     changeView(view);
 }
 
+void CCadDrawingView::showAllWhenNothingShown()
+{
+    const QRectF box = scene().bounds();
+    if (box.isNull())
+        return;
+    const bool shown = box.right() >= 0 && box.left() <= width() && box.bottom() >= 0 && box.top() <= height();
+    if (!shown)
+        showAll();
+}
+
 void CCadDrawingView::mousePressEvent(QMouseEvent* event)
 {
     mPressed = mLast = event->position();

@@ -46,6 +46,9 @@ public:
     // The "Ansicht" menu.
     void showStandardView(StandardView which);
     void showAll();
+    // Shows everything when nothing of the drawing lies in the window (a
+    // drawing opened without a view of its own, or one far off).
+    void showAllWhenNothingShown();
 
 signals:
     void clicked(QPointF pixel);

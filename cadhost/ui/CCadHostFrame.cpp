@@ -170,7 +170,7 @@ void CCadHostFrame::createDrawingWindow()
             setHostWindows({this, this, nullptr, mApp});
     });
     setHostWindows({this, this, view, mApp});
-    QTimer::singleShot(0, view, [view] { view->showAll(); });
+    QTimer::singleShot(0, view, [view] { view->showAllWhenNothingShown(); });
 }
 
 void CCadHostFrame::showDrawingName()
@@ -256,7 +256,7 @@ void CCadHostFrame::workQueue()
     if (mView) {
         mView->drawingChanged();
         if (&mHost.drawing() != before)
-            mView->showAll();  // a new or opened drawing is shown whole
+            mView->showAllWhenNothingShown();  // an opened drawing keeps its own view
     }
     showDrawingName();
     if (mCancelling && !editor.commandRunning()) {
