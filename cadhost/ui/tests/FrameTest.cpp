@@ -100,7 +100,7 @@ TEST_F(FrameTest, ClicksAtALinePromptGiveSnappedVerticesAndPlanePoints)
     ASSERT_TRUE(play("LINE ", {
                                   [&] { click({10, 0, 0}, {4, -3}); },  // snaps to the end
                                   [&] { click({5, 8, 0}); },             // nothing near: the plane
-                                  [&] { frame->sendText("\n"); },
+                                  [&] { QTest::keyClick(view(), Qt::Key_Return); },
                               }));
     std::vector<AcDbLine*> lines;
     AcDbObjectId second;
