@@ -92,8 +92,10 @@ void CCadHostFrame::install()
     editor.setInputArrivedHandler([this] {
         // A tool bar or a modeless dialog sent text: the command line takes
         // the focus back unless the dialog keeps it.
-        if (!IsAcadKeepFocus())
-            mCommandLine->setFocus();
+        if (!IsAcadKeepFocus()) {
+            activateWindow();
+            mCommandLine->input()->setFocus();
+        }
         wake();
     });
     mHost.transcript().setListener([this](std::string_view text) { mCommandLine->appendTranscript(qt(text)); });

@@ -28,6 +28,7 @@
 #include "cadhost/ui/CadDialogViews.h"
 #include "cadhost/ui/ViewProjection.h"
 #include "mfcutil/testsupport/VxTestSupport.h"
+#include "mfcutil/window/VxAcadKeepFocus.h"
 
 using cadhost::CCadHostFrame;
 
@@ -159,6 +160,27 @@ TEST_F(FrameTest, ATextTypedOrAToolBarButtonAnswersTheWaitingPrompt)
     EXPECT_TRUE(points[1].isEqualTo(AcGePoint3d(7, 8, 0)));
     // The transcript reached the command line.
     EXPECT_TRUE(frame->commandLine()->transcriptText().contains(QStringLiteral("Punkt angeben: 7,8")));
+}
+
+TEST_F(FrameTest, TextFromADialogGivesTheFocusBackToTheCommandLineUnlessTheDialogKeepsIt)
+{
+    QLineEdit dialogField;
+    dialogField.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogField));
+    auto sendFromTheDialog = [&] {
+        dialogField.activateWindow();
+        dialogField.setFocus();
+        QTest::qWait(0);
+        acDocManager->sendStringToExecute(acDocManager->curDocument(), "\x1b");
+        QTest::qWait(0);
+    };
+    const bool before = EnableAcadKeepFocus(true);
+    sendFromTheDialog();
+    EXPECT_EQ(QApplication::focusWidget(), &dialogField);
+    EnableAcadKeepFocus(false);
+    sendFromTheDialog();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == frame->commandLine()->input(); }, 1000));
+    EnableAcadKeepFocus(before);
 }
 
 TEST_F(FrameTest, ClosingTheFrameOrTheDrawingWindowCancelsTheWaitingCommandFirst)

@@ -355,3 +355,56 @@ TEST_F(SceneTest, ViewRendersLinesCirclesAndPointsInTheirColours)
     EXPECT_TRUE(VxPixelIs(front, 125, 40, background));
     EXPECT_GE(VxCountPixels(front, red, 0, QRect(100, 0, 51, 51)), 45);
 }
+
+TEST_F(SceneTest, RasterImagesAreMappedOntoTheirCornersAndClipped)
+{
+    // A 4 x 2 image, red above, blue below, on 4 x 2 units at the origin.
+    const QString file = VxTestFolder() + QStringLiteral("/two-rows.png");
+    QImage pixels(4, 2, QImage::Format_RGB32);
+    pixels.fill(QColor(255, 0, 0));
+    for (int x = 0; x < 4; ++x)
+        pixels.setPixelColor(x, 1, QColor(0, 0, 255));
+    ASSERT_TRUE(pixels.save(file));
+    auto* def = new AcDbRasterImageDef();
+    def->setSourceFileName(file.toUtf8().constData());
+    ASSERT_EQ(def->load(), Acad::eOk);
+    AcDbObjectId dictId, defId;
+    ASSERT_EQ(AcDbRasterImageDef::createImageDictionary(&db(), dictId), Acad::eOk);
+    AcDbDictionary* dict = nullptr;
+    ASSERT_EQ(acdbOpenObject(dict, dictId, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(dict->setAt("rows", def, defId), Acad::eOk);
+    dict->close();
+    def->close();
+    auto* image = new AcDbRasterImage();
+    ASSERT_EQ(image->setImageDefId(defId), Acad::eOk);
+    image->setOrientation(AcGePoint3d(0, 0, 0), AcGeVector3d(4, 0, 0), AcGeVector3d(0, 2, 0));
+    const AcDbObjectId id = append(image);
+
+    host->editor().viewport() = topView();
+    cadhost::CCadDrawingView view(host->editor());
+    const QColor red(255, 0, 0), blue(0, 0, 255), background = QColor::fromRgb(cadhost::kDrawingBackground);
+    QImage whole = view.renderImage(QSize(200, 100));
+    EXPECT_TRUE(VxPixelIs(whole, 105, 32, red, 40));  // 10 pixels a unit: the image spans 100..140, 30..50
+    EXPECT_TRUE(VxPixelIs(whole, 135, 47, blue, 40));
+    EXPECT_TRUE(VxPixelIs(whole, 145, 35, background));
+
+    // Clipped to its left half.
+    AcGePoint2dArray clip;
+    clip.append(AcGePoint2d(0, 0));
+    clip.append(AcGePoint2d(2, 2));
+    ASSERT_EQ(change<AcDbRasterImage>(id,
+                                      [&](AcDbRasterImage& i) {
+                                          i.setClipBoundary(AcDbRasterImage::kRect, clip);
+                                          i.setClipped(true);
+                                      }),
+              Acad::eOk);
+    view.drawingChanged();
+    QImage clipped = view.renderImage(QSize(200, 100));
+    EXPECT_TRUE(VxPixelIs(clipped, 105, 32, red, 40));
+    EXPECT_TRUE(VxPixelIs(clipped, 115, 47, blue, 40));
+    EXPECT_TRUE(VxPixelIs(clipped, 135, 45, background));
+    // The clip's outline picks it.
+    const cadhost::DrawingScene s = scene();
+    ASSERT_TRUE(cadhost::hitTest(s, QPointF(110, 40), cadhost::kPickPixels).has_value());
+    EXPECT_FALSE(cadhost::hitTest(s, QPointF(135, 40), cadhost::kPickPixels).has_value());
+}
