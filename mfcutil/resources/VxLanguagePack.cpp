@@ -29,7 +29,6 @@ const char* const kVxLanguageNotice =
 
 namespace {
 
-constexpr const char* kLumoKey = "Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10 Lumo";
 constexpr qint64 kMaxPackSize = 64 * 1024 * 1024;
 
 QString InvalidMessage(const QString& file) {
@@ -75,23 +74,20 @@ std::unique_ptr<QTranslator> OpenPack(const std::string& module, const QByteArra
   return pack;
 }
 
-QString FindPack(const QString& name) {
-  for (const QString& folder : VxTranslationFolders()) {
-    const QString path = QDir(folder).filePath(name);
-    if (QFileInfo::exists(path)) return path;
-  }
-  return QString();
-}
-
 std::mutex g_QtMutex;
 std::unique_ptr<QTranslator> g_QtTranslation;
 QString g_QtLanguage;
 
 }  // namespace
 
-std::string ReadLanguageCode() {
+const char* const kVxLanguageKey = "Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10 Lumo";
+const char* const kVxToolsLanguageKey = "Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10";
+
+std::string ReadLanguageCode() { return VxReadLanguageCode(kVxLanguageKey); }
+
+std::string VxReadLanguageCode(const char* key) {
   CRegVal value;
-  if (!CRegistry().LoadKey(kLumoKey, "VexaLanguage", value) || value.GetRawData() == nullptr) return std::string();
+  if (!CRegistry().LoadKey(key, "VexaLanguage", value) || value.GetRawData() == nullptr) return std::string();
   // The raw text of the value, whatever its type.
   const std::uint8_t* data = value.GetRawData();
   std::u16string units;
@@ -124,14 +120,31 @@ QString VxLocaleOfLanguageCode(const std::string& code) {
   return it != kLocales.end() ? QString::fromLatin1(it->second) : QString();
 }
 
+QString VxFindPack(const QString& name) {
+  for (const QString& folder : VxTranslationFolders()) {
+    const QString path = QDir(folder).filePath(name);
+    if (QFileInfo::exists(path)) return path;
+  }
+  return QString();
+}
+
+std::unique_ptr<QTranslator> VxOpenPackFile(const QString& path, const std::string& module, QByteArray& bytes) {
+  if (!ReadPack(path, bytes)) return nullptr;
+  return OpenPack(module, bytes);
+}
+
 int VxLoadLanguagePack(VxResourceModule& module, const std::string& code, bool switchNow) {
   const QString name = VxLanguagePackName(module.Name(), code);
   if (name.isEmpty() || QString::fromUtf8(code).size() < 3) {
     if (module.HasPack() && switchNow) VxSetDefaultResourceModule(&module);
     return 0;
   }
-  // A code names a file beside the others, never a path.
-  const QString path = code.find('/') == std::string::npos ? FindPack(name) : QString();
+  return VxLoadPackFile(module, name, code, switchNow);
+}
+
+int VxLoadPackFile(VxResourceModule& module, const QString& name, const std::string& code, bool switchNow) {
+  // A name is a file beside the others, never a path.
+  const QString path = name.contains(QLatin1Char('/')) ? QString() : VxFindPack(name);
   if (path.isEmpty()) {
     VxShowMessage(InvalidMessage(name));
     return 0;

@@ -13,8 +13,12 @@
 
 #include "mfcutil/resources/VxResourceModule.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -22,9 +26,17 @@
 // "A part of VEXAMETRiC 10 will not switch ..." in three languages.
 extern const char* const kVxLanguageNotice;
 
-// The text of "VexaLanguage" below HKEY_CURRENT_USER "Software\Norbel AG
-// Kalderoptik\VEXAMETRIC 10 Lumo" (whatever its type); "" when missing.
+// The keys that hold "VexaLanguage" below HKEY_CURRENT_USER: every module
+// reads the first, the tools plug-in the second; the language tool writes
+// both.
+extern const char* const kVxLanguageKey;       // "Software\Norbel AG Kalderoptik\VEXAMETRIC 10 Lumo"
+extern const char* const kVxToolsLanguageKey;  // "Software\Norbel AG Kalderoptik\VEXAMETRIC 10"
+
+// The text of "VexaLanguage" below kVxLanguageKey (whatever its type); ""
+// when missing.
 std::string ReadLanguageCode();
+// The same below another key.
+std::string VxReadLanguageCode(const char* key);
 
 // The folders searched for packs, in order.
 QStringList VxTranslationFolders();
@@ -37,6 +49,16 @@ QString VxLanguagePackName(const std::string& module, const std::string& code);
 int LoadLanguageResourceDll(VxResourceModule& module, bool switchNow);
 // The same for a given code.
 int VxLoadLanguagePack(VxResourceModule& module, const std::string& code, bool switchNow);
+// Loads the pack of that file name (looked for in the pack folders; a name
+// with a folder is refused) into the module, with the message of a missing or unusable pack; the code
+// chooses the pack's locale.
+int VxLoadPackFile(VxResourceModule& module, const QString& name, const std::string& code, bool switchNow);
+
+// The first pack folder's file of that name; "" when none has it.
+QString VxFindPack(const QString& name);
+// Reads a pack file without installing it: null when it cannot be read or
+// is no pack of the module (see above). The translator reads from bytes.
+std::unique_ptr<QTranslator> VxOpenPackFile(const QString& path, const std::string& module, QByteArray& bytes);
 
 // The locale of a language code ("ENU" → "en_US"); "" for an unknown code.
 QString VxLocaleOfLanguageCode(const std::string& code);

@@ -60,6 +60,16 @@ class VxResourceModule {
   // from) as the module's translation.
   void SetPack(std::unique_ptr<QTranslator> pack, QByteArray bytes, QString file, QString locale);
 
+  // What the language loader keeps for the module (VxLanguageDll.h); one
+  // per module, since several modules with their own packs share a process.
+  struct LoaderState {
+    std::string moduleName;                      // the module's file name, "VexaTool.arx"
+    const VxResourceModule* instance = nullptr;  // what the module's guards install
+    QString loadedPack;                          // the pack loaded last; "" before and after a failed load
+  };
+  LoaderState& Loader() { return m_Loader; }
+  const LoaderState& Loader() const { return m_Loader; }
+
   // Adds the module to the process's modules (once); InitModule does this.
   void Register();
   // The started modules in the order of their start.
@@ -74,6 +84,7 @@ class VxResourceModule {
   QByteArray m_PackBytes;
   QString m_PackFile;
   QString m_PackLocale;
+  LoaderState m_Loader;
 };
 
 // The module of the calling thread's innermost override, else the default
