@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -319,6 +320,27 @@ TEST_F(FrameTest, RunModalShowsTheRegisteredViewOfTheModel)
     });
     EXPECT_EQ(host->editor().ui().RunModal(model), 2);
     EXPECT_TRUE(message.contains(QStringLiteral("CDlgFrameTest")));
+
+    // Message boxes answer with the values the plug-ins compare against.
+    struct Case {
+        cadhost::HostUi::Buttons buttons;
+        QMessageBox::StandardButton pressed;
+        cadhost::HostUi::Answer answer;
+    };
+    using B = cadhost::HostUi::Buttons;
+    const Case cases[] = {{B::YesNo, QMessageBox::No, cadhost::HostUi::kNo},
+                          {B::YesNoCancel, QMessageBox::Cancel, cadhost::HostUi::kCancel},
+                          {B::AbortRetryIgnore, QMessageBox::Ignore, cadhost::HostUi::kIgnore},
+                          {B::OkCancel, QMessageBox::Ok, cadhost::HostUi::kOk}};
+    for (const Case& c : cases) {
+        QString caption;
+        VxAnswerNextModal([&](QWidget* box) {
+            caption = box->windowTitle();
+            static_cast<QMessageBox*>(box)->button(c.pressed)->click();
+        });
+        EXPECT_EQ(host->editor().ui().MessageBox("Punkte löschen?", "VxTools", c.buttons), c.answer);
+        EXPECT_EQ(caption, QStringLiteral("VxTools"));
+    }
 }
 
 TEST_F(FrameTest, AModuleToolBarLeftAtUnloadIsReportedAndRemoved)

@@ -408,3 +408,43 @@ TEST_F(SceneTest, RasterImagesAreMappedOntoTheirCornersAndClipped)
     ASSERT_TRUE(cadhost::hitTest(s, QPointF(110, 40), cadhost::kPickPixels).has_value());
     EXPECT_FALSE(cadhost::hitTest(s, QPointF(135, 40), cadhost::kPickPixels).has_value());
 }
+
+TEST_F(SceneTest, FacesShowTheirVisibleEdgesHighlightsAreDashedAndGrDrawIsOnTop)
+{
+    auto* face = new AcDbFace(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(4, 3, 0), AcGePoint3d(0, 3, 0),
+                              true, false, true, true);  // the right edge hidden
+    face->setColorIndex(1);
+    const AcDbObjectId f = append(face);
+    const AcDbObjectId l = line({-5, -2, 0}, {-1, -2, 0}, 3);
+    ASSERT_EQ(change<AcDbLine>(l, [](AcDbLine& e) { e.highlight(); }), Acad::eOk);
+    const cadhost::DrawingScene s = scene();
+    ASSERT_EQ(s.entities().size(), 2u);
+    EXPECT_EQ(s.entities()[0].id, f);
+    EXPECT_EQ(s.entities()[0].paths.size(), 3u);
+    EXPECT_FALSE(s.entities()[0].highlighted);
+    EXPECT_TRUE(s.entities()[1].highlighted);
+    ASSERT_EQ(s.lineBatches().size(), 2u);
+    EXPECT_FALSE(s.lineBatches()[0].dashed);
+    EXPECT_TRUE(s.lineBatches()[1].dashed);
+
+    host->editor().viewport() = topView();
+    cadhost::CCadDrawingView view(host->editor());
+    const QColor red(255, 0, 0), blue(0, 0, 255), background = QColor::fromRgb(cadhost::kDrawingBackground);
+    QImage drawn = view.renderImage(QSize(200, 100));
+    EXPECT_TRUE(VxPixelIs(drawn, 120, 50, red));        // bottom edge
+    EXPECT_TRUE(VxPixelIs(drawn, 140, 40, background)); // the hidden right edge
+    EXPECT_TRUE(VxPixelIs(drawn, 100, 40, red));        // left edge
+    // A dashed line leaves gaps.
+    const int green = VxCountPixels(drawn, QColor(0, 255, 0), 0, QRect(50, 70, 41, 1));
+    EXPECT_GT(green, 5);
+    EXPECT_LT(green, 40);
+
+    // acedGrDraw's vector is drawn over the drawing until a full redraw.
+    const ads_point from = {-8, 4, 0}, to = {8, 4, 0};
+    ASSERT_EQ(acedGrDraw(from, to, 5, 0), RTNORM);
+    drawn = view.renderImage(QSize(200, 100));
+    EXPECT_TRUE(VxPixelIs(drawn, 100, 10, blue));
+    ASSERT_EQ(acedRedraw(nullptr, 1), RTNORM);
+    drawn = view.renderImage(QSize(200, 100));
+    EXPECT_TRUE(VxPixelIs(drawn, 100, 10, background));
+}
