@@ -48,6 +48,7 @@ void VxAutoOrientOptions::Apply(VxOrientAuto& orient, int availableProcessors) c
     orient.m_bDetectTargets = m_bDetectTargets ? 1 : 0;
     orient.m_bLowContrast = m_bLowContrast ? 1 : 0;
     orient.m_bDeepSearch = m_bDeepSearch ? 1 : 0;
+    orient.m_Matcher = m_bForestMatcher ? VxFeatureCorrelation::Matcher::Forest : VxFeatureCorrelation::Matcher::Exhaustive;
     orient.SetEngineRunner(m_EngineRunner);
     orient.GetContext().SetSeed(m_Seed);
     orient.GetContext().SetWallTimeLimit(std::max(m_EngineTimeLimit, 0.0));

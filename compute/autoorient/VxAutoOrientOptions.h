@@ -36,6 +36,7 @@ struct VxAutoOrientOptions
     bool m_bDetectTargets = false;
     bool m_bLowContrast = false;
     bool m_bDeepSearch = false;
+    bool m_bForestMatcher = false;  // pairs matched in k-d forests instead of exhaustively
 
     // --- the run's seed and bundle engine
     std::uint32_t m_Seed = 1;

@@ -392,6 +392,7 @@ void VxOrientAuto::CorrelateInto(VxOrientAutoKorrelPair& pair, int level, double
     VxAttributeImgFeature* features1 = VxAttributeImgFeature::Find(photo1);
     VxAttributeImgFeature* features2 = VxAttributeImgFeature::Find(photo2);
     VxFeatureCorrelation correlation(ratio, promote);
+    correlation.SetMatcher(m_Matcher);
     correlation.Match(features1->GetFeatures().GetTree(), features2->GetFeatures().GetTree());
     VxOrientAutoKorrelPair::List& list = pair.GetFt(level);
     for (KpMatchListEntry match : correlation.GetMatchList()) {

@@ -53,6 +53,7 @@
 #include "core/base/VxIdTable.h"
 #include "core/base/VxWorkerThread.h"
 #include "core/model/VxPointList.h"
+#include "match/features/VxFeatureCorrelation.h"
 
 class VxAutoMeasureComm;
 class VxAutoRelorModel;
@@ -256,6 +257,9 @@ public:
     int m_bUseGPS = 1;
     int m_bLowContrast = 0;
     int m_bDeepSearch = 0;
+    // How pairs find their matches: exhaustively (the reference) or in each
+    // photo's k-d forest, built once per photo and shared by its pairs.
+    VxFeatureCorrelation::Matcher m_Matcher = VxFeatureCorrelation::Matcher::Exhaustive;
     int m_bDetectTargets = 0;
     int m_Density = 1;
     int m_bDeleteFeatures = 0;

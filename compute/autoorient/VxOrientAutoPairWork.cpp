@@ -226,6 +226,9 @@ bool VxOrientAuto::PrepareWindow(PairJobs& jobs, int begin, int end, bool fast)
                           VxImgFeatures& set = features->GetFeatures();
                           ready[static_cast<std::size_t>(i)] =
                               set.IsValidTree() || (fast ? features->CreateSingleTree(0) : features->CreateCombinedTree());
+                          // A forest that cannot be built leaves the pair to the exhaustive search.
+                          if (ready[static_cast<std::size_t>(i)] && m_Matcher == VxFeatureCorrelation::Matcher::Forest)
+                              set.GetTree().BuildForest();
                       }
                   });
     std::set<const VxPhoto*> withTree;
@@ -285,6 +288,7 @@ void VxOrientAuto::WorkPair(PairJob& job, bool fast, int threads)
     VxSrand(job.seed);
     if (job.treesReady) {
         VxFeatureCorrelation correlation(fast ? m_RatioSmall : m_RatioPower, !fast);
+        correlation.SetMatcher(m_Matcher);
         correlation.MatchShared(VxAttributeImgFeature::Find(job.photo1)->GetFeatures().GetTree(),
                                 VxAttributeImgFeature::Find(job.photo2)->GetFeatures().GetTree(), threads);
         VxOrientAutoKorrelPair::List& list = job.pair->GetFt(fast ? 0 : 2);

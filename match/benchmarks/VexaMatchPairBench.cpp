@@ -1,6 +1,7 @@
 // One photo pair's full-resolution feature correlation, timed (run by hand).
 //
 //   VexaMatchPairBench FIRST.autopt SECOND.autopt [--workers N] [--runs R] [--check]
+//                      [--forest [--forest-trees N] [--forest-leaf N] [--forest-leaves N]]
 //
 // Reads the two keypoint files with descriptors of all levels, builds both
 // combined trees (the level-0 and level-1 keypoints linked to a
@@ -14,7 +15,11 @@
 // the same order) and one over the sorted records (equal: same matches).
 // With --check it also searches the four nearest neighbours of every query
 // keypoint with the cover tree and with the exhaustive search the
-// correlation uses, and compares the neighbour sets (ties included).
+// correlation uses, and compares the neighbour sets (ties included). With
+// --forest it also matches with the randomised k-d forest
+// (VxKeypointForest.h) over the same runs and prints its build and match
+// times and the share of the exhaustive matches it finds (its trees, leaf
+// size and leaves visited as given, else the defaults).
 // Exit status: 0, 1 when the runs or the two searches disagree or a file
 // cannot be read, 2 for a wrong argument.
 
@@ -30,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +129,8 @@ int main(int argc, char** argv) {
   int workers = 1;
   int runs = 3;
   bool check = false;
+  bool forest = false;
+  VxKeypointForest::Options forestOptions;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--workers" && i + 1 < argc)
@@ -131,13 +139,22 @@ int main(int argc, char** argv) {
       runs = std::atoi(argv[++i]);
     else if (arg == "--check")
       check = true;
+    else if (arg == "--forest")
+      forest = true;
+    else if (arg == "--forest-leaf" && i + 1 < argc)
+      forestOptions.leafSize = std::atoi(argv[++i]);
+    else if (arg == "--forest-leaves" && i + 1 < argc)
+      forestOptions.leavesVisited = std::atoi(argv[++i]);
+    else if (arg == "--forest-trees" && i + 1 < argc)
+      forestOptions.trees = std::atoi(argv[++i]);
     else if (!arg.empty() && arg[0] != '-')
       files.push_back(arg);
     else
       files.clear(), runs = 0;
   }
   if (files.size() != 2 || workers < 1 || runs < 1) {
-    std::fprintf(stderr, "usage: VexaMatchPairBench FIRST.autopt SECOND.autopt [--workers N] [--runs R] [--check]\n");
+    std::fprintf(stderr, "usage: VexaMatchPairBench FIRST.autopt SECOND.autopt [--workers N] [--runs R] [--check] "
+                 "[--forest [--forest-trees N] [--forest-leaf N] [--forest-leaves N]]\n");
     return 2;
   }
   VxSetParallelCount(workers);
@@ -148,9 +165,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   PrintLoad("before");
-  std::vector<double> build, buildCpu, match, matchCpu;
+  std::vector<double> build, buildCpu, match, matchCpu, forestBuild, forestMatch, forestMatchCpu;
   Checksums first;
   bool agree = true;
+  std::set<std::pair<const KeypointN*, const KeypointN*>> exhaustive;
+  std::size_t forestMatches = 0, forestFound = 0;
   for (int run = 0; run < runs; ++run) {
     for (VxImgFeatures& f : features) f.ReleaseTree();
     Clock::time_point start = Clock::now();
@@ -173,6 +192,29 @@ int main(int argc, char** argv) {
       first = sums;
     else
       agree = agree && sums == first;
+    if (!forest) continue;
+    if (run == 0)
+      for (const KpMatchListEntry& m : correlation.GetMatchList()) exhaustive.insert({m.m_pKp1, m.m_pKp2});
+    VxKeyPointTreeInterface& searched = features[1].GetTree().Size() < features[0].GetTree().Size()
+                                            ? features[0].GetTree()
+                                            : features[1].GetTree();
+    start = Clock::now();
+    cpu = CpuSeconds();
+    if (!searched.BuildForest(forestOptions)) {
+      std::fprintf(stderr, "no forest\n");
+      return 1;
+    }
+    forestBuild.push_back(CpuSeconds() - cpu);
+    VxFeatureCorrelation approximate(0.4, true);
+    approximate.SetMatcher(VxFeatureCorrelation::Matcher::Forest);
+    start = Clock::now();
+    cpu = CpuSeconds();
+    approximate.Match(features[0].GetTree(), features[1].GetTree());
+    forestMatch.push_back(Seconds(start));
+    forestMatchCpu.push_back(CpuSeconds() - cpu);
+    forestMatches = approximate.GetMatchList().size();
+    forestFound = 0;
+    for (const KpMatchListEntry& m : approximate.GetMatchList()) forestFound += exhaustive.count({m.m_pKp1, m.m_pKp2});
   }
   PrintLoad("after");
   std::printf("trees %zu and %zu keypoints (levels %zu/%zu/%zu and %zu/%zu/%zu), %d workers, %d runs\n",
@@ -184,6 +226,22 @@ int main(int argc, char** argv) {
   std::printf("matches %zu, ordered %016llx, sorted %016llx%s\n", first.matches,
               static_cast<unsigned long long>(first.ordered), static_cast<unsigned long long>(first.sorted),
               agree ? "" : " (RUNS DISAGREE)");
+  if (forest) {
+    // The exhaustive search on the AVX2 kernel alone, as a processor without
+    // AVX-512 runs it: the peer the forest is meant to beat.
+    VxKeyPointTreeInterface& a = features[0].GetTree();
+    VxKeyPointTreeInterface& b = features[1].GetTree();
+    const bool fromSecond = b.Size() < a.Size();
+    VxKeypointNeighbours avx2;
+    const double cpu = CpuSeconds();
+    avx2.Search(fromSecond ? b.GetRecords() : a.GetRecords(), fromSecond ? a.GetRecords() : b.GetRecords(), 4, workers,
+                VxKeypointNeighbours::Kernel::Avx2);
+    std::printf("exhaustive search on the AVX2 kernel: CPU %.3f s\n", CpuSeconds() - cpu);
+  }
+  if (forest)
+    std::printf("forest build CPU %.3f s, match %.3f s (CPU %.3f s): %zu matches, %zu of the exhaustive %zu (%.2f %%)\n",
+                Median(forestBuild), Median(forestMatch), Median(forestMatchCpu), forestMatches, forestFound,
+                exhaustive.size(), exhaustive.empty() ? 0.0 : 100.0 * forestFound / exhaustive.size());
   bool same = true;
   if (check) {
     double treeSeconds = 0.0;

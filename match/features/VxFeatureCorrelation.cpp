@@ -41,6 +41,7 @@ void VxFeatureCorrelation::ClearIds(const VxKeyPointTreeInterface& tree) {
 void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeInterface& second) {
   ClearIds(first);
   ClearIds(second);
+  if (m_eMatcher == Matcher::Forest) (second.GetRecords().size() < first.GetRecords().size() ? first : second).BuildForest();
   MatchShared(first, second, 0);
 }
 
@@ -59,8 +60,12 @@ void VxFeatureCorrelation::MatchShared(const VxKeyPointTreeInterface& first, con
   // promotion the second neighbour of the ratio test is the nearest other
   // feature, looked for among the four nearest keypoints.
   VxKeypointNeighbours nearest;
-  if (!nearest.Search(queryFromSecond ? b : a, queryFromSecond ? a : b, m_bPromotion ? 4 : 2,
-                      threads < 1 ? VxGetParallelCount() : threads))
+  const int k = m_bPromotion ? 4 : 2;
+  const int workers = threads < 1 ? VxGetParallelCount() : threads;
+  const VxKeypointForest* forest =
+      m_eMatcher == Matcher::Forest ? (queryFromSecond ? first : second).GetForest() : nullptr;
+  if (!(forest ? nearest.Search(queryFromSecond ? b : a, *forest, k, workers)
+               : nearest.Search(queryFromSecond ? b : a, queryFromSecond ? a : b, k, workers)))
     return;
   const std::vector<VxTreeKeypoint>& queries = queryFromSecond ? b : a;
   // With promotion the copies of one feature on several levels report the

@@ -59,11 +59,23 @@ class KpMatchListEntry_NoDesc {
 
 class VxFeatureCorrelation {
  public:
+  // How the nearest neighbours are found: every distance computed (the
+  // reference), or in the searched tree's randomised k-d forest
+  // (VxKeypointForest.h), which finds nearly all of them far faster on
+  // large sets.
+  enum class Matcher { Exhaustive, Forest };
+
   // ratio: the largest share of the second squared distance the nearest
   // may have; promotion: matches of linked keypoints are recorded on their
   // full-resolution partners.
   VxFeatureCorrelation(double ratio, bool promotion) : m_dRatio(ratio), m_bPromotion(promotion) {}
   virtual ~VxFeatureCorrelation();
+
+  // With Forest, Match builds the searched tree's forest where it has none,
+  // and MatchShared uses it where it was built (BuildForest), else the
+  // exhaustive search.
+  void SetMatcher(Matcher matcher) { m_eMatcher = matcher; }
+  Matcher GetMatcher() const { return m_eMatcher; }
 
   // Appends the matches of the two built trees: the smaller tree supplies
   // the queries (on equal sizes the first), the larger is searched for
@@ -102,4 +114,5 @@ class VxFeatureCorrelation {
   std::vector<KpMatchListEntry> m_MatchList;
   double m_dRatio;
   bool m_bPromotion;
+  Matcher m_eMatcher = Matcher::Exhaustive;
 };

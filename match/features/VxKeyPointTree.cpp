@@ -75,6 +75,7 @@ VxKeyPointTreeInterface& VxKeyPointTreeInterface::operator=(const VxKeyPointTree
 VxKeyPointTreeInterface::~VxKeyPointTreeInterface() = default;
 
 void VxKeyPointTreeInterface::Release() {
+  m_pForest.reset();
   m_Tree.Release();
   m_Tree.ClearQueryResults();
   m_Records.clear();
@@ -133,6 +134,19 @@ bool VxKeyPointTreeInterface::Build(std::initializer_list<Source> sources) {
 bool VxKeyPointTreeInterface::BuildCoverTree() {
   if (m_Tree.HasTree()) return true;
   return !m_Records.empty() && m_Tree.CreateTree();
+}
+
+bool VxKeyPointTreeInterface::BuildForest(const VxKeypointForest::Options& options) {
+  if (m_pForest) return true;
+  if (m_Records.empty()) return false;
+  try {
+    auto forest = std::make_unique<VxKeypointForest>();
+    if (!forest->Build(m_Records, options)) return false;
+    m_pForest = std::move(forest);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool VxKeyPointTreeInterface::CreateTree(std::vector<KeypointN>& list) {

@@ -15,10 +15,12 @@
 
 #include "match/features/KeypointN.h"
 #include "match/features/VxCoverTree.h"
+#include "match/features/VxKeypointForest.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 // The descriptor distance of two keypoints. Once the partial sum shows that
@@ -78,6 +80,11 @@ class VxKeyPointTreeInterface {
   // (RecordsOnly). True when the tree exists afterwards; false when memory
   // runs out. A worker that cannot be started throws std::system_error.
   bool BuildCoverTree();
+  // Builds the randomised k-d forest over the records (VxKeypointForest.h)
+  // where there is none yet. False without records or memory.
+  bool BuildForest(const VxKeypointForest::Options& options = VxKeypointForest::Options());
+  // The forest, null until built.
+  const VxKeypointForest* GetForest() const { return m_pForest.get(); }
 
   // The number of keypoints indexed.
   std::size_t Size() const { return m_Tree.Size(); }
@@ -98,4 +105,5 @@ class VxKeyPointTreeInterface {
   eIndex m_eIndex;
   std::vector<VxTreeKeypoint> m_Records;
   VxKeypointCoverTree m_Tree;
+  std::unique_ptr<VxKeypointForest> m_pForest;
 };

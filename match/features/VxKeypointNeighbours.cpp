@@ -1,6 +1,7 @@
 #include "match/features/VxKeypointNeighbours.h"
 
 #include "core/base/VxParallelFor.h"
+#include "match/features/VxKeypointForest.h"
 
 #include <algorithm>
 #include <atomic>
@@ -499,3 +500,34 @@ bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
   }
 }
 
+
+bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries, const VxKeypointForest& forest, int k,
+                                  int threads) {
+  Clear();
+  if (!forest.IsBuilt()) return false;
+  const std::vector<VxTreeKeypoint>& searched = forest.Records();
+  try {
+    std::vector<std::vector<VxKeypointForest::Found>> found(queries.size());
+    const std::size_t groups = (queries.size() + kQueryGroup - 1) / kQueryGroup;
+    std::atomic<std::size_t> next{0};
+    VxParallelFor(std::max(threads, 1), static_cast<std::ptrdiff_t>(groups), [&](std::ptrdiff_t, std::ptrdiff_t) {
+      VxKeypointForest::Scratch scratch;
+      for (std::size_t g = next++; g < groups; g = next++)
+        for (std::size_t q = g * kQueryGroup; q < std::min((g + 1) * kQueryGroup, queries.size()); ++q)
+          forest.Nearest(queries[q], k, scratch, found[q]);
+    });
+    m_Offsets.reserve(queries.size() + 1);
+    m_Offsets.push_back(0);
+    for (const std::vector<VxKeypointForest::Found>& list : found) {
+      for (const VxKeypointForest::Found& f : list) {
+        m_Neighbours.push_back(&searched[f.index]);
+        m_SquaredDistances.push_back(f.d2);
+      }
+      m_Offsets.push_back(m_Neighbours.size());
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    Clear();
+    return false;
+  }
+}

@@ -21,6 +21,8 @@
 
 #include "match/features/VxKeyPointTree.h"
 
+class VxKeypointForest;
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -38,6 +40,10 @@ class VxKeypointNeighbours {
   // no results, when memory runs out.
   bool Search(const std::vector<VxTreeKeypoint>& queries, const std::vector<VxTreeKeypoint>& searched, int k,
               int threads, Kernel kernel = Kernel::Best);
+  // The same among the forest's records, approximately (VxKeypointForest.h):
+  // each query's k nearest the forest finds, without ties beyond k. Neither
+  // result depends on the worker count.
+  bool Search(const std::vector<VxTreeKeypoint>& queries, const VxKeypointForest& forest, int k, int threads);
 
   std::size_t QueryCount() const { return m_Offsets.empty() ? 0 : m_Offsets.size() - 1; }
   std::span<const VxTreeKeypoint* const> Neighbours(std::size_t query) const {

@@ -44,7 +44,8 @@ const char* const kUsage =
     "usage: vxorient (--photos DIR|FILE... | --project IN.pro) --out OUT.pro\n"
     "                [--cpu N] [--density 0..2] [--start-id N] [--no-fast-check] [--no-gps]\n"
     "                [--pixel-error X] [--grid FILE] [--repeat-until P] [--use-measurements]\n"
-    "                [--targets] [--low-contrast] [--deep-search] [--camera FILE.cam]\n"
+    "                [--targets] [--low-contrast] [--deep-search] [--matcher exhaustive|forest]\n"
+    "                [--camera FILE.cam]\n"
     "                [--focal-mm F] [--pixel-um P] [--seed N] [--engine-timeout S] [--quiet]\n"
     "                [--targets-only [--coordinates FILE] [--calibrate CAMERA_ID] [--new-camera-id]\n"
     "                                [--save-camera FILE]]\n";
@@ -130,6 +131,13 @@ bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
             }
             (arg == "--project" ? a.project : arg == "--out" ? a.out : arg == "--grid" ? o.m_GridFile : o.m_CameraFile) =
                 value;
+        } else if (arg == "--matcher") {
+            const std::string kind = value ? value : "";
+            if (kind != "exhaustive" && kind != "forest") {
+                why = "--matcher needs exhaustive or forest";
+                return false;
+            }
+            o.m_bForestMatcher = kind == "forest";
         } else if (arg == "--cpu")
             ok = Value(arg, value, o.m_NbrCPU, why);
         else if (arg == "--density")

@@ -358,6 +358,23 @@ TEST(VxOrientProgram, RingOrientsWithEverySeed)
     }
 }
 
+TEST(VxOrientProgram, ForestMatcherOrientsTheRing)
+{
+    // The pairs matched in k-d forests instead of exhaustively: the ring
+    // is oriented whole and about as well.
+    const double diagonal = BoxDiagonal(OrientedRing().photos / "scene.truth");
+    const fs::path photos = RingCopy("forest");
+    const fs::path out = photos / "result.pro";
+    const ProgramRun run = RunProgram(VXORIENT_PROGRAM, {"--photos", photos.string(), "--out", out.string(), "--cpu",
+                                                         "2", "--matcher", "forest", "--quiet"},
+                                      photos);
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(Line(run.out, "photos"), "photos   8 usable, 8 oriented (100.0 %), 0 left out");
+    int oriented = 0;
+    EXPECT_LT(CentreRmse(out, photos / "scene.truth", oriented), diagonal / 2000);
+    fs::remove_all(photos);
+}
+
 TEST(VxOrientProgram, BadInputGivesItsExitCodeALineAndAnOutputWithEveryPhoto)
 {
     struct Case
@@ -453,6 +470,8 @@ TEST(VxOrientProgram, ChecksBeforeWorkEndWithExitThreeAndNothingWritten)
          "vxorient: --cpu needs a number"},
         {"an unknown option", VXORIENT_PROGRAM, {"--photos", photos.string(), "--out", out, "--fast"},
          "vxorient: unknown option --fast"},
+        {"an unknown matcher", VXORIENT_PROGRAM, {"--photos", photos.string(), "--out", out, "--matcher", "tree"},
+         "vxorient: --matcher needs exhaustive or forest"},
         {"a missing folder", VXORIENT_PROGRAM, {"--photos", (folder / "none").string(), "--out", out},
          "vxorient: no such photo folder or file"},
         {"a missing kloader", (lonely / "vxorient").string(), {"--photos", photos.string(), "--out", out},
