@@ -448,6 +448,33 @@ protected:
 
 }  // namespace
 
+// With the forest matcher each photo's forest is built in the window's
+// plan and shared by the pairs at work: the pairs and every cache are the
+// same on 1 and 4 threads, and the correlation finds the model.
+TEST_F(OrientAutoPairWindowsTest, ForestMatcherAlikeOnOneAndFourThreads)
+{
+    std::vector<std::map<std::string, std::string>> caches;
+    std::vector<int> pairs;
+    for (const int threads : {1, 4}) {
+        std::filesystem::remove_all(std::filesystem::path(folder.dir) / "korrel");
+        GetGlobalKorrelPairMatchDataBase().CreateDataBase(nullptr);
+        auto orient = MakeOrient();
+        orient->m_NbrThreads = threads;
+        orient->m_Matcher = VxFeatureCorrelation::Matcher::Forest;
+        orient->DoFastRelorProject();
+        VxAutoRelorModel model(orient->GetWorkingProject().GetAutoOrientRelorPair());
+        orient->DoKorrelRelor(model);
+        EXPECT_EQ(orient->GetRunStatus(), VxOrientAuto::RunOk);
+        EXPECT_FALSE(model.m_MaxRelorPairs.IsEmpty());
+        pairs.push_back(orient->GetWorkingProject().GetAutoOrientRelorPair().Size());
+        caches.push_back(Caches());
+    }
+    EXPECT_GT(pairs[0], 10);
+    EXPECT_EQ(pairs[1], pairs[0]);
+    EXPECT_FALSE(caches[0].empty());
+    EXPECT_TRUE(caches[1] == caches[0]);
+}
+
 // The pair search and the correlation work their pairs on the run's
 // threads, each pair on its own copies with its own seed, and record them
 // in pair order: tables, caches, queued results, messages and the rejected
