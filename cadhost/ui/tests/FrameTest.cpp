@@ -3,6 +3,7 @@
 // Qt user interface; the SDK's window calls.
 #include <QAction>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -377,4 +378,32 @@ TEST_F(FrameTest, AModuleToolBarLeftAtUnloadIsReportedAndRemoved)
     EXPECT_TRUE(frame->pluginToolBars().empty());
     EXPECT_TRUE(transcript().contains("[LEAK] Vergesslich: tool bar \"Vergessen\""));
     EXPECT_FALSE(transcript().contains("[LEAK] Ordentlich"));
+}
+
+TEST_F(FrameTest, ModulLadenRunsArxWithTheChosenModuleFile)
+{
+    int inits = 0;
+    ASSERT_TRUE(host->modules().registerModule({"Menuemodul", {},
+                                                [&](AcRx::AppMsgCode message, void*) {
+                                                    inits += message == AcRx::kInitAppMsg;
+                                                    return AcRx::kRetOK;
+                                                },
+                                                acrxGetApiVersion()}));
+    const std::filesystem::path folder = std::filesystem::path(VxTestFolder().toStdString()) / "menu modules";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "Menue Modul.arx").string();  // blanks in the path stay one token
+    std::ofstream(file) << cadhost::ModuleManifest{"Menuemodul", acrxGetApiVersion()}.text();
+    QAction* load = menuAction(*frame, "Extras", QStringLiteral("Modul laden…"));
+    ASSERT_NE(load, nullptr);
+    VxAnswerNextModal([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(file));
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    load->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host->modules().isLoaded("Menuemodul"); }, 3000));
+    EXPECT_EQ(inits, 1);
+    EXPECT_TRUE(transcript().contains("Befehl: _ARX"));
+    EXPECT_EQ(acedArxUnload("Menuemodul"), RTNORM);
 }
