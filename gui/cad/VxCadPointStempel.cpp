@@ -98,6 +98,7 @@ bool VxCadPointStempel::ReadFromRegistry(const std::string& key) {
   const VxSettingsKey values(key.c_str());
   values.ReadText("Name", m_Name);
   m_Elements.clear();
+  m_NextElemPos = VxPoint();
   int size = -1;
   values.Read("Size", size);
   if (size < 0) return true;  // no "Size": no elements

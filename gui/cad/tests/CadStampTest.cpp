@@ -76,6 +76,14 @@ TEST_F(CadStamps, NewElementsStepDiagonallyAndWrap) {
   VxCadPointStempel copy(*stamp);
   EXPECT_EQ(copy.GetNewElemPos().X, 0);
   EXPECT_EQ(copy.GetElements().size(), 9u);
+  // So does a stamp read from the store.
+  database.SaveToRegistry();
+  VxCadPointStempel read;
+  read.GetNewElemPos();
+  read.ReadFromRegistry(VxCadPointStempelDatabase::Key() + "\\Stamp_2");
+  EXPECT_EQ(read.GetName(), "Fenster");
+  EXPECT_EQ(read.GetNewElemPos().Y, 0);
+  EXPECT_EQ(Positions(read)[8], std::make_pair(-6.0, 6.0));
 }
 
 TEST_F(CadStamps, DeletingStampsMovesTheSelection) {
