@@ -2,6 +2,8 @@
 
 #include "gui/ortho/COrthoPhotoDetailsCtrl.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 COrthoPhotoPropPage::COrthoPhotoPropPage(QWidget* parent)
@@ -20,13 +22,29 @@ void COrthoPhotoPropPage::Fill() {
   m_pDetails->SetPhoto(GetPhoto());
 }
 
+void COrthoPhotoPropPage::FitColumns() {
+  m_pDetails->FitColumnsToContent();
+  m_pDetails->OptimizeColumn(-1);
+}
+
 void COrthoPhotoPropPage::OnInitDialog() {
   Fill();
   m_pDetails->DoInitialUpdate();
-  m_pDetails->OptimizeColumn(-1);
+  FitColumns();
 }
 
 void COrthoPhotoPropPage::OnPhotoChanged() {
   Fill();
   m_pDetails->RebuildList(0);
+  FitColumns();
+}
+
+void COrthoPhotoPropPage::showEvent(QShowEvent* event) {
+  CPhotoPropPage::showEvent(event);
+  // A page initialised before its sheet was shown fitted its columns to a
+  // list that had no width yet.
+  QPointer<COrthoPhotoPropPage> alive(this);
+  QTimer::singleShot(0, this, [alive] {
+    if (alive && alive->IsInitialised()) alive->FitColumns();
+  });
 }

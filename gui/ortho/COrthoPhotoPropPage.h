@@ -20,8 +20,12 @@ class COrthoPhotoPropPage : public CPhotoPropPage {
  protected:
   void OnInitDialog() override;
   void OnPhotoChanged() override;
+  // The columns fit the page once it is laid out.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Fill();
+  // The columns to their contents, then together to the list's width.
+  void FitColumns();
   COrthoPhotoDetailsCtrl* m_pDetails;
 };

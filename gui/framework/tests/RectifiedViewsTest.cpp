@@ -22,7 +22,9 @@
 #include "gui/rectify/CVxspListCtrl.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -135,7 +137,31 @@ TEST_F(RectifiedViews, ThePhotoSheetShowsThePlanesAndTheOrthophotoPage) {
   auto* page = dynamic_cast<COrthoPhotoPropPage*>(orthoSheet.Page(ePhotoPropGeneral));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(orthoSheet.Tabs()->tabText(0), "Allgemein");
-  EXPECT_EQ(page->GetDetailsCtrl()->GetItemCount(), 11);
+  COrthoPhotoDetailsCtrl* details = page->GetDetailsCtrl();
+  EXPECT_EQ(details->GetItemCount(), 11);
+  // Shown, the property column is wide enough for its longest text.
+  orthoSheet.show();
+  QTest::qWait(20);
+  const int longest = details->fontMetrics().horizontalAdvance(QStringLiteral("Bild links unten, rechts oben"));
+  EXPECT_GE(details->header()->sectionSize(0), longest);
+  EXPECT_LE(details->header()->sectionSize(0) + details->header()->sectionSize(1), details->viewport()->width());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RectifiedViews, ACheckBoxClickInThePlaneListKeepsThePanes) {
+  Select(frame->Tree()->GroupItem(CProjectTreeView::kSpatialPlanes));
+  auto* planes = dynamic_cast<CSipListView*>(Upper());
+  ASSERT_NE(planes, nullptr);
+  frame->show();
+  CSipListCtrl* list = planes->GetListCtrl();
+  const QPoint box = list->visualRect(list->model()->index(0, 1)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box, 500);
+  EXPECT_TRUE(doc->GetProject()->GetSipList()->First()->IsActive());
+  EXPECT_EQ(VxViewClassName(Upper()), "CSipListView");
+  EXPECT_EQ(frame->Tree()->Tree()->currentItem(), frame->Tree()->GroupItem(CProjectTreeView::kSpatialPlanes));
 }
 
 }  // namespace
