@@ -14,7 +14,8 @@
 namespace {
 
 bool IsTiffHeader(const unsigned char* h) {
-  return (h[0] == 'I' && h[1] == 'I' && h[2] == 42 && h[3] == 0) || (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && h[3] == 42);
+  return (h[0] == 'I' && h[1] == 'I' && h[2] == 42 && h[3] == 0) ||
+         (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && h[3] == 42);
 }
 
 // A TIFF file's directories may lie anywhere in it (often behind the image

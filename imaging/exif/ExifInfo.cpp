@@ -1,6 +1,6 @@
 #include "imaging/exif/ExifInfo.h"
 
-const int kExifIptcDatasets[kExifIptcTextCount] = {20, 25, 120, 122, 105, 40, 15,  80, 85, 110, 115, 116,
+const int kExifIptcDatasets[kExifIptcTextCount] = {20, 25, 120, 122, 105, 40, 15, 80,  85, 110, 115, 116,
                                                    5,  90, 95,  101, 103, 55, 10, 100, 45, 60,  92,  130};
 
 char* GetIptcText(ExifInfo& e, int i) {

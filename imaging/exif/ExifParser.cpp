@@ -132,9 +132,7 @@ void ExifParser::ApplyUnit(float& field, unsigned tag, double value) const {
     case 2: field = 25.4f; break;
     case 3: field = 10.0f; break;
     case 4: field = 1.0f; break;
-    case 5:
-      field = std::memcmp(m_Info.CameraModel, "Kodak DCS Pro SLR/n", 20) == 0 ? float(1.0 / 14.0) : 0.001f;
-      break;
+    case 5: field = std::memcmp(m_Info.CameraModel, "Kodak DCS Pro SLR/n", 20) == 0 ? float(1.0 / 14.0) : 0.001f; break;
     default: break;  // other units leave the field
   }
 }
@@ -207,8 +205,7 @@ void ExifParser::FinishExif() {
   m_Info.ThumbnailAtEnd = m_Info.ThumbnailOffset >= m_Info.LargestExifOffset ? 1 : 0;
   if (m_Info.FocalPlaneXRes != 0) {
     m_Info.CCDWidth = float(m_Info.Width * m_Info.FocalPlaneUnits / m_Info.FocalPlaneXRes);
-    if (m_Info.FocalLength != 0 && m_Info.FocalLength35mmEquiv == 0 && m_Info.CCDWidth != 0)
-    {
+    if (m_Info.FocalLength != 0 && m_Info.FocalLength35mmEquiv == 0 && m_Info.CCDWidth != 0) {
       int equivalent = 0;
       if (TagInt(m_Info.FocalLength / m_Info.CCDWidth * 36 + 0.5, kTagFocalLength35mm, equivalent))
         m_Info.FocalLength35mmEquiv = float(equivalent);
@@ -263,11 +260,26 @@ void ExifParser::ProcessTag(const Entry& e, const Block& block, int nesting, con
   const auto number = [&] { return ConvertAnyFormat(e.value, e.format); };
   const auto offsetInBlock = [&] { return int(e.value - block.base); };
   switch (e.tag) {
-    case 271: CopyText(x.CameraMake, 31, e.value, e.bytes); TrimEnd(x.CameraMake, false); break;
-    case 272: CopyText(x.CameraModel, 39, e.value, e.bytes); TrimEnd(x.CameraModel, false); break;
-    case 305: CopyText(x.Software, 119, e.value, e.bytes); TrimEnd(x.Software, true); break;
-    case 315: CopyText(x.Artist, 119, e.value, e.bytes); TrimEnd(x.Artist, true); break;
-    case 33432: CopyText(x.Copyright, 119, e.value, e.bytes); TrimEnd(x.Copyright, true); break;
+    case 271:
+      CopyText(x.CameraMake, 31, e.value, e.bytes);
+      TrimEnd(x.CameraMake, false);
+      break;
+    case 272:
+      CopyText(x.CameraModel, 39, e.value, e.bytes);
+      TrimEnd(x.CameraModel, false);
+      break;
+    case 305:
+      CopyText(x.Software, 119, e.value, e.bytes);
+      TrimEnd(x.Software, true);
+      break;
+    case 315:
+      CopyText(x.Artist, 119, e.value, e.bytes);
+      TrimEnd(x.Artist, true);
+      break;
+    case 33432:
+      CopyText(x.Copyright, 119, e.value, e.bytes);
+      TrimEnd(x.Copyright, true);
+      break;
     case 0x9000: CopyText(x.Version, 9, e.value, e.bytes); break;
     case 274:
       if (m_OrientationCount < 2) {
@@ -432,7 +444,7 @@ void ExifParser::ProcessGpsAngle(const Entry& e, char* text, double* values) {
       for (unsigned d = Get32(p + 4); d > 1 && decimals[k] < 6; d /= 10) ++decimals[k];
   }
   char line[30];
-  std::snprintf(line, sizeof line, "%*.*fd %*.*fm %*.*fs",  //
+  std::snprintf(line, sizeof line, "%*.*fd %*.*fm %*.*fs",               //
                 2 + decimals[0] + (decimals[0] > 0), decimals[0], v[0],  //
                 2 + decimals[1] + (decimals[1] > 0), decimals[1], v[1],  //
                 2 + decimals[2] + (decimals[2] > 0), decimals[2], v[2]);

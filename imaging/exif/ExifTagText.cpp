@@ -19,51 +19,142 @@ struct Text {
 };
 
 constexpr Text kGerman[] = {
-    {790, "Nein"}, {934, "Ja"},
-    {1154, "Kamera Hersteller"}, {1155, "Kamera Modell"}, {1156, "Datum Aufnahme"}, {1157, "Exif Version"},
-    {1158, "Breite * Höhe"}, {1159, "X Auflösung (DPI)"}, {1160, "Y Auflösung (DPI)"}, {1161, "Orientierung"},
-    {1162, "Aufnahme"}, {1163, "Farbbild"}, {1164, "Schwarzweiss"}, {1165, "Blitz verwendet"},
-    {1166, "Brennweite"}, {1167, "  Entspricht 35mm Kleinbild"}, {1168, "CCD Breite"}, {1169, "Verschlusszeit"},
-    {1170, "Helligkeit"}, {1171, "Blende"}, {1172, "Fokus"}, {1173, "Unendlich"}, {1174, "ISO Äquivalent"},
-    {1175, "Belichtung"}, {1176, "Tageslicht"}, {1177, "Sonnig"}, {1178, "fluoreszierend"}, {1179, "Tungsten"},
-    {1180, "bewölkt"}, {1181, "Belichtungsmessung"}, {1182, "Mitte gewichtet"}, {1183, "Spot"}, {1184, "Matrix"},
-    {1185, "Durchschnitt"}, {1186, "Mehrfach Spot"}, {1187, "Programm (automatik)"},
-    {1188, "Belichtung (semi automatisch)"}, {1189, "Verschluss (semi automatisch)"}, {1190, "Jpeg Qualität"},
-    {1191, "Grob"}, {1192, "Normal"}, {1193, "Fein"}, {1194, "Kommentar"}, {1195, "Lichtquelle Blitz"},
-    {1196, "Lichtart Schatten"}, {1197, "Tageslicht fluoreszierend"}, {1198, "Tageslicht weiß fluoreszierend"},
-    {1199, "Kaltweiß fluoreszierend"}, {1200, "Licht weiß fluoreszierend"}, {1201, "Standard Licht A"},
-    {1202, "Standard Licht B"}, {1203, "Standard Licht C"}, {1204, "Lichtquelle D55"}, {1205, "Lichtquelle D65"},
-    {1206, "Lichtquelle D75"}, {1207, "Lichtquelle D50"}, {1208, "Studio Tungsten"}, {1209, "Software"},
-    {1210, "Künstler"}, {1211, "Copyright"}, {1212, "Lichtquelle"}, {1213, "Partial"},
-    {1215, "Kein Blitzlicht empfangen"}, {1216, "Blitzlicht empfangen"}, {1217, "Zwangsweise geblitzt"},
-    {1218, "Blitz unterdrückt"}, {1219, "Automatisch"}, {1220, "Blitz vorhanden"}, {1221, "Kein Blitz vorhanden"},
-    {1222, "Rote Augenkorrektur nicht vorhanden"}, {1223, "Rote Augenkorrektur vorhanden"},
+    {790, "Nein"},
+    {934, "Ja"},
+    {1154, "Kamera Hersteller"},
+    {1155, "Kamera Modell"},
+    {1156, "Datum Aufnahme"},
+    {1157, "Exif Version"},
+    {1158, "Breite * Höhe"},
+    {1159, "X Auflösung (DPI)"},
+    {1160, "Y Auflösung (DPI)"},
+    {1161, "Orientierung"},
+    {1162, "Aufnahme"},
+    {1163, "Farbbild"},
+    {1164, "Schwarzweiss"},
+    {1165, "Blitz verwendet"},
+    {1166, "Brennweite"},
+    {1167, "  Entspricht 35mm Kleinbild"},
+    {1168, "CCD Breite"},
+    {1169, "Verschlusszeit"},
+    {1170, "Helligkeit"},
+    {1171, "Blende"},
+    {1172, "Fokus"},
+    {1173, "Unendlich"},
+    {1174, "ISO Äquivalent"},
+    {1175, "Belichtung"},
+    {1176, "Tageslicht"},
+    {1177, "Sonnig"},
+    {1178, "fluoreszierend"},
+    {1179, "Tungsten"},
+    {1180, "bewölkt"},
+    {1181, "Belichtungsmessung"},
+    {1182, "Mitte gewichtet"},
+    {1183, "Spot"},
+    {1184, "Matrix"},
+    {1185, "Durchschnitt"},
+    {1186, "Mehrfach Spot"},
+    {1187, "Programm (automatik)"},
+    {1188, "Belichtung (semi automatisch)"},
+    {1189, "Verschluss (semi automatisch)"},
+    {1190, "Jpeg Qualität"},
+    {1191, "Grob"},
+    {1192, "Normal"},
+    {1193, "Fein"},
+    {1194, "Kommentar"},
+    {1195, "Lichtquelle Blitz"},
+    {1196, "Lichtart Schatten"},
+    {1197, "Tageslicht fluoreszierend"},
+    {1198, "Tageslicht weiß fluoreszierend"},
+    {1199, "Kaltweiß fluoreszierend"},
+    {1200, "Licht weiß fluoreszierend"},
+    {1201, "Standard Licht A"},
+    {1202, "Standard Licht B"},
+    {1203, "Standard Licht C"},
+    {1204, "Lichtquelle D55"},
+    {1205, "Lichtquelle D65"},
+    {1206, "Lichtquelle D75"},
+    {1207, "Lichtquelle D50"},
+    {1208, "Studio Tungsten"},
+    {1209, "Software"},
+    {1210, "Künstler"},
+    {1211, "Copyright"},
+    {1212, "Lichtquelle"},
+    {1213, "Partial"},
+    {1215, "Kein Blitzlicht empfangen"},
+    {1216, "Blitzlicht empfangen"},
+    {1217, "Zwangsweise geblitzt"},
+    {1218, "Blitz unterdrückt"},
+    {1219, "Automatisch"},
+    {1220, "Blitz vorhanden"},
+    {1221, "Kein Blitz vorhanden"},
+    {1222, "Rote Augenkorrektur nicht vorhanden"},
+    {1223, "Rote Augenkorrektur vorhanden"},
 };
 
 // Labels of the IPTC texts in the list, in record order.
-constexpr const char* kIptcLabels[kExifIptcTextCount] = {
-    "SuplementalCategories", "Keywords", "Caption", "Author", "Headline", "SpecInstr", "Category", "Byline",
-    "BylineTitle", "Credit", "Source", "CopyRightNotice", "ObjectName", "City", "State", "Country",
-    "OriginalTransmissionReference", "DateCreated", "CopyRightFlag", "CountryCode", "RefService", "TimeCreated",
-    "SubLocation", "Imagetype"};
+constexpr const char* kIptcLabels[kExifIptcTextCount] = {"SuplementalCategories",
+                                                         "Keywords",
+                                                         "Caption",
+                                                         "Author",
+                                                         "Headline",
+                                                         "SpecInstr",
+                                                         "Category",
+                                                         "Byline",
+                                                         "BylineTitle",
+                                                         "Credit",
+                                                         "Source",
+                                                         "CopyRightNotice",
+                                                         "ObjectName",
+                                                         "City",
+                                                         "State",
+                                                         "Country",
+                                                         "OriginalTransmissionReference",
+                                                         "DateCreated",
+                                                         "CopyRightFlag",
+                                                         "CountryCode",
+                                                         "RefService",
+                                                         "TimeCreated",
+                                                         "SubLocation",
+                                                         "Imagetype"};
 // The same items as choices of the settings page.
-constexpr const char* kIptcItems[kExifIptcTextCount] = {
-    "IPTC SuplementalCategories", "IPTC Keywords", "IPTC Caption", "IPTC Author", "IPTC Headline",
-    "IPTC Special Instruction", "IPTC Category", "IPTC Byline", "IPTC BylineTitle", "IPTC Credit", "IPTC Source",
-    "IPTC CopyRightNotice", "IPTC ObjectName", "IPTC City", "IPTC State", "IPTC Country",
-    "IPTC OriginalTransmissionReference", "IPTC DateCreated", "IPTC CopyRightFlag", "IPTC CountryCode",
-    "IPTC RefService", "IPTC TimeCreated", "IPTC SubLocation", "IPTC Imagetype"};
+constexpr const char* kIptcItems[kExifIptcTextCount] = {"IPTC SuplementalCategories",
+                                                        "IPTC Keywords",
+                                                        "IPTC Caption",
+                                                        "IPTC Author",
+                                                        "IPTC Headline",
+                                                        "IPTC Special Instruction",
+                                                        "IPTC Category",
+                                                        "IPTC Byline",
+                                                        "IPTC BylineTitle",
+                                                        "IPTC Credit",
+                                                        "IPTC Source",
+                                                        "IPTC CopyRightNotice",
+                                                        "IPTC ObjectName",
+                                                        "IPTC City",
+                                                        "IPTC State",
+                                                        "IPTC Country",
+                                                        "IPTC OriginalTransmissionReference",
+                                                        "IPTC DateCreated",
+                                                        "IPTC CopyRightFlag",
+                                                        "IPTC CountryCode",
+                                                        "IPTC RefService",
+                                                        "IPTC TimeCreated",
+                                                        "IPTC SubLocation",
+                                                        "IPTC Imagetype"};
 
 unsigned LabelIdOf(eExifTag tag) {
   switch (tag) {
     case ExifTagVersion: return 1157;
-    case ExifTagDateTimeOriginal: case ExifTagDateTime: return 1156;
+    case ExifTagDateTimeOriginal:
+    case ExifTagDateTime: return 1156;
     case ExifTagCameraMake: return 1154;
     case ExifTagCameraModel: return 1155;
     case ExifTagSoftware: return 1209;
     case ExifTagArtist: return 1210;
     case ExifTagCopyright: return 1211;
-    case ExifTagWidth: case ExifTagHeight: return 1158;
+    case ExifTagWidth:
+    case ExifTagHeight: return 1158;
     case ExifTagOrientation: return 1161;
     case ExifTagColor: return 1162;
     case ExifTagFlash: return 1165;
@@ -76,9 +167,12 @@ unsigned LabelIdOf(eExifTag tag) {
     case ExifTagExposureTime: return 1169;
     case ExifTagAperture: return 1171;
     case ExifTagDistance: return 1172;
-    case ExifTagCCDWidth: case ExifTagCCDHeight: return 1168;
+    case ExifTagCCDWidth:
+    case ExifTagCCDHeight: return 1168;
     case ExifTagExposureBias: return 1175;
-    case ExifTagMeteringMode: case ExifTagExposureProgram: case ExifTagExposureMode: return 1181;
+    case ExifTagMeteringMode:
+    case ExifTagExposureProgram:
+    case ExifTagExposureMode: return 1181;
     case ExifTagISO: return 1174;
     case ExifTagLightSource: return 1212;
     case ExifTagComment: return 1194;
@@ -88,17 +182,35 @@ unsigned LabelIdOf(eExifTag tag) {
 
 unsigned LightSourceText(int source) {
   switch (source) {
-    case 2: return 1178; case 3: return 1179; case 4: return 1195; case 9: return 1177; case 10: return 1180;
-    case 11: return 1196; case 12: return 1197; case 13: return 1198; case 14: return 1199; case 15: return 1200;
-    case 17: return 1201; case 18: return 1202; case 19: return 1203; case 20: return 1204; case 21: return 1205;
-    case 22: return 1206; case 23: return 1207; case 24: return 1208;
+    case 2: return 1178;
+    case 3: return 1179;
+    case 4: return 1195;
+    case 9: return 1177;
+    case 10: return 1180;
+    case 11: return 1196;
+    case 12: return 1197;
+    case 13: return 1198;
+    case 14: return 1199;
+    case 15: return 1200;
+    case 17: return 1201;
+    case 18: return 1202;
+    case 19: return 1203;
+    case 20: return 1204;
+    case 21: return 1205;
+    case 22: return 1206;
+    case 23: return 1207;
+    case 24: return 1208;
     default: return 1176;
   }
 }
 
 unsigned MeteringModeText(int mode) {
   switch (mode) {
-    case 1: return 1185; case 2: return 1182; case 3: return 1183; case 4: return 1186; case 5: return 1184;
+    case 1: return 1185;
+    case 2: return 1182;
+    case 3: return 1183;
+    case 4: return 1186;
+    case 5: return 1184;
     case 6: return 1213;
     default: return 0;
   }
@@ -106,14 +218,18 @@ unsigned MeteringModeText(int mode) {
 
 unsigned ExposureProgramText(int program) {
   switch (program) {
-    case 2: return 1187; case 3: return 1188; case 4: return 1189;
+    case 2: return 1187;
+    case 3: return 1188;
+    case 4: return 1189;
     default: return 0;
   }
 }
 
 unsigned CompressionText(int level) {
   switch (level) {
-    case 1: return 1191; case 2: return 1192; case 4: return 1193;
+    case 1: return 1191;
+    case 2: return 1192;
+    case 4: return 1193;
     default: return 0;
   }
 }
@@ -121,9 +237,7 @@ unsigned CompressionText(int level) {
 std::string LabelOrEmpty(unsigned id) { return id != 0 ? VxExifLabel(id) : std::string(); }
 
 // Record texts are shown as UTF-8, or taken as Windows-1252 when not valid.
-std::string Shown(const char* text, size_t size) {
-  return VxCp1252ToUtf8(std::string_view(text, strnlen(text, size)));
-}
+std::string Shown(const char* text, size_t size) { return VxCp1252ToUtf8(std::string_view(text, strnlen(text, size))); }
 
 template <size_t N>
 std::string Shown(const char (&text)[N]) {
@@ -227,14 +341,18 @@ std::string GetExifText(eExifTag tag) {
     case ExifTagGpsLongitude: return "GPS Longitude";
     case ExifTagGpsAltitude: return "GPS Altitude";
     case ExifTagIptcVersion: return "IPTC Version";
-    default:
-      return tag >= ExifTagIptcFirst && tag <= ExifTagIptcLast ? kIptcItems[tag - ExifTagIptcFirst] : "";
+    default: return tag >= ExifTagIptcFirst && tag <= ExifTagIptcLast ? kIptcItems[tag - ExifTagIptcFirst] : "";
   }
 }
 
 std::vector<eExifTag> VxExifAssignTags() {
-  return {ExifTagNone, ExifTagArtist, ExifTagComment, static_cast<eExifTag>(57), ExifTagIptcCaption,
-          static_cast<eExifTag>(59), static_cast<eExifTag>(67)};
+  return {ExifTagNone,
+          ExifTagArtist,
+          ExifTagComment,
+          static_cast<eExifTag>(57),
+          ExifTagIptcCaption,
+          static_cast<eExifTag>(59),
+          static_cast<eExifTag>(67)};
 }
 
 std::string VxExifCommentText(const ExifInfo& info) {
