@@ -20,7 +20,18 @@ int VxImageTagNameCount();
 
 // TIFF field types of tag values.
 enum eVxTiffType : std::uint32_t {
-  VxTiffByte = 1, VxTiffAscii = 2, VxTiffShort = 3, VxTiffLong = 4, VxTiffRational = 5,
-  VxTiffSByte = 6, VxTiffUndefined = 7, VxTiffSShort = 8, VxTiffSLong = 9, VxTiffSRational = 10,
-  VxTiffFloat = 11, VxTiffDouble = 12, VxTiffIfd = 13, VxTiffLong14 = 14,
+  VxTiffByte = 1,
+  VxTiffAscii = 2,
+  VxTiffShort = 3,
+  VxTiffLong = 4,
+  VxTiffRational = 5,
+  VxTiffSByte = 6,
+  VxTiffUndefined = 7,
+  VxTiffSShort = 8,
+  VxTiffSLong = 9,
+  VxTiffSRational = 10,
+  VxTiffFloat = 11,
+  VxTiffDouble = 12,
+  VxTiffIfd = 13,
+  VxTiffLong14 = 14,
 };
