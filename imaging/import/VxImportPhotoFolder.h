@@ -25,25 +25,22 @@
 class VxProject;
 class VxReseaufileList;
 
-struct VxImportOptions
-{
-    double focalMm = 0.0;   // focal length of photos whose EXIF data have none; 0 = none
-    double pixelUm = 0.0;   // pixel size when no other source gives one; 0 = none
-    const VxReseaufileList* cameraSizes = nullptr;  // the digital camera list (sensor sizes by EXIF model)
+struct VxImportOptions {
+  double focalMm = 0.0;                           // focal length of photos whose EXIF data have none; 0 = none
+  double pixelUm = 0.0;                           // pixel size when no other source gives one; 0 = none
+  const VxReseaufileList* cameraSizes = nullptr;  // the digital camera list (sensor sizes by EXIF model)
 };
 
-struct VxImportedFile
-{
-    std::string file;
-    unsigned int id = 0;      // 0 for a skipped file
-    std::string reason;       // empty: usable
-    double pixelMm = 0.0;
+struct VxImportedFile {
+  std::string file;
+  unsigned int id = 0;  // 0 for a skipped file
+  std::string reason;   // empty: usable
+  double pixelMm = 0.0;
 };
 
-struct VxImportResult
-{
-    std::vector<VxImportedFile> files;  // in import order
-    int Usable() const;
+struct VxImportResult {
+  std::vector<VxImportedFile> files;  // in import order
+  int Usable() const;
 };
 
 // The photo files of the folder, full paths in byte order of the names;
