@@ -31,63 +31,57 @@
 #include "imaging/scenefiles/VxExifBlock.h"
 #include "match/maps/ValArray2D.h"
 
-struct VxSceneCamera
-{
-    double c = 20.0;                    // camera constant, mm
-    double xh = 0.0, yh = 0.0;          // principal point, mm
-    double a1 = 0.0, a2 = 0.0, r0 = 8.0;  // radial distortion
-    int width = 1024, height = 768;     // pixels
-    double pixelMm = 0.0234375;         // square pixels
-    std::string make = "Vexametric", model = "Scene Camera";
+struct VxSceneCamera {
+  double c = 20.0;                      // camera constant, mm
+  double xh = 0.0, yh = 0.0;            // principal point, mm
+  double a1 = 0.0, a2 = 0.0, r0 = 8.0;  // radial distortion
+  int width = 1024, height = 768;       // pixels
+  double pixelMm = 0.0234375;           // square pixels
+  std::string make = "Vexametric", model = "Scene Camera";
 };
 
-struct VxScenePhoto
-{
-    unsigned int id = 0;
-    double X0[3] = {};    // projection centre
-    double R[3][3] = {};  // camera to object frame
-    std::string file;     // empty: img_<id>.jpg or .tif by the format; the extension gives the kind
+struct VxScenePhoto {
+  unsigned int id = 0;
+  double X0[3] = {};    // projection centre
+  double R[3][3] = {};  // camera to object frame
+  std::string file;     // empty: img_<id>.jpg or .tif by the format; the extension gives the kind
 };
 
 enum class VxSceneFormat { Jpeg, Tiff };
 
 // What each file's EXIF data holds.
-struct VxSceneExif
-{
-    bool present = true;
-    bool bigEndian = false;
-    bool focalLength = true;
-    bool focalPlane = true;   // the focal-plane resolution (gives the sensor size)
-    bool focal35 = false;     // the 35 mm equivalent of the focal length
-    int orientation = 0;      // 0: no tag
-    bool gps = false;         // a position per photo near the reference below
-    double gpsLatitude = 47.0, gpsLongitude = 8.0;
+struct VxSceneExif {
+  bool present = true;
+  bool bigEndian = false;
+  bool focalLength = true;
+  bool focalPlane = true;  // the focal-plane resolution (gives the sensor size)
+  bool focal35 = false;    // the 35 mm equivalent of the focal length
+  int orientation = 0;     // 0: no tag
+  bool gps = false;        // a position per photo near the reference below
+  double gpsLatitude = 47.0, gpsLongitude = 8.0;
 };
 
-struct VxSceneDescription
-{
-    std::string name = "scene";
-    VxSceneCamera camera;
-    std::vector<VxScenePhoto> photos;
-    std::shared_ptr<const VxSceneSurface> surface;
-    double extentLow[3] = {}, extentHigh[3] = {};  // the object's box
-    VxSceneFormat format = VxSceneFormat::Jpeg;
-    VxSceneExif exif;
-    int jpegQuality = 95;
+struct VxSceneDescription {
+  std::string name = "scene";
+  VxSceneCamera camera;
+  std::vector<VxScenePhoto> photos;
+  std::shared_ptr<const VxSceneSurface> surface;
+  double extentLow[3] = {}, extentHigh[3] = {};  // the object's box
+  VxSceneFormat format = VxSceneFormat::Jpeg;
+  VxSceneExif exif;
+  int jpegQuality = 95;
 };
 
-struct VxSceneTruthPhoto
-{
-    VxScenePhoto photo;
-    VxSceneCamera camera;
+struct VxSceneTruthPhoto {
+  VxScenePhoto photo;
+  VxSceneCamera camera;
 };
 
-struct VxSceneTruth
-{
-    std::string name;
-    double extentLow[3] = {}, extentHigh[3] = {};
-    std::vector<VxSceneTruthPhoto> photos;
-    const VxSceneTruthPhoto* Find(unsigned int id) const;
+struct VxSceneTruth {
+  std::string name;
+  double extentLow[3] = {}, extentHigh[3] = {};
+  std::vector<VxSceneTruthPhoto> photos;
+  const VxSceneTruthPhoto* Find(unsigned int id) const;
 };
 
 // The file name of a photo of the scene.
