@@ -47,16 +47,16 @@ class CImgProcCommand {
   // The kinds, with the dialog's control that records them.
   enum Kind : int {
     None = 0,
-    Saturation = 1,     // slider in the group "Kontast"
-    Brightness = 2,     // "Helligkeit"
-    Gamma = 3,          // "Gamma"
-    Hls = 4,            // "H", "L", "S"
-    Stretch = 5,        // "Kontrast spreizen"
-    Equalize = 6,       // "Kontrast optimieren"
-    Invert = 7,         // "Bild invertieren"
-    Enhance = 8,        // "Bild optimieren"
-    ColorDepth = 9,     // colour depth buttons
-    Grey = 10,          // "Graustufenbild (256  Stufen)"
+    Saturation = 1,  // slider in the group "Kontast"
+    Brightness = 2,  // "Helligkeit"
+    Gamma = 3,       // "Gamma"
+    Hls = 4,         // "H", "L", "S"
+    Stretch = 5,     // "Kontrast spreizen"
+    Equalize = 6,    // "Kontrast optimieren"
+    Invert = 7,      // "Bild invertieren"
+    Enhance = 8,     // "Bild optimieren"
+    ColorDepth = 9,  // colour depth buttons
+    Grey = 10,       // "Graustufenbild (256  Stufen)"
   };
 
   explicit CImgProcCommand(int kind = None, int colorDepth = 0) : m_nKind(kind), m_nColorDepth(colorDepth) {}

@@ -75,8 +75,12 @@ void CImageProcessingHelper::SetContrastFactor(int kind, double value) {
   if (VexaGmImage* preview = GetPreviewImage()) ApplyImageProcCommand(*preview, LastCommand());
 }
 
-void CImageProcessingHelper::SetSaturationFactor(double value) { SetContrastFactor(CImgProcCommand::Saturation, value); }
-void CImageProcessingHelper::SetBrightnessFactor(double value) { SetContrastFactor(CImgProcCommand::Brightness, value); }
+void CImageProcessingHelper::SetSaturationFactor(double value) {
+  SetContrastFactor(CImgProcCommand::Saturation, value);
+}
+void CImageProcessingHelper::SetBrightnessFactor(double value) {
+  SetContrastFactor(CImgProcCommand::Brightness, value);
+}
 void CImageProcessingHelper::SetGammaValue(double value) { SetContrastFactor(CImgProcCommand::Gamma, value); }
 
 void CImageProcessingHelper::EditHls(void (CImageProcContrastParam::*set)(double), double value) {
@@ -92,7 +96,9 @@ void CImageProcessingHelper::EditHls(void (CImageProcContrastParam::*set)(double
 
 void CImageProcessingHelper::SetHue(double value) { EditHls(&CImageProcContrastParam::SetHue, value); }
 void CImageProcessingHelper::SetLightness(double value) { EditHls(&CImageProcContrastParam::SetLightness, value); }
-void CImageProcessingHelper::SetHlsSaturation(double value) { EditHls(&CImageProcContrastParam::SetHlsSaturation, value); }
+void CImageProcessingHelper::SetHlsSaturation(double value) {
+  EditHls(&CImageProcContrastParam::SetHlsSaturation, value);
+}
 
 void CImageProcessingHelper::AppendAndApply(int kind) {
   AddCommand(CImgProcCommand(kind));
@@ -107,8 +113,10 @@ void CImageProcessingHelper::EnhanceImage() { AppendAndApply(CImgProcCommand::En
 
 void CImageProcessingHelper::ToggleInvert() {
   // Two inverts in a row cancel in the list and in the preview.
-  if (LastCommandType() == CImgProcCommand::Invert) RemoveLastCommand();
-  else AddCommand(CImgProcCommand(CImgProcCommand::Invert));
+  if (LastCommandType() == CImgProcCommand::Invert)
+    RemoveLastCommand();
+  else
+    AddCommand(CImgProcCommand(CImgProcCommand::Invert));
   CommitStep();
   if (VexaGmImage* preview = GetPreviewImage()) preview->ContrastInvert();
   OnCommandsChanged();

@@ -3,8 +3,8 @@
 #include "core/base/VxParallelFor.h"
 #include "match/targets/ellipse/VxSobelGradient.h"
 
-void ComputeEdgeGradients(const ImageMap<unsigned char>&, const ImageMap<unsigned char>& grey,
-                          ImageMap<int>& magnitude, ImageMap<int>& direction) {
+void ComputeEdgeGradients(const ImageMap<unsigned char>&, const ImageMap<unsigned char>& grey, ImageMap<int>& magnitude,
+                          ImageMap<int>& direction) {
   CalcSobelGradient(grey, magnitude, direction, VxGetParallelCount());
 }
 
