@@ -3,7 +3,7 @@
 // not be ordered: widths and heights are absolute differences.
 
 class GearRect {
-public:
+ public:
   int left = 0;
   int right = 0;
   int top = 0;

@@ -11,7 +11,7 @@
 #include <vector>
 
 class IGImageTag {
-public:
+ public:
   IGImageTag() = default;
   // Copies length bytes from data; no block when data is null or length 0.
   IGImageTag(std::uint32_t id, std::uint32_t type, const void* data, unsigned long length);
@@ -30,14 +30,14 @@ public:
   friend bool operator<=(const IGImageTag& a, const IGImageTag& b) { return a.m_Id <= b.m_Id; }
   friend bool operator==(const IGImageTag& a, const IGImageTag& b) { return a.m_Id == b.m_Id; }
 
-private:
+ private:
   std::uint32_t m_Id = 0;
   std::uint32_t m_Type = 0;
   std::vector<std::uint8_t> m_Data;
 };
 
 class IGImageTagArray : public TVxArray<IGImageTag> {
-public:
+ public:
   // The first tag with that id (searched from the start), null when none.
   const IGImageTag* FindTag(std::uint32_t id) const;
 
@@ -47,6 +47,6 @@ public:
   int GetCurrentIndex() const { return m_CurrentIndex; }
   void SetCurrentIndex(int index) { m_CurrentIndex = index; }
 
-private:
+ private:
   int m_CurrentIndex = 0;
 };

@@ -10,7 +10,7 @@
 #include "imaging/VexaGmImageTypes.h"
 
 class ImageZoomInfo {
-public:
+ public:
   int GetLevel() const { return m_Level; }
   void SetLevel(int level) { m_Level = level; }
 
@@ -28,7 +28,7 @@ public:
   // View pixels per image pixel: 1 up to level 0, 2^level above.
   int GetPixelSize() const;
 
-private:
+ private:
   // value · 2^shift for shift > 0, else value >> -shift (arithmetic).
   static long Map(long value, int shift);
 

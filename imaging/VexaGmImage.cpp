@@ -174,8 +174,10 @@ void VexaGmImage::ShrinkToThumbnail(int size) {
 bool VexaGmImage::Resize(int width, int height, bool smooth) {
   if (width <= 0 || height <= 0 || !isValid()) return false;
   return ChangeTone([&] {
-    if (smooth) zoom(Magick::Geometry(width, height));
-    else sample(Magick::Geometry(width, height));
+    if (smooth)
+      zoom(Magick::Geometry(width, height));
+    else
+      sample(Magick::Geometry(width, height));
   });
 }
 
@@ -253,7 +255,8 @@ int VexaGmImage::GetColorDepth() const {
 }
 
 void VexaGmImage::ChangeColorDepth(int colours) {
-  if (colours > 0) ChangeTone([&] {
+  if (colours > 0)
+    ChangeTone([&] {
       quantizeColors(static_cast<unsigned>(colours));
       quantize(false);
     });

@@ -40,7 +40,7 @@
 
 // What the GUI keeps with an image for drawing it (its display bitmap).
 class VxImageDisplayCache {
-public:
+ public:
   virtual ~VxImageDisplayCache();
 };
 
@@ -51,7 +51,7 @@ struct VexaGmLibraryStart {
 };
 
 class VexaGmImage : private VexaGmLibraryStart, public Magick::Image, public VxPixelImage {
-public:
+ public:
   // Starts the image library once per process (later calls do nothing):
   // resource limits, the progress dispatcher, one level of the library's
   // own parallel regions.
@@ -79,8 +79,7 @@ public:
 
   // Formats the text printf-style (at most 1,504 characters), hands it to
   // ReportErrorText and returns its length.
-  [[gnu::format(printf, 2, 3)]]
-  int ReportError(const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] int ReportError(const char* fmt, ...);
   // Shows one report; the base class writes it to the debug channel.
   virtual void ReportErrorText(const std::string& text);
   // Stored, not consulted (kept for callers that set it).
@@ -243,7 +242,7 @@ public:
   IGImageTagArray& GetTagSet(int i) { return m_TagSets[i]; }
   const IGImageTagArray& GetTagSet(int i) const { return m_TagSets[i]; }
 
-private:
+ private:
   // Resets the caches and the view, starts the library, switches the alpha
   // channel off and sets direct colour.
   void Init();

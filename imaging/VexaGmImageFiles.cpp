@@ -6,8 +6,8 @@
 #include "core/base/VxCLocale.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -138,9 +138,9 @@ bool VexaGmImage::ReadPage(const std::string& path, int page, int sizeHint) {
     const std::uint64_t bytes = std::uint64_t(probe.columns()) * probe.rows() * sizeof(MagickLib::PixelPacket);
     const std::uint64_t budget = GetMemoryBudget();
     if (bytes > budget) {
-      ReportError("Unable to read image %s: %u x %u pixels need %llu MB, more than the %llu MB available",
-                  file.c_str(), unsigned(probe.columns()), unsigned(probe.rows()),
-                  static_cast<unsigned long long>(bytes >> 20), static_cast<unsigned long long>(budget >> 20));
+      ReportError("Unable to read image %s: %u x %u pixels need %llu MB, more than the %llu MB available", file.c_str(),
+                  unsigned(probe.columns()), unsigned(probe.rows()), static_cast<unsigned long long>(bytes >> 20),
+                  static_cast<unsigned long long>(budget >> 20));
       isValid(false);
       return false;
     }
@@ -227,8 +227,9 @@ bool VexaGmImage::WriteFile(const std::string& path) {
   std::string format = Upper(fs::path(file).extension().string());
   if (!format.empty()) format.erase(0, 1);
   if (format.empty()) format = magick();
-  const bool plain = !format.empty() && format.size() <= 16 &&
-                     std::all_of(format.begin(), format.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  const bool plain = !format.empty() && format.size() <= 16 && std::all_of(format.begin(), format.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c));
+  });
   if (!plain) {
     ReportError("Error WriteFile %s: no image format for this file name", file.c_str());
     return false;

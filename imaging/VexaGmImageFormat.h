@@ -8,11 +8,11 @@
 #include <string>
 
 struct VexaGmImageFormat {
-  int index = 0;                        // position in its sorted list
+  int index = 0;  // position in its sorted list
   VexaGmImageType type = GmTypeOther;
-  std::string name;                     // the library's name in lower case: the extension
-  std::string description;              // the library's description
-  bool multiPage = false;               // one file can hold several images
+  std::string name;         // the library's name in lower case: the extension
+  std::string description;  // the library's description
+  bool multiPage = false;   // one file can hold several images
   // Largest width and height the format can hold (0: no limit); writers
   // switch from JPEG to TIFF beyond them.
   std::uint64_t maxWidth = 0;

@@ -103,9 +103,7 @@ const VexaGmImageFormat* At(const std::vector<VexaGmImageFormat>& list, int i) {
   return i >= 0 && i < static_cast<int>(list.size()) ? &list[i] : nullptr;
 }
 
-std::string Patterns(const VexaGmImageFormat& f) {
-  return "*." + f.name + " *." + Upper(f.name);
-}
+std::string Patterns(const VexaGmImageFormat& f) { return "*." + f.name + " *." + Upper(f.name); }
 
 }  // namespace
 

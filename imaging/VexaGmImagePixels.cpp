@@ -33,7 +33,9 @@ inline double Wrap(double v) {
   return v;
 }
 
-inline std::uint8_t AddClamped(std::uint8_t v, int d) { return static_cast<std::uint8_t>(std::clamp(int(v) + d, 0, 255)); }
+inline std::uint8_t AddClamped(std::uint8_t v, int d) {
+  return static_cast<std::uint8_t>(std::clamp(int(v) + d, 0, 255));
+}
 
 const VxPixel kWhite{255, 255, 255, 0};
 
@@ -45,8 +47,10 @@ void VexaGmImage::DropPixelView() {
 }
 
 void VexaGmImage::EndReading(bool wasOpen) {
-  if (wasOpen) EndPixelOperation();
-  else DropPixelView();
+  if (wasOpen)
+    EndPixelOperation();
+  else
+    DropPixelView();
 }
 
 bool VexaGmImage::ExportPixels(std::uint8_t* dest, const char* map) const {
@@ -54,16 +58,15 @@ bool VexaGmImage::ExportPixels(std::uint8_t* dest, const char* map) const {
 }
 
 bool VexaGmImage::ExportPixels(std::uint8_t* dest, const char* map, int x, int y, int width, int height) const {
-  if (!dest || !map || !isValid() || width <= 0 || height <= 0 || x < 0 || y < 0 ||
-      std::int64_t(x) + width > Width() || std::int64_t(y) + height > Height())
+  if (!dest || !map || !isValid() || width <= 0 || height <= 0 || x < 0 || y < 0 || std::int64_t(x) + width > Width() ||
+      std::int64_t(y) + height > Height())
     return false;
   MagickLib::ExceptionInfo exception;
   MagickLib::GetExceptionInfo(&exception);
   const MagickPassFail done = MagickLib::DispatchImage(constImage(), x, y, unsigned(width), unsigned(height), map,
                                                        MagickLib::CharPixel, dest, &exception);
   const bool ok = done == MagickPass && exception.severity < MagickLib::ErrorException;
-  if (!ok && exception.reason)
-    const_cast<VexaGmImage*>(this)->ReportError("%s", exception.reason);
+  if (!ok && exception.reason) const_cast<VexaGmImage*>(this)->ReportError("%s", exception.reason);
   MagickLib::DestroyExceptionInfo(&exception);
   return ok;
 }

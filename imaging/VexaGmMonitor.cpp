@@ -9,7 +9,7 @@ namespace {
 thread_local std::vector<const VexaGmMonitorTarget*> tTargets;
 
 MagickPassFail Dispatch(const char* /*text*/, const MagickLib::magick_int64_t quantum,
-                                   const MagickLib::magick_uint64_t span, MagickLib::ExceptionInfo* /*exception*/) {
+                        const MagickLib::magick_uint64_t span, MagickLib::ExceptionInfo* /*exception*/) {
   if (tTargets.empty() || !*tTargets.back()) return MagickPass;
   try {
     return (*tTargets.back())(quantum, span) ? MagickPass : MagickFail;

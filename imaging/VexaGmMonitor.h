@@ -20,14 +20,14 @@
 using VexaGmMonitorTarget = std::function<bool(std::int64_t done, std::uint64_t total)>;
 
 class VexaGmMonitorScope {
-public:
+ public:
   explicit VexaGmMonitorScope(VexaGmMonitorTarget target);
   VexaGmMonitorScope(const VexaGmMonitorScope&) = delete;
   VexaGmMonitorScope& operator=(const VexaGmMonitorScope&) = delete;
   // Scopes end on their thread in the reverse order of their start.
   ~VexaGmMonitorScope();
 
-private:
+ private:
   VexaGmMonitorTarget m_Target;
 };
 

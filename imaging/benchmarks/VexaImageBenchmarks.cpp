@@ -8,8 +8,8 @@
 // Nothing is written beside the input images.
 
 #include "imaging/VexaGmImage.h"
-#include "imaging/benchmarks/NoiseJpegs.h"
 #include "imaging/attributes/VxAttributeThumbnail.h"
+#include "imaging/benchmarks/NoiseJpegs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,8 @@ double ThumbnailPair(const std::string& path, int sizeHint) {
 }
 
 int Make(const fs::path& folder) {
-  return WriteNoiseJpegs(folder, {{"noise_20mp.jpg", 5472, 3648}, {"noise_35mp.jpg", 7252, 4836}, {"noise_50mp.jpg", 8688, 5792}});
+  return WriteNoiseJpegs(
+      folder, {{"noise_20mp.jpg", 5472, 3648}, {"noise_35mp.jpg", 7252, 4836}, {"noise_50mp.jpg", 8688, 5792}});
 }
 
 int Thumbs(const fs::path& folder) {

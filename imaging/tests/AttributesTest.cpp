@@ -180,10 +180,8 @@ TEST(PhotoAttributes, ExifRecordsGiveGpsAndCameras) {
     std::vector<double> cameras;  // camera constants made, in id order
   };
   const Case cases[] = {
-      {{5.8, 5.801}, false, false, {5.8, 5.801}},
-      {{5.8004, 5.8}, false, false, {5.8}},
-      {{24, 0, 12}, false, false, {12, 24}},
-      {{24, 12}, true, false, {12}},
+      {{5.8, 5.801}, false, false, {5.8, 5.801}}, {{5.8004, 5.8}, false, false, {5.8}},
+      {{24, 0, 12}, false, false, {12, 24}},      {{24, 12}, true, false, {12}},
       {{24, 12}, true, true, {12, 24}},
   };
   for (const Case& c : cases) {

@@ -119,7 +119,9 @@ const TagCase kTagCases[] = {
      },
      [](const ExifInfo& x) { EXPECT_STREQ(x.Comments, "ASCII  Facade north"); }},
     {"UTF-16 comment keeps its bytes",
-     [](Layout& l) { l.w.Add(0, 40092, kByte, 6, {'H', 0, 'i', 0, 0, 0}); },
+     [](Layout& l) {
+       l.w.Add(0, 40092, kByte, 6, {'H', 0, 'i', 0, 0, 0});
+     },
      [](const ExifInfo& x) {
        EXPECT_EQ(x.CommentWidthchars, 3);
        EXPECT_EQ(std::memcmp(x.Comments, "H\0i\0\0\0", 6), 0);
@@ -154,8 +156,14 @@ const TagCase kTagCases[] = {
        shot[7] = 4;
        shot[19] = 250;
        VxBytes a, b;
-       for (unsigned v : settings) { const VxBytes s = l.w.Short({v}); a.insert(a.end(), s.begin(), s.end()); }
-       for (unsigned v : shot) { const VxBytes s = l.w.Short({v}); b.insert(b.end(), s.begin(), s.end()); }
+       for (unsigned v : settings) {
+         const VxBytes s = l.w.Short({v});
+         a.insert(a.end(), s.begin(), s.end());
+       }
+       for (unsigned v : shot) {
+         const VxBytes s = l.w.Short({v});
+         b.insert(b.end(), s.begin(), s.end());
+       }
        l.w.Add(note, 1, kShort, 17, a);
        l.w.Add(note, 4, kShort, 20, b);
      },
@@ -170,7 +178,10 @@ const TagCase kTagCases[] = {
        const int note = l.w.NewDir();
        l.w.AddDir(l.exif, 37500, note, kUndefined);
        VxBytes a;
-       for (unsigned v = 0; v < 17; ++v) { const VxBytes s = l.w.Short({v == 16 ? 18u : 0u}); a.insert(a.end(), s.begin(), s.end()); }
+       for (unsigned v = 0; v < 17; ++v) {
+         const VxBytes s = l.w.Short({v == 16 ? 18u : 0u});
+         a.insert(a.end(), s.begin(), s.end());
+       }
        l.w.Add(note, 1, kShort, 17, a);
      },
      [](const ExifInfo& x) { EXPECT_EQ(x.ISOequivalent, 0); }},
@@ -180,7 +191,11 @@ const TagCase kTagCases[] = {
        for (int level = 2; level <= 6; ++level) {
          const int next = l.w.NewDir();
          l.w.Link(dir, next);
-         l.w.Add(next, level == 4 ? 305 : level == 5 ? 315 : 33432, kAscii, 3, ExifWriter::Ascii("L" + std::to_string(level)));
+         l.w.Add(next,
+                 level == 4   ? 305
+                 : level == 5 ? 315
+                              : 33432,
+                 kAscii, 3, ExifWriter::Ascii("L" + std::to_string(level)));
          dir = next;
        }
      },
@@ -349,8 +364,8 @@ TEST(Exif, IptcAndComments) {
 
   // Without an EXIF block the record stays all zero, IPTC or not.
   VxBytes plain{0xFF, 0xD8};
-  for (const VxBytes& s : {JpegSegment(0xED, IptcPayload({{5, "x"}}, 0)), JpegSegment(0xFE, {'c'}),
-                           JpegSegment(0xDA, {0})})
+  for (const VxBytes& s :
+       {JpegSegment(0xED, IptcPayload({{5, "x"}}, 0)), JpegSegment(0xFE, {'c'}), JpegSegment(0xDA, {0})})
     plain.insert(plain.end(), s.begin(), s.end());
   const ExifInfo none = Read(plain);
   EXPECT_EQ(none.IsExif, 0);
@@ -397,8 +412,7 @@ TEST(Exif, MutatedInputReadsWithoutFault) {
   l.w.Add(l.exif, 37510, kUndefined, 12, VxBytes(12, 'u'));
   l.w.Link(0, l.exif);
   const std::vector<VxBytes> seeds = {
-      l.w.Jpeg({JpegSegment(0xED, IptcPayload({{25, "k"}, {90, "c"}}, 3)), JpegSegment(0xFE, {'c', 'o'})}),
-      l.w.Tiff()};
+      l.w.Jpeg({JpegSegment(0xED, IptcPayload({{25, "k"}, {90, "c"}}, 3)), JpegSegment(0xFE, {'c', 'o'})}), l.w.Tiff()};
 
   VxSrand(4711);
   int withInfo = 0;

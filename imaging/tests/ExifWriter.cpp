@@ -68,8 +68,7 @@ VxBytes ExifWriter::Tiff() const {
   // Entries in ascending tag order, as TIFF asks.
   ExifWriter sorted(*this);
   for (Dir& d : sorted.m_Dirs)
-    std::stable_sort(d.entries.begin(), d.entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+    std::stable_sort(d.entries.begin(), d.entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
   return sorted.Layout();
 }
 
@@ -153,11 +152,13 @@ VxBytes IptcPayload(const std::vector<std::pair<int, std::string>>& datasets, in
   if (nameLength % 2 == 0) out.push_back(0);  // padded to an even length
   VxBytes data;
   for (const auto& [dataset, text] : datasets) {
-    data.insert(data.end(), {0x1C, 2, std::uint8_t(dataset), std::uint8_t(text.size() >> 8), std::uint8_t(text.size())});
+    data.insert(data.end(),
+                {0x1C, 2, std::uint8_t(dataset), std::uint8_t(text.size() >> 8), std::uint8_t(text.size())});
     data.insert(data.end(), text.begin(), text.end());
   }
   const std::size_t size = data.size();
-  out.insert(out.end(), {std::uint8_t(size >> 24), std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size)});
+  out.insert(out.end(),
+             {std::uint8_t(size >> 24), std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size)});
   out.insert(out.end(), data.begin(), data.end());
   return out;
 }

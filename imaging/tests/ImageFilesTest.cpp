@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ImageFiles : public testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     folder = new VxScratchFolder();
     const std::string& f = folder->Path();

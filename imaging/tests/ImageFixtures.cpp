@@ -50,9 +50,7 @@ std::string VxReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void VxWriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void VxWriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 void VxWriteJpegWithDamagedApp1(const std::string& path) {
   Magick::Image image = VxGradientImage(64, 48);

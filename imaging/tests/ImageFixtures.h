@@ -8,7 +8,7 @@
 #include <vector>
 
 class RecordingImage : public VexaGmImage {
-public:
+ public:
   using VexaGmImage::VexaGmImage;
   void ReportErrorText(const std::string& text) override { reports.push_back(text); }
   std::vector<std::string> reports;
@@ -16,13 +16,13 @@ public:
 
 // A new empty folder below TMPDIR (removed with its files at the end).
 class VxScratchFolder {
-public:
+ public:
   VxScratchFolder();
   ~VxScratchFolder();
   const std::string& Path() const { return m_Path; }
   std::string File(const std::string& name) const { return m_Path + "/" + name; }
 
-private:
+ private:
   std::string m_Path;
 };
 

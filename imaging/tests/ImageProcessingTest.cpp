@@ -2,14 +2,14 @@
 // the preview as the base plus one operation, the replay's progress, and a
 // cancelled or failing replay that leaves the photo's image alone.
 
-#include "core/model/VxPhoto.h"
-#include "imaging/attributes/VxAttributeImage.h"
+#include "ImageFixtures.h"
 #include "core/base/VxParallelFor.h"
 #include "core/base/VxRand.h"
+#include "core/model/VxPhoto.h"
+#include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/processing/CImageProcessingHelper.h"
 #include "imaging/processing/VxEdgeSteps.h"
 #include "imaging/processing/VxHistogramSelftest.h"
-#include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -89,15 +89,62 @@ TEST(ImageProcessing, CommandListAfterEditing) {
     std::function<void(CImageProcessingHelper&)> actions;
     std::vector<int> kinds;
   } cases[] = {
-      {"brightness thrice", [](auto& h) { h.SetBrightnessFactor(1.1); h.SetBrightnessFactor(1.2); h.SetBrightnessFactor(1.3); }, {K::Brightness}},
-      {"saturation then brightness", [](auto& h) { h.SetSaturationFactor(1.5); h.SetBrightnessFactor(1.2); }, {K::Saturation, K::Brightness}},
-      {"invert twice", [](auto& h) { h.ToggleInvert(); h.ToggleInvert(); }, {}},
-      {"grey twice", [](auto& h) { h.ConvertToGrey(); h.ConvertToGrey(); }, {K::Grey}},
-      {"hue, lightness", [](auto& h) { h.SetHue(0.1); h.SetLightness(-0.1); }, {K::Hls}},
-      {"depth 4 then 1", [](auto& h) { h.SetColorDepth(4); h.SetColorDepth(1); }, {K::ColorDepth}},
-      {"stretch twice", [](auto& h) { h.StretchContrast(); h.StretchContrast(); }, {K::Stretch, K::Stretch}},
-      {"gamma, equalize, gamma", [](auto& h) { h.SetGammaValue(2); h.EqualizeContrast(); h.SetGammaValue(2); }, {K::Gamma, K::Equalize, K::Gamma}},
-      {"enhance, invert", [](auto& h) { h.EnhanceImage(); h.ToggleInvert(); }, {K::Enhance, K::Invert}},
+      {"brightness thrice",
+       [](auto& h) {
+         h.SetBrightnessFactor(1.1);
+         h.SetBrightnessFactor(1.2);
+         h.SetBrightnessFactor(1.3);
+       },
+       {K::Brightness}},
+      {"saturation then brightness",
+       [](auto& h) {
+         h.SetSaturationFactor(1.5);
+         h.SetBrightnessFactor(1.2);
+       },
+       {K::Saturation, K::Brightness}},
+      {"invert twice",
+       [](auto& h) {
+         h.ToggleInvert();
+         h.ToggleInvert();
+       },
+       {}},
+      {"grey twice",
+       [](auto& h) {
+         h.ConvertToGrey();
+         h.ConvertToGrey();
+       },
+       {K::Grey}},
+      {"hue, lightness",
+       [](auto& h) {
+         h.SetHue(0.1);
+         h.SetLightness(-0.1);
+       },
+       {K::Hls}},
+      {"depth 4 then 1",
+       [](auto& h) {
+         h.SetColorDepth(4);
+         h.SetColorDepth(1);
+       },
+       {K::ColorDepth}},
+      {"stretch twice",
+       [](auto& h) {
+         h.StretchContrast();
+         h.StretchContrast();
+       },
+       {K::Stretch, K::Stretch}},
+      {"gamma, equalize, gamma",
+       [](auto& h) {
+         h.SetGammaValue(2);
+         h.EqualizeContrast();
+         h.SetGammaValue(2);
+       },
+       {K::Gamma, K::Equalize, K::Gamma}},
+      {"enhance, invert",
+       [](auto& h) {
+         h.EnhanceImage();
+         h.ToggleInvert();
+       },
+       {K::Enhance, K::Invert}},
   };
   for (const Case& c : cases) {
     CImageProcessingHelper helper;
@@ -180,7 +227,10 @@ TEST(ImageProcessing, CancelAndLibraryFailureLeaveTheImage) {
     const char* name;
     std::function<void(ProbeHelper&, std::atomic<bool>&, int)> during;
   } cases[] = {
-      {"cancel between commands", [](ProbeHelper&, std::atomic<bool>& cancel, int i) { if (i == 1) cancel = true; }},
+      {"cancel between commands",
+       [](ProbeHelper&, std::atomic<bool>& cancel, int i) {
+         if (i == 1) cancel = true;
+       }},
       {"cancel at a progress report",
        [](ProbeHelper& h, std::atomic<bool>& cancel, int i) {
          if (i == 1) {

@@ -54,7 +54,7 @@ TEST(VexaGmImagePixels, TheExportHasTheByteLayoutAndBothConventions) {
     bool lks, rks;
     int row;  // the row read from the top when inside
   };
-  const Case cases[] = {{3, 0, true, false, 0}, {3, 4, false, true, 0}, {3, 1, true, true, -1},
+  const Case cases[] = {{3, 0, true, false, 0}, {3, 4, false, true, 0},  {3, 1, true, true, -1},
                         {5, 3, true, true, -1}, {6, 1, false, false, 0}, {0, -1, false, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

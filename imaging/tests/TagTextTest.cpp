@@ -46,7 +46,11 @@ TEST(ImageTagText, ValuesByType) {
       {TagOf<double>(1, 12, {0.25, 4500000.5}), "0.25 4.5e+06 "},
       {IGImageTag(1, 2, "Kamera\0rest", 11), "Kamera"},
       {IGImageTag(1, 2, "ohne Ende", 4), "ohne"},
-      {IGImageTag(1, 13, "ab\x80" "cd", 5), "ab"},
+      {IGImageTag(1, 13,
+                  "ab\x80"
+                  "cd",
+                  5),
+       "ab"},
       {IGImageTag(1, 0, "x", 1), ""},
       {IGImageTag(1, 15, "xxxx", 4), ""},
       {IGImageTag(1, 3, nullptr, 0), ""},
@@ -122,21 +126,42 @@ TEST(ExifTagText, RowsOfTheList) {
     const char* label;
     std::vector<std::string> values;
   } const cases[] = {
-      {"flash fired, automatic", [](ExifInfo& i) { i.FlashUsed = 0x19; }, "Blitz verwendet",
+      {"flash fired, automatic",
+       [](ExifInfo& i) { i.FlashUsed = 0x19; },
+       "Blitz verwendet",
        {"Ja", "Automatisch", "Blitz vorhanden", "Rote Augenkorrektur nicht vorhanden"}},
-      {"flash returned, no flash function", [](ExifInfo& i) { i.FlashUsed = 0x67; }, "Blitz verwendet",
+      {"flash returned, no flash function",
+       [](ExifInfo& i) { i.FlashUsed = 0x67; },
+       "Blitz verwendet",
        {"Ja", "Blitzlicht empfangen", "Kein Blitz vorhanden", "Rote Augenkorrektur vorhanden"}},
       {"flash not fired", [](ExifInfo& i) { i.FlashUsed = 0x10; }, "Blitz verwendet", {"Nein"}},
       {"short exposure", [](ExifInfo& i) { i.ExposureTime = 0.004f; }, "Verschlusszeit", {"0.004 s (1/250)"}},
       {"long exposure", [](ExifInfo& i) { i.ExposureTime = 0.8f; }, "Verschlusszeit", {"0.800 s"}},
-      {"inch", [](ExifInfo& i) { i.XResolution = 72; i.ResolutionUnit = 25.4f; }, "X Auflösung (DPI)", {"72"}},
-      {"centimetre", [](ExifInfo& i) { i.XResolution = 28; i.ResolutionUnit = 10; }, "X Auflösung (DPI)", {"71"}},
+      {"inch",
+       [](ExifInfo& i) {
+         i.XResolution = 72;
+         i.ResolutionUnit = 25.4f;
+       },
+       "X Auflösung (DPI)",
+       {"72"}},
+      {"centimetre",
+       [](ExifInfo& i) {
+         i.XResolution = 28;
+         i.ResolutionUnit = 10;
+       },
+       "X Auflösung (DPI)",
+       {"71"}},
       {"infinity", [](ExifInfo& i) { i.Distance = -1; }, "Fokus", {"Unendlich"}},
       {"distance", [](ExifInfo& i) { i.Distance = 3.5f; }, "Fokus", {"3.50 m"}},
       {"light 16", [](ExifInfo& i) { i.LightSource = 16; }, "Lichtquelle", {"Tageslicht"}},
       {"light 24", [](ExifInfo& i) { i.LightSource = 24; }, "Lichtquelle", {"Studio Tungsten"}},
-      {"metering and program", [](ExifInfo& i) { i.MeteringMode = 5; i.ExposureProgram = 7; },
-       "Belichtungsmessung", {"Matrix", ""}},
+      {"metering and program",
+       [](ExifInfo& i) {
+         i.MeteringMode = 5;
+         i.ExposureProgram = 7;
+       },
+       "Belichtungsmessung",
+       {"Matrix", ""}},
       {"quality", [](ExifInfo& i) { i.CompressionLevel = 4; }, "Jpeg Qualität", {"Fein"}},
       {"iso", [](ExifInfo& i) { i.ISOequivalent = 5; }, "ISO Äquivalent", {" 5"}},
       {"grey", [](ExifInfo& i) { i.IsColor = 0; }, "Aufnahme", {"Schwarzweiss"}},
@@ -145,10 +170,21 @@ TEST(ExifTagText, RowsOfTheList) {
       {"size", [](ExifInfo&) {}, "Breite * Höhe", {"4368 * 2912"}},
       {"ccd", [](ExifInfo&) {}, "CCD Breite", {"35.800 * 23.900 mm"}},
       {"comment with line feeds", [](ExifInfo& i) { std::strcpy(i.Comments, "a\nb"); }, "Kommentar", {"a b"}},
-      {"comment in Windows-1252", [](ExifInfo& i) { std::strcpy(i.Comments, "Gr\xfc\xdf" "e"); }, "Kommentar",
+      {"comment in Windows-1252",
+       [](ExifInfo& i) {
+         std::strcpy(i.Comments,
+                     "Gr\xfc\xdf"
+                     "e");
+       },
+       "Kommentar",
        {"Grüße"}},
-      {"comment in UTF-16", [](ExifInfo& i) { std::memcpy(i.Comments, "\xe4\x00X\x00\0\0", 6); i.CommentWidthchars = 3; },
-       "Kommentar", {"äX"}},
+      {"comment in UTF-16",
+       [](ExifInfo& i) {
+         std::memcpy(i.Comments, "\xe4\x00X\x00\0\0", 6);
+         i.CommentWidthchars = 3;
+       },
+       "Kommentar",
+       {"äX"}},
   };
   for (const Case& c : cases) {
     ExifInfo info = Camera();

@@ -37,9 +37,9 @@ TEST(GearRect, ClipIntersectsEachAxis) {
   };
   const Case cases[] = {
       {{0, 0, 100, 100}, {50, 50, 150, 150}, {50, 50, 100, 100}, false},
-      {{0, 0, 100, 100}, {200, 0, 300, 100}, {0, 0, 0, 100}, true},    // to its right
-      {{0, 0, 100, 100}, {0, -50, 100, -10}, {0, 0, 100, 0}, true},    // above
-      {{100, 100, 0, 0}, {20, 30, 40, 50}, {20, 30, 40, 50}, false},   // unordered corners
+      {{0, 0, 100, 100}, {200, 0, 300, 100}, {0, 0, 0, 100}, true},   // to its right
+      {{0, 0, 100, 100}, {0, -50, 100, -10}, {0, 0, 100, 0}, true},   // above
+      {{100, 100, 0, 0}, {20, 30, 40, 50}, {20, 30, 40, 50}, false},  // unordered corners
   };
   for (const Case& c : cases) {
     GearRect r = c.a;
@@ -55,11 +55,8 @@ TEST(ImageZoomInfo, LevelsShiftBothWays) {
     int back;           // zoomed -> image
   };
   const Case cases[] = {
-      {2, 3, 12, 3},    // 13 maps back to 3 as well
-      {-1, 7, 3, 6},
-      {-2, -5, -2, -8},
-      {0, 17, 17, 17},
-      {0, -4, -4, -4},
+      {2, 3, 12, 3},  // 13 maps back to 3 as well
+      {-1, 7, 3, 6}, {-2, -5, -2, -8}, {0, 17, 17, 17}, {0, -4, -4, -4},
   };
   for (const Case& c : cases) {
     ImageZoomInfo zoom;
