@@ -25,11 +25,11 @@
 #include <iosfwd>
 
 enum VxBundleExit {
-    VX_BUNDLE_OK = 0,
-    VX_BUNDLE_NO_RESULT = 1,      // the adjustment gave no result
-    VX_BUNDLE_USAGE = 2,          // bad arguments
-    VX_BUNDLE_CANNOT_READ = 3,    // the project cannot be read
-    VX_BUNDLE_CANNOT_WRITE = 4,   // the project cannot be saved
+  VX_BUNDLE_OK = 0,
+  VX_BUNDLE_NO_RESULT = 1,     // the adjustment gave no result
+  VX_BUNDLE_USAGE = 2,         // bad arguments
+  VX_BUNDLE_CANNOT_READ = 3,   // the project cannot be read
+  VX_BUNDLE_CANNOT_WRITE = 4,  // the project cannot be saved
 };
 
 int VxBundleProgramMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
