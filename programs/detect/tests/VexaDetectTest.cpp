@@ -74,8 +74,7 @@ ProgramRun RunDetect(const std::vector<std::string>& arguments, rlim_t fileLimit
       run.err.append(buffer, static_cast<std::size_t>(n));
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   ::close(fds[0]);
@@ -209,7 +208,8 @@ TEST(VexaDetect, FailuresLeaveThePathAlone) {
   if (::geteuid() != 0) {
     const std::string path = dir.File("read-only");
     WriteFileBytes(path, ExchangeFile(width, height, pixels));
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
     EXPECT_EQ(RunDetect({path}).status, 6);
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     EXPECT_EQ(ReadFileBytes(path), ExchangeFile(width, height, pixels));
