@@ -71,6 +71,10 @@ CCadHostFrame::CCadHostFrame(Host& host, QWidget* parent) : QMainWindow(parent),
 
 CCadHostFrame::~CCadHostFrame()
 {
+    // The view goes with the frame's children, after this body: its signals
+    // must not reach the half-destroyed frame.
+    if (mView)
+        mView->disconnect(this);
     uninstall();
 }
 
@@ -317,7 +321,9 @@ void CCadHostFrame::showEvent(QShowEvent* event)
 
 bool CCadHostFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mDrawingWindow && event->type() == QEvent::Close && mHost.editor().commandRunning()) {
+    // The type first: while the window is being destroyed its pointer must
+    // not be looked at (it sends other events then).
+    if (event->type() == QEvent::Close && watched == mDrawingWindow && mHost.editor().commandRunning()) {
         event->ignore();
         cancelThen([this] {
             if (mDrawingWindow)

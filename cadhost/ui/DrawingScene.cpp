@@ -292,11 +292,13 @@ private:
     }
 
 public:
-    std::vector<QPolygonF> mTextBoxes;
+    // The boxes of the texts added, in pixels (their pick geometry).
+    const std::vector<QPolygonF>& textBoxes() const noexcept { return mTextBoxes; }
 
 private:
     const ViewProjection& mProjection;
     SceneEntity& mOut;
+    std::vector<QPolygonF> mTextBoxes;
 };
 
 bool layerShown(const AcDbEntity& entity)
@@ -362,7 +364,7 @@ DrawingScene::DrawingScene(const AcDbDatabase& drawing, const ViewProjection& pr
         EntityProjector projector(projection, scene);
         projector.add(*entity);
         // A text's pick geometry is its box.
-        for (const QPolygonF& box : projector.mTextBoxes) {
+        for (const QPolygonF& box : projector.textBoxes()) {
             QPolygonF closed = box;
             closed << box.front();
             scene.paths.push_back(closed);
