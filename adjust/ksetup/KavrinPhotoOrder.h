@@ -31,5 +31,4 @@ KavrinPhotoOrderResult KavrinOrderPhotos(const std::vector<std::vector<int32_t>>
 
 // Band width of an arrangement: 6 + 6·(largest position distance of two
 // connected photos); 6 when no two photos are connected.
-int32_t KavrinBandWidth(const std::vector<std::vector<int32_t>>& neighbours,
-                        const std::vector<int32_t>& order);
+int32_t KavrinBandWidth(const std::vector<std::vector<int32_t>>& neighbours, const std::vector<int32_t>& order);

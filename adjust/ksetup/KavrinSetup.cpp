@@ -56,7 +56,10 @@ class Lines {
  public:
   explicit Lines(std::string& out) : out_(out) {}
   bool Ok() const { return ok_; }
-  Lines& Text(const std::string& s) { out_ += s; return *this; }
+  Lines& Text(const std::string& s) {
+    out_ += s;
+    return *this;
+  }
   // A name right-aligned in 12 columns ("%12s").
   Lines& Name(const char* name) {
     const std::size_t n = strnlen(name, kNameLength);
@@ -107,8 +110,8 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 std::string WriteTemporary(const std::string& dir, const char* name, const void* data, std::size_t size) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string path = dir + "/." + name + "." + std::to_string(::getpid()) + "." +
-                             std::to_string(counter.fetch_add(1));
+    const std::string path =
+        dir + "/." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -147,8 +150,8 @@ bool KeepPrevious(const std::string& target, std::string& kept) {
     bytes << in.rdbuf();
     const std::string text = bytes.str();
     if (!in) return false;
-    const std::string copy = WriteTemporary(target.substr(0, slash), (target.substr(slash + 1) + ".old").c_str(),
-                                            text.data(), text.size());
+    const std::string copy =
+        WriteTemporary(target.substr(0, slash), (target.substr(slash + 1) + ".old").c_str(), text.data(), text.size());
     if (copy.empty()) return false;
     kept = copy;
     return true;
@@ -164,8 +167,8 @@ struct KavrinSetup::Files {
   std::vector<unsigned char> orBytes;
 };
 
-void KavrinSetup::SetKavrinParam(int maxi, double sebi, double seox, double seoy, double seoz,
-                                 const char* unitScale, const char* unitName) {
+void KavrinSetup::SetKavrinParam(int maxi, double sebi, double seox, double seoy, double seoz, const char* unitScale,
+                                 const char* unitName) {
   maxi_ = maxi;
   sebi_ = sebi;
   seo_[0] = seox;
@@ -187,8 +190,7 @@ void KavrinSetup::ReservePointTable(std::size_t n) {
 void KavrinSetup::ReserveImoTable(std::size_t n) {
   try {
     observations_.reserve(n + 1);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 }
 
 void KavrinSetup::AnalyzePointTable() {
@@ -218,8 +220,8 @@ void KavrinSetup::AddCameraRecord(int32_t number, const double values[6]) {
 }
 
 bool KavrinSetup::AddPhotoRecord(const char* name, int32_t cameraNumber, const double xyz[3], const double gon[3]) {
-  const auto cam = std::find_if(cameras_.begin(), cameras_.end(),
-                                [&](const KavrinCamera& c) { return c.number == cameraNumber; });
+  const auto cam =
+      std::find_if(cameras_.begin(), cameras_.end(), [&](const KavrinCamera& c) { return c.number == cameraNumber; });
   if (cam == cameras_.end()) return false;
   cam->used = true;
   const std::string key = Key(name);
@@ -375,7 +377,8 @@ void KavrinSetup::GroupObservations(Plan& plan) const {
   plan.items.resize(static_cast<std::size_t>(plan.first[npoints]));
   std::vector<int32_t> fill(plan.first.begin(), plan.first.end() - 1);
   for (std::size_t k = 0; k < observations_.size(); ++k)
-    if (observations_[k].active) plan.items[static_cast<std::size_t>(fill[observations_[k].point]++)] = static_cast<int32_t>(k);
+    if (observations_[k].active)
+      plan.items[static_cast<std::size_t>(fill[observations_[k].point]++)] = static_cast<int32_t>(k);
   for (std::size_t p = 0; p < npoints; ++p) {
     const int32_t n = plan.first[p + 1] - plan.first[p];
     plan.nbpp = std::max(plan.nbpp, n);
@@ -386,7 +389,8 @@ void KavrinSetup::GroupObservations(Plan& plan) const {
 void KavrinSetup::OrderPhotos(Plan& plan) const {
   plan.compact.assign(photos_.size(), -1);
   for (std::size_t k = 0; k < photos_.size(); ++k)
-    if (photos_[k].used) plan.compact[k] = static_cast<int32_t>(plan.used.size()), plan.used.push_back(static_cast<int32_t>(k));
+    if (photos_[k].used)
+      plan.compact[k] = static_cast<int32_t>(plan.used.size()), plan.used.push_back(static_cast<int32_t>(k));
   const int32_t nbld = plan.nbld = static_cast<int32_t>(plan.used.size());
   plan.band = 6 * nbld;
   plan.order.resize(static_cast<std::size_t>(nbld));
@@ -396,7 +400,8 @@ void KavrinSetup::OrderPhotos(Plan& plan) const {
     std::vector<int32_t> seen;
     for (std::size_t p = 0; p + 1 < plan.first.size(); ++p) {
       seen.clear();
-      for (int32_t k = plan.first[p]; k < plan.first[p + 1]; ++k) seen.push_back(plan.compact[observations_[plan.items[k]].photo]);
+      for (int32_t k = plan.first[p]; k < plan.first[p + 1]; ++k)
+        seen.push_back(plan.compact[observations_[plan.items[k]].photo]);
       std::sort(seen.begin(), seen.end());
       seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
       for (std::size_t a = 0; a < seen.size(); ++a)
@@ -527,7 +532,8 @@ bool KavrinSetup::ComposeImsAndGps(const Plan& plan, Files& files) const {
 
 bool KavrinSetup::ComposeOr(const Plan& plan, Files& files) {
   const KavrinCameraCalibInfo& cal = calib_;
-  files.orBytes.assign(static_cast<std::size_t>(plan.nbld + static_cast<int32_t>(plan.kept.size())) * kKavrinOrRecordSize, 0);
+  files.orBytes.assign(
+      static_cast<std::size_t>(plan.nbld + static_cast<int32_t>(plan.kept.size())) * kKavrinOrRecordSize, 0);
   unsigned char* out = files.orBytes.data();
   // Photos in record order.
   for (int32_t pos = 0; pos < plan.nbld; ++pos, out += kKavrinOrRecordSize) {
@@ -621,8 +627,8 @@ bool KavrinSetup::ComposeJcp(Files& files) const {
   jcp.Text("SEOZ ").General(seo_[2]).End();
   jcp.Text("UUSC ").Text(unitScale_).End();
   jcp.Text("UUNM ").Text(unitName_).End();
-  const bool textsFit = unitScale_.find_first_of("\r\n") == std::string::npos &&
-                        unitName_.find_first_of("\r\n") == std::string::npos;
+  const bool textsFit =
+      unitScale_.find_first_of("\r\n") == std::string::npos && unitName_.find_first_of("\r\n") == std::string::npos;
   return jcp.Ok() && textsFit;
 }
 

@@ -17,25 +17,25 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Status values of the writer (GetStatus).
 enum eKavrinSetupStatus : int32_t {
   kKsetupOk = 0,
-  kKsetupPhotoMissing = 1,       // AddImo: the photo was not added
-  kKsetupPointMissing = 2,       // AddImo: the point was not added
-  kKsetupTooFewPhotos = 3,       // WriteKavrinFiles: fewer than 2 photos
-  kKsetupDistanceEndMissing = 4, // AddAob: an end point was not added
-  kKsetupImsFailed = 5,          // "KAVRIN.IMS" cannot be created or written
-  kKsetupGpsFailed = 6,          // "KAVRIN.GPS"
-  kKsetupOrFailed = 7,           // "KAVRIN.OR"
-  kKsetupParFailed = 8,          // "KAVRIN.PAR"
-  kKsetupJcpFailed = 9,          // "KAVRIN.JCP"
-  kKsetupFieldOverflow = 10,     // a value does not fit its column
-  kKsetupCalName = 11,           // a calibrated photo's name has no room for "Cal"
-  kKsetupDistanceDropped = 12,   // a distance names an end point that is not written
+  kKsetupPhotoMissing = 1,        // AddImo: the photo was not added
+  kKsetupPointMissing = 2,        // AddImo: the point was not added
+  kKsetupTooFewPhotos = 3,        // WriteKavrinFiles: fewer than 2 photos
+  kKsetupDistanceEndMissing = 4,  // AddAob: an end point was not added
+  kKsetupImsFailed = 5,           // "KAVRIN.IMS" cannot be created or written
+  kKsetupGpsFailed = 6,           // "KAVRIN.GPS"
+  kKsetupOrFailed = 7,            // "KAVRIN.OR"
+  kKsetupParFailed = 8,           // "KAVRIN.PAR"
+  kKsetupJcpFailed = 9,           // "KAVRIN.JCP"
+  kKsetupFieldOverflow = 10,      // a value does not fit its column
+  kKsetupCalName = 11,            // a calibrated photo's name has no room for "Cal"
+  kKsetupDistanceDropped = 12,    // a distance names an end point that is not written
 };
 
 // A camera: its number and the six values c, xh, yh, a1, a2, r0.
@@ -59,8 +59,8 @@ struct KavrinCameraCalibInfo {
 struct Tcoord3 {
   double x = 0.0, y = 0.0, z = 0.0;
   char name[13] = {};
-  int8_t code = 0;             // control code (low 8 bits of the given value)
-  int32_t distanceCount = 0;   // accepted distance observations ending here
+  int8_t code = 0;            // control code (low 8 bits of the given value)
+  int32_t distanceCount = 0;  // accepted distance observations ending here
 };
 
 // An accepted image observation.
@@ -187,19 +187,19 @@ class KavrinSetup {
   bool CommitFiles(const std::string& engineDir, const Files& files);
   void ReleaseGroups();
 
-  std::vector<int32_t> startList_;             // photo indices in the order added
-  std::vector<Tcoord3> points_;                // the point table
+  std::vector<int32_t> startList_;                       // photo indices in the order added
+  std::vector<Tcoord3> points_;                          // the point table
   std::unordered_map<std::string, int32_t> pointIndex_;  // name → first point of that name
   // The point of the last observation: observations come point by point,
   // and an entry of pointIndex_ never changes once made.
   std::string lastImoPoint_;
   int32_t lastImoPointIndex_ = -1;
   Tcoord3 massCenter_;
-  std::vector<Tcoord2> observations_;          // accepted image observations
-  std::vector<Tphoto> photos_;                 // in the order first added
+  std::vector<Tcoord2> observations_;                    // accepted image observations
+  std::vector<Tphoto> photos_;                           // in the order first added
   std::unordered_map<std::string, int32_t> photoIndex_;  // name → photo
   std::vector<KavrinCamera> cameras_;
-  std::vector<TDist> distances_;               // in the order first added
+  std::vector<TDist> distances_;                            // in the order first added
   std::unordered_map<std::string, int32_t> distanceIndex_;  // type and both names → distance
   KavrinCameraCalibInfo calib_;
   bool singlePoint_ = false;

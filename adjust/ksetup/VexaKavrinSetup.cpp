@@ -23,8 +23,7 @@ void VexaKavrinSetup::AddPoint(int id, int code, double x, double y, double z) {
   AddPointRecord(name, code, x, y, z);
 }
 
-bool VexaKavrinSetup::AddPhoto(int id, int cameraId, double x, double y, double z, double a1, double a2,
-                               double a3) {
+bool VexaKavrinSetup::AddPhoto(int id, int cameraId, double x, double y, double z, double a1, double a2, double a3) {
   char name[13];
   KavrinNumberName(id, name);
   const double xyz[3] = {x, y, z};

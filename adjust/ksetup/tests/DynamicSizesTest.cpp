@@ -22,8 +22,7 @@ int RunEngine(const EngineTestDir& dir) {
 std::string ParLine(const EngineTestDir& dir, int index) {
   std::istringstream in(dir.Read("KAVRIN.PAR"));
   std::string line;
-  for (int k = 0; k <= index && std::getline(in, line); ++k) {
-  }
+  for (int k = 0; k <= index && std::getline(in, line); ++k) {}
   return line;
 }
 

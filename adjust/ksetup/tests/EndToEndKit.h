@@ -144,8 +144,7 @@ inline void ExpectBlockMatchesTruth(const kavrin::AdjResult& adj, const kavrin_t
     double got[3], want[3];
     ProjectAnglesOfResult(r, got);
     ProjectAnglesGon(*t, want);
-    for (int a = 0; a < 3; ++a)
-      EXPECT_NEAR(std::remainder(got[a] - want[a] / kRho, 2.0 * M_PI), 0.0, 1e-4) << r.name;
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(std::remainder(got[a] - want[a] / kRho, 2.0 * M_PI), 0.0, 1e-4) << r.name;
   }
 
   // New points: value + correction within 3 reported σ of the truth.

@@ -87,8 +87,8 @@ TEST(KsetupGolden, ThreePhotosSixPoints) {
                                         "MSSY         350.875    Block Mass Center",
                                         "MSSZ           2.275    Block Mass Center",
                                     }));
-  EXPECT_EQ(dir.Read("KAVRIN.JCP"), Lf({"MAXI 9", "SEBI 0.005", "SEOX 0.05", "SEOY 0.05", "SEOZ 1.", "UUSC 1.",
-                                        "UUNM m"}));
+  EXPECT_EQ(dir.Read("KAVRIN.JCP"),
+            Lf({"MAXI 9", "SEBI 0.005", "SEOX 0.05", "SEOY 0.05", "SEOZ 1.", "UUSC 1.", "UUNM m"}));
   EXPECT_EQ(Bytes(dir.Read("KAVRIN.OR")), Concat({
                                               PhotoRecord("         101", 1, 14.0, 50.0, x101, g101),
                                               PhotoRecord("         103", 2, 14.0, 50.0, x103, g103),
@@ -109,8 +109,8 @@ TEST(KsetupGolden, FivePhotosDistanceAndCalibration) {
   w.AddCamera(7, 35.5, 0.01, -0.02, 0.0, 0.0, 12.5);
   w.AddCamera(8, 24.0, 0.0, 0.0, 0.0, 0.0, 9.0);
   const double x[5][3] = {{0, 0, 10}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}, {4, 0.5, 10.5}};
-  const double g[5][3] = {{0.1, -0.2, 0.3}, {200.0, -200.0, 399.9}, {-250.0, 100.0, 50.0}, {10.0, 20.0, -30.0},
-                          {0.0, 0.0, 200.0001}};
+  const double g[5][3] = {
+      {0.1, -0.2, 0.3}, {200.0, -200.0, 399.9}, {-250.0, 100.0, 50.0}, {10.0, 20.0, -30.0}, {0.0, 0.0, 200.0001}};
   for (int k = 0; k < 5; ++k)
     ASSERT_TRUE(w.AddPhoto(201 + k, k < 4 ? 7 : 8, x[k][0], x[k][1], x[k][2], g[k][0], g[k][1], g[k][2]));
   w.AddPoint(10, 0, 0.5, 0.5, 0.5);
@@ -178,8 +178,8 @@ TEST(KsetupGolden, FivePhotosDistanceAndCalibration) {
                                         "CALA          -1.000    Affine Deformation Standard Error",
                                         "CAMN         7          Camera number",
                                     }));
-  EXPECT_EQ(dir.Read("KAVRIN.JCP"), Lf({"MAXI 12", "SEBI 0.0015", "SEOX 1.e-05", "SEOY 0.01", "SEOZ 2.", "UUSC 1.",
-                                        "UUNM m"}));
+  EXPECT_EQ(dir.Read("KAVRIN.JCP"),
+            Lf({"MAXI 12", "SEBI 0.0015", "SEOX 1.e-05", "SEOY 0.01", "SEOZ 2.", "UUSC 1.", "UUNM m"}));
   EXPECT_EQ(Bytes(dir.Read("KAVRIN.OR")),
             Concat({
                 PhotoRecord("Cal      201", 1, 12.5, 35.5, x[0], g[0]),

@@ -56,8 +56,10 @@ class RecordBytes {
 
 // The angle in gon brought once into −200 … 200, in radians.
 inline double GonToRadians(double g) {
-  if (g > 200.0) g -= 400.0;
-  else if (g < -200.0) g += 400.0;
+  if (g > 200.0)
+    g -= 400.0;
+  else if (g < -200.0)
+    g += 400.0;
   return g / 63.66197723675813;
 }
 
@@ -90,8 +92,7 @@ inline std::vector<unsigned char> PhotoRecord(const char* name12, int record, do
 }
 
 inline std::vector<unsigned char> DistanceRecord(const char* name, int record, int type, const char* end1,
-                                                 const char* end2, int32_t p1, int32_t p2, double value,
-                                                 double sigma) {
+                                                 const char* end2, int32_t p1, int32_t p2, double value, double sigma) {
   RecordBytes b;
   b.Chars(0, name, 12).I16(12, 2).I32(14, record).I32(18, -1).I16(22, 0).I16(24, type);
   b.Chars(26, end1, 12).Chars(38, end2, 12).I32(50, p1).I32(54, p2).F64(58, value).F64(66, sigma);
@@ -141,8 +142,8 @@ inline void ProjectAnglesGon(const kavrin_test::Photo& p, double gon[3]) {
 
 struct FeedOptions {
   int cameraNumber = 3;
-  double xh = 0.0, yh = 0.0;   // handed to the writer; the observations are reduced already
-  int calibCamera = 0;         // 0: no calibration
+  double xh = 0.0, yh = 0.0;  // handed to the writer; the observations are reduced already
+  int calibCamera = 0;        // 0: no calibration
   double calk = -1.0, calh = -1.0, calr = -1.0;
   std::vector<int> extraPhotos;  // numbers of photos added without observations
 };

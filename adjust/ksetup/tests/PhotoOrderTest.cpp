@@ -249,7 +249,8 @@ int SceneBand(const kavrin_test::Scene& s, const std::vector<int>& recordOfPhoto
   for (const auto& o : s.observations) photosOf[o.point].push_back(recordOfPhoto[o.photo]);
   int widest = 0;
   for (const auto& v : photosOf)
-    if (v.size() > 1) widest = std::max(widest, *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end()));
+    if (v.size() > 1)
+      widest = std::max(widest, *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end()));
   return 6 + 6 * widest;
 }
 
