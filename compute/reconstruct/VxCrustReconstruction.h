@@ -40,16 +40,16 @@ bool VxBallPivotSurface(const std::vector<VxCrustPoint>& points, const std::vect
                         const std::vector<double>& radii, std::vector<VxCrustTriangle>& triangles, std::string& error);
 
 struct VxCrustPoissonSettings {
-    int depth = 8;
-    int threads = 1;
-    // The surface whose density lies more than this many levels below the
-    // median density of its vertices is trimmed away (holes far from points).
-    float trimBelowMedian = 1.5f;
-    // Folder of the driver's scratch file (removed again).
-    std::string scratchFolder;
-    // Percentages of the run: the cloud built (10), Open3D returned (70),
-    // the file written (80), trimmed (100).
-    std::function<void(int percent)> progress;
+  int depth = 8;
+  int threads = 1;
+  // The surface whose density lies more than this many levels below the
+  // median density of its vertices is trimmed away (holes far from points).
+  float trimBelowMedian = 1.5f;
+  // Folder of the driver's scratch file (removed again).
+  std::string scratchFolder;
+  // Percentages of the run: the cloud built (10), Open3D returned (70),
+  // the file written (80), trimmed (100).
+  std::function<void(int percent)> progress;
 };
 
 // Screened Poisson reconstruction through Vx3DPoissonTriangluation, trimmed

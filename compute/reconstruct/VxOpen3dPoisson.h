@@ -14,39 +14,35 @@ namespace VexaTempl {
 
 // The surface as Open3D returns it, seen in place (no copy): coordinates in
 // the frame of the records.
-struct VxPoissonSurface
-{
-    const double* xyz = nullptr;      // x, y, z per vertex
-    const double* density = nullptr;  // one per vertex: the depth of the samples that support it
-    size_t vertexCount = 0;
-    const int32_t* triangles = nullptr;  // three vertex indices per triangle
-    size_t triangleCount = 0;
+struct VxPoissonSurface {
+  const double* xyz = nullptr;      // x, y, z per vertex
+  const double* density = nullptr;  // one per vertex: the depth of the samples that support it
+  size_t vertexCount = 0;
+  const int32_t* triangles = nullptr;  // three vertex indices per triangle
+  size_t triangleCount = 0;
 };
 
 // The stages of a run, called on the calling thread.
-class VxPoissonStages
-{
-public:
-    virtual ~VxPoissonStages() = default;
-    virtual void CloudBuilt() {}
-    // The library has returned and its input cloud is freed.
-    virtual void LibraryReturned() {}
-    // The surface, valid during the call; the result is the run's.
-    virtual bool Surface(const VxPoissonSurface& surface) = 0;
+class VxPoissonStages {
+ public:
+  virtual ~VxPoissonStages() = default;
+  virtual void CloudBuilt() {}
+  // The library has returned and its input cloud is freed.
+  virtual void LibraryReturned() {}
+  // The surface, valid during the call; the result is the run's.
+  virtual bool Surface(const VxPoissonSurface& surface) = 0;
 };
 
-struct VxPoissonSettings
-{
-    int depth = 8;
-    float scale = 1.1f;
-    int threads = 1;
+struct VxPoissonSettings {
+  int depth = 8;
+  float scale = 1.1f;
+  int threads = 1;
 };
 
 // A record Open3D can take: finite position and normal.
-inline bool VxIsUsableRecord(const Point3D_norm& r)
-{
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) && std::isfinite(r.nx) &&
-           std::isfinite(r.ny) && std::isfinite(r.nz);
+inline bool VxIsUsableRecord(const Point3D_norm& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) && std::isfinite(r.nx) && std::isfinite(r.ny) &&
+         std::isfinite(r.nz);
 }
 
 // Builds Open3D's cloud from the usable records (usable: their number),
