@@ -11,6 +11,7 @@
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/framework/mainframe/CVexaMainFrame.h"
+#include "mfcutil/resources/CVexaLangDlg.h"
 
 void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   // Runs the facade command after the active document's project went in.
@@ -93,6 +94,16 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
 
   // The CAD program beside this one.
   t.On(38500, [] { ExecuteStartVxCad(); }, alwaysEnabled);
+
+  // The language of every module from their next start (the dialog of
+  // VexaLang), even without a document.
+  t.On(
+      35670,
+      [this] {
+        CVexaLangDlg dialog(GetMainFrame());
+        dialog.exec();
+      },
+      alwaysEnabled);
 
   // Overlays.
   t.On(35528, switched([] { ExecuteShowImoMeasures(VxGetModifierKeys().shift); }), showImos);

@@ -9,9 +9,18 @@
 #include "gui/framework/documents/CVexaDocTemplate.h"
 #include "gui/framework/documents/CVexaView.h"
 
+#include "gui/framework/mainframe/VxMainMenus.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
+#include "platform/registry/CRegistry.h"
+
 #include <QAction>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
 
 using namespace framework_test;
 
@@ -187,6 +196,33 @@ TEST_F(CommandMap, LockedCommandsDoNothing) {
     EXPECT_EQ(App().GetDocManager()->GetDocuments().size(), documents + 1);
   }
   CVexaAppBaseStatic::NotifyCVexaDocRemoved(&other);
+}
+
+// "Extras" → "Sprache - Language…" opens the language tool's dialog in the
+// running program, with or without a document; it does not note an install
+// folder as the tool does.
+TEST_F(CommandMap, LanguageEntryOpensTheLanguageDialog) {
+  for (int menu : {100, 669, 672}) {
+    const std::vector<VxMenuDef> menus = VxMainMenuTable(menu);
+    const auto extras =
+        std::find_if(menus.begin(), menus.end(), [](const VxMenuDef& m) { return m.title == "E&xtras"; });
+    ASSERT_NE(extras, menus.end());
+    EXPECT_NE(std::find(extras->commands.begin(), extras->commands.end(), 35670u), extras->commands.end()) << menu;
+  }
+  EXPECT_EQ(VxCommandMenuText(35670), QString::fromUtf8("Sprache - Language…"));
+  EXPECT_TRUE(Router().QueryState(35670).enabled);
+  QString title;
+  int entries = 0;
+  VxAnswerNextModal([&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    entries = dialog->findChild<QListWidget*>("list1000")->count();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("button2"), Qt::LeftButton);
+  });
+  EXPECT_TRUE(Router().Dispatch(35670));
+  EXPECT_EQ(title, "VEXAMETRiC 10 Sprache - Language");
+  EXPECT_GE(entries, 1);  // German at least
+  std::string folder;
+  EXPECT_EQ(CRegistry().LoadKey("Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10", "VxTheoPath", folder), 0);
 }
 
 // A host's entry is asked before the framework's.
