@@ -154,21 +154,39 @@ std::ostream& VxPhotoGrid::Write(std::ostream& os) const
     return os;
 }
 
-void VxPhotoGrid::ReadFile(const char* path)
+namespace {
+
+// Reads the block into the grid and notes that there was one.
+struct GridBlockReader : LinkHdl {
+    explicit GridBlockReader(VxPhotoGrid& grid) : grid(grid) {}
+    int LnkHdlFound(void* reader)
+    {
+        found = true;
+        return grid.LnkHdlRead(reader);
+    }
+    VxPhotoGrid& grid;
+    bool found = false;
+};
+
+}  // namespace
+
+bool VxPhotoGrid::ReadFile(const char* path)
 {
     if (!path)
-        return;
+        return false;
     VxReader reader(path);
-    VxReaderObject keyword("AUTOORIENTGRID", Link(this, &VxPhotoGrid::LnkHdlRead));
+    GridBlockReader block(*this);
+    VxReaderObject keyword("AUTOORIENTGRID", Link(&block, &GridBlockReader::LnkHdlFound));
     reader.RegisterObject(keyword);
     reader.DoProcess(true);
     reader.LogErrorsToApplicationLogger();
+    return block.found && reader.GetReadErrorCount() == 0;
 }
 
-void VxPhotoGrid::WriteFile(const char* path) const
+bool VxPhotoGrid::WriteFile(const char* path) const
 {
     if (!path)
-        return;
+        return false;
     const bool saved = VxSaveFileAtomic(path, [this](std::ostream& os) {
         os << "AUTOORIENTGRID" << Vxendl << VxBeginBlockNL;
         Write(os);
@@ -177,6 +195,7 @@ void VxPhotoGrid::WriteFile(const char* path) const
     });
     if (!saved)
         VxApplicationLogger::Log(1, "Photo grid not saved: %s could not be written", path);
+    return saved;
 }
 
 void VxPhotoGrid::DbgPrintf(const char* title) const

@@ -72,10 +72,11 @@ public:
 
     // A file holding the AUTOORIENTGRID block. Reading a file that is
     // missing or holds no block leaves the grid as it is; read errors go to
-    // the application log. Writing replaces the file only when the whole
-    // block was written (a failure is logged at level 1, the old file stays).
-    void ReadFile(const char* path);
-    void WriteFile(const char* path) const;
+    // the application log. True when a block was read without error.
+    bool ReadFile(const char* path);
+    // Replaces the file only when the whole block was written (a failure is
+    // logged at level 1, the old file stays); true when it was written.
+    bool WriteFile(const char* path) const;
     // The title (when given), the sizes and one line per row to the debug
     // channel.
     void DbgPrintf(const char* title) const;

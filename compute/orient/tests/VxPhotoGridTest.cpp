@@ -296,12 +296,12 @@ TEST(VxPhotoGrid, GridFileLayout)
         for (int i = 0; i < c.width * c.height; ++i)
             grid.Set(i % c.width, i / c.width, i < 21 ? i + 1 : 80 + i);
         const std::string path = folder.Path("grid" + std::to_string(c.width) + ".txt");
-        grid.WriteFile(path.c_str());
+        EXPECT_TRUE(grid.WriteFile(path.c_str())) << c.width;
         EXPECT_EQ(ReadAll(path), c.text) << c.width;
 
         VxPhotoGrid back;
         back.SetXOverlap(5);
-        back.ReadFile(path.c_str());
+        EXPECT_TRUE(back.ReadFile(path.c_str())) << c.width;
         EXPECT_EQ(Cells(back), Cells(grid)) << c.width;
         EXPECT_EQ(back.GetXOverlap(), 2) << c.width;
     }
@@ -314,8 +314,16 @@ TEST(VxPhotoGrid, GridFileFailures)
     grid.SetYOverlap(1);
 
     // A missing file leaves the grid as it is.
-    grid.ReadFile(folder.Path("missing.txt").c_str());
+    EXPECT_FALSE(grid.ReadFile(folder.Path("missing.txt").c_str()));
     EXPECT_EQ(Cells(grid), "4 5");
+    // So does a file without the block; a broken block is no success.
+    EXPECT_FALSE(grid.ReadFile(folder.Make("other.txt", "OTHER\n{\n 1\n}\n").c_str()));
+    EXPECT_EQ(Cells(grid), "4 5");
+    {
+        projecttest::CaptureLog log;
+        VxPhotoGrid broken;
+        EXPECT_FALSE(broken.ReadFile(folder.Make("broken.txt", "AUTOORIENTGRID\n{\n 2 2 x 1\n}\n").c_str()));
+    }
     EXPECT_EQ(grid.GetYOverlap(), 1);
 
     // A path that cannot be written (a missing folder, a folder in the
@@ -323,7 +331,7 @@ TEST(VxPhotoGrid, GridFileFailures)
     const std::string file = folder.Make("folder/grid.txt", "old");
     for (const std::string& path : {folder.Path("missing/grid.txt"), folder.Path("folder"), file + "/grid.txt"}) {
         projecttest::CaptureLog log;
-        grid.WriteFile(path.c_str());
+        EXPECT_FALSE(grid.WriteFile(path.c_str()));
         EXPECT_TRUE(log.Has("1:Photo grid not saved: " + path + " could not be written")) << log.all;
     }
     EXPECT_EQ(ReadAll(file), "old");
