@@ -6,6 +6,7 @@
 #include "core/base/VxLogger.h"
 #include "core/base/VxProfiler.h"
 #include "core/model/VxPhoto.h"
+#include "core/model/VxPointCloud.h"
 #include "match/dense/VxAttributeHdMeasure.h"
 #include "match/maps/VxAutoMeasureComm.h"
 #include "match/maps/VxBgraView.h"
@@ -26,7 +27,7 @@ std::size_t VxFlagValidDepths(VxAttributeDepthMap& map) {
   return flagged;
 }
 
-VxCalcHdPointCloud::VxCalcHdPointCloud() { m_TimeRun.Stop(); }
+VxCalcHdPointCloud::VxCalcHdPointCloud() : m_pOwnClouds(std::make_unique<VxPointCloudContainer>()) { m_TimeRun.Stop(); }
 
 VxCalcHdPointCloud::~VxCalcHdPointCloud() {
   m_Worker.RequestCancel();
@@ -55,6 +56,11 @@ bool VxCalcHdPointCloud::SetProject(VxProject* project) {
     if (IsUsable(*photo)) m_Photos.push_back(photo);
   project->CopyImoToPhoto(true);
   return m_Photos.size() >= 3;
+}
+
+int VxCalcHdPointCloud::TransferClouds() {
+  if (!m_pProject || m_bActive) return 0;
+  return m_pProject->GetPointCloudContainer().TakeClouds(*m_pOwnClouds);
 }
 
 void VxCalcHdPointCloud::SetComm(VxAutoMeasureComm* comm) { m_pComm = comm; }
@@ -158,5 +164,5 @@ void VxCalcHdPointCloud::DbgTest2Photos() {
   VxProfiler profiler("VxCalcHdPointCloud::DbgTest2Photos");
   if (m_ScaledPhotos.size() < 2 || !m_pProject) return;
   if (VxAttributeDepthMap* map = VxAttributeDepthMap::Find(m_ScaledPhotos.front()))
-    map->CreateColouredCloud(&m_pProject->GetPointCloudContainer());
+    map->CreateColouredCloud(m_bAddToProject ? &m_pProject->GetPointCloudContainer() : m_pOwnClouds.get());
 }

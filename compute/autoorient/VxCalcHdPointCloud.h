@@ -26,6 +26,7 @@
 #include "core/base/VxWorkerThread.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +34,7 @@ class VxAttributeDepthMap;
 class VxAutoMeasureComm;
 class VxMsgTarget;
 class VxPhoto;
+class VxPointCloudContainer;
 class VxProject;
 
 class VxCalcHdPointCloud {
@@ -53,6 +55,19 @@ class VxCalcHdPointCloud {
   // least 3 photos are usable. False, and nothing changed, while a run is
   // active or for a null project.
   bool SetProject(VxProject* project);
+
+  // Where a run puts its cloud: the project's container (the default), or,
+  // with false, a container of this object's own, so that the worker never
+  // touches the project's clouds, which windows observe on the GUI thread.
+  // TransferClouds then moves the cloud into the project on the caller's
+  // thread once the run has ended.
+  void SetAddToProject(bool direct) { m_bAddToProject = direct; }
+  bool AddsToProject() const { return m_bAddToProject; }
+  // Moves the clouds that ended runs left in the own container into the
+  // project's; their number. 0 while a run is active or without a project.
+  int TransferClouds();
+  // The clouds not yet transferred.
+  const VxPointCloudContainer& GetOwnClouds() const { return *m_pOwnClouds; }
 
   // The communication object of later runs (null: GetMeasureComm).
   void SetComm(VxAutoMeasureComm* comm);
@@ -101,6 +116,8 @@ class VxCalcHdPointCloud {
   VxDifftime m_TimeRun;
 
   VxAutoMeasureComm* m_pComm = nullptr;
+  bool m_bAddToProject = true;
+  std::unique_ptr<VxPointCloudContainer> m_pOwnClouds;
   // Its cancel flag is set by the destructor: the run stops even when the
   // cancel flag of the communication object is cleared meanwhile by someone
   // else.

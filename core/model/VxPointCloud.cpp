@@ -353,6 +353,25 @@ bool VxPointCloudContainer::Delete(VxPointCloud* cloud) {
   return true;
 }
 
+int VxPointCloudContainer::TakeClouds(VxPointCloudContainer& other) {
+  if (&other == this) return 0;
+  int moved = 0;
+  while (VxPointCloud* cloud = other.m_List.First()) {
+    if (other.GetNotifyParent() == cloud) other.ChangeNotifyParent(nullptr);
+    other.m_List.Subtract(cloud);
+    cloud->SetId(m_List.GetFreeId(m_nIdHint));
+    m_List.Add(cloud);
+    ChangeNotifyParent(cloud);
+    UpdateCenterAndBox(cloud);
+    ++moved;
+  }
+  if (moved) {
+    ++other.m_nDirty;
+    ++m_nDirty;
+  }
+  return moved;
+}
+
 unsigned long long VxPointCloudContainer::Size() const {
   unsigned long long n = 0;
   for (const VxPointCloud* c = m_List.First(); c; c = static_cast<const VxPointCloud*>(c->Next())) n += c->Count();

@@ -232,6 +232,11 @@ class VxPointCloudContainer : public VxObserver {
   // "Coo Cloud" from object points; null for a null list.
   VxPointCloud* AddCloud(VxPointList* list);
   bool Delete(VxPointCloud* cloud);
+  // Moves every cloud of other to the end of this container, each with a
+  // free id of this one; both change counters rise, this box and centre
+  // take the clouds in, and both lists tell their observers. The number of
+  // clouds moved.
+  int TakeClouds(VxPointCloudContainer& other);
   VxPointCloud* First() const { return m_List.First(); }
   unsigned long long Size() const;
   void SetDirty() { ++m_nDirty; }

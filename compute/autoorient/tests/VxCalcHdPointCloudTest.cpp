@@ -280,6 +280,31 @@ TEST_F(DenseCloud, TwoPhotosOfAMeshedWallGiveAColouredCloudOnTheWall) {
   EXPECT_EQ(project.GetPointCloudContainer().GetList().Count(), 2);
 }
 
+TEST_F(DenseCloud, AKeptCloudEntersTheProjectOnlyWhenTransferred) {
+  TestPhotoServices services;
+  VxPointCloud* before = project.GetPointCloudContainer().AddCloud(0, "existing");
+  AddWallPhoto(services, 1, kFromA);
+  AddWallPhoto(services, 2, kFromB);
+  VxCalcHdPointCloud computation;
+  computation.SetComm(&comm);
+  computation.SetAddToProject(false);
+  computation.SetProject(&project);
+  EXPECT_EQ(computation.TransferClouds(), 0) << "nothing made yet";
+  ASSERT_EQ(computation.StartCalcThread(nullptr), 1);
+  computation.Wait();
+  EXPECT_EQ(project.GetPointCloudContainer().GetList().Count(), 1) << "the worker left the project's clouds alone";
+  ASSERT_EQ(computation.GetOwnClouds().GetList().Count(), 1);
+  const VxPointCloud* made = computation.GetOwnClouds().First();
+
+  EXPECT_EQ(computation.TransferClouds(), 1);
+  EXPECT_EQ(computation.GetOwnClouds().GetList().Count(), 0);
+  ASSERT_EQ(project.GetPointCloudContainer().GetList().Count(), 2);
+  EXPECT_EQ(project.GetPointCloudContainer().GetList().Last(), made);
+  EXPECT_NE(made->GetId(), before->GetId());
+  EXPECT_GT(made->Count(), 8000u);
+  EXPECT_EQ(computation.TransferClouds(), 0) << "moved once";
+}
+
 TEST_F(DenseCloud, OnePhotoGivesNoCloud) {
   TestPhotoServices services;
   AddWallPhoto(services, 1, kFromA);

@@ -244,6 +244,35 @@ TEST(VxPointCloudContainer, IdsDirtyAndObserverOfTheLastCloud) {
   EXPECT_EQ(box.GetList().Count(), 3);
 }
 
+TEST(VxPointCloudContainer, TakeCloudsMovesThemWithFreeIds) {
+  VxPointCloudContainer own, project;
+  project.AddCloud(0, "existing");
+  VxPointCloud* made = own.AddCloud(3, "Cloud 1");
+  Fill(*made, 3);
+  own.UpdateCenterAndBox(made);
+  modeltest::EventLog ownLog(&own.GetList());
+  modeltest::EventLog projectLog(&project.GetList());
+  const int dirty = project.GetDirty();
+
+  EXPECT_EQ(project.TakeClouds(own), 1);
+  EXPECT_EQ(own.GetList().Count(), 0);
+  ASSERT_EQ(project.GetList().Count(), 2);
+  EXPECT_EQ(project.GetList().Last(), made);
+  EXPECT_EQ(made->GetId(), 2u) << "id 1 is taken in the project";
+  EXPECT_EQ(project.Size(), 3u);
+  EXPECT_EQ(project.GetDirty(), dirty + 1);
+  EXPECT_TRUE(project.GetBoundingBox().IsValid()) << "the box took the cloud in";
+  EXPECT_FALSE(projectLog.kinds.empty()) << "the project's list tells its observers";
+  EXPECT_FALSE(ownLog.kinds.empty());
+  EXPECT_EQ(made->GetObserverCount(), 1) << "only the project's container observes it now";
+  projectLog.kinds.clear();
+  made->NotifyChanged(nullptr, nullptr);
+  EXPECT_EQ(projectLog.kinds, "1");
+
+  EXPECT_EQ(project.TakeClouds(own), 0) << "nothing left";
+  EXPECT_EQ(project.TakeClouds(project), 0);
+}
+
 TEST(VxPointCloudContainer, CloudFromObjectPoints) {
   VxManualClock clock;
   clock.SetWall(std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
