@@ -131,8 +131,8 @@ void CVEXAMETRIC10App::FillHostCommands(VxCommandTable& t) {
   t.On(36524, switched([] { VxLaunch::RunDlgAutoOrient(GetMeasureObject(), true); }),
        project(5, &VxLaunch::RunDlgAutoOrient));
   t.OnUnlocked(35609, &CVexaApp::OnExportCoo, &CVexaApp::OnUpdateExportCoo);
-  // What the dense point cloud does is not decided: shown, never enabled.
-  t.On(36508, [] {}, [](VxCmdUI& ui) { ui.Enable(false); });
+  t.On(36508, switched([] { VxLaunch::RunDlgHdCloud(GetMeasureObject()); }),
+       project(5, &VxLaunch::RunDlgHdCloud));
   t.On(36525, cloudDialog([](VxProject* p) { VxLaunch::DoDlgTriangulatePointCloud(p); }),
        project(0, &VxLaunch::DoDlgTriangulatePointCloud));
   t.On(36529, cloudDialog([](VxProject* p) { VxLaunch::DoDlgMeshOrthoPhoto(p, true); }),

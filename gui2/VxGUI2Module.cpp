@@ -2,6 +2,7 @@
 
 #include "gui2/bundle/VxBundleStrings.h"
 #include "gui2/orient/VxOrientStatTexts.h"
+#include "gui2/wizard/VxWizardStrings.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ std::vector<VxResourceString> Gui2Strings() {
   for (VxResourceString& string : VxBundleStrings()) strings.push_back(std::move(string));
   // The status texts of the orientations and the 3D transformation.
   for (VxResourceString& string : VxOrientStatStrings()) strings.push_back(std::move(string));
+  // The wizards' page and log texts.
+  for (VxResourceString& string : VxWizardStrings()) strings.push_back(std::move(string));
   return strings;
 }
 

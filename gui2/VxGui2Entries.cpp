@@ -1,11 +1,24 @@
 #include "gui2/VxGui2Entries.h"
 
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui2/VxGUI2Module.h"
 #include "gui2/check/CDlgFixVWS.h"
+#include "gui2/hdcloud/CDlgHdCloudWizzard.h"
+#include "mfcutil/resources/VxResourceModule.h"
+
+#include <QApplication>
 
 bool RunDlgFixImoUsingVWS(VxMeasureGUI* measure) {
   // Without the library's resource switch, as it has always run.
   CDlgFixVWS dialog(measure ? measure->GetProject() : nullptr);
   dialog.exec();
+  return true;
+}
+
+bool RunDlgHdCloud(VxMeasureGUI* measure) {
+  CResourceDll resources(VxGUI2Module());
+  CDlgHdCloudWizzard wizard(QApplication::activeWindow());
+  wizard.SetProject(measure ? measure->GetProject() : nullptr);
+  wizard.exec();
   return true;
 }

@@ -8,3 +8,8 @@ class VxMeasureGUI;
 // The forward-intersection check (CDlgFixVWS) on the measuring object's
 // project, modal; true whether it was accepted or cancelled.
 bool RunDlgFixImoUsingVWS(VxMeasureGUI* measure);
+
+// The dense point cloud wizard (CDlgHdCloudWizzard) on the measuring
+// object's project, modal, with the application's main window as parent;
+// it opens also when fewer than three photos are usable. True.
+bool RunDlgHdCloud(VxMeasureGUI* measure);

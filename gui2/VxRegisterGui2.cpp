@@ -12,4 +12,5 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) VxInitModule(VxGUI2Module());
   VXBundleAdjustGUI::SetDefaultEngineRunner(std::move(runner));
   VxLaunch::RunDlgFixImoUsingVWS.Set(&RunDlgFixImoUsingVWS);
+  VxLaunch::RunDlgHdCloud.Set(&RunDlgHdCloud);
 }

@@ -24,6 +24,7 @@
 #include "mfcutil/bars/CCoolBar.h"
 #include "mfcutil/labels/CStaticEx.h"
 #include "mfcutil/resources/VxResourceModule.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -110,6 +111,7 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   EXPECT_EQ(VxSystemEnviroment::GetRunningMode(), eVexaRunningModeStandalone);
   // The second GUI library registered itself: its texts, the check window.
   EXPECT_TRUE(VxLaunch::RunDlgFixImoUsingVWS.IsSet());
+  EXPECT_TRUE(VxLaunch::RunDlgHdCloud.IsSet());
   bool gui2Texts = false;
   for (const VxResourceModule* module : VxResourceModule::Started()) gui2Texts |= module->Name() == "VexaGUI2";
   EXPECT_TRUE(gui2Texts);
@@ -126,6 +128,7 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   VxLaunch::RunDlgAutoOrient.Set([=](VxMeasureGUI*, bool imos) { record(imos ? "auto with imos" : "auto"); return true; });
   VxLaunch::RunDlgAutoOrientDebug.Set([=] { record("auto debug"); return true; });
   VxLaunch::RunDlgAutoOrientTarget.Set([=](VxMeasureGUI*) { record("target"); return true; });
+  VxLaunch::RunDlgHdCloud.Set([=](VxMeasureGUI*) { record("dense cloud"); return true; });
   VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) { record("triangulate"); return 1; });
   VxLaunch::DoDlgMeshOrthoPhoto.Set([=](VxProject*, bool) -> VxOrthoPhoto* { record("ortho"); return nullptr; });
   VxLaunch::DoDlgMeshVolume.Set([=](VxProject*) { record("volume"); return 1; });
@@ -150,6 +153,7 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
       {36515, {}, "completion"},     {36521, {}, "new system"},   {36522, {}, "auto"},
       {36522, {false, true, false}, "auto debug"},                {36523, {}, "target"},
       {36524, {}, "auto with imos"}, {36525, {}, "triangulate"},  {36529, {}, "ortho"},
+      {36508, {}, "dense cloud"},
       {36530, {}, "volume"},         {36531, {}, "simplify"},
   };
   for (const auto& c : cases) {
@@ -171,7 +175,7 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   // A command whose window is not there stays disabled.
   VxLaunch::RunOrientMeasure.Reset();
   EXPECT_FALSE(app.Router().QueryState(36507).enabled);
-  // The dense point cloud is never enabled.
+  VxLaunch::RunDlgHdCloud.Reset();
   EXPECT_FALSE(app.Router().QueryState(36508).enabled);
   // Under the GUI lock only new, open, printer setup and the exports stay.
   {
@@ -187,6 +191,20 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     for (unsigned id : {57600u, 57601u, 57606u})
       EXPECT_TRUE(app.Router().QueryState(id).enabled) << id;
   }
+}
+
+TEST_F(Vx10Shell, DensePointCloudOpensItsWizardOnTheProject) {
+  CVEXAMETRIC10App& app = Start();
+  EXPECT_FALSE(app.Router().QueryState(36508).enabled) << "no project";
+  app.OnFileNew();
+  ASSERT_TRUE(app.Router().QueryState(36508).enabled);
+  QString title;
+  VxAnswerNextModal([&title](QWidget* dialog) {
+    title = dialog->windowTitle();
+    dialog->close();
+  });
+  app.Router().Dispatch(36508);
+  EXPECT_EQ(title, "Hochdichte Punktwolke erzeugen");
 }
 
 TEST_F(Vx10Shell, TheSampleOpensInTheProjectWindow) {

@@ -108,7 +108,7 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {35523, "PointMeasure", O::Program},
     // The orientation program.
     {36507, "OrientMeasure", O::Program},
-    {36508, "DensePointCloud", O::Program, "Was die hochdichte Punktwolke tun soll, ist nicht festgelegt: immer gesperrt"},
+    {36508, "DensePointCloud", O::Program},
     {36509, "GlobalOrientation", O::Program},
     {36514, "EditCameraFile", O::Program},
     {36515, "SupplementaryMeasure", O::Program},

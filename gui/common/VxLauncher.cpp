@@ -67,6 +67,7 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"RunDlgAutoOrientTargetCmdLine", "Automatische Orientierung über signalisierte Punkte (Befehlszeile)"},
       {"RunDlgAutoOrientCmdLine", "Automatische Orientierung (Befehlszeile)"},
       {"RunDlgFixImoUsingVWS", "Objektpunkte des Projekts überprüfen"},
+      {"RunDlgHdCloud", "Hochdichte Punktwolke erzeugen"},
       {"RunDlgErgMessModeless", "Ergänzungsmessung"},
       {"RunDlgEditCameraModal", "Kameradatei editieren"},
       {"RunGlobalOrientation", "Globale Orientierung"},

@@ -45,6 +45,7 @@ VxLauncher<bool(VxMeasureGUI*)> RunDlgAutoOrientTarget("RunDlgAutoOrientTarget")
 VxLauncher<bool(VxMeasureGUI*, const QString& coordinateFile, bool calibrateCamera)> RunDlgAutoOrientTargetCmdLine("RunDlgAutoOrientTargetCmdLine");
 VxLauncher<bool(VxMeasureGUI*, const VxAutoOrientCmdLineParam&)> RunDlgAutoOrientCmdLine("RunDlgAutoOrientCmdLine");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgFixImoUsingVWS("RunDlgFixImoUsingVWS");
+VxLauncher<bool(VxMeasureGUI*)> RunDlgHdCloud("RunDlgHdCloud");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgErgMessModeless("RunDlgErgMessModeless");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgEditCameraModal("RunDlgEditCameraModal");
 VxLauncher<bool(VxProject*)> RunGlobalOrientation("RunGlobalOrientation");

@@ -143,6 +143,8 @@ extern VxLauncher<bool(VxMeasureGUI*, const QString& coordinateFile, bool calibr
 // "not available" line in its log.
 extern VxLauncher<bool(VxMeasureGUI*, const VxAutoOrientCmdLineParam&)> RunDlgAutoOrientCmdLine;
 extern VxLauncher<bool(VxMeasureGUI*)> RunDlgFixImoUsingVWS;
+// The dense point cloud wizard on the measuring object's project.
+extern VxLauncher<bool(VxMeasureGUI*)> RunDlgHdCloud;
 extern VxLauncher<bool(VxMeasureGUI*)> RunDlgErgMessModeless;
 extern VxLauncher<bool(VxMeasureGUI*)> RunDlgEditCameraModal;
 // The global orientation of a project (the bundle GUI).
