@@ -128,13 +128,14 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   VxLaunch::RunDlgAutoOrient.Set([=](VxMeasureGUI*, bool imos) { record(imos ? "auto with imos" : "auto"); return true; });
   VxLaunch::RunDlgAutoOrientDebug.Set([=] { record("auto debug"); return true; });
   VxLaunch::RunDlgAutoOrientTarget.Set([=](VxMeasureGUI*) { record("target"); return true; });
-  VxLaunch::RunDlgHdCloud.Set([=](VxMeasureGUI*) { record("dense cloud"); return true; });
   VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) { record("triangulate"); return 1; });
   VxLaunch::DoDlgMeshOrthoPhoto.Set([=](VxProject*, bool) -> VxOrthoPhoto* { record("ortho"); return nullptr; });
   VxLaunch::DoDlgMeshVolume.Set([=](VxProject*) { record("volume"); return 1; });
   VxLaunch::DoDlgSimplifyMesh.Set([=](VxProject*) { record("simplify"); return 1; });
 
   CVEXAMETRIC10App& app = Start();
+  // The start filled it with the library's wizard.
+  VxLaunch::RunDlgHdCloud.Set([=](VxMeasureGUI*) { record("dense cloud"); return true; });
   app.OnFileNew();
   ASSERT_TRUE(app.TakeVxProject(0));
   VxProject* project = CVexaAppBaseStatic::GetCurrentVexaProject();
