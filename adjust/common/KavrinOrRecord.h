@@ -19,27 +19,27 @@ struct KavrinOrRecord {
   // of the camera being calibrated) or the distance's name ("10012"). Twelve
   // raw bytes, which may include zero bytes; name[12] is always 0.
   char name[13] = {};
-  int16_t kind = 0;             // 12: 1 photo, 2 distance
-  int32_t record = 0;           // 14: record number
-  int32_t resultIndex = 0;      // 18: -1 from the writer; result-file index later
-  int16_t updateMark = 0;       // 22: 0 from the writer; engine update stamp
-  int16_t camera = 0;           // 24: photo: camera index (1); distance: type
+  int16_t kind = 0;         // 12: 1 photo, 2 distance
+  int32_t record = 0;       // 14: record number
+  int32_t resultIndex = 0;  // 18: -1 from the writer; result-file index later
+  int16_t updateMark = 0;   // 22: 0 from the writer; engine update stamp
+  int16_t camera = 0;       // 24: photo: camera index (1); distance: type
 
   // Photo fields (kind 1; every kind other than 2 uses this layout).
-  double r0 = 0.0;              // 26: radius of zero radial distortion
-  double c = 0.0;               // 34: principal distance
-  double x0[3] = {};            // 42, 50, 58: projection centre
-  double angles[3] = {};        // 66, 74, 82: radians
-  double m[9] = {};             // 90: rotation matrix, column by column
-  double d[9] = {};             // 162: derivative of m by the second angle
+  double r0 = 0.0;        // 26: radius of zero radial distortion
+  double c = 0.0;         // 34: principal distance
+  double x0[3] = {};      // 42, 50, 58: projection centre
+  double angles[3] = {};  // 66, 74, 82: radians
+  double m[9] = {};       // 90: rotation matrix, column by column
+  double d[9] = {};       // 162: derivative of m by the second angle
 
   // Distance fields (kind 2).
-  char end1[13] = {};           // 26: first end point name (12 bytes)
-  char end2[13] = {};           // 38: second end point name (12 bytes)
-  int32_t param1 = 0;           // 50: 3 * k1 - 1
-  int32_t param2 = 0;           // 54: 3 * k2 - 1
-  double observed = 0.0;        // 58: observed value
-  double sigma = 0.0;           // 66: standard deviation
+  char end1[13] = {};     // 26: first end point name (12 bytes)
+  char end2[13] = {};     // 38: second end point name (12 bytes)
+  int32_t param1 = 0;     // 50: 3 * k1 - 1
+  int32_t param2 = 0;     // 54: 3 * k2 - 1
+  double observed = 0.0;  // 58: observed value
+  double sigma = 0.0;     // 66: standard deviation
 };
 
 // Writes the record into 234 bytes: zeroes them, then sets the fields of the

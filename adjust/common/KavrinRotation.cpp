@@ -66,15 +66,15 @@ void KavrinRotationMatrix(double omega, double phi, double kappa, double m[9]) {
   const double so = std::sin(omega), co = std::cos(omega);
   const double sp = std::sin(phi), cp = std::cos(phi);
   const double sk = std::sin(kappa), ck = std::cos(kappa);
-  m[0] = cp * ck;                  // r11
-  m[1] = -cp * sk;                 // r21
-  m[2] = sp;                       // r31
-  m[3] = co * sk + so * sp * ck;   // r12
-  m[4] = co * ck - so * sp * sk;   // r22
-  m[5] = -so * cp;                 // r32
-  m[6] = so * sk - co * sp * ck;   // r13
-  m[7] = so * ck + co * sp * sk;   // r23
-  m[8] = co * cp;                  // r33
+  m[0] = cp * ck;                 // r11
+  m[1] = -cp * sk;                // r21
+  m[2] = sp;                      // r31
+  m[3] = co * sk + so * sp * ck;  // r12
+  m[4] = co * ck - so * sp * sk;  // r22
+  m[5] = -so * cp;                // r32
+  m[6] = so * sk - co * sp * ck;  // r13
+  m[7] = so * ck + co * sp * sk;  // r23
+  m[8] = co * cp;                 // r33
 }
 
 void KavrinDerivatives(const double* m, int ldm, double omega, double phi, double kappa, double* d, int ldd) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <locale.h>
 #include <random>
 #include <string>
 
@@ -98,9 +98,10 @@ TEST(KavrinFormat, GeneralAlwaysHasADecimalPoint) {
     double v;
     const char* want;
   } cases[] = {
-      {1.0, "1."},        {2.0, "2."},         {0.015, "0.015"},     {1e-05, "1.e-05"},
-      {0.005, "0.005"},   {1234567.0, "1.23457e+06"}, {1e6, "1.e+06"}, {100000.0, "100000."},
-      {-3.0, "-3."},      {0.0, "0."},         {2.5e-7, "2.5e-07"},  {0.1, "0.1"},
+      {1.0, "1."},       {2.0, "2."},           {0.015, "0.015"},
+      {1e-05, "1.e-05"}, {0.005, "0.005"},      {1234567.0, "1.23457e+06"},
+      {1e6, "1.e+06"},   {100000.0, "100000."}, {-3.0, "-3."},
+      {0.0, "0."},       {2.5e-7, "2.5e-07"},   {0.1, "0.1"},
   };
   for (const Case& c : cases) EXPECT_EQ(General(c.v), c.want) << c.v;
   EXPECT_EQ(General(std::numeric_limits<double>::quiet_NaN()), "refused");

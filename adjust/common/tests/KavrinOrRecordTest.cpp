@@ -22,31 +22,29 @@ std::vector<unsigned char> Image(std::initializer_list<Bytes> fields) {
   return out;
 }
 
-std::vector<unsigned char> Text(const char* s, size_t n) {
-  return std::vector<unsigned char>(s, s + n);
-}
+std::vector<unsigned char> Text(const char* s, size_t n) { return std::vector<unsigned char>(s, s + n); }
 
 // A photo of the calibrated camera, typed from the record layout.
 std::vector<unsigned char> PhotoImage() {
   return Image({
       {0, Text("Cal      101", 12)},
-      {12, {0x01, 0x00}},                                       // kind 1
-      {14, {0x07, 0x00, 0x00, 0x00}},                           // record 7
-      {18, {0xff, 0xff, 0xff, 0xff}},                           // -1
-      {22, {0xfd, 0xff}},                                       // mark -3
-      {24, {0x01, 0x00}},                                       // camera 1
-      {26, {0, 0, 0, 0, 0, 0, 0x2c, 0x40}},                     // r0 14.0
-      {34, {0, 0, 0, 0, 0, 0, 0x49, 0x40}},                     // c 50.0
-      {42, {0, 0, 0, 0, 0, 0, 0xf8, 0x3f}},                     // X0 1.5
-      {50, {0, 0, 0, 0, 0, 0, 0x00, 0xc0}},                     // Y0 -2.0
-      {58, {0, 0, 0, 0, 0, 0x10, 0x59, 0x40}},                  // Z0 100.25
-      {66, {0, 0, 0, 0, 0, 0, 0xe0, 0x3f}},                     // angle 1 0.5
-      {74, {0, 0, 0, 0, 0, 0, 0xd0, 0xbf}},                     // angle 2 -0.25
-      {82, {0, 0, 0, 0, 0, 0, 0x08, 0x40}},                     // angle 3 3.0
-      {90, {0, 0, 0, 0, 0, 0, 0xf0, 0x3f}},                     // R0 1.0
-      {90 + 2 * 8, {0, 0, 0, 0, 0, 0, 0xf0, 0xbf}},             // R2 -1.0
-      {90 + 8 * 8, {0, 0, 0, 0, 0, 0, 0xc0, 0x3f}},             // R8 0.125
-      {162, {0, 0, 0, 0, 0, 0, 0xe0, 0x3f}},                    // D0 0.5
+      {12, {0x01, 0x00}},                                               // kind 1
+      {14, {0x07, 0x00, 0x00, 0x00}},                                   // record 7
+      {18, {0xff, 0xff, 0xff, 0xff}},                                   // -1
+      {22, {0xfd, 0xff}},                                               // mark -3
+      {24, {0x01, 0x00}},                                               // camera 1
+      {26, {0, 0, 0, 0, 0, 0, 0x2c, 0x40}},                             // r0 14.0
+      {34, {0, 0, 0, 0, 0, 0, 0x49, 0x40}},                             // c 50.0
+      {42, {0, 0, 0, 0, 0, 0, 0xf8, 0x3f}},                             // X0 1.5
+      {50, {0, 0, 0, 0, 0, 0, 0x00, 0xc0}},                             // Y0 -2.0
+      {58, {0, 0, 0, 0, 0, 0x10, 0x59, 0x40}},                          // Z0 100.25
+      {66, {0, 0, 0, 0, 0, 0, 0xe0, 0x3f}},                             // angle 1 0.5
+      {74, {0, 0, 0, 0, 0, 0, 0xd0, 0xbf}},                             // angle 2 -0.25
+      {82, {0, 0, 0, 0, 0, 0, 0x08, 0x40}},                             // angle 3 3.0
+      {90, {0, 0, 0, 0, 0, 0, 0xf0, 0x3f}},                             // R0 1.0
+      {90 + 2 * 8, {0, 0, 0, 0, 0, 0, 0xf0, 0xbf}},                     // R2 -1.0
+      {90 + 8 * 8, {0, 0, 0, 0, 0, 0, 0xc0, 0x3f}},                     // R8 0.125
+      {162, {0, 0, 0, 0, 0, 0, 0xe0, 0x3f}},                            // D0 0.5
       {162 + 8 * 8, {0x71, 0x3d, 0x0a, 0xd7, 0xa3, 0xb0, 0x28, 0x40}},  // D8 12.345
   });
 }
@@ -78,17 +76,17 @@ KavrinOrRecord PhotoRecord() {
 // The first distance after 12 photos, between points 5 and 9.
 std::vector<unsigned char> DistanceImage() {
   return Image({
-      {0, Text("10012", 5)},                                    // zero bytes follow
-      {12, {0x02, 0x00}},                                       // kind 2
-      {14, {0x0d, 0x00, 0x00, 0x00}},                           // record 13
+      {0, Text("10012", 5)},           // zero bytes follow
+      {12, {0x02, 0x00}},              // kind 2
+      {14, {0x0d, 0x00, 0x00, 0x00}},  // record 13
       {18, {0xff, 0xff, 0xff, 0xff}},
-      {24, {0x7b, 0x00}},                                       // type 123
+      {24, {0x7b, 0x00}},  // type 123
       {26, Text("           5", 12)},
       {38, Text("           9", 12)},
-      {50, {0x02, 0x00, 0x00, 0x00}},                           // 3*1-1
-      {54, {0x05, 0x00, 0x00, 0x00}},                           // 3*2-1
-      {58, {0x71, 0x3d, 0x0a, 0xd7, 0xa3, 0xb0, 0x28, 0x40}},   // 12.345
-      {66, {0xfc, 0xa9, 0xf1, 0xd2, 0x4d, 0x62, 0x60, 0x3f}},   // 0.002
+      {50, {0x02, 0x00, 0x00, 0x00}},                          // 3*1-1
+      {54, {0x05, 0x00, 0x00, 0x00}},                          // 3*2-1
+      {58, {0x71, 0x3d, 0x0a, 0xd7, 0xa3, 0xb0, 0x28, 0x40}},  // 12.345
+      {66, {0xfc, 0xa9, 0xf1, 0xd2, 0x4d, 0x62, 0x60, 0x3f}},  // 0.002
   });
 }
 

@@ -89,12 +89,12 @@ TEST(KavrinRotation, AnglesOutsideTheRangeComeBackNormalised) {
 
 TEST(KavrinRotation, VerticalAxisKeepsTheMatrix) {
   const struct {
-    double omega, kappa;        // the angles the matrix is built from
-    double omegaIn, kappaIn;    // the angles the caller held before
+    double omega, kappa;      // the angles the matrix is built from
+    double omegaIn, kappaIn;  // the angles the caller held before
   } cases[] = {
-      {0.3, 0.4, 0.3, 0.4},     {0.3, -0.4, 0.25, -0.5}, {-2.0, 1.5, -1.9, 1.4}, {2.5, 2.5, -2.5, 1.0},
-      {-0.7, -0.2, 0.0, 0.0},   {1.0, -3.0, 3.0, -1.0},  {0.0, 0.0, 0.5, -0.5},  {3.1, -3.1, -3.0, 3.0},
-      {0.1, 0.2, 6.0, -6.5},
+      {0.3, 0.4, 0.3, 0.4},  {0.3, -0.4, 0.25, -0.5}, {-2.0, 1.5, -1.9, 1.4},
+      {2.5, 2.5, -2.5, 1.0}, {-0.7, -0.2, 0.0, 0.0},  {1.0, -3.0, 3.0, -1.0},
+      {0.0, 0.0, 0.5, -0.5}, {3.1, -3.1, -3.0, 3.0},  {0.1, 0.2, 6.0, -6.5},
   };
   for (double phi : {kPi / 2.0, -kPi / 2.0}) {
     for (const auto& c : cases) {
@@ -142,7 +142,7 @@ TEST(KavrinRotation, ResultAnglesRebuildTheMatrix) {
 }
 
 TEST(KavrinRotation, ProjectAnglesSurviveTheWholeChain) {
-  const double gons[][3] = {{0, 0, 0}, {12.5, -30.25, 181.0}, {-95.0, 60.0, -250.0}, {150.0, 399.0, 10.0},
+  const double gons[][3] = {{0, 0, 0},          {12.5, -30.25, 181.0}, {-95.0, 60.0, -250.0}, {150.0, 399.0, 10.0},
                             {-3.0, 99.9, 33.0}, {380.0, -120.0, 200.0}};
   for (const auto& g : gons) {
     SCOPED_TRACE(testing::Message() << g[0] << " " << g[1] << " " << g[2]);
@@ -185,8 +185,7 @@ TEST(KavrinRotation, DerivativesAreTheSlopeInPhi) {
           for (int i = 0; i < 3; ++i) md[4 * j + i] = M(m, i, j);
         KavrinDerivatives(md, 4, o, p, k, d, 5);
         for (int j = 0; j < 3; ++j)
-          for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(d[5 * j + i], (M(mp, i, j) - M(mm, i, j)) / 2e-6, 1e-8) << i << j;
+          for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[5 * j + i], (M(mp, i, j) - M(mm, i, j)) / 2e-6, 1e-8) << i << j;
       }
     }
   }
