@@ -21,7 +21,9 @@ constexpr int kNameLength = 12;
 class Payload {
  public:
   void Name(std::string_view name) {
-    for (int i = 0; i < kNameLength; ++i) bytes_.push_back(i < static_cast<int>(name.size()) ? static_cast<std::uint8_t>(name[static_cast<std::size_t>(i)]) : ' ');
+    for (int i = 0; i < kNameLength; ++i)
+      bytes_.push_back(i < static_cast<int>(name.size()) ? static_cast<std::uint8_t>(name[static_cast<std::size_t>(i)])
+                                                         : ' ');
   }
   void Byte(std::uint8_t b) { bytes_.push_back(b); }
   void I16(std::int16_t v) { Le(static_cast<std::uint16_t>(v), 2); }
@@ -158,8 +160,8 @@ std::int32_t KavrinAdjWritePhoto(RunContext& ctx, std::string_view name, std::in
   return Append(ctx, kAdjPhoto, p);
 }
 
-std::int32_t KavrinAdjWriteDistance(RunContext& ctx, std::int16_t kind, std::string_view first,
-                                    std::string_view second, double observed, double residual) {
+std::int32_t KavrinAdjWriteDistance(RunContext& ctx, std::int16_t kind, std::string_view first, std::string_view second,
+                                    double observed, double residual) {
   Payload p;
   p.I16(kind);
   p.Name(first);
@@ -172,8 +174,8 @@ std::int32_t KavrinAdjWriteDistance(RunContext& ctx, std::int16_t kind, std::str
   return Append(ctx, kAdjDistance, p);
 }
 
-std::int32_t KavrinAdjWriteSummary(RunContext& ctx, std::int32_t passes, std::int32_t unknowns,
-                                   std::int32_t redundancy, double sigma0, double ml, const double rms[6]) {
+std::int32_t KavrinAdjWriteSummary(RunContext& ctx, std::int32_t passes, std::int32_t unknowns, std::int32_t redundancy,
+                                   double sigma0, double ml, const double rms[6]) {
   Payload p;
   p.I32(passes);
   p.I32(unknowns);
@@ -184,8 +186,8 @@ std::int32_t KavrinAdjWriteSummary(RunContext& ctx, std::int32_t passes, std::in
   return Append(ctx, kAdjSummary, p);
 }
 
-std::int32_t KavrinAdjWriteCamera(RunContext& ctx, double calk, double calh, double calr, double /*cala*/,
-                                  double c, const double state[5], const double sigma[5], double r0,
+std::int32_t KavrinAdjWriteCamera(RunContext& ctx, double calk, double calh, double calr, double /*cala*/, double c,
+                                  const double state[5], const double sigma[5], double r0,
                                   const double correlation[25]) {
   double values[5] = {}, sig[5] = {}, corr[25] = {};
   double estimatedC = 0.0;
@@ -233,7 +235,8 @@ bool ReadAdjFile(const std::string& path, AdjResult& result, std::string* error)
   const std::int32_t magic = I32(bytes.data() + 80);
   if (magic != kAdjMagic) {
     char text[64];
-    std::snprintf(text, sizeof text, " (%08x, expected %08x)", static_cast<unsigned>(magic), static_cast<unsigned>(kAdjMagic));
+    std::snprintf(text, sizeof text, " (%08x, expected %08x)", static_cast<unsigned>(magic),
+                  static_cast<unsigned>(kAdjMagic));
     return Fail(error, "wrong magic in " + path + text);
   }
   int summaries = 0;
@@ -260,7 +263,8 @@ bool ReadAdjFile(const std::string& path, AdjResult& result, std::string* error)
         break;
       }
       case kAdjImageObs: {
-        if (result.points.empty()) return Fail(error, "image observation before any point at byte " + std::to_string(at));
+        if (result.points.empty())
+          return Fail(error, "image observation before any point at byte " + std::to_string(at));
         AdjImageObs o;
         o.photo = Name(p);
         F64s(p + 14, o.measured, 2);

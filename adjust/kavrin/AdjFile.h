@@ -59,10 +59,10 @@ std::int32_t KavrinAdjWriteImageObs(RunContext& ctx, std::string_view photoName,
                                     const double residuals[2], const double redundancy[2]);
 std::int32_t KavrinAdjWritePhoto(RunContext& ctx, std::string_view name, std::int16_t number, double c,
                                  const double x0[3], const double angles[3], const double m[9]);
-std::int32_t KavrinAdjWriteDistance(RunContext& ctx, std::int16_t kind, std::string_view first,
-                                    std::string_view second, double observed, double residual);
-std::int32_t KavrinAdjWriteSummary(RunContext& ctx, std::int32_t passes, std::int32_t unknowns,
-                                   std::int32_t redundancy, double sigma0, double ml, const double rms[6]);
+std::int32_t KavrinAdjWriteDistance(RunContext& ctx, std::int16_t kind, std::string_view first, std::string_view second,
+                                    double observed, double residual);
+std::int32_t KavrinAdjWriteSummary(RunContext& ctx, std::int32_t passes, std::int32_t unknowns, std::int32_t redundancy,
+                                   double sigma0, double ml, const double rms[6]);
 // The camera record: CALK, CALH, CALR decide which slots the values take
 // (c in slot 1 when estimated, then xh, yh, then K1, K2); CALA is accepted
 // and not used. state holds c, xh, yh, K1, K2; sigma the packed standard

@@ -29,7 +29,9 @@ inline double Cols(double* s, std::int32_t c1, std::int32_t c2) {
          SchreiberAt(s, 3, c1) * SchreiberAt(s, 3, c2);
 }
 
-double& Border(RunContext& ctx, std::int32_t i, std::int32_t j) { return At(ctx.iter.border.data(), ctx.iter.nr, i, j); }
+double& Border(RunContext& ctx, std::int32_t i, std::int32_t j) {
+  return At(ctx.iter.border.data(), ctx.iter.nr, i, j);
+}
 
 std::int32_t BandCount(const RunContext& ctx) { return ctx.iter.layout.nb * ctx.iter.band; }
 std::int32_t BorderCount(const RunContext& ctx) { return ctx.iter.layout.nb * ctx.iter.nr; }
@@ -419,7 +421,8 @@ KavrinPointView KavrinCurrentPoint(RunContext& ctx) {
   KavrinPointView v;
   v.n = in.observationCount;
   it.groups.resize(static_cast<std::size_t>(std::max(v.n, 1)));
-  for (std::int32_t k = 1; k <= v.n; ++k) it.groups[static_cast<std::size_t>(k - 1)] = in.slots[static_cast<std::size_t>(k - 1)].record;
+  for (std::int32_t k = 1; k <= v.n; ++k)
+    it.groups[static_cast<std::size_t>(k - 1)] = in.slots[static_cast<std::size_t>(k - 1)].record;
   v.a = in.errorEquations.data();
   v.lda = static_cast<std::int32_t>(2 * in.slots.size());
   v.group = it.groups.data();

@@ -16,14 +16,14 @@ namespace kavrin {
 
 // The current point as the assembly sees it.
 struct KavrinPointView {
-  const double* a = nullptr;           // error equations, column by column
-  std::int32_t lda = 0;                // their leading dimension
-  std::int32_t n = 0;                  // observations (rows 2k − 1, 2k)
-  const std::int32_t* group = nullptr; // record number of each observation
+  const double* a = nullptr;             // error equations, column by column
+  std::int32_t lda = 0;                  // their leading dimension
+  std::int32_t n = 0;                    // observations (rows 2k − 1, 2k)
+  const std::int32_t* group = nullptr;   // record number of each observation
   const std::int32_t* camera = nullptr;  // > 0 calibrated camera, 0 photo, −1 not a photo
   bool borderPoint = false;
-  std::int32_t borderPosition = 0;     // border columns position + 1 … + 3
-  std::string_view name;               // 12 characters
+  std::int32_t borderPosition = 0;  // border columns position + 1 … + 3
+  std::string_view name;            // 12 characters
 };
 
 // Element (p, column) of the Schreiber block (3 rows, column by column).
@@ -31,9 +31,7 @@ inline double& SchreiberAt(double* s, std::int32_t p, std::int32_t column) {
   return s[static_cast<std::size_t>(column - 1) * 3 + static_cast<std::size_t>(p - 1)];
 }
 // The Schreiber column of border index n (2 … NR).
-inline std::int32_t SchreiberBorderColumn(const RunContext& ctx, std::int32_t n) {
-  return ctx.iter.rhsColumn + n + 2;
-}
+inline std::int32_t SchreiberBorderColumn(const RunContext& ctx, std::int32_t n) { return ctx.iter.rhsColumn + n + 2; }
 
 // Band blocks: zeroes every block on the scratch units and makes blocks 1
 // and 2 resident (start of a pass).

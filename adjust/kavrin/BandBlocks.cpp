@@ -10,9 +10,7 @@ namespace kavrin {
 
 namespace {
 
-inline double& At(double* a, int ld, int i, int j) {
-  return a[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)];
-}
+inline double& At(double* a, int ld, int i, int j) { return a[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)]; }
 
 // Number of earlier (or later) blocks whose band rows reach into a block.
 int Reach(int nb, int bw) { return std::max(1, (bw - 1 + nb - 1) / nb); }
@@ -33,8 +31,8 @@ void CopySlot(KavrinBandSlots& s, int from, int to, int bandCount, int borderCou
   s.borderRecord[to] = s.borderRecord[from];
 }
 
-bool Load(KavrinBandSlots& s, int slot, int record, int bandCount, int borderCount,
-          KavrinBlockFile& band, KavrinBlockFile& border) {
+bool Load(KavrinBandSlots& s, int slot, int record, int bandCount, int borderCount, KavrinBlockFile& band,
+          KavrinBlockFile& border) {
   s.bandRecord[slot] = s.borderRecord[slot] = 0;
   if (!band.Read(record, s.band[slot], bandCount)) return false;
   if (!border.Read(record, s.border[slot], borderCount)) return false;
@@ -43,8 +41,8 @@ bool Load(KavrinBandSlots& s, int slot, int record, int bandCount, int borderCou
 }
 
 // Makes block `record` the content of slot 0, from slot 1 or from the files.
-bool MakeCurrent(KavrinBandSlots& s, int record, int bandCount, int borderCount,
-                 KavrinBlockFile& band, KavrinBlockFile& border) {
+bool MakeCurrent(KavrinBandSlots& s, int record, int bandCount, int borderCount, KavrinBlockFile& band,
+                 KavrinBlockFile& border) {
   if (Holds(s, 0, record)) return true;
   if (Holds(s, 1, record)) {
     CopySlot(s, 1, 0, bandCount, borderCount);
@@ -62,9 +60,8 @@ std::unique_ptr<double[]> Work(size_t count) {
 
 int KavrinBlockCount(int n, int nb) { return n <= 0 || nb <= 0 ? 0 : (n - 1) / nb + 1; }
 
-KavrinBandStatus KavrinBandFactor(KavrinBandSlots& s, int nb, int bw, int nr, int n,
-                                  KavrinBlockFile& band, KavrinBlockFile& border,
-                                  KavrinRootFault& fault) {
+KavrinBandStatus KavrinBandFactor(KavrinBandSlots& s, int nb, int bw, int nr, int n, KavrinBlockFile& band,
+                                  KavrinBlockFile& border, KavrinRootFault& fault) {
   const int nblk = KavrinBlockCount(n, nb);
   const int reach = Reach(nb, bw);
   const int bandCount = nb * bw;
@@ -90,8 +87,8 @@ KavrinBandStatus KavrinBandFactor(KavrinBandSlots& s, int nb, int bw, int nr, in
   return KavrinBandStatus::Done;
 }
 
-KavrinBandStatus KavrinBandBackSubstitute(KavrinBandSlots& s, int nb, int bw, int nr, int n,
-                                          KavrinBlockFile& band, KavrinBlockFile& border) {
+KavrinBandStatus KavrinBandBackSubstitute(KavrinBandSlots& s, int nb, int bw, int nr, int n, KavrinBlockFile& band,
+                                          KavrinBlockFile& border) {
   const int nblk = KavrinBlockCount(n, nb);
   const int reach = Reach(nb, bw);
   const int bandCount = nb * bw;
@@ -104,8 +101,7 @@ KavrinBandStatus KavrinBandBackSubstitute(KavrinBandSlots& s, int nb, int bw, in
     s.borderRecord[0] = 0;
     double* x = s.border[0];
     for (int q = b + 1; q <= std::min(nblk, b + reach); ++q) {
-      if (!Holds(s, 1, q) && !Load(s, 1, q, bandCount, borderCount, band, border))
-        return KavrinBandStatus::Stopped;
+      if (!Holds(s, 1, q) && !Load(s, 1, q, bandCount, borderCount, band, border)) return KavrinBandStatus::Stopped;
       const int laterRows = std::min(nb, n - (q - 1) * nb);
       KavrinBandBackUpdate(x, s.border[1], s.band[0], nb, bw, q - b, laterRows);
     }
@@ -139,8 +135,7 @@ int BOCONV(int nb, int bw, int n, int nblk, KavrinBlockFile& band) {
   return 0;
 }
 
-int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlockFile& band,
-                      KavrinBlockFile& border) {
+int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlockFile& band, KavrinBlockFile& border) {
   const int bw = w - nb;
   const int nu = nr - 1;  // border unknowns
   const int nblk = KavrinBlockCount(n, nb);
@@ -155,8 +150,7 @@ int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlo
 
   for (int b = nblk; b >= 1; --b) {
     const int base = (b - 1) * nb;
-    if (!band.Read(b, cur.get(), static_cast<int>(nbw)) ||
-        !border.Read(b, curB.get(), static_cast<int>(nbr)))
+    if (!band.Read(b, cur.get(), static_cast<int>(nbw)) || !border.Read(b, curB.get(), static_cast<int>(nbr)))
       return kKavrinTransferFailed;
 
     // T = inverse of the triangular diagonal block.
@@ -184,8 +178,7 @@ int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlo
     const int laterEnd = b * nb + lc;  // last global column of the later range
     for (int q = b + 1; q <= nblk && (q - 1) * nb < laterEnd; ++q) {
       const int qbase = (q - 1) * nb;
-      if (!band.Read(q, lat.get(), static_cast<int>(nbw)) ||
-          !border.Read(q, latB.get(), static_cast<int>(nbr)))
+      if (!band.Read(q, lat.get(), static_cast<int>(nbw)) || !border.Read(q, latB.get(), static_cast<int>(nbr)))
         return kKavrinTransferFailed;
       const int rmax = std::min(nb, laterEnd - qbase);
       const int cmax = laterEnd - qbase;
@@ -231,8 +224,7 @@ int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlo
     KavrinCopyMatrix(t.get(), nb, nb, nb, cur.get(), nb);
     if (lc > 0) KavrinCopyMatrix(acc1.get(), nb, nb, lc, cur.get() + static_cast<size_t>(nb) * nb, nb);
     if (nu > 0) KavrinCopyMatrix(acc2.get(), nb, nb, nu, curB.get() + nb, nb);
-    if (!band.Write(b, cur.get(), static_cast<int>(nbw)) ||
-        !border.Write(b, curB.get(), static_cast<int>(nbr)))
+    if (!band.Write(b, cur.get(), static_cast<int>(nbw)) || !border.Write(b, curB.get(), static_cast<int>(nbr)))
       return kKavrinTransferFailed;
   }
   return 0;

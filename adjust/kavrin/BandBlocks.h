@@ -11,7 +11,6 @@
 
 namespace kavrin {
 
-
 // One random-access file of float64 records, numbered from 1.
 class KavrinBlockFile {
  public:
@@ -45,18 +44,17 @@ int KavrinBlockCount(int n, int nb);
 
 // Blocked factorisation N = R^T R of the whole band with forward substitution
 // Y = R^-T B of all border columns; both files hold the results afterwards.
-KavrinBandStatus KavrinBandFactor(KavrinBandSlots& slots, int nb, int bw, int nr, int n,
-                                  KavrinBlockFile& band, KavrinBlockFile& border,
-                                  KavrinRootFault& fault);
+KavrinBandStatus KavrinBandFactor(KavrinBandSlots& slots, int nb, int bw, int nr, int n, KavrinBlockFile& band,
+                                  KavrinBlockFile& border, KavrinRootFault& fault);
 
 // Back substitution R x = y over all blocks, last block first; y is column 1
 // of the border records, which holds x afterwards. The blocks are read afresh
 // from the files (the border solution rewrites them after the factorisation).
-KavrinBandStatus KavrinBandBackSubstitute(KavrinBandSlots& slots, int nb, int bw, int nr, int n,
-                                          KavrinBlockFile& band, KavrinBlockFile& border);
+KavrinBandStatus KavrinBandBackSubstitute(KavrinBandSlots& slots, int nb, int bw, int nr, int n, KavrinBlockFile& band,
+                                          KavrinBlockFile& border);
 
 // Results of BOCONV and KavrinBandInverse besides 0 and a failing row.
-inline constexpr int kKavrinNoMemory = -1;      // a work array could not be allocated
+inline constexpr int kKavrinNoMemory = -1;        // a work array could not be allocated
 inline constexpr int kKavrinTransferFailed = -2;  // a block transfer failed
 inline constexpr int kKavrinNoColumnBuffer = -3;  // BOAMB's column buffer failed
 
@@ -71,7 +69,6 @@ int BOCONV(int nb, int bw, int n, int nblk, KavrinBlockFile& band);
 // NR x NR inverse of the reduced border matrix (rows and columns 2..NR used).
 // Returns 0, the global row of a failing triangular pivot, or a negative
 // status.
-int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlockFile& band,
-                      KavrinBlockFile& border);
+int KavrinBandInverse(int nb, int w, int n, int nr, const double* qbb, KavrinBlockFile& band, KavrinBlockFile& border);
 
 }  // namespace kavrin

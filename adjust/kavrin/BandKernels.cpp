@@ -11,12 +11,8 @@ namespace kavrin {
 namespace {
 
 // 1-based column-major element access.
-inline double& At(double* a, int ld, int i, int j) {
-  return a[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)];
-}
-inline double At(const double* a, int ld, int i, int j) {
-  return a[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)];
-}
+inline double& At(double* a, int ld, int i, int j) { return a[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)]; }
+inline double At(const double* a, int ld, int i, int j) { return a[static_cast<std::ptrdiff_t>(j - 1) * ld + (i - 1)]; }
 
 // Square root that records a negative or non-finite argument instead of
 // producing NaN; the kernel returns as soon as the fault is set.
@@ -73,8 +69,8 @@ int Kvband(double* a, int lda, int bw, double* y, int nr, int rows1, KavrinRootF
   return 0;
 }
 
-void KavrinBandBlockUpdate(double* a, double* y, const double* e, const double* z, int nb, int bw,
-                           int nr, int dist, int rows1) {
+void KavrinBandBlockUpdate(double* a, double* y, const double* e, const double* z, int nb, int bw, int nr, int dist,
+                           int rows1) {
   const int rows = rows1 - 1;
   const int cur = std::min(nb, rows);
   const int shift = dist * nb;  // global row of the current block's row r minus that of e's row r
@@ -110,8 +106,7 @@ void KavrinBandBackSolve(const double* a, double* x, int lda, int bw, int rows1)
   }
 }
 
-void KavrinBandBackUpdate(double* x, const double* later, const double* a, int nb, int bw, int dist,
-                          int laterRows) {
+void KavrinBandBackUpdate(double* x, const double* later, const double* a, int nb, int bw, int dist, int laterRows) {
   const int shift = dist * nb;
   for (int r = 1; r <= nb; ++r) {
     // Column of later row u, counted from row r: shift + u - r + 1 <= bw.
@@ -148,8 +143,7 @@ int Boinvrt(double* a, int lda, int n, double* b, double* x, KavrinRootFault& fa
   return 0;
 }
 
-int Kvuti(double* a, int lda, double* b, int ldb, int n, int m, int bw, int mode,
-          KavrinRootFault& fault) {
+int Kvuti(double* a, int lda, double* b, int ldb, int n, int m, int bw, int mode, KavrinRootFault& fault) {
   if (n < 1) return 0;
   if (mode != 2) {
     if (At(a, lda, 1, 1) < kSmallPivot) return 1;
@@ -228,8 +222,7 @@ bool BOAMB(const double* a, int lda, int m, int k, double* b, int ldb, int ncols
   return true;
 }
 
-void KavrinMatMulAdd(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m,
-                     int n, int k) {
+void KavrinMatMulAdd(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m, int n, int k) {
   for (int j = 1; j <= n; ++j)
     for (int l = 1; l <= k; ++l) {
       const double v = At(b, ldb, l, j);
@@ -238,8 +231,7 @@ void KavrinMatMulAdd(const double* a, int lda, const double* b, int ldb, double*
     }
 }
 
-void KavrinMatMulTAdd(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m,
-                      int n, int k) {
+void KavrinMatMulTAdd(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m, int n, int k) {
   for (int j = 1; j <= n; ++j)
     for (int l = 1; l <= k; ++l) {
       const double v = At(b, ldb, j, l);
@@ -248,8 +240,7 @@ void KavrinMatMulTAdd(const double* a, int lda, const double* b, int ldb, double
     }
 }
 
-void KavrinMatMulTSub(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m,
-                      int n, int k) {
+void KavrinMatMulTSub(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m, int n, int k) {
   for (int j = 1; j <= n; ++j)
     for (int l = 1; l <= k; ++l) {
       const double v = At(b, ldb, j, l);

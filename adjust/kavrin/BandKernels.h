@@ -14,7 +14,6 @@
 // the run's math-error report. A kernel that meets such an argument returns
 // at once.
 
-
 namespace kavrin {
 
 struct KavrinRootFault {
@@ -31,8 +30,8 @@ int Kvband(double* a, int lda, int bw, double* y, int nr, int rows1, KavrinRootF
 // Subtracts from the current block (rows of it: curRows) the contributions of
 // an earlier factorised block that lies `dist` blocks before it: band columns
 // and the nr border columns.
-void KavrinBandBlockUpdate(double* a, double* y, const double* e, const double* z, int nb, int bw,
-                           int nr, int dist, int curRows);
+void KavrinBandBlockUpdate(double* a, double* y, const double* e, const double* z, int nb, int bw, int nr, int dist,
+                           int curRows);
 
 // In-block back substitution R x = y on a factorised band block; x holds y on
 // entry. Only the block's rows1 - 1 existing rows (at most NB) take part.
@@ -40,8 +39,7 @@ void KavrinBandBackSolve(const double* a, double* x, int lda, int bw, int rows1)
 
 // Subtracts R(i, j) x(j) for the columns j of a later block (`dist` blocks
 // after) from the right-hand side of the current full block.
-void KavrinBandBackUpdate(double* x, const double* later, const double* a, int nb, int bw, int dist,
-                          int laterRows);
+void KavrinBandBackUpdate(double* x, const double* later, const double* a, int nb, int bw, int dist, int laterRows);
 
 // Dense Cholesky of the n x n matrix (upper triangle, leading dimension lda)
 // in place and solution of A x = b; b is overwritten by the forward solution
@@ -53,8 +51,7 @@ int Boinvrt(double* a, int lda, int n, double* b, double* x, KavrinRootFault& fa
 // mode 1: factorise A; mode 2: forward-substitute the m columns of B with an
 // already factorised A; any other mode: both. Returns 1 when a pivot is below
 // 1e-20 (A or B then partly overwritten), else 0.
-int Kvuti(double* a, int lda, double* b, int ldb, int n, int m, int bw, int mode,
-          KavrinRootFault& fault);
+int Kvuti(double* a, int lda, double* b, int ldb, int n, int m, int bw, int mode, KavrinRootFault& fault);
 
 // Inverts an upper triangular matrix in place (the strict lower triangle is
 // set to 0). Returns 0, or the first row whose diagonal has a magnitude below
@@ -70,12 +67,9 @@ void KavrinTriangularGram(double* t, int ldt, int n);
 bool BOAMB(const double* a, int lda, int m, int k, double* b, int ldb, int ncols);
 
 // C += A B;  C += A B^T;  C -= A B^T.  A is m x k, C is m x n.
-void KavrinMatMulAdd(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m,
-                     int n, int k);
-void KavrinMatMulTAdd(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m,
-                      int n, int k);
-void KavrinMatMulTSub(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m,
-                      int n, int k);
+void KavrinMatMulAdd(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m, int n, int k);
+void KavrinMatMulTAdd(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m, int n, int k);
+void KavrinMatMulTSub(const double* a, int lda, const double* b, int ldb, double* c, int ldc, int m, int n, int k);
 
 void KavrinCopyMatrix(const double* a, int lda, int m, int n, double* b, int ldb);
 void KavrinCopyVector(const double* from, double* to, int n);

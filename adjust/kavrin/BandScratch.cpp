@@ -23,8 +23,7 @@ void KavrinReportRootFault(RunContext& ctx, const KavrinRootFault& fault, std::s
 }
 
 std::int32_t KavrinBandFactor(RunContext& ctx, KavrinBandSlots& slots, std::int32_t nb, std::int32_t bw,
-                              std::int32_t nr, std::int32_t n, const RndDescriptor& band,
-                              const RndDescriptor& border) {
+                              std::int32_t nr, std::int32_t n, const RndDescriptor& band, const RndDescriptor& border) {
   KavrinScratchBlockFile bandFile(ctx, band), borderFile(ctx, border);
   KavrinRootFault fault;
   const KavrinBandStatus s = KavrinBandFactor(slots, nb, bw, nr, n, bandFile, borderFile, fault);
@@ -33,8 +32,7 @@ std::int32_t KavrinBandFactor(RunContext& ctx, KavrinBandSlots& slots, std::int3
 }
 
 void KavrinBandBackSubstitute(RunContext& ctx, KavrinBandSlots& slots, std::int32_t nb, std::int32_t bw,
-                              std::int32_t nr, std::int32_t n, const RndDescriptor& band,
-                              const RndDescriptor& border) {
+                              std::int32_t nr, std::int32_t n, const RndDescriptor& band, const RndDescriptor& border) {
   KavrinScratchBlockFile bandFile(ctx, band), borderFile(ctx, border);
   KavrinBandBackSubstitute(slots, nb, bw, nr, n, bandFile, borderFile);
 }

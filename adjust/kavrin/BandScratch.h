@@ -33,11 +33,9 @@ void KavrinReportRootFault(RunContext& ctx, const KavrinRootFault& fault, std::s
 // Returns 1 for a singular band (the caller ends the run with 4), else 0;
 // transfer failures and math errors have set the result code.
 std::int32_t KavrinBandFactor(RunContext& ctx, KavrinBandSlots& slots, std::int32_t nb, std::int32_t bw,
-                              std::int32_t nr, std::int32_t n, const RndDescriptor& band,
-                              const RndDescriptor& border);
+                              std::int32_t nr, std::int32_t n, const RndDescriptor& band, const RndDescriptor& border);
 void KavrinBandBackSubstitute(RunContext& ctx, KavrinBandSlots& slots, std::int32_t nb, std::int32_t bw,
-                              std::int32_t nr, std::int32_t n, const RndDescriptor& band,
-                              const RndDescriptor& border);
+                              std::int32_t nr, std::int32_t n, const RndDescriptor& band, const RndDescriptor& border);
 // Code 96 when the conversion buffer cannot be allocated.
 void BOCONV(RunContext& ctx, std::int32_t nb, std::int32_t bw, std::int32_t n, std::int32_t nblk,
             const RndDescriptor& band);

@@ -109,7 +109,8 @@ void KVBORD(RunContext& ctx) {
       if (Failed(ctx)) return;
       for (std::int32_t r = 1; r <= rows; ++r) {
         double sum = 0.0;
-        for (std::int32_t i = 2; i <= nr; ++i) sum += it.borderSolution[static_cast<std::size_t>(i - 1)] * At(g.data(), nb, r, i);
+        for (std::int32_t i = 2; i <= nr; ++i)
+          sum += it.borderSolution[static_cast<std::size_t>(i - 1)] * At(g.data(), nb, r, i);
         At(g.data(), nb, r, 1) -= sum;
       }
       RNDWRI(ctx, it.borderFile, k, g.data(), nb * nr);
@@ -156,7 +157,8 @@ void KavrinKeepPhotoSolution(RunContext& ctx) {
     if (rows == 0) continue;
     RNDREA(ctx, it.borderFile, k, column.data(), nb);  // column 1 of the record
     if (Failed(ctx)) return;
-    std::copy(column.begin(), column.begin() + rows, it.photoSolution.begin() + static_cast<std::ptrdiff_t>(k - 1) * nb);
+    std::copy(column.begin(), column.begin() + rows,
+              it.photoSolution.begin() + static_cast<std::ptrdiff_t>(k - 1) * nb);
   }
   it.photoSolutionValid = true;
 }
@@ -166,7 +168,9 @@ void GetSolution(const RunContext& ctx, std::int32_t photo, double d[6]) {
   const std::int64_t first = 6 * static_cast<std::int64_t>(photo - 1);
   for (int i = 0; i < 6; ++i) {
     const std::int64_t at = first + i;
-    d[i] = (photo >= 1 && at < static_cast<std::int64_t>(it.photoSolution.size())) ? it.photoSolution[static_cast<std::size_t>(at)] : 0.0;
+    d[i] = (photo >= 1 && at < static_cast<std::int64_t>(it.photoSolution.size()))
+               ? it.photoSolution[static_cast<std::size_t>(at)]
+               : 0.0;
   }
 }
 

@@ -34,8 +34,7 @@ bool Allocate(RunContext& ctx, std::vector<T>& v, std::size_t count, std::int32_
     v.assign(count, T{});
     return true;
   } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
+  } catch (const std::length_error&) {}
   ERREXIT(ctx, code);
   return false;
 }
@@ -51,12 +50,13 @@ std::int32_t InverseWidth(const RunContext& ctx) { return ctx.iter.band + ctx.it
 std::int32_t BlockCount(const RunContext& ctx) { return KavrinBlockCount(ctx.iter.n, ctx.iter.layout.nb); }
 
 double* BandSlot(RunContext& ctx, int slot) {
-  return ctx.results.bandBuffer.data() +
-         static_cast<std::size_t>(slot) * static_cast<std::size_t>(ctx.iter.layout.nb) * static_cast<std::size_t>(InverseWidth(ctx));
+  return ctx.results.bandBuffer.data() + static_cast<std::size_t>(slot) * static_cast<std::size_t>(ctx.iter.layout.nb) *
+                                             static_cast<std::size_t>(InverseWidth(ctx));
 }
 double* BorderSlot(RunContext& ctx, int slot) {
-  return ctx.results.borderBuffer.data() +
-         static_cast<std::size_t>(slot) * static_cast<std::size_t>(ctx.iter.layout.nb) * static_cast<std::size_t>(ctx.iter.nr);
+  return ctx.results.borderBuffer.data() + static_cast<std::size_t>(slot) *
+                                               static_cast<std::size_t>(ctx.iter.layout.nb) *
+                                               static_cast<std::size_t>(ctx.iter.nr);
 }
 
 // The slot that holds a block of the inverse; a block that neither slot
@@ -145,7 +145,8 @@ void RebuildEquations(RunContext& ctx, const KavrinPointView& v) {
       return;
     }
     if (rec->kind != kKavrinOrPhoto) {
-      for (std::int32_t col = 1; col <= kKavrinErrorColumns; ++col) At(eq, ld, 2 * k - 1, col) = At(eq, ld, 2 * k, col) = 0.0;
+      for (std::int32_t col = 1; col <= kKavrinErrorColumns; ++col)
+        At(eq, ld, 2 * k - 1, col) = At(eq, ld, 2 * k, col) = 0.0;
       continue;
     }
     if (KavrinIsCalibrated(rec->name)) ctx.job.r0 = rec->r0;
@@ -207,7 +208,7 @@ bool ObservationCofactors(RunContext& ctx, const KavrinPointView& v, std::int32_
     }
     for (int q = 0; q < 3; ++q) {
       q9[(6 + q) * 9 + 6 + p] = v.borderPoint ? Qbb(ctx, v.borderPosition + p + 1, v.borderPosition + q + 1)
-                                                : SchreiberAt(cof, p + 1, c + q + 1);
+                                              : SchreiberAt(cof, p + 1, c + q + 1);
     }
   }
   return true;
@@ -230,7 +231,8 @@ void PointResults(RunContext& ctx, const KavrinPointView& v, const double d[3]) 
       group >= 1 && group <= ParameterValues::kWeightGroups
           ? static_cast<std::int16_t>(ctx.par.groupCode[static_cast<std::size_t>(group - 1)])
           : std::int16_t{0};
-  const double xyz[3] = {in.point.xyz[0] + ctx.par.MSSX, in.point.xyz[1] + ctx.par.MSSY, in.point.xyz[2] + ctx.par.MSSZ};
+  const double xyz[3] = {in.point.xyz[0] + ctx.par.MSSX, in.point.xyz[1] + ctx.par.MSSY,
+                         in.point.xyz[2] + ctx.par.MSSZ};
   KavrinAdjWritePoint(ctx, in.currentName, pointClass, static_cast<std::int16_t>(in.photoCount), xyz, d, sigma);
   if (Failed(ctx)) return;
   // With calibration every coordinate gets the mean share of the redundancy.
@@ -310,8 +312,8 @@ void KavrinFinalPhotoUpdate(RunContext& ctx, KavrinOrRecord& rec) {
   const double x0[3] = {rec.x0[0] + ctx.par.MSSX, rec.x0[1] + ctx.par.MSSY, rec.x0[2] + ctx.par.MSSZ};
   double angles[3];
   KavrinResultAngles(rec.m, angles[0], angles[1], angles[2]);
-  const std::int32_t index =
-      KavrinAdjWritePhoto(ctx, std::string_view(rec.name, 12), static_cast<std::int16_t>(rec.record), rec.c, x0, angles, rec.m);
+  const std::int32_t index = KavrinAdjWritePhoto(ctx, std::string_view(rec.name, 12),
+                                                 static_cast<std::int16_t>(rec.record), rec.c, x0, angles, rec.m);
   if (Failed(ctx)) return;
   rec.resultIndex = index;
   KavrinPhotoUpdate(ctx, rec, false);
@@ -372,7 +374,8 @@ void KavrinPointInverse(RunContext& ctx, const KavrinPointView& v) {
     ++photos;
   }
   const std::int32_t m = 6 * photos + ncal;
-  if (rs.h.size() < static_cast<std::size_t>(3 * m) && !Allocate(ctx, rs.h, static_cast<std::size_t>(3 * m), 100)) return;
+  if (rs.h.size() < static_cast<std::size_t>(3 * m) && !Allocate(ctx, rs.h, static_cast<std::size_t>(3 * m), 100))
+    return;
   if (rs.qoo.size() < static_cast<std::size_t>(m) * static_cast<std::size_t>(m) &&
       !Allocate(ctx, rs.qoo, static_cast<std::size_t>(m) * static_cast<std::size_t>(m), 100)) {
     return;
@@ -427,7 +430,8 @@ void KavrinPointInverse(RunContext& ctx, const KavrinPointView& v) {
   for (std::int32_t col = 0; col < m; ++col) {
     for (int p = 0; p < 3; ++p) {
       double sum = 0.0;
-      for (std::int32_t r = 0; r < m; ++r) sum += h[static_cast<std::size_t>(r) * 3 + static_cast<std::size_t>(p)] * qAt(r, col);
+      for (std::int32_t r = 0; r < m; ++r)
+        sum += h[static_cast<std::size_t>(r) * 3 + static_cast<std::size_t>(p)] * qAt(r, col);
       qpo[static_cast<std::size_t>(col) * 3 + static_cast<std::size_t>(p)] = -sum;
     }
   }
@@ -435,7 +439,9 @@ void KavrinPointInverse(RunContext& ctx, const KavrinPointView& v) {
     for (int q = 0; q < 3; ++q) {
       double sum = 0.0;
       for (int l = std::max(p, q); l < 3; ++l) sum += u[l * 3 + p] * u[l * 3 + q];
-      for (std::int32_t r = 0; r < m; ++r) sum -= qpo[static_cast<std::size_t>(r) * 3 + static_cast<std::size_t>(p)] * h[static_cast<std::size_t>(r) * 3 + static_cast<std::size_t>(q)];
+      for (std::int32_t r = 0; r < m; ++r)
+        sum -= qpo[static_cast<std::size_t>(r) * 3 + static_cast<std::size_t>(p)] *
+               h[static_cast<std::size_t>(r) * 3 + static_cast<std::size_t>(q)];
       SchreiberAt(cof, p + 1, c + q + 1) = sum;
     }
   }
@@ -443,11 +449,14 @@ void KavrinPointInverse(RunContext& ctx, const KavrinPointView& v) {
   for (std::int32_t a = 0; a < photos; ++a) {
     const std::int32_t k = obsOf[static_cast<std::size_t>(a)];
     for (int x = 0; x < 6; ++x)
-      for (int p = 0; p < 3; ++p) SchreiberAt(cof, p + 1, 6 * (k - 1) + x + 1) = qpo[static_cast<std::size_t>(6 * a + x) * 3 + static_cast<std::size_t>(p)];
+      for (int p = 0; p < 3; ++p)
+        SchreiberAt(cof, p + 1, 6 * (k - 1) + x + 1) =
+            qpo[static_cast<std::size_t>(6 * a + x) * 3 + static_cast<std::size_t>(p)];
   }
   for (std::int32_t n = 2; n <= lastCal; ++n)
     for (int p = 0; p < 3; ++p)
-      SchreiberAt(cof, p + 1, SchreiberBorderColumn(ctx, n)) = qpo[static_cast<std::size_t>(6 * photos + n - 2) * 3 + static_cast<std::size_t>(p)];
+      SchreiberAt(cof, p + 1, SchreiberBorderColumn(ctx, n)) =
+          qpo[static_cast<std::size_t>(6 * photos + n - 2) * 3 + static_cast<std::size_t>(p)];
 }
 
 void KVAPPR(RunContext& ctx) {

@@ -42,8 +42,8 @@ void KavrinPointInverse(RunContext& ctx, const KavrinPointView& v);
 
 // Residuals v = observed − computed of one observation on a photo, at the
 // photo's current values and the point's coordinates p.
-void KavrinImageResiduals(RunContext& ctx, const ObservationSlot& obs, const KavrinOrRecord& photo,
-                          const double p[3], double v[2]);
+void KavrinImageResiduals(RunContext& ctx, const ObservationSlot& obs, const KavrinOrRecord& photo, const double p[3],
+                          double v[2]);
 
 // Redundancy numbers r = 1 − a·Q·aᵀ of the x and y rows of observation k of
 // the current point (rebuilt error equations, photo columns 1–6 and point

@@ -16,10 +16,10 @@ namespace kavrin {
 inline constexpr std::int32_t kKavrinMemoryBudget = 3 * (1 << 20) / 2 / 4;
 
 struct BlockLayout {
-  std::int32_t nb0 = 0;              // integer part of √(h² + Q) − h
-  std::int32_t blocks = 0;           // number of blocks, at least 2
+  std::int32_t nb0 = 0;     // integer part of √(h² + Q) − h
+  std::int32_t blocks = 0;  // number of blocks, at least 2
   std::int32_t photosPerBlock = 0;
-  std::int32_t nb = 0;               // rows per block, 6 · photos per block
+  std::int32_t nb = 0;  // rows per block, 6 · photos per block
 };
 
 struct IterationState {
@@ -30,7 +30,7 @@ struct IterationState {
   BlockLayout layout;
 
   // Pass state.
-  std::int32_t pass = 0;       // passes done (the iteration counter)
+  std::int32_t pass = 0;  // passes done (the iteration counter)
   bool finalPass = false;
   bool resultFileOpen = false;
   std::int32_t pointsConverged = 1;
@@ -70,8 +70,8 @@ struct IterationState {
   std::int32_t observationCount = 0;
   std::int32_t unknownCount = 0;
   std::int32_t redundancy = 0;
-  double ml = 0.0;      // from the misclosures
-  double vv = 0.0;      // weighted sum of squared residuals
+  double ml = 0.0;  // from the misclosures
+  double vv = 0.0;  // weighted sum of squared residuals
   double sigma0 = 0.0;
 
   // Root mean squares of the last update: X, Y, Z of the free coordinates,

@@ -10,12 +10,12 @@
 namespace kavrin {
 
 struct JobValues {
-  std::int32_t MAXI = 9;     // iteration passes, 1 … 50
-  double SEBI = 0.005;       // a priori standard deviation of image coordinates
-  double SEOX = 0.05;        // … of control X, Y, Z
+  std::int32_t MAXI = 9;  // iteration passes, 1 … 50
+  double SEBI = 0.005;    // a priori standard deviation of image coordinates
+  double SEOX = 0.05;     // … of control X, Y, Z
   double SEOY = 0.05;
   double SEOZ = 0.05;
-  double UUSC = 1.0;         // unit scale
+  double UUSC = 1.0;                // unit scale
   std::string UUNM = "m         ";  // unit name, 10 characters
   // Set by the job reader whatever the file holds.
   std::int32_t calibrationModel = 2;  // the only additional-parameter model
@@ -47,7 +47,7 @@ struct ParameterValues {
   std::int32_t CAMN = 0;
 
   // Derived border layout (column 1 of the border is the right-hand side).
-  std::int32_t ncal = 0;                  // calibration unknowns
+  std::int32_t ncal = 0;  // calibration unknowns
   std::int32_t firstCalibrationColumn = 2;
   std::int32_t lastCalibrationColumn = 1;  // 1 + NSAP · ncal
   std::int32_t firstPointColumn = 2;       // last calibration column + 1

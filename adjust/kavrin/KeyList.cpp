@@ -5,7 +5,9 @@ namespace kavrin {
 namespace {
 
 // Field f (1 … 3) of node k (1-based).
-inline std::size_t At(std::int32_t k, int f) { return 3u * static_cast<std::size_t>(k - 1) + static_cast<std::size_t>(f - 1); }
+inline std::size_t At(std::int32_t k, int f) {
+  return 3u * static_cast<std::size_t>(k - 1) + static_cast<std::size_t>(f - 1);
+}
 
 // A node number that lies inside the list; anything else ends a walk, so a
 // damaged list can never lead outside its array.
@@ -134,8 +136,7 @@ void KavrinKeyListToAges(std::span<std::int32_t> list) {
   Counter(list) = largest;
 }
 
-std::int32_t KavrinKeyListNext(std::int32_t& position, std::span<const std::int32_t> list,
-                               std::int32_t& key) {
+std::int32_t KavrinKeyListNext(std::int32_t& position, std::span<const std::int32_t> list, std::int32_t& key) {
   std::int32_t next = 0;
   if (position < 2) {
     next = Valid(list[1], list);

@@ -32,8 +32,7 @@ void KavrinKeyListToAges(std::span<std::int32_t> list);
 // Walks the list in key order. `position` is the previous node (slot + 1);
 // below 2 starts at the beginning. Slot and key of the next node, or 0,
 // key 0 and position 0 at the end.
-std::int32_t KavrinKeyListNext(std::int32_t& position, std::span<const std::int32_t> list,
-                               std::int32_t& key);
+std::int32_t KavrinKeyListNext(std::int32_t& position, std::span<const std::int32_t> list, std::int32_t& key);
 // 1-based index of the first element equal to the key, scanning until the
 // first 0 element or the end of the vector; 0 when not found.
 std::int32_t KavrinFindInVector(std::int32_t key, std::span<const std::int32_t> vector);

@@ -25,8 +25,7 @@ const char* FileOf(int unit) { return unit == kUnitJcp ? "KAVRIN.JCP" : "KAVRIN.
 // the run's input-error text. The first damage found is the one reported.
 void DamagedLine(RunContext& ctx, int unit, const std::string& what) {
   if (KavrinKeywordFileDamaged(ctx)) return;
-  ctx.inputErrorText =
-      std::string(FileOf(unit)) + " line " + std::to_string(ctx.units.LinesRead(unit)) + ": " + what;
+  ctx.inputErrorText = std::string(FileOf(unit)) + " line " + std::to_string(ctx.units.LinesRead(unit)) + ": " + what;
   ERREXIT(ctx, unit == kUnitJcp ? kKavrinDamagedJcp : kKavrinDamagedPar);
 }
 
@@ -87,7 +86,8 @@ Found FindKeyword(RunContext& ctx, int unit, std::string_view keyword) {
   for (;;) {
     if (ctx.units.ReadLine(unit, line) != IoResult::Ok) {
       KavrinFirstToken(ctx.tokenizer, std::string_view(), token);
-      if (ctx.inputErrorText.empty()) ctx.inputErrorText = std::string(FileOf(unit)) + ": " + std::string(keyword) + " is missing";
+      if (ctx.inputErrorText.empty())
+        ctx.inputErrorText = std::string(FileOf(unit)) + ": " + std::string(keyword) + " is missing";
       ERREXIT(ctx, 75);
       return Found::Missing;
     }
@@ -161,14 +161,14 @@ void KavrinCheckSizes(RunContext& ctx) {
   if (p.NBLD > in.orRecords) {
     refuse("NBLD " + std::to_string(p.NBLD) + ": KAVRIN.OR holds " + std::to_string(in.orRecords) + " records");
   } else if (std::int64_t{p.BAND} > 6 * std::int64_t{p.NBLD}) {
-    refuse("BAND " + std::to_string(p.BAND) + ": the band holds at most the 6 * NBLD = " +
-           std::to_string(6 * std::int64_t{p.NBLD}) + " photo unknowns");
+    refuse("BAND " + std::to_string(p.BAND) +
+           ": the band holds at most the 6 * NBLD = " + std::to_string(6 * std::int64_t{p.NBLD}) + " photo unknowns");
   } else if (nopp > 0 && static_cast<std::uint64_t>(nopp) > lines) {
-    refuse("NOPP " + std::to_string(nopp) + ": KAVRIN.IMS (" + std::to_string(in.imsBytes) +
-           " bytes) holds at most " + std::to_string(lines) + " lines");
+    refuse("NOPP " + std::to_string(nopp) + ": KAVRIN.IMS (" + std::to_string(in.imsBytes) + " bytes) holds at most " +
+           std::to_string(lines) + " lines");
   } else if (nbpp > 0 && static_cast<std::uint64_t>(nbpp) > lines) {
-    refuse("NBPP " + std::to_string(nbpp) + ": KAVRIN.IMS (" + std::to_string(in.imsBytes) +
-           " bytes) holds at most " + std::to_string(lines) + " lines");
+    refuse("NBPP " + std::to_string(nbpp) + ": KAVRIN.IMS (" + std::to_string(in.imsBytes) + " bytes) holds at most " +
+           std::to_string(lines) + " lines");
   }
 }
 

@@ -9,9 +9,7 @@ namespace {
 constexpr int kWidths[MessageBlock::kFieldCount] = {128, 128, 16, 32, 16, 16, 16, 32, 32, 32, 32, 32, 32, 32};
 }
 
-int MessageBlock::FieldWidth(int field) {
-  return field >= 1 && field <= kFieldCount ? kWidths[field - 1] : 0;
-}
+int MessageBlock::FieldWidth(int field) { return field >= 1 && field <= kFieldCount ? kWidths[field - 1] : 0; }
 
 int MessageBlock::FieldOffset(int field) {
   int offset = 0;

@@ -40,8 +40,8 @@ std::string FixedName(const std::string& line) {
 
 }  // namespace
 
-void KavrinCalibPartials(const RunContext& ctx, double xObs, double yObs, double u1, double u2, double n,
-                         double r0, KavrinCalibTerms& t) {
+void KavrinCalibPartials(const RunContext& ctx, double xObs, double yObs, double u1, double u2, double n, double r0,
+                         KavrinCalibTerms& t) {
   t = KavrinCalibTerms{};
   const Switches on = CalibrationSwitches(ctx);
   const CalibrationState& cal = ctx.input.calib;
@@ -78,8 +78,7 @@ void KavrinCalibPartials(const RunContext& ctx, double xObs, double yObs, double
   t.count = m;
 }
 
-void KavrinCalibColumns(const KavrinCalibTerms& t, double* eq, std::int32_t ld, std::int32_t rx,
-                        std::int32_t ry) {
+void KavrinCalibColumns(const KavrinCalibTerms& t, double* eq, std::int32_t ld, std::int32_t rx, std::int32_t ry) {
   for (std::int32_t col = 11; col <= kKavrinErrorColumns; ++col) {
     const std::int32_t m = col - 11;
     E(eq, ld, rx, col) = m < t.count ? t.px[m] : 0.0;
@@ -148,7 +147,8 @@ void KVBEQS(RunContext& ctx) {
     }
     const KavrinOrRecord& rec = st.cache.records[cs - 1];
     if (rec.kind != kKavrinOrPhoto) {
-      for (std::int32_t col = 1; col <= kKavrinErrorColumns; ++col) E(eq, ld, 2 * k - 1, col) = E(eq, ld, 2 * k, col) = 0.0;
+      for (std::int32_t col = 1; col <= kKavrinErrorColumns; ++col)
+        E(eq, ld, 2 * k - 1, col) = E(eq, ld, 2 * k, col) = 0.0;
       st.cameraIndex[k - 1] = -1;
       continue;
     }
@@ -260,8 +260,8 @@ void KVGETR(RunContext& ctx, double* border, std::int32_t nr) {
     }
     KavrinOrRecord& rec = st.cache.records[cs - 1];
     const std::int32_t type = rec.camera;
-    if (rec.kind != kKavrinOrDistance || (type != 123 && type != 1 && type != 2 && type != 3) ||
-        !(rec.sigma > 0.0) || !std::isfinite(rec.sigma) || !std::isfinite(rec.observed)) {
+    if (rec.kind != kKavrinOrDistance || (type != 123 && type != 1 && type != 2 && type != 3) || !(rec.sigma > 0.0) ||
+        !std::isfinite(rec.sigma) || !std::isfinite(rec.observed)) {
       ERREXIT(ctx, 36);
       return;
     }

@@ -24,12 +24,11 @@ struct KavrinCalibTerms {
 };
 
 // u1, u2, n = M·(P − X0); r0 the reference radius of the photo.
-void KavrinCalibPartials(const RunContext& ctx, double xObs, double yObs, double u1, double u2, double n,
-                         double r0, KavrinCalibTerms& terms);
+void KavrinCalibPartials(const RunContext& ctx, double xObs, double yObs, double u1, double u2, double n, double r0,
+                         KavrinCalibTerms& terms);
 // Writes the partials into columns 11 … 10 + ncal of rows rx and ry of the
 // error equations (leading dimension ld) and zeros the rest up to 25.
-void KavrinCalibColumns(const KavrinCalibTerms& terms, double* eq, std::int32_t ld, std::int32_t rx,
-                        std::int32_t ry);
+void KavrinCalibColumns(const KavrinCalibTerms& terms, double* eq, std::int32_t ld, std::int32_t rx, std::int32_t ry);
 
 // The two rows (columns 1–10, and the calibration columns for a "Cal" photo)
 // of the k-th observation (from 1) of a point at p on a photo.

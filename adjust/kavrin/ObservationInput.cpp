@@ -40,8 +40,7 @@ bool RequiredInt(std::string_view line, std::size_t from, std::size_t to, std::i
 std::string RequiredReal(std::string_view line, const char* what, std::size_t from, std::size_t to, int implied,
                          double& v) {
   const std::string_view field = Columns(line, from, to);
-  const std::string name =
-      std::string(what) + " (columns " + std::to_string(from) + "-" + std::to_string(to) + ")";
+  const std::string name = std::string(what) + " (columns " + std::to_string(from) + "-" + std::to_string(to) + ")";
   if (KavrinBlankField(field) || !KavrinParseReal(field, implied, v) || !std::isfinite(v))
     return name + " is blank or not a number";
   if (std::fabs(v) > kLargestValue) return name + " lies beyond 1e12";
@@ -214,11 +213,12 @@ void KavrinCacheRemove(RunContext& ctx, std::int32_t record) {
   PhotoCache& cache = ctx.input.cache;
   if (cache.queue.empty()) return;
   KavrinKeyListRemove(record, cache.queue);
-  if (record >= 1 && static_cast<std::size_t>(record) < cache.slotOf.size()) cache.slotOf[static_cast<std::size_t>(record)] = 0;
+  if (record >= 1 && static_cast<std::size_t>(record) < cache.slotOf.size())
+    cache.slotOf[static_cast<std::size_t>(record)] = 0;
 }
 
-std::int32_t KavrinNameIndex(const std::string& name, std::vector<std::string>& names,
-                             std::int32_t& count, std::int32_t limit) {
+std::int32_t KavrinNameIndex(const std::string& name, std::vector<std::string>& names, std::int32_t& count,
+                             std::int32_t limit) {
   for (std::int32_t i = 0; i < count; ++i)
     if (names[i] == name) return i + 1;
   if (count >= limit) return 0;

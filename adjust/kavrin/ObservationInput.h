@@ -86,8 +86,8 @@ template <typename PerPoint>
 // Index (from 1) of the name in the list of names (count names followed by
 // one end mark); an absent name is appended when fewer than `limit` names
 // are there. 0 when the list is full: the list is then unchanged.
-std::int32_t KavrinNameIndex(const std::string& name, std::vector<std::string>& names,
-                             std::int32_t& count, std::int32_t limit);
+std::int32_t KavrinNameIndex(const std::string& name, std::vector<std::string>& names, std::int32_t& count,
+                             std::int32_t limit);
 // Index of a border point, 0 when absent.
 std::int32_t KavrinFindBorderPoint(const RunContext& ctx, const std::string& name);
 // Point code of a control code: weight-group index plus the border flag.

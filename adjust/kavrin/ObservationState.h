@@ -43,8 +43,8 @@ struct ObservationSlot {
 
 // A point as "KAVRIN.GPS" and the point working file carry it.
 struct PointRecord {
-  std::string name;        // 12 characters
-  std::int32_t code = 0;   // weight-group index, plus 512 for a border point
+  std::string name;       // 12 characters
+  std::int32_t code = 0;  // weight-group index, plus 512 for a border point
   std::int32_t zero = 0;
   std::int32_t extra = 0;  // set by the later phases
   double xyz[3] = {};      // reduced by the block mass centre
@@ -86,7 +86,7 @@ struct ObservationState {
   // distance's two ends), measured before anything is sized; -1 when not
   // measured.
   std::int32_t largestGroup = -1;
-  std::int32_t pass = 0;       // current pass, from 0 (kept by the run driver)
+  std::int32_t pass = 0;  // current pass, from 0 (kept by the run driver)
   // Photo corrections are waiting to be applied when a photo is loaded;
   // the update phase sets both.
   bool photoCorrectionsPending = false;

@@ -61,7 +61,7 @@ struct RunContext {
   std::string mathErrorText;       // the text of the math-error check
   std::string inputErrorText;      // file, line and field of a damaged input line
 
-  std::string baseName = "KAVRIN  ";        // stem of the scratch-file names
+  std::string baseName = "KAVRIN  ";  // stem of the scratch-file names
   std::string versionDate = "1994-08-16 ";
   std::string pointScratchName;  // "KAVRIN.GPU"
   std::string orScratchName;     // "KAVRIN.ORU"

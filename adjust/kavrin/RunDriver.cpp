@@ -5,15 +5,15 @@
 #include <new>
 #include <vector>
 
+#include "adjust/kavrin/AdjFile.h"
 #include "adjust/kavrin/BandAssembly.h"
 #include "adjust/kavrin/BandScratch.h"
 #include "adjust/kavrin/BorderSolution.h"
+#include "adjust/kavrin/FinalPass.h"
+#include "adjust/kavrin/KeywordFiles.h"
 #include "adjust/kavrin/MessageChannel.h"
 #include "adjust/kavrin/ObservationEquations.h"
 #include "adjust/kavrin/ObservationInput.h"
-#include "adjust/kavrin/AdjFile.h"
-#include "adjust/kavrin/FinalPass.h"
-#include "adjust/kavrin/KeywordFiles.h"
 #include "adjust/kavrin/ScratchFiles.h"
 #include "adjust/kavrin/Update.h"
 
@@ -50,8 +50,7 @@ void SetUp(RunContext& ctx, std::int32_t& blockSize, std::int32_t nr) {
   it.nr = nr;
   it.band = par.BAND;
   it.n = 6 * std::clamp(par.NBLD, 0, 1000);
-  if (nr < 1 || !Allocate(ctx, it.border, std::int64_t{nr} * nr, 107) ||
-      !Allocate(ctx, it.borderSolution, nr, 107)) {
+  if (nr < 1 || !Allocate(ctx, it.border, std::int64_t{nr} * nr, 107) || !Allocate(ctx, it.borderSolution, nr, 107)) {
     if (!Failed(ctx)) ERREXIT(ctx, 107);
     return;
   }
@@ -79,8 +78,7 @@ void SetUp(RunContext& ctx, std::int32_t& blockSize, std::int32_t nr) {
   // Two band records side by side (each NB × (BAND + NB)) with six spare
   // columns at either end, and two border records.
   const std::int64_t bandColumns = 2 * (std::int64_t{par.BAND} + nb) + 12;
-  if (!Allocate(ctx, it.bandBuffer, nb * bandColumns, 11) ||
-      !Allocate(ctx, it.borderBuffer, nb * 2 * nr, 11)) {
+  if (!Allocate(ctx, it.bandBuffer, nb * bandColumns, 11) || !Allocate(ctx, it.borderBuffer, nb * 2 * nr, 11)) {
     return;
   }
   it.slots.band[0] = it.bandBuffer.data() + 6 * nb;

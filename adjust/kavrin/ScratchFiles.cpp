@@ -10,8 +10,7 @@ void RNDINI(RndDescriptor& d, std::int32_t unit, std::int32_t recordLimit, std::
   d.lengthLimit = lengthLimit;
 }
 
-void RNDREA(RunContext& ctx, const RndDescriptor& d, std::int32_t record, double* buffer,
-            std::int32_t count) {
+void RNDREA(RunContext& ctx, const RndDescriptor& d, std::int32_t record, double* buffer, std::int32_t count) {
   if (record < 1 || record > d.recordLimit) {
     ERREXIT(ctx, 80);
     return;
@@ -25,8 +24,7 @@ void RNDREA(RunContext& ctx, const RndDescriptor& d, std::int32_t record, double
   if (r != IoResult::Ok) ERREXIT(ctx, 80);
 }
 
-void RNDWRI(RunContext& ctx, const RndDescriptor& d, std::int32_t record, const double* buffer,
-            std::int32_t count) {
+void RNDWRI(RunContext& ctx, const RndDescriptor& d, std::int32_t record, const double* buffer, std::int32_t count) {
   if (record < 1 || record > d.recordLimit) {
     ERREXIT(ctx, 82);
     return;
@@ -54,8 +52,7 @@ void RNDREW(RunContext& ctx, const RndDescriptor& d) { REWIND(ctx, d.unit); }
 
 void RNDDEL(RunContext& ctx, std::int32_t unit) { ctx.units.Close(unit, true); }
 
-void SEQINI(RunContext& ctx, std::int32_t first, std::int32_t second, std::int32_t recordLength,
-            SeqDescriptor& d) {
+void SEQINI(RunContext& ctx, std::int32_t first, std::int32_t second, std::int32_t recordLength, SeqDescriptor& d) {
   if (first < 1 || first > 99 || second < 1 || second > 99 || second == first || recordLength <= 0) {
     ERREXIT(ctx, 69);
     return;

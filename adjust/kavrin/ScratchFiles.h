@@ -14,11 +14,9 @@ namespace kavrin {
 
 void RNDINI(RndDescriptor& d, std::int32_t unit, std::int32_t recordLimit, std::int32_t lengthLimit);
 // Codes 80 (record out of range or not in the file), 81 (count too large).
-void RNDREA(RunContext& ctx, const RndDescriptor& d, std::int32_t record, double* buffer,
-            std::int32_t count);
+void RNDREA(RunContext& ctx, const RndDescriptor& d, std::int32_t record, double* buffer, std::int32_t count);
 // Codes 82 (record out of range), 83 (count too large, open or write failed).
-void RNDWRI(RunContext& ctx, const RndDescriptor& d, std::int32_t record, const double* buffer,
-            std::int32_t count);
+void RNDWRI(RunContext& ctx, const RndDescriptor& d, std::int32_t record, const double* buffer, std::int32_t count);
 void RNDREW(RunContext& ctx, const RndDescriptor& d);
 // Closes the unit and deletes its file; failures are ignored.
 void RNDDEL(RunContext& ctx, std::int32_t unit);
@@ -28,8 +26,7 @@ void REWIND(RunContext& ctx, std::int32_t unit);
 
 // Sequential working file (descriptor in ScratchDescriptors.h).
 // Code 69.
-void SEQINI(RunContext& ctx, std::int32_t first, std::int32_t second, std::int32_t recordLength,
-            SeqDescriptor& d);
+void SEQINI(RunContext& ctx, std::int32_t first, std::int32_t second, std::int32_t recordLength, SeqDescriptor& d);
 // Modes "INPU", "OUTP", "UPDA". Codes 70, 71.
 void SEQOPN(RunContext& ctx, SeqDescriptor& d, std::string_view mode);
 // Appends one record (record-length bytes of the buffer). Codes 72, 114.

@@ -15,7 +15,7 @@ void Search(Tokenizer& t, TokenField& token) {
   token.fill(' ');
   const int n = Tokenizer::kLineLength;
   for (;;) {
-    if (t.position >= n) return;  // blank token
+    if (t.position >= n) return;   // blank token
     const int start = t.position;  // 1-based
     if (IsDelimiter(t.line[static_cast<std::size_t>(start - 1)])) {
       ++t.position;

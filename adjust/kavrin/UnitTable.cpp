@@ -120,8 +120,8 @@ const UnitTable::Unit* UnitTable::Find(int unit) const {
   return (u.file != nullptr || u.fd >= 0) ? &u : nullptr;
 }
 
-bool UnitTable::Open(int unit, std::string_view fileName, UnitAccess access, UnitForm form,
-                     std::int32_t recordLength, UnitStatus status) {
+bool UnitTable::Open(int unit, std::string_view fileName, UnitAccess access, UnitForm form, std::int32_t recordLength,
+                     UnitStatus status) {
   if (unit < 1 || unit >= kUnitCount) return false;
   if (access == UnitAccess::Direct && recordLength <= 0) return false;
   Close(unit, false);
@@ -233,8 +233,7 @@ IoResult UnitTable::ReadDirect(int unit, std::int32_t record, void* data, std::s
   Unit* u = Find(unit);
   if (u == nullptr || u->fd < 0 || record < 1) return IoResult::Error;
   if (bytes > static_cast<std::size_t>(u->recordLength)) return IoResult::Error;
-  const std::uint64_t offset =
-      static_cast<std::uint64_t>(record - 1) * static_cast<std::uint64_t>(u->recordLength);
+  const std::uint64_t offset = static_cast<std::uint64_t>(record - 1) * static_cast<std::uint64_t>(u->recordLength);
   if (offset >= u->size) return IoResult::End;
   if (offset + bytes > u->size) return IoResult::Error;
   return ReadFully(u->fd, data, bytes, offset) ? IoResult::Ok : IoResult::Error;
@@ -244,8 +243,7 @@ bool UnitTable::WriteDirect(int unit, std::int32_t record, const void* data, std
   Unit* u = Find(unit);
   if (u == nullptr || u->fd < 0 || record < 1) return false;
   if (bytes > static_cast<std::size_t>(u->recordLength)) return false;
-  const std::uint64_t offset =
-      static_cast<std::uint64_t>(record - 1) * static_cast<std::uint64_t>(u->recordLength);
+  const std::uint64_t offset = static_cast<std::uint64_t>(record - 1) * static_cast<std::uint64_t>(u->recordLength);
   if (!WriteFully(u->fd, data, bytes, offset)) return false;
   const std::uint64_t end = offset + static_cast<std::uint64_t>(u->recordLength);
   if (end > u->size) {

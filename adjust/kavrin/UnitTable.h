@@ -48,8 +48,8 @@ class UnitTable {
 
   // Opens a unit; an open unit is closed first. An empty file name gives
   // the default name. Direct access needs a positive record length in bytes.
-  bool Open(int unit, std::string_view fileName, UnitAccess access, UnitForm form,
-            std::int32_t recordLength, UnitStatus status);
+  bool Open(int unit, std::string_view fileName, UnitAccess access, UnitForm form, std::int32_t recordLength,
+            UnitStatus status);
   bool IsOpen(int unit) const;
   // Closes the unit, deleting its file when asked. An unopened unit (or a
   // unit number out of range) is left alone. False when what the unit had

@@ -33,7 +33,8 @@ bool PhotoConverged(const double d[6]) {
 // A coordinate is a control coordinate when its weight factor is above 0.0005.
 bool IsControl(const RunContext& ctx, std::int32_t group, int axis) {
   if (group < 1 || group > ParameterValues::kWeightGroups) return false;
-  return static_cast<float>(ctx.par.groupFactor[static_cast<std::size_t>(group - 1)][static_cast<std::size_t>(axis)]) > 0.0005f;
+  return static_cast<float>(ctx.par.groupFactor[static_cast<std::size_t>(group - 1)][static_cast<std::size_t>(axis)]) >
+         0.0005f;
 }
 
 }  // namespace
@@ -94,7 +95,8 @@ void KavrinApplyPointCorrection(const RunContext& ctx, std::int32_t group, doubl
   for (int i = 0; i < 3; ++i) {
     if (IsControl(ctx, group, i)) {
       // Control coordinates keep their input values.
-      sums.sum[3 + i] += ctx.par.groupFactor[static_cast<std::size_t>(group - 1)][static_cast<std::size_t>(i)] * d[i] * d[i];
+      sums.sum[3 + i] +=
+          ctx.par.groupFactor[static_cast<std::size_t>(group - 1)][static_cast<std::size_t>(i)] * d[i] * d[i];
       ++sums.count[3 + i];
     } else {
       xyz[i] += d[i];

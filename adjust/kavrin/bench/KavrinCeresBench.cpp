@@ -51,10 +51,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,10 +109,7 @@ struct BlockSpec {
 
 const BlockSpec kBlocks[] = {
     {"T", 5, 5, 5000},  // smoke runs only
-    {"S", 5, 10, 20000},
-    {"M", 10, 20, 40000},
-    {"L", 10, 50, 100000},
-    {"XL", 10, 100, 200000},
+    {"S", 5, 10, 20000}, {"M", 10, 20, 40000}, {"L", 10, 50, 100000}, {"XL", 10, 100, 200000},
 };
 
 const BlockSpec* FindBlock(const std::string& name) {
@@ -305,9 +302,9 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
       const BundleOracle::Photo* ph = o.FindPhoto(ob.record);
       if (!ph) continue;
       double* cam = &cams[6 * (ob.record - 1)];
-      problem.AddResidualBlock(new ceres::AutoDiffCostFunction<Collinearity, 2, 3, 3, 3>(
-                                   new Collinearity{ob.x, ob.y, ph->c}),
-                               nullptr, cam, cam + 3, p);
+      problem.AddResidualBlock(
+          new ceres::AutoDiffCostFunction<Collinearity, 2, 3, 3, 3>(new Collinearity{ob.x, ob.y, ph->c}), nullptr, cam,
+          cam + 3, p);
     }
     if (pt.group > 0) {
       ControlPrior prior{};
@@ -316,8 +313,8 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
         const double f = o.wgF_[pt.group - 1][a];
         prior.root[a] = f > 0.0 ? std::sqrt(f) * o.sebi_ / o.seo_[a] : 0.0;
       }
-      problem.AddResidualBlock(new ceres::AutoDiffCostFunction<ControlPrior, 3, 3>(new ControlPrior(prior)),
-                               nullptr, p);
+      problem.AddResidualBlock(new ceres::AutoDiffCostFunction<ControlPrior, 3, 3>(new ControlPrior(prior)), nullptr,
+                               p);
     }
     if (problem.HasParameterBlock(p)) ordering->AddElementToGroup(p, 0);
   }
@@ -389,15 +386,18 @@ int CeresChild(const std::string& dir, const std::string& solver, int covariance
     }
   }
 
-  std::printf("covarianceblocks %zu %d\n", covarianceBlocks != 0 ? std::min<std::size_t>(
-      covarianceBlocks > 0 ? covarianceBlocks : covarianceCount, covarianceCount) : 0, covarianceCount);
+  std::printf("covarianceblocks %zu %d\n",
+              covarianceBlocks != 0
+                  ? std::min<std::size_t>(covarianceBlocks > 0 ? covarianceBlocks : covarianceCount, covarianceCount)
+                  : 0,
+              covarianceCount);
   std::printf("solvecpu %.6f\ncovariancecpu %.6f\n", cpu1 - cpu0, covCpu);
-  std::printf("solve %.6f\ncovariance %.6f\niterations %d\ncost %.17g\ntermination %s\ntrace %.17g\n",
-              Seconds(t0, t1), covSeconds, static_cast<int>(summary.iterations.size()) - 1, summary.final_cost,
+  std::printf("solve %.6f\ncovariance %.6f\niterations %d\ncost %.17g\ntermination %s\ntrace %.17g\n", Seconds(t0, t1),
+              covSeconds, static_cast<int>(summary.iterations.size()) - 1, summary.final_cost,
               ceres::TerminationTypeToString(summary.termination_type), covTrace);
   for (size_t j = 0; j < o.photos_.size(); ++j)
-    std::printf("centre %s %.17g %.17g %.17g\n", Trim(o.photos_[j].name).c_str(),
-                cams[6 * j + 3] + o.mss_[0], cams[6 * j + 4] + o.mss_[1], cams[6 * j + 5] + o.mss_[2]);
+    std::printf("centre %s %.17g %.17g %.17g\n", Trim(o.photos_[j].name).c_str(), cams[6 * j + 3] + o.mss_[0],
+                cams[6 * j + 4] + o.mss_[1], cams[6 * j + 5] + o.mss_[2]);
   std::printf("peak %ld\n", ProcessStatusKiB("VmHWM"));
   return 0;
 }
@@ -458,8 +458,7 @@ ChildResult RunChild(const std::vector<std::string>& arguments, bool oneThread) 
   ::close(fds[0]);
   if (spawned != 0) return out;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
@@ -487,8 +486,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
 bool MakeDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
 
 void RemoveDir(const std::string& path) {
-  for (const char* name : {"KAVRIN.IMS", "KAVRIN.GPS", "KAVRIN.OR", "KAVRIN.PAR", "KAVRIN.JCP", "KAVRIN.ADJ",
-                           "KAVRIN.MSG"})
+  for (const char* name :
+       {"KAVRIN.IMS", "KAVRIN.GPS", "KAVRIN.OR", "KAVRIN.PAR", "KAVRIN.JCP", "KAVRIN.ADJ", "KAVRIN.MSG"})
     ::unlink((path + "/" + name).c_str());
   ::rmdir(path.c_str());
 }
@@ -616,7 +615,7 @@ struct Options {
   std::string scratch;
   bool smoke = false;
   bool keep = false;
-  std::string writeOnly;  // --write DIR: only the input files of the blocks
+  std::string writeOnly;        // --write DIR: only the input files of the blocks
   int covarianceSample = 1000;  // points whose covariance is computed on larger blocks (0: all)
 };
 
@@ -624,10 +623,11 @@ struct Options {
 constexpr int kCovarianceAll = 20000;
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: kavrin_ceres_bench [--blocks S,M,L,XL] [--runs N] [--covariance-sample K] [--scratch DIR] [--keep]\n"
-               "       kavrin_ceres_bench --smoke [--block S|T] [--scratch DIR]\n"
-               "       kavrin_ceres_bench --write DIR [--blocks S,M,L,XL]\n");
+  std::fprintf(
+      stderr,
+      "usage: kavrin_ceres_bench [--blocks S,M,L,XL] [--runs N] [--covariance-sample K] [--scratch DIR] [--keep]\n"
+      "       kavrin_ceres_bench --smoke [--block S|T] [--scratch DIR]\n"
+      "       kavrin_ceres_bench --write DIR [--blocks S,M,L,XL]\n");
   return 2;
 }
 
@@ -672,10 +672,11 @@ BlockOutcome RunBlock(const BlockSpec& spec, const Options& opt, const std::stri
     std::fprintf(stderr, "kavrin_ceres_bench: cannot write the input files in %s\n", input.c_str());
     return outcome;
   }
-  std::printf("block %s: %zu photos, %zu points (16 control), %zu image observations, %.2f rays per point "
-              "(made in %.1f s)\n",
-              spec.name, block.scene.photos.size(), block.scene.points.size(), block.scene.observations.size(),
-              block.meanRays, Seconds(g0, Clock::now()));
+  std::printf(
+      "block %s: %zu photos, %zu points (16 control), %zu image observations, %.2f rays per point "
+      "(made in %.1f s)\n",
+      spec.name, block.scene.photos.size(), block.scene.points.size(), block.scene.observations.size(), block.meanRays,
+      Seconds(g0, Clock::now()));
   std::fflush(stdout);
 
   const int runs = opt.smoke ? 1 : opt.runs;
@@ -736,10 +737,11 @@ BlockOutcome RunBlock(const BlockSpec& spec, const Options& opt, const std::stri
       ceresThreads = std::max(ceresThreads, static_cast<long>(c.Num("threads")));
       if (r == 0) {
         const Agreement a = Compare(adj, c, extent);
-        std::printf("  ceres %s: agreement 2*cost/[vv] %.2e, sigma0 %.2e, centres %.2e of the extent (%.0f m): %s"
-                    " [%s]\n",
-                    solver, a.cost, a.sigma0, a.centres, extent, a.ok ? "ok" : "FAILED",
-                    c.values.count("termination") ? c.values.at("termination").c_str() : "?");
+        std::printf(
+            "  ceres %s: agreement 2*cost/[vv] %.2e, sigma0 %.2e, centres %.2e of the extent (%.0f m): %s"
+            " [%s]\n",
+            solver, a.cost, a.sigma0, a.centres, extent, a.ok ? "ok" : "FAILED",
+            c.values.count("termination") ? c.values.at("termination").c_str() : "?");
         agree = agree && a.ok;
       }
     }
@@ -768,10 +770,9 @@ BlockOutcome RunBlock(const BlockSpec& spec, const Options& opt, const std::stri
     return outcome;
   }
 
-  const SolverTimes& fast = *std::min_element(solvers.begin(), solvers.end(),
-                                              [](const SolverTimes& a, const SolverTimes& b) {
-                                                return Median(a.solve.cpu) < Median(b.solve.cpu);
-                                              });
+  const SolverTimes& fast = *std::min_element(
+      solvers.begin(), solvers.end(),
+      [](const SolverTimes& a, const SolverTimes& b) { return Median(a.solve.cpu) < Median(b.solve.cpu); });
   // Ceres' covariance costs about one pass over its QR factor per requested
   // column; beyond the sample limit only a sample of the point blocks is
   // computed, a lower bound of Ceres' time (so the ratio is an upper bound).
@@ -822,17 +823,19 @@ BlockOutcome RunBlock(const BlockSpec& spec, const Options& opt, const std::stri
               sigmaCount, sigmaDiff, sigmaOk ? "ok" : "FAILED");
   agree = agree && sigmaOk;
   const bool targets = denseRatio <= kDenseTarget && fullRatio <= 1.0;
-  std::printf("  ratios engine / Ceres, CPU time: solve %.3f against DENSE_SCHUR (target %.2f), %.3f against %s, full "
-              "%.3f: %s (wall clock: %.3f, %.3f)\n",
-              denseRatio, kDenseTarget, solveRatio, fast.name.c_str(), fullRatio, targets ? "ok" : "MISSED", solveWall,
-              fullWall);
-  std::printf("| %s | %zu | %zu | %d | %.2f / %.2f | %.2f / %.2f | %s | %d | %.2f / %.2f | %s %d | %.2f / %.2f | "
-              "%.2f / %.2f | %s | %.3f | %.3f | %.3f |\n",
-              spec.name, block.scene.photos.size(), block.scene.points.size(), passes, Median(engSolve.cpu),
-              Median(engSolve.wall), Median(engTotal.cpu), Median(engTotal.wall), MiB(engPeak).c_str(),
-              dense.iterations, Median(dense.solve.cpu), Median(dense.solve.wall), fast.name.c_str(), fast.iterations,
-              Median(fast.solve.cpu), Median(fast.solve.wall), Median(full.cpu), Median(full.wall),
-              MiB(fullPeak).c_str(), denseRatio, solveRatio, fullRatio);
+  std::printf(
+      "  ratios engine / Ceres, CPU time: solve %.3f against DENSE_SCHUR (target %.2f), %.3f against %s, full "
+      "%.3f: %s (wall clock: %.3f, %.3f)\n",
+      denseRatio, kDenseTarget, solveRatio, fast.name.c_str(), fullRatio, targets ? "ok" : "MISSED", solveWall,
+      fullWall);
+  std::printf(
+      "| %s | %zu | %zu | %d | %.2f / %.2f | %.2f / %.2f | %s | %d | %.2f / %.2f | %s %d | %.2f / %.2f | "
+      "%.2f / %.2f | %s | %.3f | %.3f | %.3f |\n",
+      spec.name, block.scene.photos.size(), block.scene.points.size(), passes, Median(engSolve.cpu),
+      Median(engSolve.wall), Median(engTotal.cpu), Median(engTotal.wall), MiB(engPeak).c_str(), dense.iterations,
+      Median(dense.solve.cpu), Median(dense.solve.wall), fast.name.c_str(), fast.iterations, Median(fast.solve.cpu),
+      Median(fast.solve.wall), Median(full.cpu), Median(full.wall), MiB(fullPeak).c_str(), denseRatio, solveRatio,
+      fullRatio);
   std::fflush(stdout);
   if (!opt.keep) RemoveDir(run);
   outcome.ok = agree && targets;
@@ -913,10 +916,11 @@ int main(int argc, char** argv) {
   std::printf("machine: %s\nscratch: %s\nCeres %s, LM, one thread; median of %d runs\n", Machine().c_str(),
               DescribeDisk(root).c_str(), CERES_VERSION_STRING, opt.smoke ? 1 : opt.runs);
   if (!opt.smoke)
-    std::printf("| block | photos | points | passes | engine solve s CPU / wall | engine full s CPU / wall | engine "
-                "MiB | DENSE_SCHUR iterations | DENSE_SCHUR Solve s CPU / wall | faster solver, iterations | Solve s "
-                "CPU / wall | Solve+Cov s CPU / wall | Ceres MiB | solve ratio (dense) | solve ratio (faster) | full "
-                "ratio |\n");
+    std::printf(
+        "| block | photos | points | passes | engine solve s CPU / wall | engine full s CPU / wall | engine "
+        "MiB | DENSE_SCHUR iterations | DENSE_SCHUR Solve s CPU / wall | faster solver, iterations | Solve s "
+        "CPU / wall | Solve+Cov s CPU / wall | Ceres MiB | solve ratio (dense) | solve ratio (faster) | full "
+        "ratio |\n");
   std::fflush(stdout);
   bool ok = true;
   std::map<std::string, BlockOutcome> outcomes;

@@ -29,7 +29,8 @@ struct Record {
 
   std::uint64_t Le(std::size_t at, int n) const {
     std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(payload.at(at + i))) << (8 * i);
+    for (int i = 0; i < n; ++i)
+      v |= static_cast<std::uint64_t>(static_cast<unsigned char>(payload.at(at + i))) << (8 * i);
     return v;
   }
   int I16(std::size_t at) const { return static_cast<std::int16_t>(Le(at, 2)); }
@@ -146,7 +147,8 @@ TEST(AdjFile, HeaderRecordsAndOrder) {
         // A rotation matrix, column by column: orthonormal.
         for (int a = 0; a < 3; ++a) {
           double norm = 0.0;
-          for (int k = 0; k < 3; ++k) norm += std::pow(rec.F64(72 + 24 * static_cast<std::size_t>(a) + 8 * static_cast<std::size_t>(k)), 2);
+          for (int k = 0; k < 3; ++k)
+            norm += std::pow(rec.F64(72 + 24 * static_cast<std::size_t>(a) + 8 * static_cast<std::size_t>(k)), 2);
           EXPECT_NEAR(norm, 1.0, 1e-12);
         }
         break;
@@ -179,8 +181,7 @@ TEST(AdjFile, HeaderRecordsAndOrder) {
         EXPECT_GT(rec.F64(12), 0.0);
         EXPECT_GT(rec.F64(20), 0.0);
         break;
-      default:
-        ADD_FAILURE() << "unexpected record type";
+      default: ADD_FAILURE() << "unexpected record type";
     }
   }
   EXPECT_EQ(distances, 2);
@@ -462,8 +463,8 @@ Scene GoldenScene() {
   s.job.calh = s.job.calr = -1.0;
   Distance d;
   d.type = 123;
-  d.a = 0;    // point 1 at (−2, −1.5, 0)
-  d.b = 28;   // point 29 at (0, −1.5, 0)
+  d.a = 0;   // point 1 at (−2, −1.5, 0)
+  d.b = 28;  // point 29 at (0, −1.5, 0)
   d.observed = 2.0;
   d.sigma = 0.001;
   s.distances.push_back(d);
@@ -482,7 +483,8 @@ TEST(AdjFile, GoldenBytesOfOneRecordOfEachType) {
   // Header: the banner in 76 characters, LF, 0x1A, NUL, blank, magic.
   std::string banner = "Bundle block adjustment results: photos, points, image residuals and summary";
   banner.resize(76, ' ');
-  const std::string header = Bytes().Text(banner).U8(0x0A).U8(0x1A).U8(0x00).U8(0x20).U8(0x0B).U8(0x00).U8(0x46).U8(0x1A).Str();
+  const std::string header =
+      Bytes().Text(banner).U8(0x0A).U8(0x1A).U8(0x00).U8(0x20).U8(0x0B).U8(0x00).U8(0x46).U8(0x1A).Str();
   ASSERT_GE(file.size(), 84u);
   EXPECT_EQ(file.substr(0, 84), header);
 
@@ -514,7 +516,7 @@ TEST(AdjFile, GoldenBytesOfOneRecordOfEachType) {
     Bytes b;
     b.F64(14.0).F64(0.5).F64(50.0).F64(-1.0).F64(-1.0);
     for (int k = 0; k < 10; ++k) b.F64(0.0);  // values and standard deviations by slot
-    b.F64(1.0);                                // the correlation of c with itself
+    b.F64(1.0);                               // the correlation of c with itself
     for (int k = 1; k < 25; ++k) b.F64(0.0);
     expected[6] = b.Str();
   }

@@ -7,8 +7,8 @@
 #include "adjust/kavrin/tests/EngineTestDir.h"
 #include "adjust/kavrin/tests/support/MemoryBlockFile.h"
 
-#include <Eigen/Dense>
 #include <gtest/gtest.h>
+#include <Eigen/Dense>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,9 +21,9 @@
 namespace kavrin {
 namespace {
 
-using kavrin_test::MemoryBlockFile;
 using Eigen::MatrixXd;
 using Eigen::VectorXd;
+using kavrin_test::MemoryBlockFile;
 
 double MaxRelative(const MatrixXd& got, const MatrixXd& want) {
   const double scale = std::max(want.cwiseAbs().maxCoeff(), 1e-300);
@@ -117,10 +117,10 @@ TEST(BandKernels, BoinvrtSolvesAndReportsBadPivots) {
     std::vector<double> a;
     int row;
   } cases[] = {
-      {{1, 2, 2, 1}, 2},         // reduced diagonal -3
-      {{1, 1, 1, 1}, 2},         // reduced diagonal 0
-      {{0, 0, 0, 1}, 1},         // zero first pivot
-      {{-1, 0, 0, 1}, 1},        // negative first pivot
+      {{1, 2, 2, 1}, 2},   // reduced diagonal -3
+      {{1, 1, 1, 1}, 2},   // reduced diagonal 0
+      {{0, 0, 0, 1}, 1},   // zero first pivot
+      {{-1, 0, 0, 1}, 1},  // negative first pivot
   };
   for (Case& c : cases) {
     double bb[2] = {1, 1}, xx[2] = {};
@@ -258,13 +258,11 @@ MatrixXd ReadBorder(const System& s, KavrinBlockFile& border) {
 // Solves the system through the drivers, with the border step done here the
 // way the engine's border solution does it. Returns the solution and leaves
 // the inverse of the reduced border matrix in qbb (nr x nr).
-VectorXd SolveWithDrivers(const System& s, MemoryBlockFile& band, MemoryBlockFile& border,
-                          MatrixXd& qbb) {
+VectorXd SolveWithDrivers(const System& s, MemoryBlockFile& band, MemoryBlockFile& border, MatrixXd& qbb) {
   const int nu = s.nr - 1;
   Slots slots(s.nb, s.bw, s.nr);
   KavrinRootFault fault;
-  EXPECT_EQ(KavrinBandStatus::Done,
-            KavrinBandFactor(slots.s, s.nb, s.bw, s.nr, s.n, band, border, fault));
+  EXPECT_EQ(KavrinBandStatus::Done, KavrinBandFactor(slots.s, s.nb, s.bw, s.nr, s.n, band, border, fault));
   EXPECT_EQ(0, fault.flag);
 
   MatrixXd y = ReadBorder(s, border);
@@ -283,8 +281,7 @@ VectorXd SolveWithDrivers(const System& s, MemoryBlockFile& band, MemoryBlockFil
       border.Write(b, rec.data(), static_cast<int>(rec.size()));
     }
   }
-  EXPECT_EQ(KavrinBandStatus::Done,
-            KavrinBandBackSubstitute(slots.s, s.nb, s.bw, s.nr, s.n, band, border));
+  EXPECT_EQ(KavrinBandStatus::Done, KavrinBandBackSubstitute(slots.s, s.nb, s.bw, s.nr, s.n, band, border));
   VectorXd x(s.n + nu);
   x.head(s.n) = ReadBorder(s, border).col(0);
   x.tail(nu) = xb;
@@ -351,8 +348,7 @@ std::vector<Shape> Shapes() {
       {36, 6, 1, 6},      // border = right-hand side only
       {120, 24, 10, 18},  // NR 10, short last block
       {30, 12, 5, 30},    // one block
-      {300, 30, 6, 24},
-      {306, 42, 7, 60},
+      {300, 30, 6, 24},  {306, 42, 7, 60},
   };
 #if defined(NDEBUG)
   shapes.push_back({3000, 36, 8, 120});
@@ -376,8 +372,7 @@ TEST(BandBlocks, ZeroOrNegativeReducedDiagonalGivesTheFlagOnly) {
     WriteBlocks(s, band, border);
     Slots slots(nb, bw, nr);
     KavrinRootFault fault;
-    EXPECT_EQ(KavrinBandStatus::Singular,
-              KavrinBandFactor(slots.s, nb, bw, nr, n, band, border, fault));
+    EXPECT_EQ(KavrinBandStatus::Singular, KavrinBandFactor(slots.s, nb, bw, nr, n, band, border, fault));
     EXPECT_EQ(0, fault.flag);
     EXPECT_EQ(1, band.Record(1)[0]);  // block 1 was factorised and written
   }
@@ -391,8 +386,7 @@ TEST(BandBlocks, FailedTransferStopsTheDriver) {
   border.failOn = 3;
   Slots slots(s.nb, s.bw, s.nr);
   KavrinRootFault fault;
-  EXPECT_EQ(KavrinBandStatus::Stopped,
-            KavrinBandFactor(slots.s, s.nb, s.bw, s.nr, s.n, band, border, fault));
+  EXPECT_EQ(KavrinBandStatus::Stopped, KavrinBandFactor(slots.s, s.nb, s.bw, s.nr, s.n, band, border, fault));
   EXPECT_EQ(0, fault.flag);
 }
 
@@ -490,7 +484,8 @@ TEST(BandScratch, SolvesAndInvertsOnTheScratchUnits) {
     band.Read(b, rec.data(), static_cast<int>(rec.size()));
     for (int r = 0; r < s.nb && (b - 1) * s.nb + r < s.n; ++r)
       for (int c = 0; c < s.bw + s.nb && (b - 1) * s.nb + c < s.n; ++c)
-        worst = std::max(worst, std::fabs(rec[static_cast<size_t>(c) * s.nb + r] - q((b - 1) * s.nb + r, (b - 1) * s.nb + c)));
+        worst = std::max(worst,
+                         std::fabs(rec[static_cast<size_t>(c) * s.nb + r] - q((b - 1) * s.nb + r, (b - 1) * s.nb + c)));
   }
   EXPECT_LT(worst / q.cwiseAbs().maxCoeff(), 1e-10);
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "adjust/kavrin/Kavrin.h"
 #include "adjust/common/ResultText.h"
+#include "adjust/kavrin/Kavrin.h"
 #include "adjust/kavrin/tests/EngineTestDir.h"
 
 namespace {

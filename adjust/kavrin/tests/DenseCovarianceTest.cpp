@@ -61,11 +61,11 @@ void Collinearity(const Ad angles[3], const Ad x0[3], const Ad p[3], const Ad ca
 
 // The rotation of the engine's convention, plain numbers, column by column.
 void EngineMatrix(const double a[3], double m[9]) {
-  const Eigen::Matrix3d r = (Eigen::AngleAxisd(a[0], Eigen::Vector3d::UnitX()) *
-                             Eigen::AngleAxisd(a[1], Eigen::Vector3d::UnitY()) *
-                             Eigen::AngleAxisd(a[2], Eigen::Vector3d::UnitZ()))
-                                .toRotationMatrix()
-                                .transpose();
+  const Eigen::Matrix3d r =
+      (Eigen::AngleAxisd(a[0], Eigen::Vector3d::UnitX()) * Eigen::AngleAxisd(a[1], Eigen::Vector3d::UnitY()) *
+       Eigen::AngleAxisd(a[2], Eigen::Vector3d::UnitZ()))
+          .toRotationMatrix()
+          .transpose();
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) m[3 * j + i] = r(i, j);
 }

@@ -82,24 +82,16 @@ class EngineTestDir {
 
   // A parameter file of a small block, as the input writer writes it.
   static std::string ParameterFile(const std::string& eol = "\r\n") {
-    return "NBLD         2          Number of Photos" + eol +
-           "NBPP         2          Max Number of Photos per Point" + eol +
-           "NOPP         2          Max Number of Og per Point" + eol +
-           "BAND        12          Bandwidth" + eol +
-           "NSAP         0          Calibration Parameters" + eol +
+    return "NBLD         2          Number of Photos" + eol + "NBPP         2          Max Number of Photos per Point" +
+           eol + "NOPP         2          Max Number of Og per Point" + eol + "BAND        12          Bandwidth" +
+           eol + "NSAP         0          Calibration Parameters" + eol +
            "NPTP         0          Number of Point Parameters" + eol +
-           "NWGP         7          Number of Weight Groups" + eol +
-           "WGRP         1     1.0     0.0     0.0" + eol +
-           "WGRP         2     0.0     1.0     0.0" + eol +
-           "WGRP        12     1.0     1.0     0.0" + eol +
-           "WGRP         3     0.0     0.0     1.0" + eol +
-           "WGRP        13     1.0     0.0     1.0" + eol +
-           "WGRP        23     0.0     1.0     1.0" + eol +
-           "WGRP       123     1.0     1.0     1.0" + eol +
-           "CTLT         1          Co-ordinate System Type" + eol +
-           "MSSX        1000.500    Block Mass Center" + eol +
-           "MSSY        2000.250    Block Mass Center" + eol +
-           "MSSZ         -10.125    Block Mass Center" + eol;
+           "NWGP         7          Number of Weight Groups" + eol + "WGRP         1     1.0     0.0     0.0" + eol +
+           "WGRP         2     0.0     1.0     0.0" + eol + "WGRP        12     1.0     1.0     0.0" + eol +
+           "WGRP         3     0.0     0.0     1.0" + eol + "WGRP        13     1.0     0.0     1.0" + eol +
+           "WGRP        23     0.0     1.0     1.0" + eol + "WGRP       123     1.0     1.0     1.0" + eol +
+           "CTLT         1          Co-ordinate System Type" + eol + "MSSX        1000.500    Block Mass Center" + eol +
+           "MSSY        2000.250    Block Mass Center" + eol + "MSSZ         -10.125    Block Mass Center" + eol;
   }
 
  private:

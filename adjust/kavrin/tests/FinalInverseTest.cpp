@@ -134,7 +134,8 @@ TEST(FinalInverse, BandAndBorderRecordsAreTheInverseInsideTheProfile) {
   }
   for (int c = 2; c <= st.nr; ++c)
     for (int c2 = 2; c2 <= st.nr; ++c2)
-      expectNear(st.qbb[static_cast<size_t>(c2 - 1) * st.nr + (c - 1)], borderUnknown(c), borderUnknown(c2), "border part");
+      expectNear(st.qbb[static_cast<size_t>(c2 - 1) * st.nr + (c - 1)], borderUnknown(c), borderUnknown(c2),
+                 "border part");
   EXPECT_GT(compared, 1000);
   EXPECT_LT(worst, 1e-10);
 }

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
+#include "adjust/common/ResultText.h"
 #include "adjust/kavrin/AdjFile.h"
 #include "adjust/kavrin/FinalPass.h"
-#include "adjust/common/ResultText.h"
 #include "adjust/kavrin/tests/EngineProbe.h"
 #include "adjust/kavrin/tests/EngineTestDir.h"
 #include "adjust/kavrin/tests/ResultScenes.h"

@@ -23,12 +23,12 @@ double Extent(const BundleOracle& o) {
 }
 
 void ExpectRelative(double engine, double oracle, double tol, const char* what) {
-  EXPECT_LE(std::fabs(engine - oracle), tol * std::max(std::fabs(oracle), 1e-300)) << what << ": " << engine << " vs " << oracle;
+  EXPECT_LE(std::fabs(engine - oracle), tol * std::max(std::fabs(oracle), 1e-300))
+      << what << ": " << engine << " vs " << oracle;
 }
 
 // Engine and oracle agree after every pass.
-void ExpectAgreement(const EngineResult& e, const std::vector<OraclePass>& o, const BundleOracle& start,
-                     double r0) {
+void ExpectAgreement(const EngineResult& e, const std::vector<OraclePass>& o, const BundleOracle& start, double r0) {
   ASSERT_EQ(e.code, 0);
   EXPECT_EQ(e.passes.size(), o.size()) << "number of passes";
   const double extent = Extent(start);

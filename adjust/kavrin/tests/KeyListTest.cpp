@@ -36,20 +36,20 @@ TEST(KeyList, TouchFindRemove) {
     std::int32_t result;
     std::vector<std::int32_t> keys;
   } steps[] = {
-      {'t', 50, 1, {50}},                 // slot 1 (node 2)
-      {'t', 50, -1, {50}},                // present: −slot
-      {'t', 20, 2, {20, 50}},             // inserted before
+      {'t', 50, 1, {50}},      // slot 1 (node 2)
+      {'t', 50, -1, {50}},     // present: −slot
+      {'t', 20, 2, {20, 50}},  // inserted before
       {'t', 70, 3, {20, 50, 70}},
       {'f', 20, 2, {20, 50, 70}},
       {'f', 30, 0, {20, 50, 70}},
       {'r', 30, 0, {20, 50, 70}},
       {'t', 40, 4, {20, 40, 50, 70}},
-      {'t', 60, 0, {20, 40, 50, 70}},     // full
+      {'t', 60, 0, {20, 40, 50, 70}},  // full
       {'r', 50, 1, {20, 40, 70}},
-      {'t', 60, 1, {20, 40, 60, 70}},     // the freed node is taken again
+      {'t', 60, 1, {20, 40, 60, 70}},  // the freed node is taken again
       {'r', 20, 2, {40, 60, 70}},
       {'r', 70, 3, {40, 60}},
-      {'t', 10, 3, {10, 40, 60}},         // last freed first
+      {'t', 10, 3, {10, 40, 60}},  // last freed first
       {'t', 80, 2, {10, 40, 60, 80}},
   };
   std::int32_t counter = 0;

@@ -46,9 +46,8 @@ TEST(JobControlFile, Cases) {
        0.005, 0.001, "m         "},
       {"an exponent is taken as written", "MAXI 5\nSEBI 5E2\nSEOX 1\nSEOY 1\nSEOZ 1\nUUSC 2.5D-1\nUUNM m\n", 0, 5,
        500.0, 0.25, "m         "},
-      {"any order, MAXI present",
-       "UUNM millimetre\nUUSC 1000.\nSEOZ 3.\nSEOY 2.\nSEOX 1.\nSEBI 0.004\nMAXI 12\n", 0, 12, 0.004, 1000.0,
-       "millimetre"},
+      {"any order, MAXI present", "UUNM millimetre\nUUSC 1000.\nSEOZ 3.\nSEOY 2.\nSEOX 1.\nSEBI 0.004\nMAXI 12\n", 0,
+       12, 0.004, 1000.0, "millimetre"},
       {"MAXI found below the other lines", "SEBI 0.004\nSEOX 1.\nSEOY 1.\nSEOZ 1.\nUUSC 1.\nUUNM m\nMAXI 7\n", 0, 7,
        0.004, 1.0, "m         "},
       {"a longer token starting with the keyword", "MAXIMUM 7\nSEBIX 1.5\nSEOX 1\nSEOY 1\nSEOZ 1\nUUSC 1\nUUNM m\n", 0,
@@ -63,8 +62,9 @@ TEST(JobControlFile, Cases) {
        "MAXI 5\nSEBI 0.0x1\nSEOX 1\nSEOY 1\nSEOZ 1\nUUSC 1\nUUNM m\n", 118, 5, 0.005, 1.0, "m         "},
       {"only columns 1 to 80 count: a value beyond them is none",
        "MAXI" + std::string(76, ' ') + "7\nSEBI 1\nSEOX 1\nSEOY 1\nSEOZ 1\n", 118, 9, 0.005, 1.0, "m         "},
-      {"a value in column 80 still counts", "MAXI" + std::string(75, ' ') + "7\nSEBI 1\nSEOX 1\nSEOY 1\nSEOZ 1\nUUSC 1\nUUNM m\n",
-       0, 7, 0.001, 0.001, "m         "},
+      {"a value in column 80 still counts",
+       "MAXI" + std::string(75, ' ') + "7\nSEBI 1\nSEOX 1\nSEOY 1\nSEOZ 1\nUUSC 1\nUUNM m\n", 0, 7, 0.001, 0.001,
+       "m         "},
       {"a long unit name is cut to 10", "MAXI 5\nSEBI 1\nSEOX 1\nSEOY 1\nSEOZ 1\nUUSC 1\nUUNM kilometres\n", 0, 5,
        0.001, 0.001, "kilometres"},
   };
@@ -128,7 +128,8 @@ const std::string kCal =
     "CALA          -1.000    Affine Deformation Standard Error\r\n"
     "CAMN         4          Camera number\r\n";
 const std::string kCalAllOn =
-    "CALK           0.010\r\nCALH           0.005\r\nCALR           0.001\r\nCALA          -1.000\r\nCAMN         4\r\n";
+    "CALK           0.010\r\nCALH           0.005\r\nCALR           0.001\r\nCALA          -1.000\r\nCAMN         "
+    "4\r\n";
 
 TEST(ParameterFile, Cases) {
   const struct {
@@ -156,10 +157,10 @@ TEST(ParameterFile, Cases) {
       {"missing MSSX and NBLD 1001", Replace(Remove(Par(), "MSSX"), "NBLD         2", "NBLD      1001"), 50, 0, 1, 1},
       {"missing CTLT", Remove(Par(), "CTLT"), 75, 0, 1, 1},
       // GET_INT searches on from the line last read, never from the top.
-      {"NBPP before NBLD", "NBPP 2\nNBLD 2\nNOPP 2\nBAND 12\nNSAP 0\nNPTP 0\nNWGP 0\nCTLT 1\nMSSX 1\nMSSY 1\nMSSZ 1\n", 75,
-       0, 1, 0},
-      {"CAMN above CALR is not found", Par("1", "0", "CAMN 4\r\n" + kCalAllOn.substr(0, kCalAllOn.find("CAMN"))), 75,
-       5, 6, 6},
+      {"NBPP before NBLD", "NBPP 2\nNBLD 2\nNOPP 2\nBAND 12\nNSAP 0\nNPTP 0\nNWGP 0\nCTLT 1\nMSSX 1\nMSSY 1\nMSSZ 1\n",
+       75, 0, 1, 0},
+      {"CAMN above CALR is not found", Par("1", "0", "CAMN 4\r\n" + kCalAllOn.substr(0, kCalAllOn.find("CAMN"))), 75, 5,
+       6, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,12 +253,12 @@ TEST(ParameterFile, MissingFileAndAbsurdSizes) {
 TEST(KeywordGetters, IntegerSearchGoesOnRealAndSymbolStartAtTheTop) {
   Fixture f;
   f.dir.Write("KAVRIN.JCP", "AAAA 1\nBBBB 2.\nAAAA 3\nCCCC x\n");
-  ASSERT_TRUE(f.ctx->units.Open(kUnitJcp, "KAVRIN.JCP", UnitAccess::Sequential, UnitForm::Formatted, 0,
-                                UnitStatus::Old));
+  ASSERT_TRUE(
+      f.ctx->units.Open(kUnitJcp, "KAVRIN.JCP", UnitAccess::Sequential, UnitForm::Formatted, 0, UnitStatus::Old));
   EXPECT_EQ(GET_INT(*f.ctx, kUnitJcp, "AAAA", -1), 1);
-  EXPECT_EQ(GET_INT(*f.ctx, kUnitJcp, "AAAA", -1), 3);   // forward
+  EXPECT_EQ(GET_INT(*f.ctx, kUnitJcp, "AAAA", -1), 3);     // forward
   EXPECT_EQ(GET_REAL(*f.ctx, kUnitJcp, "BBBB", -1), 2.0);  // from the top
-  EXPECT_EQ(GET_INT(*f.ctx, kUnitJcp, "AAAA", -1), 3);   // on from the BBBB line
+  EXPECT_EQ(GET_INT(*f.ctx, kUnitJcp, "AAAA", -1), 3);     // on from the BBBB line
   EXPECT_EQ(GET_SYMBOL(*f.ctx, kUnitJcp, "CCCC", "d"), "x         ");
   EXPECT_EQ(f.ctx->resultCode, 0);
   EXPECT_EQ(GET_INT(*f.ctx, kUnitJcp, "AAAA", -7), -7);  // nothing below CCCC

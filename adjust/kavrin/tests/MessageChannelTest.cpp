@@ -22,7 +22,8 @@ using kavrin_test::EngineTestDir;
 std::string Text(const MessageBlock& b, int field) { return std::string(b.Field(field)); }
 std::string Tail(const MessageBlock& b, int field) {
   const std::string t = Text(b, field);
-  return std::string(b.Field(field) + t.size() + 1, static_cast<std::size_t>(MessageBlock::FieldWidth(field)) - t.size() - 1);
+  return std::string(b.Field(field) + t.size() + 1,
+                     static_cast<std::size_t>(MessageBlock::FieldWidth(field)) - t.size() - 1);
 }
 
 TEST(MessageBlock, LayoutAndInitialState) {
@@ -44,9 +45,8 @@ TEST(MessageBlock, IntegerFields) {
   const struct {
     std::int32_t value;
     const char* text;
-  } cases[] = {{3, "       3"},          {0, "       0"},         {-5, "      -5"},
-               {12345678, "12345678"},  {-9999999, "-9999999"}, {123456789, "********"},
-               {-10000000, "********"}, {INT32_MIN, "********"}};
+  } cases[] = {{3, "       3"},        {0, "       0"},         {-5, "      -5"},        {12345678, "12345678"},
+               {-9999999, "-9999999"}, {123456789, "********"}, {-10000000, "********"}, {INT32_MIN, "********"}};
   for (const auto& c : cases) {
     MessageBlock b;
     KavrinMessageInit(b);
@@ -60,10 +60,10 @@ TEST(MessageBlock, RealFields) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.0123456, "   0.01235"}, {0.0, "   0.00000"},  {-0.5, "  -0.50000"},
-               {1234.5, "1234.50000"},  {9999.999994, "9999.99999"}, {9999.999995, "**********"},
+  } cases[] = {{0.0123456, "   0.01235"},   {0.0, "   0.00000"},         {-0.5, "  -0.50000"},
+               {1234.5, "1234.50000"},      {9999.999994, "9999.99999"}, {9999.999995, "**********"},
                {-999.999994, "-999.99999"}, {-999.999995, "**********"}, {-1000.5, "**********"},
-               {1e300, "**********"},   {std::nan(""), "**********"}};
+               {1e300, "**********"},       {std::nan(""), "**********"}};
   for (const auto& c : cases) {
     MessageBlock b;
     KavrinMessageInit(b);

@@ -50,8 +50,10 @@ int CompareRowsWithOracle(EngineHarness& h, BundleOracle& oracle) {
         for (double v : o[r].col) scale = std::max(scale, std::fabs(v));
         for (int c = 1; c <= 25; ++c) {
           const double e = Eq(h.ctx, 2 * k - 1 + r, c);
-          if (scale > 0) worst = std::max(worst, std::fabs(e - o[r].col[c - 1]) / scale);
-          else EXPECT_EQ(e, 0.0);
+          if (scale > 0)
+            worst = std::max(worst, std::fabs(e - o[r].col[c - 1]) / scale);
+          else
+            EXPECT_EQ(e, 0.0);
         }
         ll += o[r].col[6] * o[r].col[6];
         ++rows;
@@ -242,7 +244,7 @@ TEST(ObservationEquations, CalibrationPseudoObservations) {
   RunContext& ctx = b.ctx;
   ctx.par.NSAP = 1;
   ctx.par.CALK = 0.01;
-  ctx.par.CALH = 0.0;   // estimated without constraint
+  ctx.par.CALH = 0.0;  // estimated without constraint
   ctx.par.CALR = 0.002;
   ctx.par.ncal = 5;
   ctx.job.r0 = 14.0;
@@ -277,9 +279,9 @@ HandMadeSet DistanceSet(int type, bool samePlace) {
   HandMadeSet s;
   s.records = {PhotoRecord(1, Name12(101)), PhotoRecord(2, Name12(102)), PhotoRecord(3, Name12(103)),
                DistanceRecord(4, 2, 3, type, 2.0, 0.01)};
-  s.ims = {ImsLine(2, 2, 0.5, 0.5), ImsLine(2, 3, -0.5, 0.25), ImsLine(2, 4, 0, 0),
-           ImsLine(3, 1, 2.0, 2.0), ImsLine(3, 3, 1.0, -1.0), ImsLine(3, 4, 0, 0),
-           ImsMarker(),             ImsLine(2, 4, 0, 0),       ImsLine(3, 4, 0, 0)};
+  s.ims = {ImsLine(2, 2, 0.5, 0.5),  ImsLine(2, 3, -0.5, 0.25), ImsLine(2, 4, 0, 0), ImsLine(3, 1, 2.0, 2.0),
+           ImsLine(3, 3, 1.0, -1.0), ImsLine(3, 4, 0, 0),       ImsMarker(),         ImsLine(2, 4, 0, 0),
+           ImsLine(3, 4, 0, 0)};
   s.gps = {GpsLine(2, 0, 1010.5, 2000.25, -10.125),
            samePlace ? GpsLine(3, 0, 1010.5, 2000.25, -10.125) : GpsLine(3, 0, 1011.5, 2000.25, -10.125)};
   s.nopp = 3;
@@ -353,19 +355,27 @@ TEST(ObservationEquations, GeodeticFailuresGiveTheirCodes) {
     std::int32_t code;
   } cases[] = {
       {"a geodetic group on a photo record", 0,
-       [](HandMadeSet& s) { s.ims[7] = ImsLine(2, 1, 0, 0); s.ims[8] = ImsLine(3, 1, 0, 0); }, 36},
+       [](HandMadeSet& s) {
+         s.ims[7] = ImsLine(2, 1, 0, 0);
+         s.ims[8] = ImsLine(3, 1, 0, 0);
+       },
+       36},
       {"a distance of an unknown type", 0, [](HandMadeSet& s) { s.records[3].camera = 7; }, 36},
       {"a distance with a zero standard deviation", 0, [](HandMadeSet& s) { s.records[3].sigma = 0.0; }, 36},
       {"a group longer than the observation slots", 0,
-       [](HandMadeSet& s) { for (int i = 0; i < 3; ++i) s.ims.push_back(ImsLine(3, 4, 0, 0)); }, 38},
+       [](HandMadeSet& s) {
+         for (int i = 0; i < 3; ++i) s.ims.push_back(ImsLine(3, 4, 0, 0));
+       },
+       38},
       {"a distance end that is no border point", 0, [](HandMadeSet& s) { s.ims[8] = ImsLine(9, 4, 0, 0); }, 21},
       {"a distance record evicted from a small cache", 3,
        [](HandMadeSet& s) {
-         s.ims.insert(s.ims.begin() + 6, {ImsLine(5, 1, 0, 0), ImsLine(5, 2, 0, 0), ImsLine(6, 1, 0, 0),
-                                          ImsLine(6, 3, 0, 0)});
+         s.ims.insert(s.ims.begin() + 6,
+                      {ImsLine(5, 1, 0, 0), ImsLine(5, 2, 0, 0), ImsLine(6, 1, 0, 0), ImsLine(6, 3, 0, 0)});
          s.gps.push_back(GpsLine(5, 0, 1000, 2000, 0));
          s.gps.push_back(GpsLine(6, 0, 1001, 2000, 0));
-       }, 37},
+       },
+       37},
   };
   for (const Case& c : cases) {
     EngineTestDir dir;

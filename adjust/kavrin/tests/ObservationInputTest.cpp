@@ -29,10 +29,10 @@ HandMadeSet BasicSet() {
   HandMadeSet s;
   s.records = {PhotoRecord(1, Name12(101)), PhotoRecord(2, Name12(102)), PhotoRecord(3, Name12(103)),
                DistanceRecord(4, 2, 3, 123, 12.5, 0.01)};
-  s.ims = {ImsLine(1, 1, 1.5, -2.25), ImsLine(1, 2, 3.0, 4.0),
-           ImsLine(2, 2, 0.5, 0.5),   ImsLine(2, 3, -0.5, 0.25), ImsLine(2, 4, 0, 0),
-           ImsLine(3, 1, 2.0, 2.0),   ImsLine(3, 3, 1.0, -1.0), ImsLine(3, 4, 0, 0),
-           ImsMarker(),               ImsLine(2, 4, 0, 0),       ImsLine(3, 4, 0, 0)};
+  s.ims = {ImsLine(1, 1, 1.5, -2.25), ImsLine(1, 2, 3.0, 4.0), ImsLine(2, 2, 0.5, 0.5),
+           ImsLine(2, 3, -0.5, 0.25), ImsLine(2, 4, 0, 0),     ImsLine(3, 1, 2.0, 2.0),
+           ImsLine(3, 3, 1.0, -1.0),  ImsLine(3, 4, 0, 0),     ImsMarker(),
+           ImsLine(2, 4, 0, 0),       ImsLine(3, 4, 0, 0)};
   s.gps = {GpsLine(1, 0, 1001.5, 2001.25, -9.125), GpsLine(2, 123, 1010.5, 2000.25, -10.125),
            GpsLine(3, 3, 1020.5, 2010.25, -8.125)};
   s.nopp = 3;
@@ -130,8 +130,7 @@ struct Failure {
 
 void WholeFirstPass(EngineHarness& h) {
   h.StartPass();
-  while (HarnessReadPoint(h.ctx) > 0) {
-  }
+  while (HarnessReadPoint(h.ctx) > 0) {}
 }
 
 void SecondPass(EngineHarness& h, const std::function<void(EngineHarness&)>& tamper) {
@@ -140,32 +139,41 @@ void SecondPass(EngineHarness& h, const std::function<void(EngineHarness&)>& tam
   h.EndFirstPass();
   h.StartPass();
   tamper(h);
-  while (HarnessReadPoint(h.ctx) > 0) {
-  }
+  while (HarnessReadPoint(h.ctx) > 0) {}
 }
 
 TEST(ObservationInput, FailuresGiveTheirCodes) {
   const std::vector<Failure> table = {
       {"a point with NOPP + 1 lines",
-       [](HandMadeSet& s) { s.nopp = 2; s.ims.insert(s.ims.begin() + 2, ImsLine(1, 3, 0, 0)); }, WholeFirstPass, 14},
+       [](HandMadeSet& s) {
+         s.nopp = 2;
+         s.ims.insert(s.ims.begin() + 2, ImsLine(1, 3, 0, 0));
+       },
+       WholeFirstPass, 14},
       {"a record number beyond the file", [](HandMadeSet& s) { s.ims[1] = ImsLine(1, 9, 0, 0); }, WholeFirstPass, 16},
       {"record number 0", [](HandMadeSet& s) { s.ims[0] = ImsLine(1, 0, 0, 0); }, WholeFirstPass, 16},
-      {"a point missing from the point file", [](HandMadeSet& s) { s.gps.erase(s.gps.begin() + 1); },
+      {"a point missing from the point file", [](HandMadeSet& s) { s.gps.erase(s.gps.begin() + 1); }, WholeFirstPass,
+       22},
+      {"points in the wrong order in the point file", [](HandMadeSet& s) { std::swap(s.gps[0], s.gps[1]); },
        WholeFirstPass, 22},
-      {"points in the wrong order in the point file",
-       [](HandMadeSet& s) { std::swap(s.gps[0], s.gps[1]); }, WholeFirstPass, 22},
-      {"the working file ends before the point",
-       [](HandMadeSet&) {}, [](EngineHarness& h) {
+      {"the working file ends before the point", [](HandMadeSet&) {},
+       [](EngineHarness& h) {
          SecondPass(h, [](EngineHarness&) {});
          h.ctx.input.plainPoint = 1;
          KVRPTN(h.ctx);
-       }, 24},
-      {"the working file holds another point",
-       [](HandMadeSet&) {}, [](EngineHarness& h) {
-         SecondPass(h, [](EngineHarness& hh) { KVROBS(hh.ctx); hh.ctx.input.currentName = Name12(77); KVRPTN(hh.ctx); });
-       }, 25},
-      {"a border point missing from the list",
-       [](HandMadeSet&) {}, [](EngineHarness& h) {
+       },
+       24},
+      {"the working file holds another point", [](HandMadeSet&) {},
+       [](EngineHarness& h) {
+         SecondPass(h, [](EngineHarness& hh) {
+           KVROBS(hh.ctx);
+           hh.ctx.input.currentName = Name12(77);
+           KVRPTN(hh.ctx);
+         });
+       },
+       25},
+      {"a border point missing from the list", [](HandMadeSet&) {},
+       [](EngineHarness& h) {
          WholeFirstPass(h);
          h.EndFirstPass();
          h.StartPass();
@@ -175,7 +183,8 @@ TEST(ObservationInput, FailuresGiveTheirCodes) {
          h.ctx.input.borderCount = 0;
          h.ctx.input.borderNames = {kKavrinNoPoint};
          KVRPTN(h.ctx);
-       }, 21},
+       },
+       21},
       {"a photo file that is not whole records", [](HandMadeSet& s) { s.orTail = "xyz"; }, [](EngineHarness&) {}, 95},
   };
   for (const Failure& f : table) {
@@ -417,7 +426,7 @@ TEST(ObservationInput, EvictionWritesChangedRecordsOnly) {
   ObservationState& st = h.ctx.input;
   h.StartPass();
   for (int r : {1, 2, 3, 1}) KVROG(h.ctx, r);  // every photo reaches the working copy
-  h.EndFirstPass();  // pass 1: records come from the working copy
+  h.EndFirstPass();                            // pass 1: records come from the working copy
   ASSERT_TRUE(h.Ok()) << h.ctx.resultCode;
 
   // Photo 1 was updated in this pass (mark -1): evicted, it is written with +1.

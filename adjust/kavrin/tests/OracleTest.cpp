@@ -1,10 +1,10 @@
 // The dense oracle adjuster on synthetic blocks: it must find the truth
 // before it can judge the engine.
 
+#include "adjust/kavrin/tests/EngineTestDir.h"
 #include "adjust/kavrin/tests/support/BundleOracle.h"
 #include "adjust/kavrin/tests/support/InputFiles.h"
 #include "adjust/kavrin/tests/support/SceneKit.h"
-#include "adjust/kavrin/tests/EngineTestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ std::vector<int> SpreadPoints(const Scene& s, int count) {
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (size_t i = 0; i < s.points.size(); ++i)
     if (counts[i] > 1)
-      for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], s.points[i].xyz[a]), hi[a] = std::max(hi[a], s.points[i].xyz[a]);
+      for (int a = 0; a < 2; ++a)
+        lo[a] = std::min(lo[a], s.points[i].xyz[a]), hi[a] = std::max(hi[a], s.points[i].xyz[a]);
   for (int k = 0; k < count; ++k) {
     const double fx = (k % 3) / 2.0, fy = ((k / 3) % 3) / 2.0;
     const double tx = lo[0] + fx * (hi[0] - lo[0]), ty = lo[1] + fy * (hi[1] - lo[1]);
@@ -152,8 +153,9 @@ TEST(BundleOracle, RowsOfPlainPhotosAreTheDerivativesOfTheModel) {
     ASSERT_TRUE(oracle.ImageRows(point, 0, rx, ry));
     const int rec = oracle.points_[point].obs[0].record;
     for (int u = 0; u < 9; ++u) {
-      double* target = u < 3 ? &oracle.photos_[rec - 1].angles[u]
-                             : u < 6 ? &oracle.photos_[rec - 1].x0[u - 3] : &oracle.points_[point].xyz[u - 6];
+      double* target = u < 3   ? &oracle.photos_[rec - 1].angles[u]
+                       : u < 6 ? &oracle.photos_[rec - 1].x0[u - 3]
+                               : &oracle.points_[point].xyz[u - 6];
       const double keep = *target;
       double fd[2];
       for (int axis = 0; axis < 2; ++axis) {

@@ -91,9 +91,9 @@ TEST(PassRules, AnglesAreWrappedThroughTheMatrix) {
       {{-0.8, 0.1, 0.2}, {2 * kPi - 0.8, 0.1, 0.2}},
       {{0.1, -0.8, 0.2}, {0.1, 2 * kPi - 0.8, 0.2}},
       {{0.1, 0.2, -0.8}, {0.1, 0.2, 2 * kPi - 0.8}},
-      {{5.6, 0.1, 0.2}, {5.6 - 2 * kPi, 0.1, 0.2}},    // past 1.75π: reduced
-      {{5.4, 0.1, 0.2}, {5.4, 0.1, 0.2}},              // −0.883 from the matrix, wrapped back
-      {{-0.7, 0.1, -0.78}, {-0.7, 0.1, -0.78}},        // within [−π/4, 1.75π]
+      {{5.6, 0.1, 0.2}, {5.6 - 2 * kPi, 0.1, 0.2}},        // past 1.75π: reduced
+      {{5.4, 0.1, 0.2}, {5.4, 0.1, 0.2}},                  // −0.883 from the matrix, wrapped back
+      {{-0.7, 0.1, -0.78}, {-0.7, 0.1, -0.78}},            // within [−π/4, 1.75π]
       {{3 * kPi / 2, 0.1, 0.2}, {3 * kPi / 2, 0.1, 0.2}},  // −π/2 from the matrix, wrapped back
   };
   for (const auto& c : cases) {
@@ -102,7 +102,8 @@ TEST(PassRules, AnglesAreWrappedThroughTheMatrix) {
     ctx.ctx->iter.photoSolution.assign(6, 0.0);
     KavrinOrRecord rec = PhotoAt(1, c.in[0], c.in[1], c.in[2]);
     kavrin::KavrinPhotoUpdate(*ctx.ctx, rec, true);
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(rec.angles[a], c.out[a], 1e-12) << c.in[0] << " " << c.in[1] << " " << c.in[2];
+    for (int a = 0; a < 3; ++a)
+      EXPECT_NEAR(rec.angles[a], c.out[a], 1e-12) << c.in[0] << " " << c.in[1] << " " << c.in[2];
   }
 }
 
@@ -123,7 +124,7 @@ TEST(PassRules, PointCorrectionsMoveFreeCoordinatesOnly) {
       {0, {t * (1 - 1e-6), -t * (1 - 1e-6), t}, false, 3, 0},
       {0, {t * (1 + 1e-6), 0, 0}, true, 3, 0},
       {0, {0, -t * (1 + 1e-6), 0}, true, 3, 0},
-      {1, {1.0, 0, 0}, false, 2, 1},             // X is control: never moves
+      {1, {1.0, 0, 0}, false, 2, 1},  // X is control: never moves
       {1, {0, 0, -0.001}, true, 2, 1},
       {2, {0, 0, 0.001}, true, 3, 0},
       {3, {1.0, 1.0, 1.0}, false, 0, 3},
@@ -172,7 +173,8 @@ TEST(PassRules, CalibrationThresholdsGoByPosition) {
     ctx.input.calib = {50.0, 0.0, 0.0, 0.0, 0.0};
     ctx.iter.calibConverged = 1;
     kavrin::KavrinApplyCalibration(ctx, cs.x);
-    EXPECT_EQ(ctx.iter.calibConverged == 1, cs.converged) << cs.calk << " " << cs.x[1] << " " << cs.x[3] << " " << cs.x[4];
+    EXPECT_EQ(ctx.iter.calibConverged == 1, cs.converged)
+        << cs.calk << " " << cs.x[1] << " " << cs.x[3] << " " << cs.x[4];
     if (cs.calk > 0) {
       EXPECT_EQ(ctx.input.calib.c, 50.0 + cs.x[1]);
       EXPECT_EQ(ctx.input.calib.k2, cs.x[5]);
@@ -193,7 +195,7 @@ TEST(PassRules, BlockLayout) {
       {1, 6, 1, kavrin::kKavrinMemoryBudget, 0, 624, 2, 6},
       {1000, 60, 1, kavrin::kKavrinMemoryBudget, 0, 597, 11, 546},
       {10, 79999, 1, kavrin::kKavrinMemoryBudget, 11, 4, 0, 0},  // h = 40000
-      {5, 30, 1, 300, 0, 7, 5, 6},                             // a test budget: one photo per block
+      {5, 30, 1, 300, 0, 7, 5, 6},                               // a test budget: one photo per block
   };
   for (const auto& cs : cases) {
     Context c;
@@ -229,17 +231,41 @@ TEST(PassRules, PassSequences) {
     bool noiseFree;
     P phases;
   } cases[] = {
-      {"MAXI 1: one pass, no update", 1, false,
-       {{RunPhase::Init, 0}, {RunPhase::Iterate, 0}, {RunPhase::PassStart, 0}, {RunPhase::AdjOpen, 0},
-        {RunPhase::Solved, 1}, {RunPhase::Results, 1}}},
-      {"MAXI 2: the second pass is final without convergence", 2, false,
-       {{RunPhase::Init, 0}, {RunPhase::Iterate, 0}, {RunPhase::PassStart, 0}, {RunPhase::Solved, 1},
-        {RunPhase::Update, 1}, {RunPhase::Updated, 1}, {RunPhase::PassStart, 1}, {RunPhase::AdjOpen, 1},
-        {RunPhase::Solved, 2}, {RunPhase::Results, 2}}},
-      {"convergence after the first update", 9, true,
-       {{RunPhase::Init, 0}, {RunPhase::Iterate, 0}, {RunPhase::PassStart, 0}, {RunPhase::Solved, 1},
-        {RunPhase::Update, 1}, {RunPhase::Updated, 1}, {RunPhase::AdjOpen, 1}, {RunPhase::PassStart, 1},
-        {RunPhase::Solved, 2}, {RunPhase::Results, 2}}},
+      {"MAXI 1: one pass, no update",
+       1,
+       false,
+       {{RunPhase::Init, 0},
+        {RunPhase::Iterate, 0},
+        {RunPhase::PassStart, 0},
+        {RunPhase::AdjOpen, 0},
+        {RunPhase::Solved, 1},
+        {RunPhase::Results, 1}}},
+      {"MAXI 2: the second pass is final without convergence",
+       2,
+       false,
+       {{RunPhase::Init, 0},
+        {RunPhase::Iterate, 0},
+        {RunPhase::PassStart, 0},
+        {RunPhase::Solved, 1},
+        {RunPhase::Update, 1},
+        {RunPhase::Updated, 1},
+        {RunPhase::PassStart, 1},
+        {RunPhase::AdjOpen, 1},
+        {RunPhase::Solved, 2},
+        {RunPhase::Results, 2}}},
+      {"convergence after the first update",
+       9,
+       true,
+       {{RunPhase::Init, 0},
+        {RunPhase::Iterate, 0},
+        {RunPhase::PassStart, 0},
+        {RunPhase::Solved, 1},
+        {RunPhase::Update, 1},
+        {RunPhase::Updated, 1},
+        {RunPhase::AdjOpen, 1},
+        {RunPhase::PassStart, 1},
+        {RunPhase::Solved, 2},
+        {RunPhase::Results, 2}}},
   };
   for (const auto& cs : cases) {
     SCOPED_TRACE(cs.what);

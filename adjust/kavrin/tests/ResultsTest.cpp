@@ -97,7 +97,8 @@ void CompareWithOracle(const Scene& scene, double mlTolerance = 1e-10) {
   // The root mean squares of a converged update are tiny: their agreement
   // is bounded by the rounding of the unknowns, some 1e-12 of the extent.
   for (int i = 0; i < 6; ++i) {
-    ExpectAbs(adj.summary.rms[i], o.rms[i], std::max(1e-8 * o.rms[i], 1e-12 * extent), "rms " + std::to_string(i), other);
+    ExpectAbs(adj.summary.rms[i], o.rms[i], std::max(1e-8 * o.rms[i], 1e-12 * extent), "rms " + std::to_string(i),
+              other);
   }
   // Distances.
   ASSERT_EQ(adj.distances.size(), o.distances.size());
@@ -182,9 +183,11 @@ void CompareWithOracle(const Scene& scene, double mlTolerance = 1e-10) {
     for (int k = 0; k < 25; ++k) ExpectAbs(ec.correlation[k], oc.correlation[k], 1e-8, "correlation", corr);
   }
   if (testing::Test::HasFailure())
-    std::printf("worst: sigma %.2e (%s), redundancy %.2e (%s), residual %.2e (%s), calibration %.2e, correlation %.2e, other %.2e (%s)\n",
-              sig.value, sig.where.c_str(), red.value, red.where.c_str(), res.value, res.where.c_str(), cal.value,
-              corr.value, other.value, other.where.c_str());
+    std::printf(
+        "worst: sigma %.2e (%s), redundancy %.2e (%s), residual %.2e (%s), calibration %.2e, correlation %.2e, other "
+        "%.2e (%s)\n",
+        sig.value, sig.where.c_str(), red.value, red.where.c_str(), res.value, res.where.c_str(), cal.value, corr.value,
+        other.value, other.where.c_str());
 }
 
 TEST(FinalPass, StripBlockAgreesWithTheOracle) {

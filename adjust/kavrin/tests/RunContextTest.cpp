@@ -26,8 +26,8 @@ struct Fixture {
   }
   // Every file a run can leave, with the units open as in the middle of a run.
   void CreateRunFiles() {
-    for (const char* n : {"KAVRIN.JCP", "KAVRIN.PAR", "KAVRIN.GPS", "KAVRIN.IMS", "KAVRIN.OR", "KAVRIN.MSG",
-                          "KAVRIN.MSG.TMP"}) {
+    for (const char* n :
+         {"KAVRIN.JCP", "KAVRIN.PAR", "KAVRIN.GPS", "KAVRIN.IMS", "KAVRIN.OR", "KAVRIN.MSG", "KAVRIN.MSG.TMP"}) {
       dir.Write(n, "x\r\n");
     }
     UnitTable& u = ctx->units;
@@ -100,8 +100,8 @@ TEST(RunContext, SquareRootFlagsBadArguments) {
     double x;
     double root;
     bool flagged;
-  } cases[] = {{4.0, 2.0, false}, {0.0, 0.0, false}, {-0.0, 0.0, false}, {1e-300, 1e-150, false},
-               {-1e-300, 0.0, true}, {-4.0, 0.0, true},  {nan, 0.0, true},    {inf, 0.0, true}, {-inf, 0.0, true}};
+  } cases[] = {{4.0, 2.0, false}, {0.0, 0.0, false}, {-0.0, 0.0, false}, {1e-300, 1e-150, false}, {-1e-300, 0.0, true},
+               {-4.0, 0.0, true}, {nan, 0.0, true},  {inf, 0.0, true},   {-inf, 0.0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
     Fixture f;

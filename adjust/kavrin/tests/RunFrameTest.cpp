@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "adjust/kavrin/Kavrin.h"
 #include "adjust/common/ResultText.h"
+#include "adjust/kavrin/Kavrin.h"
 #include "adjust/kavrin/tests/EngineTestDir.h"
 
 namespace kavrin {
@@ -86,9 +86,9 @@ TEST(RunFrame, CompleteRunLeavesTheResultAndTheJobControlFile) {
     // A block without noise: the first update finds nothing to correct, so
     // the second pass is the final one.
     const std::vector<std::pair<RunPhase, std::int32_t>> expected = {
-        {RunPhase::Init, 0},    {RunPhase::Iterate, 0}, {RunPhase::PassStart, 0}, {RunPhase::Solved, 1},
-        {RunPhase::Update, 1},  {RunPhase::Updated, 1}, {RunPhase::AdjOpen, 1},   {RunPhase::PassStart, 1},
-        {RunPhase::Solved, 2},  {RunPhase::Results, 2}};
+        {RunPhase::Init, 0},   {RunPhase::Iterate, 0}, {RunPhase::PassStart, 0}, {RunPhase::Solved, 1},
+        {RunPhase::Update, 1}, {RunPhase::Updated, 1}, {RunPhase::AdjOpen, 1},   {RunPhase::PassStart, 1},
+        {RunPhase::Solved, 2}, {RunPhase::Results, 2}};
     EXPECT_EQ(phases, expected);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"KAVRIN.ADJ", "KAVRIN.JCP"}));
   }
@@ -112,8 +112,8 @@ TEST(RunFrame, MathErrorWithAnOpenResultFileLeavesNoResultFile) {
   options.engineDirectory = dir.Path();
   options.test.onPhase = [](RunContext& ctx, RunPhase phase, std::int32_t) {
     if (phase != RunPhase::Iterate) return;
-    ASSERT_TRUE(ctx.units.Open(kUnitAdj, "KAVRIN.ADJ", UnitAccess::Stream, UnitForm::Unformatted, 0,
-                               UnitStatus::Replace));
+    ASSERT_TRUE(
+        ctx.units.Open(kUnitAdj, "KAVRIN.ADJ", UnitAccess::Stream, UnitForm::Unformatted, 0, UnitStatus::Replace));
     ASSERT_TRUE(ctx.units.WriteStream(kUnitAdj, "partial", 7));
     KavrinSqrt(ctx, -1.0);
     KavrinMathErrorCheck(ctx, "Kavrin11", 175);

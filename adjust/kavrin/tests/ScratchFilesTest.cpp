@@ -40,40 +40,127 @@ struct ErrorCase {
 
 TEST(ScratchFiles, RequestsThatAreRefused) {
   const std::vector<ErrorCase> cases = {
-      {"SEQINI with both units 18", [](RunContext& c) { SeqDescriptor d; SEQINI(c, 18, 18, 48, d); }, 69},
-      {"SEQINI with unit 100", [](RunContext& c) { SeqDescriptor d; SEQINI(c, 100, 19, 48, d); }, 69},
-      {"SEQINI with second unit 0", [](RunContext& c) { SeqDescriptor d; SEQINI(c, 18, 0, 48, d); }, 69},
-      {"SEQINI with record length 0", [](RunContext& c) { SeqDescriptor d; SEQINI(c, 18, 19, 0, d); }, 69},
+      {"SEQINI with both units 18",
+       [](RunContext& c) {
+         SeqDescriptor d;
+         SEQINI(c, 18, 18, 48, d);
+       },
+       69},
+      {"SEQINI with unit 100",
+       [](RunContext& c) {
+         SeqDescriptor d;
+         SEQINI(c, 100, 19, 48, d);
+       },
+       69},
+      {"SEQINI with second unit 0",
+       [](RunContext& c) {
+         SeqDescriptor d;
+         SEQINI(c, 18, 0, 48, d);
+       },
+       69},
+      {"SEQINI with record length 0",
+       [](RunContext& c) {
+         SeqDescriptor d;
+         SEQINI(c, 18, 19, 0, d);
+       },
+       69},
       {"SEQOPN with an unknown mode",
-       [](RunContext& c) { SeqDescriptor d; SEQINI(c, 18, 19, 48, d); SEQOPN(c, d, "INPT"); }, 70},
+       [](RunContext& c) {
+         SeqDescriptor d;
+         SEQINI(c, 18, 19, 48, d);
+         SEQOPN(c, d, "INPT");
+       },
+       70},
       {"SEQOPN in lower case",
-       [](RunContext& c) { SeqDescriptor d; SEQINI(c, 18, 19, 48, d); SEQOPN(c, d, "inpu"); }, 70},
+       [](RunContext& c) {
+         SeqDescriptor d;
+         SEQINI(c, 18, 19, 48, d);
+         SEQOPN(c, d, "inpu");
+       },
+       70},
       {"SEQOPN after SEQFIN",
        [](RunContext& c) {
-         SeqDescriptor d; SEQINI(c, 18, 19, 48, d); Record r{}; SEQFIN(c, d, r.data()); SEQOPN(c, d, "INPU");
-       }, 71},
+         SeqDescriptor d;
+         SEQINI(c, 18, 19, 48, d);
+         Record r{};
+         SEQFIN(c, d, r.data());
+         SEQOPN(c, d, "INPU");
+       },
+       71},
       {"SEQWRI in input mode",
        [](RunContext& c) {
-         SeqDescriptor d; SEQINI(c, 18, 19, 48, d); SEQOPN(c, d, "INPU"); Record r{}; SEQWRI(c, d, r.data());
-       }, 72},
+         SeqDescriptor d;
+         SEQINI(c, 18, 19, 48, d);
+         SEQOPN(c, d, "INPU");
+         Record r{};
+         SEQWRI(c, d, r.data());
+       },
+       72},
       {"SEQREA in output mode",
        [](RunContext& c) {
-         SeqDescriptor d; SEQINI(c, 18, 19, 48, d); SEQOPN(c, d, "OUTP"); Record r{}; SEQREA(c, d, r.data());
-       }, 86},
+         SeqDescriptor d;
+         SEQINI(c, 18, 19, 48, d);
+         SEQOPN(c, d, "OUTP");
+         Record r{};
+         SEQREA(c, d, r.data());
+       },
+       86},
       {"RNDREA of record 0",
-       [](RunContext& c) { RndDescriptor d; RNDINI(d, 15, 1000, 4); double b[4]{}; RNDREA(c, d, 0, b, 4); }, 80},
+       [](RunContext& c) {
+         RndDescriptor d;
+         RNDINI(d, 15, 1000, 4);
+         double b[4]{};
+         RNDREA(c, d, 0, b, 4);
+       },
+       80},
       {"RNDREA of record 1001",
-       [](RunContext& c) { RndDescriptor d; RNDINI(d, 15, 1000, 4); double b[4]{}; RNDREA(c, d, 1001, b, 4); }, 80},
+       [](RunContext& c) {
+         RndDescriptor d;
+         RNDINI(d, 15, 1000, 4);
+         double b[4]{};
+         RNDREA(c, d, 1001, b, 4);
+       },
+       80},
       {"RNDREA of a record never written",
-       [](RunContext& c) { RndDescriptor d; RNDINI(d, 15, 1000, 4); double b[4]{}; RNDREA(c, d, 1, b, 4); }, 80},
+       [](RunContext& c) {
+         RndDescriptor d;
+         RNDINI(d, 15, 1000, 4);
+         double b[4]{};
+         RNDREA(c, d, 1, b, 4);
+       },
+       80},
       {"RNDREA of too many doubles",
-       [](RunContext& c) { RndDescriptor d; RNDINI(d, 15, 1000, 4); double b[5]{}; RNDREA(c, d, 1, b, 5); }, 81},
+       [](RunContext& c) {
+         RndDescriptor d;
+         RNDINI(d, 15, 1000, 4);
+         double b[5]{};
+         RNDREA(c, d, 1, b, 5);
+       },
+       81},
       {"RNDWRI of record 0",
-       [](RunContext& c) { RndDescriptor d; RNDINI(d, 15, 1000, 4); double b[4]{}; RNDWRI(c, d, 0, b, 4); }, 82},
+       [](RunContext& c) {
+         RndDescriptor d;
+         RNDINI(d, 15, 1000, 4);
+         double b[4]{};
+         RNDWRI(c, d, 0, b, 4);
+       },
+       82},
       {"RNDWRI of record 1001",
-       [](RunContext& c) { RndDescriptor d; RNDINI(d, 15, 1000, 4); double b[4]{}; RNDWRI(c, d, 1001, b, 4); }, 82},
+       [](RunContext& c) {
+         RndDescriptor d;
+         RNDINI(d, 15, 1000, 4);
+         double b[4]{};
+         RNDWRI(c, d, 1001, b, 4);
+       },
+       82},
       {"RNDWRI of one double above the limit",
-       [](RunContext& c) { RndDescriptor d; RNDINI(d, 15, 1000, 4); double b[5]{}; RNDWRI(c, d, 1, b, 5); }, 83},
+       [](RunContext& c) {
+         RndDescriptor d;
+         RNDINI(d, 15, 1000, 4);
+         double b[5]{};
+         RNDWRI(c, d, 1, b, 5);
+       },
+       83},
   };
   for (const ErrorCase& tc : cases) {
     SCOPED_TRACE(tc.what);

@@ -437,8 +437,7 @@ OracleReport BundleOracle::Iterate(bool apply, bool keepNormal) {
   for (size_t i = 0; i < ne.value.size(); ++i) triplets.emplace_back(ne.row[i], ne.col[i], ne.value[i]);
   const Eigen::Map<const Eigen::VectorXd> b(ne.rhs.data(), n);
 
-  rep.f = static_cast<int>(rep.imageCount + rep.controlCount + rep.calibCount - rep.pointUnknowns -
-                           ncal_ - 6 * nbld_);
+  rep.f = static_cast<int>(rep.imageCount + rep.controlCount + rep.calibCount - rep.pointUnknowns - ncal_ - 6 * nbld_);
   Eigen::SparseMatrix<double> sparse(n, n);
   sparse.setFromTriplets(triplets.begin(), triplets.end());
   if (keepNormal) {

@@ -28,10 +28,10 @@ struct OracleReport {
   double vv = 0.0;                  // [ll] - b^T x
   int imageCount = 0, controlCount = 0, calibCount = 0, pointUnknowns = 0;
   int ncal = 0, nbld = 0;
-  int f = 0;                        // redundancy
-  double sigma0 = 0.0, ml = 0.0;    // ml from the image misclosures, as the engine reports it
+  int f = 0;                      // redundancy
+  double sigma0 = 0.0, ml = 0.0;  // ml from the image misclosures, as the engine reports it
   bool solved = false;
-  std::vector<double> normal;       // dense normal matrix, column by column, when asked for
+  std::vector<double> normal;  // dense normal matrix, column by column, when asked for
 };
 
 class BundleOracle {
@@ -49,8 +49,8 @@ class BundleOracle {
   };
   struct Point {
     std::string name;
-    int code = 0;    // control code without the border flag
-    int group = 0;   // weight-group index, 0 = none
+    int code = 0;   // control code without the border flag
+    int group = 0;  // weight-group index, 0 = none
     bool border = false;
     double xyz[3] = {};
     std::vector<Obs> obs;  // image observations and distance lines

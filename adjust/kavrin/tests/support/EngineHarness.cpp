@@ -19,8 +19,7 @@ RunOptions Options(const std::string& dir, std::int32_t capacity) {
 }
 }  // namespace
 
-EngineHarness::EngineHarness(const std::string& dir, std::int32_t cacheCapacity)
-    : ctx(Options(dir, cacheCapacity)) {
+EngineHarness::EngineHarness(const std::string& dir, std::int32_t cacheCapacity) : ctx(Options(dir, cacheCapacity)) {
   DIALOG(ctx);
   if (Failed(ctx)) return;
   KVPARM(ctx);

@@ -97,7 +97,8 @@ bool HandMadeSet::Write(const std::string& dir) const {
     add("CALA%16.3f    Affine Deformation Standard Error", -1.0);
     add("CAMN%10d          Camera number", 1);
   }
-  const std::vector<std::string> jcp = {"MAXI 5", "SEBI 0.005", "SEOX 0.05", "SEOY 0.05", "SEOZ 0.05", "UUSC 1.", "UUNM m"};
+  const std::vector<std::string> jcp = {"MAXI 5",    "SEBI 0.005", "SEOX 0.05", "SEOY 0.05",
+                                        "SEOZ 0.05", "UUSC 1.",    "UUNM m"};
   return static_cast<bool>(out) && WriteLines(dir + "/KAVRIN.IMS", ims, crlf) &&
          WriteLines(dir + "/KAVRIN.GPS", gps, crlf) && WriteLines(dir + "/KAVRIN.PAR", par, crlf) &&
          WriteLines(dir + "/KAVRIN.JCP", jcp, crlf);

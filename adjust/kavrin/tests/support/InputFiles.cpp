@@ -46,8 +46,7 @@ std::string JobReal(double v) {
 
 }  // namespace
 
-bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout,
-                     const InputOptions& options) {
+bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout, const InputOptions& options) {
   layout = InputLayout{};
   const int nphotos = static_cast<int>(s.photos.size());
 
@@ -57,9 +56,8 @@ bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout
   std::vector<int> written;
   for (size_t i = 0; i < s.points.size(); ++i) {
     auto& v = obs[i];
-    std::stable_sort(v.begin(), v.end(), [](const Observation* a, const Observation* b) {
-      return a->photo < b->photo;
-    });
+    std::stable_sort(v.begin(), v.end(),
+                     [](const Observation* a, const Observation* b) { return a->photo < b->photo; });
     if (v.size() > 1) written.push_back(static_cast<int>(i));
   }
   std::stable_sort(written.begin(), written.end(), [&](int a, int b) {
@@ -106,8 +104,8 @@ bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout
         ims.push_back(Format("%12s%5d%10.4f%10.4f", name.c_str(), firstDist + static_cast<int>(k), 0.0, 0.0));
     }
     layout.nopp = std::max(layout.nopp, count + ends[i]);
-    gps.push_back(Format("%12s%5d%15.4f%15.4f%15.4f", name.c_str(), p.code + (p.border ? 512 : 0),
-                         p.xyz[0], p.xyz[1], p.xyz[2]));
+    gps.push_back(
+        Format("%12s%5d%15.4f%15.4f%15.4f", name.c_str(), p.code + (p.border ? 512 : 0), p.xyz[0], p.xyz[1], p.xyz[2]));
     const int first = obs[i].front()->photo, last = obs[i].back()->photo;
     layout.band = std::max(layout.band, 6 * (last - first + 1));
   }
@@ -115,8 +113,8 @@ bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout
   for (size_t k = 0; k < s.distances.size(); ++k) {
     const Distance& d = s.distances[k];
     for (int e : {d.a, d.b})
-      ims.push_back(Format("%12s%5d%10.4f%10.4f", Name12(s.points[e].number).c_str(),
-                           firstDist + static_cast<int>(k), 0.0, 0.0));
+      ims.push_back(
+          Format("%12s%5d%10.4f%10.4f", Name12(s.points[e].number).c_str(), firstDist + static_cast<int>(k), 0.0, 0.0));
   }
   layout.band = std::max(layout.band, 6);
   layout.nbld = static_cast<int>(std::count(photoUsed.begin(), photoUsed.end(), true));
@@ -210,10 +208,8 @@ bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout
       "UUSC 1.",
       "UUNM m",
   };
-  return WriteLines(dir + "/KAVRIN.IMS", ims, options.crlf) &&
-         WriteLines(dir + "/KAVRIN.GPS", gps, options.crlf) &&
-         WriteLines(dir + "/KAVRIN.PAR", par, options.crlf) &&
-         WriteLines(dir + "/KAVRIN.JCP", jcp, options.crlf);
+  return WriteLines(dir + "/KAVRIN.IMS", ims, options.crlf) && WriteLines(dir + "/KAVRIN.GPS", gps, options.crlf) &&
+         WriteLines(dir + "/KAVRIN.PAR", par, options.crlf) && WriteLines(dir + "/KAVRIN.JCP", jcp, options.crlf);
 }
 
 }  // namespace kavrin_test

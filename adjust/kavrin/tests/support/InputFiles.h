@@ -27,8 +27,7 @@ std::string Name12(int number);
 
 // Writes "KAVRIN.IMS", "KAVRIN.GPS", "KAVRIN.OR", "KAVRIN.PAR" and
 // "KAVRIN.JCP" into dir. Returns false when a file cannot be written.
-bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout,
-                     const InputOptions& options = {});
+bool WriteInputFiles(const Scene& s, const std::string& dir, InputLayout& layout, const InputOptions& options = {});
 
 // Writes one text file with the given lines and line ends.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines, bool crlf);

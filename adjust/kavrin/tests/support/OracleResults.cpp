@@ -84,7 +84,8 @@ OracleFinal FinalResults(const BundleOracle& o, const std::vector<OraclePass>& p
   const int na = static_cast<int>(columns.size());
   std::vector<int> columnOf(static_cast<size_t>(n), -1);
   Eigen::MatrixXd unit = Eigen::MatrixXd::Zero(n, na);
-  for (int j = 0; j < na; ++j) unit(columns[static_cast<size_t>(j)], j) = 1.0, columnOf[static_cast<size_t>(columns[static_cast<size_t>(j)])] = j;
+  for (int j = 0; j < na; ++j)
+    unit(columns[static_cast<size_t>(j)], j) = 1.0, columnOf[static_cast<size_t>(columns[static_cast<size_t>(j)])] = j;
   const Eigen::MatrixXd qa = llt.solve(unit);
   // Q(row, col) for an unknown col among the solved columns.
   auto qPhotoCol = [&](int row, int col) { return qa(row, columnOf[static_cast<size_t>(col)]); };
@@ -149,7 +150,8 @@ OracleFinal FinalResults(const BundleOracle& o, const std::vector<OraclePass>& p
     const double* pb = o.points_[static_cast<size_t>(d.b)].xyz;
     double s;
     if (d.type == 123) {
-      s = std::sqrt((pb[0] - pa[0]) * (pb[0] - pa[0]) + (pb[1] - pa[1]) * (pb[1] - pa[1]) + (pb[2] - pa[2]) * (pb[2] - pa[2]));
+      s = std::sqrt((pb[0] - pa[0]) * (pb[0] - pa[0]) + (pb[1] - pa[1]) * (pb[1] - pa[1]) +
+                    (pb[2] - pa[2]) * (pb[2] - pa[2]));
     } else {
       s = pb[d.type - 1] - pa[d.type - 1];
     }

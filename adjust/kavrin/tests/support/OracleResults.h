@@ -44,7 +44,7 @@ struct OracleFinalPhoto {
   std::string name;
   int number = 0;
   double c = 0.0;
-  double x0[3] = {};  // with the mass centre
+  double x0[3] = {};      // with the mass centre
   double angles[3] = {};  // result convention, order ω′, φ′, κ′
   double m[9] = {};
 };

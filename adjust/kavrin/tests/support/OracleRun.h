@@ -13,8 +13,8 @@
 namespace kavrin_test {
 
 struct OraclePass {
-  OracleReport report;             // the solution of the pass
-  bool final = false;              // the pass was the final one
+  OracleReport report;  // the solution of the pass
+  bool final = false;   // the pass was the final one
   // Calibration after the pass's correction.
   double c = 0.0, xh = 0.0, yh = 0.0, k1 = 0.0, k2 = 0.0;
   bool calibConverged = true;

@@ -251,7 +251,8 @@ int PointNear(const Scene& s, double fx, double fy, const std::vector<int>& chos
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (size_t i = 0; i < s.points.size(); ++i)
     if (counts[i] > 2)
-      for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], s.points[i].xyz[a]), hi[a] = std::max(hi[a], s.points[i].xyz[a]);
+      for (int a = 0; a < 2; ++a)
+        lo[a] = std::min(lo[a], s.points[i].xyz[a]), hi[a] = std::max(hi[a], s.points[i].xyz[a]);
   const double tx = lo[0] + fx * (hi[0] - lo[0]), ty = lo[1] + fy * (hi[1] - lo[1]);
   int best = -1;
   double bd = 1e300;

@@ -15,23 +15,23 @@
 namespace kavrin_test {
 
 struct Camera {
-  double c = 50.0;  // principal distance, mm
-  double r0 = 14.0; // radius of zero radial distortion, mm
+  double c = 50.0;   // principal distance, mm
+  double r0 = 14.0;  // radius of zero radial distortion, mm
   double xh = 0.0, yh = 0.0, k1 = 0.0, k2 = 0.0;
 };
 
 struct Photo {
-  int number = 0;        // the photo's name (number)
-  double x0[3] = {};     // projection centre
-  double angles[3] = {}; // omega, phi, kappa
-  bool cal = false;      // a photo of the camera being calibrated
+  int number = 0;         // the photo's name (number)
+  double x0[3] = {};      // projection centre
+  double angles[3] = {};  // omega, phi, kappa
+  bool cal = false;       // a photo of the camera being calibrated
 };
 
 struct Point {
   int number = 0;
   double xyz[3] = {};
-  int code = 0;          // control code 0, 1, 2, 12, 3, 13, 23, 123
-  bool border = false;   // carries the border flag 512 in the point file
+  int code = 0;         // control code 0, 1, 2, 12, 3, 13, 23, 123
+  bool border = false;  // carries the border flag 512 in the point file
 };
 
 struct Observation {
@@ -41,7 +41,7 @@ struct Observation {
 };
 
 struct Distance {
-  int type = 123;  // 123 spatial distance, 1/2/3 coordinate difference
+  int type = 123;    // 123 spatial distance, 1/2/3 coordinate difference
   int a = 0, b = 0;  // indices into Scene::points
   double observed = 0.0, sigma = 0.001;
 };
@@ -54,9 +54,9 @@ struct Job {
 };
 
 struct Scene {
-  Camera camera;             // the truth
-  double cStart = 50.0;      // principal distance written to the photo records
-  std::vector<Photo> photos; // in file order
+  Camera camera;              // the truth
+  double cStart = 50.0;       // principal distance written to the photo records
+  std::vector<Photo> photos;  // in file order
   std::vector<Point> points;
   std::vector<Observation> observations;
   std::vector<Distance> distances;
