@@ -107,6 +107,8 @@ public:
         return i >= 0 && i < m_Units.Size() ? m_Units[i].display : VxUnitNone;
     }
     eVxUnit GetUnit(T code) const { return GetUnit(HasEntry(code)); }
+    // Both units of column i; (0, 0) when out of range.
+    VxUnitPair GetUnitPair(int i) const { return i >= 0 && i < m_Units.Size() ? m_Units[i] : VxUnitPair(); }
     // v converted from the column's stored unit to its display unit; v
     // unchanged when the column does not exist.
     double GetDisplayValue(int i, double v) const

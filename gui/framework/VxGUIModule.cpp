@@ -12,6 +12,7 @@
 #include "gui/images/properties/VxPhotoDialogStrings.h"
 #include "gui/measure/VxCoordListStrings.h"
 #include "gui/measure/VxMeasureStrings.h"
+#include "gui/measure/camera/VxCameraTexts.h"
 #include "gui/ortho/VxOrthoListColumns.h"
 #include "gui/rectify/VxRectifyListColumns.h"
 
@@ -53,6 +54,8 @@ std::vector<VxResourceString> GuiStrings() {
   // the orthophoto lists.
   for (VxResourceString& string : VxRectifyStrings()) strings.push_back(std::move(string));
   for (VxResourceString& string : VxOrthoStrings()) strings.push_back(std::move(string));
+  // The camera and réseau controls and the observation list.
+  for (VxResourceString& string : VxCameraStrings()) strings.push_back(std::move(string));
   return strings;
 }
 

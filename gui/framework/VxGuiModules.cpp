@@ -14,6 +14,7 @@
 #include "gui/framework/mainframe/VxPopupMenus.h"
 #include "gui/framework/printing/CImagePrinter.h"
 #include "gui/framework/settings/CDlgSettings.h"
+#include "gui/framework/settings/VxCameraComboChoice.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
 #include "gui/images/VxGuiImagePorts.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
@@ -105,7 +106,10 @@ void RegisterPrinting() {
 }
 
 // The settings sheet (gui/framework/settings).
-void RegisterSettingsSheet() { VxLaunch::RunSettingsSheet.Set(&CDlgSettings::Run); }
+void RegisterSettingsSheet() {
+  VxLaunch::RunSettingsSheet.Set(&CDlgSettings::Run);
+  VxLaunch::CreateCameraChoice.Set([](QWidget* parent) -> VxCameraChoice* { return new VxCameraComboChoice(parent); });
+}
 
 // The about box (gui/framework/dialogs).
 void RegisterAboutBox() { VxLaunch::RunDlgAboutVexa.Set(&RunDlgAboutVexaBox); }

@@ -5,8 +5,12 @@
 #include "gui/images/VxDigitizerSink.h"
 #include "gui/images/VxTargetScanDialog.h"
 #include "gui/measure/CDlgToolTargetscanner.h"
+#include "gui/measure/CPhotoPropPageImo.h"
+#include "gui/measure/CPhotoPropPageManipulation.h"
 #include "gui/measure/VxDigitalDigitizer.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/camera/CDlgDisplayCameraDistortion.h"
+#include "gui/measure/camera/VxCameraGuiServices.h"
 
 void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   VxDigitalDigitizer::SetPhotoWindowOpener(std::move(host.openPhotoWindow));
@@ -21,4 +25,11 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   });
   if (!VxLaunch::CloseTargetScanner.IsSet()) VxLaunch::CloseTargetScanner.Set(&CDlgTargetscannerSingleton::DestroyWindow);
   if (!VxGetTargetScanDialog()) VxSetTargetScanDialog(CDlgTargetscannerSingleton::Dialog());
+  // The photo property sheet's pages of the measuring GUI and its camera page's dialogs.
+  VxRegisterPhotoPropPage("CPhotoPropPageManipulation", [] { return std::make_unique<CPhotoPropPageManipulation>(); });
+  VxRegisterPhotoPropPage("CPhotoPropPageImo", [] { return std::make_unique<CPhotoPropPageImo>(); });
+  static VxCameraGuiServices cameraServices;
+  VxSetCameraPageServices(&cameraServices);
+  if (!VxLaunch::DlgDoDisplayCameraDistortion.IsSet())
+    VxLaunch::DlgDoDisplayCameraDistortion.Set(&VxRunCameraDistortionDialog);
 }

@@ -8,12 +8,16 @@
 #include "core/base/VxFilter.h"
 #include "core/geometry/VxLokalSystem.h"
 #include "gui/framework/documents/CVxHint.h"
+#include "gui/framework/views/CCameraListViews.h"
 #include "gui/framework/views/CPlaceholderView.h"
 #include "gui/framework/views/CProjectListViews.h"
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/images/CPropValueListCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "mfcutil/testsupport/VxTestSupport.h"
+#include "gui/measure/camera/CAobListCtrl.h"
+#include "gui/measure/camera/CCameraListCtrl.h"
+#include "gui/measure/camera/CReseauListCtrl.h"
 
 #include <QAbstractItemModel>
 #include <QTest>
@@ -33,8 +37,7 @@ QStringList Headers(const QAbstractItemView& list) {
 }
 
 TEST(ProjectViewFactory, ViewsOfPartsNotBuiltArePlaceholdersUnderTheirNames) {
-  for (const char* name : {"CAobListView",
-                           "CCameraListView", "CReseauListView", "CCooGraphicView"}) {
+  for (const char* name : {"CCooGraphicView"}) {
     std::unique_ptr<CVexaView> view(VxCreateProjectView(name, nullptr));
     auto* placeholder = dynamic_cast<CPlaceholderView*>(view.get());
     ASSERT_NE(placeholder, nullptr) << name;
@@ -48,7 +51,7 @@ TEST(ProjectViewFactory, RegisteredViewsCarryTheirClassNames) {
                            "CPointCloudListView", "CPointCloudPointListView", "CPhotoDetailsView",
                            "CProjectInfoListView", "CLokalsystemListView", "CThumbnailView", "CSingleThumbnailView",
                            "CSingleOrthoThumbnailView", "COrthoPhotoListView", "COrthoPhotoDetailsView",
-                           "CSipListView"}) {
+                           "CSipListView", "CCameraListView", "CReseauListView", "CAobListView"}) {
     std::unique_ptr<CVexaView> view(VxCreateProjectView(name, nullptr));
     EXPECT_EQ(dynamic_cast<CPlaceholderView*>(view.get()), nullptr) << name;
     EXPECT_EQ(VxViewClassName(view.get()), name);
@@ -178,6 +181,38 @@ TEST_F(ProjectViews, PhotoListWithAndWithoutFilterAndTheDetailsFollowTheSelectio
   details->OnUpdate(nullptr, 1, &other);  // other hint types change nothing
   details->OnUpdate(nullptr, 0, &selected);
   EXPECT_EQ(detailsView->ShownPhotoId(), second->GetId());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjectViews, CamerasReseauFilesAndObservationsOfTheSample) {
+  CVexaDoc* doc = Open(CopySample());
+  ASSERT_NE(doc, nullptr);
+  VxProject* project = doc->GetProject();
+  std::unique_ptr<CVexaView> cameras(VxCreateProjectView("CCameraListView", doc));
+  cameras->OnInitialUpdate();
+  CCameraListCtrl* cameraList = static_cast<CCameraListView*>(cameras.get())->GetListCtrl();
+  EXPECT_EQ(cameraList->GetItemCount(), project->GetCameraList()->Count());
+  EXPECT_EQ(cameraList->GetColumnCount(), 18);
+  EXPECT_EQ(cameraList->IsInplaceEditEnabled(), 0);
+  EXPECT_EQ(Headers(*cameraList).mid(0, 4), QStringList({"Kamera", "Kamera Name", "Modus", "C"}));
+
+  std::unique_ptr<CVexaView> reseaus(VxCreateProjectView("CReseauListView", doc));
+  reseaus->OnInitialUpdate();
+  CReseauListCtrl* reseauList = static_cast<CReseauListView*>(reseaus.get())->GetListCtrl();
+  EXPECT_EQ(reseauList->GetItemCount(), project->GetReseaufileList()->Count());
+  EXPECT_EQ(Headers(*reseauList).size(), 10);
+
+  std::unique_ptr<CVexaView> aobs(VxCreateProjectView("CAobListView", doc));
+  aobs->OnInitialUpdate();
+  CAobListCtrl* aobList = static_cast<CAobListView*>(aobs.get())->GetListCtrl();
+  EXPECT_EQ(aobList->GetItemCount(), project->GetAobList()->Count());
+  EXPECT_EQ(Headers(*aobList), QStringList({"Code", "Aktiv", "Punkt 1", "Punkt 2", "Beobachtung", "Genauigkeit"}));
+  // A camera added elsewhere appears in the list.
+  project->GetCameraList()->Add(new VxCamera(77, 50.0, 0, 0, 0, 0, 0, "New"));
+  EXPECT_EQ(cameraList->GetItemCount(), project->GetCameraList()->Count());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
+#include "gui/framework/views/CCameraListViews.h"
 #include "gui/framework/views/CMeshListCtrl.h"
 #include "gui/framework/views/CPointCloudListCtrl.h"
 #include "gui/framework/views/CPointCloudPointListCtrl.h"
@@ -301,4 +302,5 @@ void VxAddProjectListViews(const std::function<void(const QString&, VxProjectVie
   add("CThumbnailView", Factory<CThumbnailView>());
   add("CSingleThumbnailView", Factory<CSingleThumbnailView>());
   add("CSingleOrthoThumbnailView", Factory<CSingleOrthoThumbnailView>());
+  VxAddCameraListViews(add);
 }
