@@ -9,6 +9,12 @@
 
 namespace {
 QSize ThreeQuarters(const QSize& size) { return QSize(size.width() * 3 / 4, size.height() * 3 / 4); }
+
+// Three quarters of the area's visible part, at least the child's minimum.
+void SizeToArea(QMdiSubWindow* child, QMdiArea* area) {
+  const QSize visible = area->viewport()->size();
+  if (!visible.isEmpty()) child->resize(ThreeQuarters(visible).expandedTo(child->minimumSizeHint()));
+}
 }  // namespace
 
 void VxPlaceMainWindowByDefault(QWidget* window) {
@@ -32,8 +38,7 @@ class SizeWhenAreaShown : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) && m_pArea->isVisible()) {
       m_pArea->removeEventFilter(this);
-      const QSize visible = m_pArea->viewport()->size();
-      if (!visible.isEmpty()) m_pChild->resize(ThreeQuarters(visible).expandedTo(m_pChild->minimumSizeHint()));
+      SizeToArea(m_pChild, m_pArea);
       deleteLater();
     }
     return false;
@@ -47,10 +52,12 @@ class SizeWhenAreaShown : public QObject {
 
 void VxAddMdiChildSizedByDefault(QMdiArea* area, QMdiSubWindow* child) {
   if (area == nullptr || child == nullptr) return;
-  const bool restored = child->testAttribute(Qt::WA_Resized);
-  if (!restored && area->isVisible())
-    child->resize(ThreeQuarters(area->viewport()->size()).expandedTo(child->minimumSizeHint()));
-  else if (!restored)
-    new SizeWhenAreaShown(area, child);
+  // A child resized before has its place from an earlier run.
+  if (!child->testAttribute(Qt::WA_Resized)) {
+    if (area->isVisible())
+      SizeToArea(child, area);
+    else
+      new SizeWhenAreaShown(area, child);
+  }
   area->addSubWindow(child);
 }
