@@ -37,7 +37,8 @@ CRegVal::CRegVal(const void* bytes, std::uint32_t length) { SetValue(bytes, leng
 CRegVal::CRegVal(const std::vector<std::string>& strings) { SetValue(strings); }
 
 CRegVal::CRegVal(CRegVal&& other) noexcept
-    : m_pData(std::move(other.m_pData)), m_nSize(std::exchange(other.m_nSize, 0)),
+    : m_pData(std::move(other.m_pData)),
+      m_nSize(std::exchange(other.m_nSize, 0)),
       m_nType(std::exchange(other.m_nType, REG_NONE)) {}
 
 CRegVal& CRegVal::operator=(CRegVal&& other) noexcept {

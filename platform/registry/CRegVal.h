@@ -36,23 +36,23 @@ class CRegVal {
   CRegVal& operator=(const std::vector<std::string>& strings);
 
   // Each form replaces the previous buffer.
-  void SetValue(const void* bytes, std::uint32_t length);                   // REG_BINARY
-  void SetValue(const char* const* strings, int count);                     // REG_MULTI_SZ
-  void SetValue(const wchar_t* const* strings, int count);                  // REG_MULTI_SZ
-  void SetValue(const std::vector<std::string>& strings);                   // REG_MULTI_SZ
+  void SetValue(const void* bytes, std::uint32_t length);   // REG_BINARY
+  void SetValue(const char* const* strings, int count);     // REG_MULTI_SZ
+  void SetValue(const wchar_t* const* strings, int count);  // REG_MULTI_SZ
+  void SetValue(const std::vector<std::string>& strings);   // REG_MULTI_SZ
   // REG_EXPAND_SZ when expand is non-zero, else REG_SZ; null stores "".
   void SetValue(const char* text, int expand = 0);
   void SetValue(const wchar_t* text, int expand = 0);
   void SetValue(const std::string& text, int expand = 0);
-  void SetValue(std::uint32_t number);                                      // REG_DWORD
+  void SetValue(std::uint32_t number);  // REG_DWORD
 
   // 1 when the stored type fits the output, else 0 and the output is left
   // untouched.
-  int GetValue(std::string& text) const;                      // REG_SZ, REG_EXPAND_SZ, REG_LINK
-  int GetValue(const char16_t*& text) const;                  // also REG_MULTI_SZ; points into the buffer
-  int GetValue(std::uint32_t& number) const;                  // REG_DWORD, REG_DWORD_BIG_ENDIAN, as stored
-  int GetValue(void* bytes, std::uint32_t length) const;      // binary kinds of exactly this size
-  int GetValue(std::vector<std::string>& strings) const;      // REG_MULTI_SZ
+  int GetValue(std::string& text) const;                  // REG_SZ, REG_EXPAND_SZ, REG_LINK
+  int GetValue(const char16_t*& text) const;              // also REG_MULTI_SZ; points into the buffer
+  int GetValue(std::uint32_t& number) const;              // REG_DWORD, REG_DWORD_BIG_ENDIAN, as stored
+  int GetValue(void* bytes, std::uint32_t length) const;  // binary kinds of exactly this size
+  int GetValue(std::vector<std::string>& strings) const;  // REG_MULTI_SZ
 
   std::uint32_t GetSize() const { return m_nSize; }
   std::uint32_t GetType() const { return m_nType; }

@@ -115,8 +115,8 @@ void AppendKey(std::string& out, const VxRegKey& top, const std::string& topPath
 std::string DecodeUtf16le(std::string_view bytes) {
   std::u16string units;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    units.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
   // Zero units inside the text would end the conversion; a file has none
   // that matter, so they become blanks.
   for (char16_t& u : units)
@@ -370,9 +370,8 @@ class Parser {
     op.data = std::move(*bytes);
     // "REGEDIT4" files hold text values as code page 1252 bytes.
     if (m_bRegedit4 && (op.type == REG_SZ || op.type == REG_EXPAND_SZ || op.type == REG_MULTI_SZ))
-      op.data = Utf16Bytes(VxRegCp1252ToUtf16(std::string_view(reinterpret_cast<const char*>(op.data.data()),
-                                                               op.data.size())),
-                           false);
+      op.data = Utf16Bytes(
+          VxRegCp1252ToUtf16(std::string_view(reinterpret_cast<const char*>(op.data.data()), op.data.size())), false);
     return true;
   }
 
@@ -410,12 +409,8 @@ bool VxRegApply(VxRegKey& root, const VxRegOperation& op) {
   const bool creates = op.kind == VxRegOperation::Kind::CreateKey || op.kind == VxRegOperation::Kind::SetValue;
   if (creates && !VxRegKeyPathProblem(op.path).empty()) return false;
   switch (op.kind) {
-    case VxRegOperation::Kind::CreateKey:
-      VxRegCreateKey(root, op.path);
-      return true;
-    case VxRegOperation::Kind::SetValue:
-      VxRegCreateKey(root, op.path).SetValue(op.name, op.type, op.data);
-      return true;
+    case VxRegOperation::Kind::CreateKey: VxRegCreateKey(root, op.path); return true;
+    case VxRegOperation::Kind::SetValue: VxRegCreateKey(root, op.path).SetValue(op.name, op.type, op.data); return true;
     case VxRegOperation::Kind::DeleteValue: {
       VxRegKey* key = VxRegFindKey(root, op.path);
       return key != nullptr && key->DeleteValue(op.name);

@@ -49,7 +49,7 @@ std::string EnvironmentFolder() {
 
 // Creates folder and its missing parents with mode 0700.
 bool MakeFolder(const std::string& folder) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   const std::size_t slash = folder.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolder(folder.substr(0, slash))) return false;
@@ -125,7 +125,7 @@ void VxRegFileStore::SetBeforeReplaceHook(std::function<bool()> hook) {
 
 bool VxRegFileStore::Identify(const std::string& path, FileId& id) {
   id = FileId();
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
   id.exists = true;
   id.device = st.st_dev;
@@ -176,8 +176,9 @@ bool VxRegFileStore::Save(HKEY root, const std::string& path, Cached& cached) {
     // Keep the file as it was before its unreadable lines are dropped.
     std::string old;
     if (!ReadWholeFile(path, old) ||
-        !VxSaveFileAtomic(path + ".bak", [&](std::ostream& s) { return static_cast<bool>(s.write(old.data(), old.size())); },
-                          std::ios::binary)) {
+        !VxSaveFileAtomic(
+            path + ".bak", [&](std::ostream& s) { return static_cast<bool>(s.write(old.data(), old.size())); },
+            std::ios::binary)) {
       dbgprintf("registry: cannot keep %s.bak, %s stays unchanged\n", path.c_str(), path.c_str());
       return false;
     }

@@ -100,7 +100,10 @@ bool VxRegExportKey(std::string_view fullKey, const std::string& path, std::stri
     return false;
   }
   if (!VxSaveFileAtomic(
-          path, [&](std::ostream& s) { return static_cast<bool>(s.write(text.data(), static_cast<std::streamsize>(text.size()))); },
+          path,
+          [&](std::ostream& s) {
+            return static_cast<bool>(s.write(text.data(), static_cast<std::streamsize>(text.size())));
+          },
           std::ios::binary)) {
     error = "cannot write " + path;
     return false;

@@ -51,9 +51,7 @@ VxRegText::VxRegText(const wchar_t* text) : m_bNull(text == nullptr) {
 
 VxRegText::VxRegText(const std::wstring& text) : m_Text(UniToAnsi(text)()), m_bNull(false) {}
 
-std::string VxRegUtf8(std::string_view text) {
-  return VxIsValidUtf8(text) ? std::string(text) : VxCp1252ToUtf8(text);
-}
+std::string VxRegUtf8(std::string_view text) { return VxIsValidUtf8(text) ? std::string(text) : VxCp1252ToUtf8(text); }
 
 std::u16string VxRegUtf8ToUtf16(std::string_view text) {
   std::u16string out;

@@ -26,8 +26,8 @@ int VxRegToolMain(int argc, const char* const* argv, std::ostream& out, std::ost
       err << "vexareg: " << result.error << "\n";
       return 1;
     }
-    out << "imported into " << VxGetRegistryDir() << ": " << result.keys << " keys, " << result.values
-        << " values, " << result.deleted << " deleted, " << result.skipped << " skipped\n";
+    out << "imported into " << VxGetRegistryDir() << ": " << result.keys << " keys, " << result.values << " values, "
+        << result.deleted << " deleted, " << result.skipped << " skipped\n";
     return 0;
   }
   if (command == "export" && argc == 4) {

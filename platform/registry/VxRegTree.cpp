@@ -6,8 +6,7 @@
 
 VxRegKey::VxRegKey(std::string name) : m_Name(std::move(name)), m_Folded(VxRegFoldName(m_Name)) {}
 
-VxRegKey::VxRegKey(const VxRegKey& other)
-    : m_Name(other.m_Name), m_Folded(other.m_Folded), m_Values(other.m_Values) {
+VxRegKey::VxRegKey(const VxRegKey& other) : m_Name(other.m_Name), m_Folded(other.m_Folded), m_Values(other.m_Values) {
   m_SubKeys.reserve(other.m_SubKeys.size());
   for (const auto& sub : other.m_SubKeys) m_SubKeys.push_back(std::make_unique<VxRegKey>(*sub));
 }
@@ -63,7 +62,8 @@ void VxRegKey::SetValue(std::string_view name, std::uint32_t type, std::vector<s
 
 bool VxRegKey::DeleteValue(std::string_view name) {
   const std::u32string folded = VxRegFoldName(name);
-  auto it = std::find_if(m_Values.begin(), m_Values.end(), [&](const VxRegValueEntry& v) { return v.folded == folded; });
+  auto it =
+      std::find_if(m_Values.begin(), m_Values.end(), [&](const VxRegValueEntry& v) { return v.folded == folded; });
   if (it == m_Values.end()) return false;
   m_Values.erase(it);
   return true;
@@ -77,8 +77,7 @@ std::string VxRegKeyPathProblem(std::string_view path) {
       if (characters > 0 && ++depth > kVxRegMaxKeyDepth)
         return "key deeper than " + std::to_string(kVxRegMaxKeyDepth) + " levels";
       characters = 0;
-    } else if ((static_cast<unsigned char>(path[i]) & 0xC0) != 0x80 &&
-               ++characters > kVxRegMaxKeyNameLength) {
+    } else if ((static_cast<unsigned char>(path[i]) & 0xC0) != 0x80 && ++characters > kVxRegMaxKeyNameLength) {
       return "key name longer than " + std::to_string(kVxRegMaxKeyNameLength) + " characters";
     }
   }

@@ -36,7 +36,11 @@ TEST(CRegVal, ConstructorsAndSetValueStoreTheWindowsEncodings) {
       {"text ctor", [](CRegVal& v) { v = CRegVal("Ab"); }, REG_SZ, {'A', 0, 'b', 0, 0, 0}},
       {"wide ctor", [](CRegVal& v) { v = CRegVal(L"\u00e4"); }, REG_SZ, {0xE4, 0, 0, 0}},
       {"bytes ctor", [&](CRegVal& v) { v = CRegVal(block, 3); }, REG_BINARY, {1, 0, 255}},
-      {"array ctor", [](CRegVal& v) { v = CRegVal(std::vector<std::string>{"a", "bc"}); }, REG_MULTI_SZ,
+      {"array ctor",
+       [](CRegVal& v) {
+         v = CRegVal(std::vector<std::string>{"a", "bc"});
+       },
+       REG_MULTI_SZ,
        {'a', 0, 0, 0, 'b', 0, 'c', 0, 0, 0, 0, 0}},
       {"empty array", [](CRegVal& v) { v = CRegVal(std::vector<std::string>{}); }, REG_MULTI_SZ, {0, 0, 0, 0}},
       {"assign number", [](CRegVal& v) { v = 7u; }, REG_DWORD, {7, 0, 0, 0}},
@@ -53,7 +57,13 @@ TEST(CRegVal, ConstructorsAndSetValueStoreTheWindowsEncodings) {
       // Outside the BMP: a surrogate pair; CP1252 input ("\xFC" is "ü").
       {"surrogates", [](CRegVal& v) { v.SetValue("\xF0\x9F\x98\x80"); }, REG_SZ, {0x3D, 0xD8, 0x00, 0xDE, 0, 0}},
       {"cp1252", [](CRegVal& v) { v.SetValue("\xFC\x80"); }, REG_SZ, {0xFC, 0, 0xAC, 0x20, 0, 0}},
-      {"replaces type", [](CRegVal& v) { v.SetValue("long text"); v.SetValue(1u); }, REG_DWORD, {1, 0, 0, 0}},
+      {"replaces type",
+       [](CRegVal& v) {
+         v.SetValue("long text");
+         v.SetValue(1u);
+       },
+       REG_DWORD,
+       {1, 0, 0, 0}},
   };
   for (const FillCase& c : cases) {
     CRegVal v;

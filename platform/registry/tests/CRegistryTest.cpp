@@ -53,7 +53,8 @@ TEST_P(CRegistryTest, StoresLoadsAndDeletesAsTheWindowsRegistryDoes) {
       {"delete one value", [&] { return reg.DeleteKey("Software\\A", "bin"); }, 1},
       {"the key stays", [&] { return reg.HasEntries("Software\\A", &subKeys, &values); }, 1},
       {"delete a missing value", [&] { return reg.DeleteKey("Software\\A", "bin"); }, 0},
-      {"empty key", [&] { return reg.SaveKey("Software\\Empty\\Leaf", "x", 1u) && reg.DeleteKey("Software\\Empty\\Leaf", "x"); }, 1},
+      {"empty key",
+       [&] { return reg.SaveKey("Software\\Empty\\Leaf", "x", 1u) && reg.DeleteKey("Software\\Empty\\Leaf", "x"); }, 1},
       {"empty key has no entries", [&] { return reg.HasEntries("Software\\Empty\\Leaf", &subKeys, &values); }, 0},
       {"missing key has no entries", [&] { return reg.HasEntries("Software\\Nowhere", &subKeys, &values); }, 0},
       {"delete a nested tree", [&] { return reg.DeleteKey("Software\\A"); }, 1},
@@ -100,11 +101,23 @@ TEST_P(CRegistryTest, DefaultValueAndNamesOfEveryKind) {
 
 TEST_P(CRegistryTest, LookupsIgnoreLetterCaseAndKeepTheFirstCase) {
   CRegistry reg;
-  ASSERT_EQ(reg.SaveKey("Software\\\xC3\x84pfel", "Gr\xC3\xB6\xC3\x9F" "e", "1"), 1);
+  ASSERT_EQ(reg.SaveKey("Software\\\xC3\x84pfel",
+                        "Gr\xC3\xB6\xC3\x9F"
+                        "e",
+                        "1"),
+            1);
   // Another case of key and value: the same entries, the first names kept.
-  ASSERT_EQ(reg.SaveKey("SOFTWARE\\\xC3\xA4PFEL", "GR\xC3\x96\xC3\x9F" "E", "2"), 1);
+  ASSERT_EQ(reg.SaveKey("SOFTWARE\\\xC3\xA4PFEL",
+                        "GR\xC3\x96\xC3\x9F"
+                        "E",
+                        "2"),
+            1);
   std::string text;
-  ASSERT_EQ(reg.LoadKey("software\\\xC3\xA4pfel", "gr\xC3\xB6\xC3\x9F" "e", text), 1);
+  ASSERT_EQ(reg.LoadKey("software\\\xC3\xA4pfel",
+                        "gr\xC3\xB6\xC3\x9F"
+                        "e",
+                        text),
+            1);
   EXPECT_EQ(text, "2");
   int subKeys = 0, values = 0;
   ASSERT_EQ(reg.HasEntries("Software\\\xC3\x84pfel", &subKeys, &values), 1);
@@ -119,7 +132,9 @@ TEST_P(CRegistryTest, LookupsIgnoreLetterCaseAndKeepTheFirstCase) {
     }
   } walker;
   ASSERT_EQ(walker.RegistryTreeWalk("Software", 1), 1);
-  EXPECT_EQ(walker.seen, "Software\\\xC3\x84pfel|Gr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(walker.seen,
+            "Software\\\xC3\x84pfel|Gr\xC3\xB6\xC3\x9F"
+            "e");
 }
 
 TEST_P(CRegistryTest, GetSubKeysListsByDepthAndWithinTheBuffer) {
@@ -167,8 +182,8 @@ TEST_P(CRegistryTest, WalkReportsPathsAndStopsWhenTheCallbackSaysSo) {
   Recorder all;
   ASSERT_EQ(all.RegistryTreeWalk("W", 3), 1);
   EXPECT_EQ(all.events, (std::vector<std::string>{"value W|top 0 type 4", "key A 0", "value W\\A|a1 1 type 1",
-                                                   "value W\\A|a2 1 type 1", "key Deep 1",
-                                                   "value W\\A\\Deep|d 2 type 4", "key B 0", "value W\\B|b 1 type 4"}));
+                                                  "value W\\A|a2 1 type 1", "key Deep 1", "value W\\A\\Deep|d 2 type 4",
+                                                  "key B 0", "value W\\B|b 1 type 4"}));
   EXPECT_EQ(reg.HasEntries("W\\B"), 0);
 
   Recorder stopped;

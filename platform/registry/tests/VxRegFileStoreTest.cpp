@@ -76,7 +76,7 @@ TEST_F(VxRegFileStoreTest, FailedSaveLeavesTheOldFileAndTheValues) {
 TEST_F(VxRegFileStoreTest, ReadOnlyFolderGivesZeroAndFolderIsPrivate) {
   CRegistry reg;
   ASSERT_TRUE(reg.SaveKey("Software\\X", "a", 1u));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(m_Store.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
@@ -91,7 +91,8 @@ TEST_F(VxRegFileStoreTest, ReadOnlyFolderGivesZeroAndFolderIsPrivate) {
 TEST_F(VxRegFileStoreTest, FileChangedByHandIsReadAgain) {
   CRegistry reg;
   ASSERT_TRUE(reg.SaveKey("Software\\X", "a", 1u));
-  WriteFile(StoreFile(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=dword:00000002\n");
+  WriteFile(StoreFile(),
+            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=dword:00000002\n");
   std::uint32_t number = 0;
   ASSERT_TRUE(reg.LoadKey("Software\\X", "a", number));
   EXPECT_EQ(number, 2u);

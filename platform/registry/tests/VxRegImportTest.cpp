@@ -102,7 +102,9 @@ TEST_F(VxRegImportTest, WindowsExportInUtf16WithCrLf) {
   std::string error;
   ASSERT_TRUE(VxRegExportKey("HKEY_CURRENT_USER\\SOFTWARE\\Norbel AG Kalderoptik", Path("out.reg"), error)) << error;
   const std::string exported = ReadFile(Path("out.reg"));
-  EXPECT_EQ(exported.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norbel AG Kalderoptik]\n", 0), 0u);
+  EXPECT_EQ(exported.rfind(
+                "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Norbel AG Kalderoptik]\n", 0),
+            0u);
   ASSERT_TRUE(VxRegExportKey("HKEY_LOCAL_MACHINE\\Software", Path("machine.reg"), error)) << error;
   VxSetRegistryDir(Path("second"));
   ASSERT_TRUE(VxRegImportFile(Path("out.reg")).ok);
@@ -169,7 +171,8 @@ TEST_F(VxRegImportTest, KeysBeyondTheRegistrysLimitsAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     VxSetRegistryDir(Path(c.what));
-    const std::string text = header + "[HKEY_CURRENT_USER\\Software\\Before]\n\"v\"=dword:00000001\n\n[HKEY_CURRENT_USER\\" +
+    const std::string text = header +
+                             "[HKEY_CURRENT_USER\\Software\\Before]\n\"v\"=dword:00000001\n\n[HKEY_CURRENT_USER\\" +
                              c.key + "]\n\"Deep\"=\"x\"\n";
     const VxRegImportResult result = VxRegImportText(text);
     EXPECT_EQ(result.ok, c.ok);

@@ -37,8 +37,12 @@ std::string Mutate(std::string text, std::mt19937& rng) {
     const char c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
     switch (rng() % 4) {
       case 0: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c); break;
-      case 1: if (at < text.size()) text.erase(at, 1 + rng() % 16); break;
-      case 2: if (at < text.size()) text[at] = c; break;
+      case 1:
+        if (at < text.size()) text.erase(at, 1 + rng() % 16);
+        break;
+      case 2:
+        if (at < text.size()) text[at] = c;
+        break;
       default: text = text.substr(0, at); break;
     }
   }
