@@ -8,7 +8,6 @@
 #include "cadhost/db/GeConvert.h"
 #include "core/geometry/VxMatrix.h"
 #include "core/geometry/VxPlane.h"
-#include "core/model/VxPoint.h"
 
 AcDbTemporaryWcs::AcDbTemporaryWcs() {
   SaveUcs();
@@ -37,20 +36,25 @@ AcGeVector3d AcDbGetUcsZAxis(AcGeVector3d& zAxis) {
 }
 
 bool AcDbSetUcsFromNormal(const AcGePoint3d& origin, const AcGeVector3d& zAxis) {
+  // The host takes unit axes only; a normal of any length stands for its
+  // direction.
+  const AcGeVector3d z = zAxis.normal();
   VxVector3d ax, ay;
-  ArbAxisAlg(cadhost::ToVx(zAxis), ax, ay);
+  ArbAxisAlg(cadhost::ToVx(z), ax, ay);
   AcGeMatrix3d ucs;
-  ucs.setCoordSystem(origin, cadhost::ToAcGe(ax), cadhost::ToAcGe(ay), zAxis);
+  ucs.setCoordSystem(origin, cadhost::ToAcGe(ax), cadhost::ToAcGe(ay), z);
   acedSetCurrentUCS(ucs);
   return true;
 }
 
 bool AcDbSetUcsFromPlane(const VxPlane* plane) {
   if (!plane) return false;
-  VxPoint origin;
-  plane->ProjectPoint(&origin, VxPoint(0, 0, 0, 0));
-  return AcDbSetUcsFromNormal(AcGePoint3d(origin.X, origin.Y, origin.Z),
-                              AcGeVector3d(plane->A(), plane->B(), plane->C()));
+  // The world origin's projection onto the plane; the plane's normal need
+  // not be a unit vector.
+  const AcGeVector3d normal(plane->A(), plane->B(), plane->C());
+  if (normal.isZeroLength()) return false;
+  const AcGePoint3d origin = AcGePoint3d::kOrigin - normal.normal() * plane->Dist(0, 0, 0);
+  return AcDbSetUcsFromNormal(origin, normal);
 }
 
 void AcGeArbitraryAxis(const AcGeVector3d& normal, AcGeVector3d& xAxis, AcGeVector3d& yAxis) {

@@ -39,7 +39,8 @@ AcGeVector3d AcDbGetUcsZAxis(AcGeVector3d& zAxis);
 // z axis; z) current. True.
 bool AcDbSetUcsFromNormal(const AcGePoint3d& origin, const AcGeVector3d& zAxis);
 // The same with the world origin's projection onto the plane as origin and
-// the plane's normal as z axis; false for a null plane.
+// the plane's normal as z axis; false for a null plane or one without a
+// normal.
 bool AcDbSetUcsFromPlane(const VxPlane* plane);
 
 // The drawing format's arbitrary axis algorithm: when |Nx| and |Ny| are both

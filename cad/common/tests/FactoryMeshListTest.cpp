@@ -68,6 +68,7 @@ TEST(EntityFactory, LinesPointsCirclesAndArcs) {
   ASSERT_TRUE(circle);
   EXPECT_NEAR(circle->radius(), 1, 1e-12);
   expectNear(circle->center(), AcGePoint3d(0, 0, 0));
+  EXPECT_TRUE(circle->normal().isParallelTo(AcGeVector3d(0, 0, 1)));
   std::unique_ptr<AcDbArc> arc(AcDbCreateArc(fit));
   ASSERT_TRUE(arc);
   EXPECT_NEAR(arc->startAngle(), fit.GetStartAngle(), 1e-12);

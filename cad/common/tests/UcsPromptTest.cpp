@@ -143,12 +143,16 @@ TEST(Ucs, TemporaryWorldNormalsPlanesAndConversions) {
   EXPECT_TRUE(AcDbGetUcsZAxis(z).isEqualTo(AcGeVector3d(1, 0, 0)));
   expectNear(AcEdUcsToWcs(AcGePoint3d(1, 0, 0)), AcGePoint3d(1, 3, 3));
 
+  // A plane z = 5 whose normal is not a unit vector.
   VxPlane plane;
-  plane.C() = 1;
-  plane.D() = -5;
+  plane.C() = 2;
+  plane.D() = -10;
   EXPECT_TRUE(AcDbSetUcsFromPlane(&plane));
   expectNear(AcEdUcsToWcs(AcGePoint3d(1, 1, 0)), AcGePoint3d(1, 1, 5));
+  EXPECT_TRUE(AcDbGetUcsZAxis(z).isEqualTo(AcGeVector3d(0, 0, 1)));
   EXPECT_FALSE(AcDbSetUcsFromPlane(nullptr));
+  const VxPlane none;
+  EXPECT_FALSE(AcDbSetUcsFromPlane(&none));
 }
 
 TEST(Views, CameraOfTheCurrentViewportAndItsTwist) {
