@@ -18,18 +18,27 @@ AcDbDatabase* workingDatabase() {
   return services ? services->workingDatabase() : nullptr;
 }
 
+// Appends the name of every record of the working drawing's table (opened
+// for read by the getter); the array's new size, 0 without a drawing.
 template <class Table, class Iterator>
-void appendNames(Table* table, std::vector<std::string>& names) {
+int appendNames(Acad::ErrorStatus (AcDbDatabase::*getTable)(Table*&, AcDb::OpenMode), std::vector<std::string>& names) {
+  AcDbDatabase* database = workingDatabase();
+  if (!database) return 0;
+  Table* table = nullptr;
+  if ((database->*getTable)(table, AcDb::kForRead) != Acad::eOk || !table) return static_cast<int>(names.size());
   Iterator* iterator = nullptr;
-  if (table->newIterator(iterator) != Acad::eOk || !iterator) return;
-  for (iterator->start(); !iterator->done(); iterator->step()) {
-    AcDbSymbolTableRecord* record = nullptr;
-    if (iterator->getRecord(record, AcDb::kForRead) == Acad::eOk) {
-      names.push_back(record->name());
-      record->close();
+  if (table->newIterator(iterator) == Acad::eOk && iterator) {
+    for (iterator->start(); !iterator->done(); iterator->step()) {
+      AcDbSymbolTableRecord* record = nullptr;
+      if (iterator->getRecord(record, AcDb::kForRead) == Acad::eOk) {
+        names.push_back(record->name());
+        record->close();
+      }
     }
+    delete iterator;
   }
-  delete iterator;
+  table->close();
+  return static_cast<int>(names.size());
 }
 
 }  // namespace
@@ -116,23 +125,11 @@ void AcDbEnableAndSetLayerVisible(AcDbObjectId layerId) {
 }
 
 int AcDbGetLayerNames(std::vector<std::string>& names) {
-  AcDbDatabase* database = workingDatabase();
-  AcDbLayerTable* table = nullptr;
-  if (!database || database->getLayerTable(table, AcDb::kForRead) != Acad::eOk || !table)
-    return database ? static_cast<int>(names.size()) : 0;
-  appendNames<AcDbLayerTable, AcDbLayerTableIterator>(table, names);
-  table->close();
-  return static_cast<int>(names.size());
+  return appendNames<AcDbLayerTable, AcDbLayerTableIterator>(&AcDbDatabase::getLayerTable, names);
 }
 
 int AcDbGetLinetypeNames(std::vector<std::string>& names) {
-  AcDbDatabase* database = workingDatabase();
-  AcDbLinetypeTable* table = nullptr;
-  if (!database || database->getLinetypeTable(table, AcDb::kForRead) != Acad::eOk || !table)
-    return database ? static_cast<int>(names.size()) : 0;
-  appendNames<AcDbLinetypeTable, AcDbLinetypeTableIterator>(table, names);
-  table->close();
-  return static_cast<int>(names.size());
+  return appendNames<AcDbLinetypeTable, AcDbLinetypeTableIterator>(&AcDbDatabase::getLinetypeTable, names);
 }
 
 int AcDbGetBlockNames(std::vector<std::string>& names) {
