@@ -5,7 +5,7 @@
 #include "gui/common/VxModifierKeys.h"
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/settings/CDlgSettings.h"
-#include "gui/framework/settings/CHistoryCombo.h"
+#include "gui/common/CHistoryCombo.h"
 #include "gui/framework/settings/VxSettingsPages.h"
 #include "gui/framework/settings/VxSettingsSlots.h"
 #include "gui/images/VxExifTagCombo.h"

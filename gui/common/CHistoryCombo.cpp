@@ -1,6 +1,6 @@
 // The remembered texts of a combo box.
 
-#include "gui/framework/settings/CHistoryCombo.h"
+#include "gui/common/CHistoryCombo.h"
 
 #include "gui/common/VxSettingsKey.h"
 
