@@ -9,6 +9,7 @@
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/VxCadPointLabelSequence.h"
+#include "gui/framework/app/CVexaApp.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
@@ -27,6 +28,9 @@
 #include "match/features/VxAttributeImgFeature.h"
 
 #include <QApplication>
+#include <QMenu>
+
+#include <memory>
 
 namespace {
 
@@ -93,8 +97,7 @@ void RegisterPhotoOverlays() {
     return true;
   });
   VxLaunch::HideEllipseOverlay.Set(&RemoveAttribute<VxAttributeHoughElements>);
-  VxLaunch::ShowDenseOverlay.Set(
-      [](VxPhoto* photo) { return VxAttributeHdMeasure::FindOrLoad(photo) != nullptr; });
+  VxLaunch::ShowDenseOverlay.Set([](VxPhoto* photo) { return VxAttributeHdMeasure::FindOrLoad(photo) != nullptr; });
   VxLaunch::HideDenseOverlay.Set(&RemoveAttribute<VxAttributeHdMeasure>);
 }
 
@@ -128,5 +131,15 @@ void VxRegisterGuiModules() {
   VxRegisterDocuments();
   VxRegisterRectifyGui();  // the photo property sheet's plane list
   VxRegisterOrthoGui();    // and its orthophoto page
-  VxRegisterMeasureGui({[](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; }});
+  VxMeasureGuiHost host;
+  host.openPhotoWindow = [](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; };
+  host.showMeasureMenu = [](QWidget* owner, QPoint at) {
+    std::unique_ptr<QMenu> menu(CPopupMenuMeasure::Create(owner));
+    CVexaApp* app = CVexaApp::Instance();
+    if (app) app->Router().UpdateActions(menu->actions());
+    const unsigned command = VxMenuCommand(menu->exec(at));
+    menu.reset();
+    if (command != 0 && app) app->Router().Dispatch(command);
+  };
+  VxRegisterMeasureGui(std::move(host));
 }

@@ -2,6 +2,8 @@
 
 #include "gui/measure/VxMeasureGUI.h"
 
+#include "gui/measure/CDlgMeasureControl.h"
+
 #include "compute/orient/VxEpipolar.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
@@ -24,6 +26,7 @@
 VxMeasureGUI::VxMeasureGUI(VxProject* project, int flags) : VxMeasure(project), m_nStartFlags(flags) {}
 
 VxMeasureGUI::~VxMeasureGUI() {
+  m_pMeasureControl.reset();
   if (VxGetMeasureSymbolSink() == this) VxSetMeasureSymbolSink(nullptr);
 }
 
@@ -398,8 +401,37 @@ void VxMeasureGUI::HideProgranmmButtons() {
 }
 
 void VxMeasureGUI::MCModeChanged() {
+  StartMeasureControl();
+  m_pMeasureControl->UpdateTitle();
   StartProgrammButtons();
   m_pProgrammButtons->OnMeasureModeChanged();
+}
+
+// ---------------------------------------------------------------------------
+// The measuring window
+
+void VxMeasureGUI::StartMeasureControl() {
+  if (!m_pMeasureControl) m_pMeasureControl = std::make_unique<CDlgMeasureControl>(this);
+}
+
+void VxMeasureGUI::ShowMeasureControl() {
+  StartMeasureControl();
+  m_pMeasureControl->show();
+}
+
+void VxMeasureGUI::HideMeasureControi() {
+  StartMeasureControl();
+  m_pMeasureControl->hide();
+}
+
+void VxMeasureGUI::MCDisplay3D() {
+  StartMeasureControl();
+  m_pMeasureControl->Display3D();
+}
+
+void VxMeasureGUI::MCNotifyProjectHasChanged() {
+  StartMeasureControl();
+  m_pMeasureControl->ProjectHasChanged();
 }
 
 // ---------------------------------------------------------------------------

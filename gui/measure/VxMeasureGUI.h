@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class CDlgMeasureControl;
 class CDlgProgrammButtons;
 class VexaIpcComm;
 class VxDigitizer;
@@ -112,9 +113,28 @@ class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink {
   void ShowProgrammButtons() override;
   void HideProgranmmButtons() override;
   CDlgProgrammButtons* GetProgrammButtons() const { return m_pProgrammButtons.get(); }
-  // The button programming window shows itself in the programming mode
-  // only. (The measuring window's title follows once it exists.)
+  // The measuring window follows the new mode with its title (hidden in
+  // the modes without an object point); the button programming window
+  // shows itself in the programming mode only.
   void MCModeChanged() override;
+
+  // ---- the measuring window ("Messfenster"): created once without parent
+  // and kept (hidden, not destroyed) until this object goes.
+  void StartMeasureControl();
+  void ShowMeasureControl() override;
+  void HideMeasureControi() override;
+  // Shows the window and refreshes its display of the current result.
+  void MCDisplay3D() override;
+  // The window's title for the current mode, then its project-dependent
+  // controls.
+  void MCNotifyProjectHasChanged() override;
+  CDlgMeasureControl* GetMeasureControl() const { return m_pMeasureControl.get(); }
+  // The intersection of the current point once more (after one of its
+  // image measurements was deleted).
+  using VxMeasure::RecalcMeasureResult;
+  // One photo's image measurement of the current point out of the
+  // intersection.
+  using VxVorwartsschnitt::DeleteMeasurement;
 
   // ---- links to other programs
   // Every channel gets every measured object point, in the order added.
@@ -129,6 +149,7 @@ class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink {
   void ForPhotos(VxPhoto* photo, Fn fn);
 
   int m_nStartFlags = 0;
+  std::unique_ptr<CDlgMeasureControl> m_pMeasureControl;
   std::unique_ptr<CDlgProgrammButtons> m_pProgrammButtons;
   std::vector<PointChannel> m_PointChannels;
 };

@@ -4,6 +4,9 @@
 #include "gui/common/VxLaunchers.h"
 #include "gui/images/VxDigitizerSink.h"
 #include "gui/images/VxTargetScanDialog.h"
+#include "gui/measure/CDlgMeasLog.h"
+#include "gui/measure/CDlgMeasureControl.h"
+#include "gui/measure/CDlgPointMeasure.h"
 #include "gui/measure/CDlgToolTargetscanner.h"
 #include "gui/measure/CPhotoPropPageImo.h"
 #include "gui/measure/CPhotoPropPageManipulation.h"
@@ -14,16 +17,30 @@
 
 void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   VxDigitalDigitizer::SetPhotoWindowOpener(std::move(host.openPhotoWindow));
+  CDlgMeasureControl::SetMenuOpener(std::move(host.showMeasureMenu));
   // A host that put its own digitizer or window in place keeps it. The
   // digitizer list of the measuring object owns the digitizer.
-  if (!VxLaunch::CreateDigitalDigitizer.IsSet()) VxLaunch::CreateDigitalDigitizer.Set([](VxMeasureGUI* measure) -> VxDigitizer* {
-    if (!measure) return nullptr;
-    auto* digitizer = new VxDigitalDigitizer(measure);
-    VxSetDigitizerSink(&digitizer->Sink());
-    VxSetMeasureSymbolSink(measure);
-    return digitizer;
-  });
-  if (!VxLaunch::CloseTargetScanner.IsSet()) VxLaunch::CloseTargetScanner.Set(&CDlgTargetscannerSingleton::DestroyWindow);
+  if (!VxLaunch::CreateDigitalDigitizer.IsSet())
+    VxLaunch::CreateDigitalDigitizer.Set([](VxMeasureGUI* measure) -> VxDigitizer* {
+      if (!measure) return nullptr;
+      auto* digitizer = new VxDigitalDigitizer(measure);
+      VxSetDigitizerSink(&digitizer->Sink());
+      VxSetMeasureSymbolSink(measure);
+      return digitizer;
+    });
+  // "Punktmessung" (a new dialog each time; it deletes itself) and
+  // "Messprotokoll" (one at a time).
+  if (!VxLaunch::OpenPointMeasure.IsSet())
+    VxLaunch::OpenPointMeasure.Set([](VxMeasureGUI* measure) {
+      if (!measure) return false;
+      auto* dialog = new CDlgPointMeasure;
+      dialog->SetMeasGui(measure);
+      return dialog->DoModeless() != 0;
+    });
+  if (!VxLaunch::ShowMeasureLog.IsSet())
+    VxLaunch::ShowMeasureLog.Set([](VxMeasureGUI* measure) { return CDlgMeasLog::Open(measure) != nullptr; });
+  if (!VxLaunch::CloseTargetScanner.IsSet())
+    VxLaunch::CloseTargetScanner.Set(&CDlgTargetscannerSingleton::DestroyWindow);
   if (!VxGetTargetScanDialog()) VxSetTargetScanDialog(CDlgTargetscannerSingleton::Dialog());
   // The photo property sheet's pages of the measuring GUI and its camera page's dialogs.
   VxRegisterPhotoPropPage("CPhotoPropPageManipulation", [] { return std::make_unique<CPhotoPropPageManipulation>(); });

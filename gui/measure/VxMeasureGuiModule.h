@@ -1,6 +1,7 @@
 #pragma once
 // The measuring GUI's part of the start-up: fills the framework's slots for
-// the on-screen digitizer and the automatic measurement window, and makes
+// the on-screen digitizer, the automatic measurement window, "Punktmessung"
+// and "Messprotokoll", and makes
 // the digitizer the magnifier's sink, the window the image views' target
 // dialog and the measuring object the symbol sink of the plane
 // rectification's display. Slots that a host filled before stay as they
@@ -8,12 +9,17 @@
 
 #include <functional>
 
+class QPoint;
+class QWidget;
 class VxPhoto;
 
 // What the measuring GUI needs of the framework.
 struct VxMeasureGuiHost {
   // Opens the window of a photo of the current document.
   std::function<bool(VxPhoto*)> openPhotoWindow;
+  // Shows the measuring menu with its top-left corner at the global
+  // position and runs the chosen command.
+  std::function<void(QWidget*, QPoint)> showMeasureMenu;
 };
 
 void VxRegisterMeasureGui(VxMeasureGuiHost host);

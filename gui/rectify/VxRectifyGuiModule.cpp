@@ -1,6 +1,8 @@
 #include "gui/rectify/VxRectifyGuiModule.h"
 
 #include "gui/images/properties/CPhotoPropPage.h"
+#include "gui/measure/VxPlaneChoice.h"
+#include "gui/rectify/CSipListComboBox.h"
 #include "gui/rectify/CVxspListCtrl.h"
 
 #include <memory>
@@ -28,8 +30,22 @@ class VxspListPort : public VxVxspListPort {
   CVxspListCtrl* m_pList;
 };
 
+// The measuring window's choice of the projection plane.
+class SipPlaneChoice : public VxPlaneChoice {
+ public:
+  explicit SipPlaneChoice(QWidget* parent) : m_pCombo(new CSipListComboBox(parent)) {}
+  QComboBox* Widget() const override { return m_pCombo; }
+  void SetPlanes(VxPlaneList* list) override { m_pCombo->SetSipList(list); }
+  void SelectPlane(unsigned id) override { m_pCombo->SelectSipPlane(id); }
+  unsigned SelectedPlane() const override { return m_pCombo->GetSelId(); }
+
+ private:
+  CSipListComboBox* m_pCombo;
+};
+
 }  // namespace
 
 void VxRegisterRectifyGui() {
   VxRegisterVxspList([](QWidget* parent) { return std::make_unique<VxspListPort>(parent); });
+  VxSetPlaneChoiceMaker([](QWidget* parent) { return std::make_unique<SipPlaneChoice>(parent); });
 }
