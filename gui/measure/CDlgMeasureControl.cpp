@@ -285,7 +285,9 @@ CDlgMeasureControl::CDlgMeasureControl(VxMeasureGUI* measure, QWidget* parent)
   m_pAllSame->setChecked(true);
 }
 
-CDlgMeasureControl::~CDlgMeasureControl() = default;
+CDlgMeasureControl::~CDlgMeasureControl() {
+  if (isVisible()) m_pPlace->WpsSaveInfo();
+}
 
 VxProject* CDlgMeasureControl::Project() const {
   return m_pMeasure && m_pMeasure->IsProjectValid() ? m_pMeasure->GetProject() : nullptr;

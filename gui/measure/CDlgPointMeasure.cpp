@@ -86,11 +86,7 @@ void CDlgPointMeasure::SetMeasGui(VxMeasureGUI* measure) {
   measure->EnableHLMeasureModes();
   // The program's end closes the measurement like OK would, while the
   // measuring object still exists.
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-    hide();
-    Finish();
-    deleteLater();
-  });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &CDlgPointMeasure::OnProgramEnd);
 }
 
 int CDlgPointMeasure::DoModeless() {
@@ -225,6 +221,11 @@ void CDlgPointMeasure::End() {
   // The terminate request comes inside the measuring object's own walk of
   // its contexts: the context is popped once that walk has returned.
   deleteLater();
+}
+
+void CDlgPointMeasure::OnProgramEnd() {
+  End();
+  Finish();
 }
 
 void CDlgPointMeasure::Finish() {

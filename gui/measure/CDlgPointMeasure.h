@@ -64,6 +64,9 @@ class CDlgPointMeasure : public QDialog, public LinkHdl {
   bool SaveAs();
   // Runs the column dialog on the own list (modal).
   void ChooseColumns();
+  // The program ends (the application's aboutToQuit): the measurement ends
+  // at once, while the measuring object still exists.
+  void OnProgramEnd();
 
  protected:
   void accept() override;  // OK: asks while points are unsaved

@@ -436,8 +436,8 @@ struct PointMeasure : MeasuringWindow {
 
 TEST_F(PointMeasure, EachWayOfEndingPopsTheContextOnce) {
   ScriptedPrompts prompts;
-  enum Way { Ok, Escape, Terminate, Unsaved, Deleted };
-  for (Way way : {Ok, Escape, Terminate, Unsaved, Deleted}) {
+  enum Way { Ok, Escape, Terminate, Unsaved, Deleted, ProgramEnd };
+  for (Way way : {Ok, Escape, Terminate, Unsaved, Deleted, ProgramEnd}) {
     task.popped = 0;
     CDlgPointMeasure* dialog = Open();
     EXPECT_EQ(measure.GetControl().GetMode(), MeasModeNPic) << way;
@@ -464,6 +464,11 @@ TEST_F(PointMeasure, EachWayOfEndingPopsTheContextOnce) {
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
         break;
       case Deleted: delete dialog; break;
+      case ProgramEnd:
+        Send(1, 2, 3);
+        dialog->OnProgramEnd();
+        EXPECT_EQ(task.popped, 1);  // at once: the event loop is ending
+        break;
     }
     RunDeferredDeletes();
     ExpectEndedOnce();
