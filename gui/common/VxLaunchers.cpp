@@ -42,7 +42,8 @@ VxLauncher<void(VxProject*)> BuildPanoramas("BuildPanoramas");
 VxLauncher<bool(VxMeasureGUI*, bool withImageMeasurements)> RunDlgAutoOrient("RunDlgAutoOrient");
 VxLauncher<bool()> RunDlgAutoOrientDebug("RunDlgAutoOrientDebug");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgAutoOrientTarget("RunDlgAutoOrientTarget");
-VxLauncher<bool(VxMeasureGUI*, const QString& coordinateFile, bool calibrateCamera)> RunDlgAutoOrientTargetCmdLine("RunDlgAutoOrientTargetCmdLine");
+VxLauncher<bool(VxMeasureGUI*, const QString& coordinateFile, bool calibrateCamera)> RunDlgAutoOrientTargetCmdLine(
+    "RunDlgAutoOrientTargetCmdLine");
 VxLauncher<bool(VxMeasureGUI*, const VxAutoOrientCmdLineParam&)> RunDlgAutoOrientCmdLine("RunDlgAutoOrientCmdLine");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgFixImoUsingVWS("RunDlgFixImoUsingVWS");
 VxLauncher<bool(VxMeasureGUI*)> RunDlgHdCloud("RunDlgHdCloud");

@@ -171,7 +171,8 @@ TEST(GlCoordCommands, MenuMarksTheStateAndShowsPhotoEntriesOnlyWithPhotos) {
     for (const VxGlMenuEntry& entry : menu) {
       if (entry.id == 0) continue;
       EXPECT_EQ(entry.checked, entry.id == row.id) << row.id << " " << entry.id;
-      EXPECT_EQ(entry.checkable, std::any_of(std::begin(rows), std::end(rows), [&](const Row& r) { return r.id == entry.id; }))
+      EXPECT_EQ(entry.checkable,
+                std::any_of(std::begin(rows), std::end(rows), [&](const Row& r) { return r.id == entry.id; }))
           << entry.id;
     }
     EXPECT_EQ(Ids(menu).size(), Ids(without).size() + 3);
@@ -191,8 +192,8 @@ TEST(GlPhotoTextures, OrientedPhotosWithValidThumbnailsInListOrderTurned) {
   VxPhotoList photos;
   AddThumbnail(*AddPhoto(photos, 1, true), 4, 2);
   AddThumbnail(*AddPhoto(photos, 2, false), 4, 2);  // not oriented
-  AddPhoto(photos, 3, true);                         // no thumbnail
-  VxPhoto* empty = AddPhoto(photos, 4, true);        // a thumbnail without image
+  AddPhoto(photos, 3, true);                        // no thumbnail
+  VxPhoto* empty = AddPhoto(photos, 4, true);       // a thumbnail without image
   auto* unloaded = new VxAttributeThumbnail();
   unloaded->SetLoadThumbnailOnAdd(0);
   empty->AddAttribute(unloaded);
@@ -415,7 +416,7 @@ TEST(CtxGlCoordCtrl, PhotoTexturesShownThenRemoved) {
   // Yellow pictures: no other part of the scene is yellow.
   AddThumbnail(*AddPhoto(photos, 1, true), 64, 48, "yellow");
   AddThumbnail(*AddPhoto(photos, 2, false), 64, 48, "yellow");  // not oriented
-  AddPhoto(photos, 3, true);                                  // no thumbnail
+  AddPhoto(photos, 3, true);                                    // no thumbnail
   auto ctrl = ShowCtrl<CGLCoordCtrl>(300, 300, [&](CGLCoordCtrl& c) {
     c.SetCooList(&points);
     c.SetAorList(&photos);

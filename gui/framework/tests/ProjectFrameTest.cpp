@@ -54,7 +54,9 @@ class ProjectFrame : public DocumentTest {
     VxPrompts::ClearScript();
     DocumentTest::TearDown();
   }
-  void SelectGroup(CProjectTreeView::Group group) { frame->Tree()->Tree()->setCurrentItem(frame->Tree()->GroupItem(group)); }
+  void SelectGroup(CProjectTreeView::Group group) {
+    frame->Tree()->Tree()->setCurrentItem(frame->Tree()->GroupItem(group));
+  }
   void SelectItem(QTreeWidgetItem* item) { frame->Tree()->Tree()->setCurrentItem(item); }
   QString Upper() const { return VxViewClassName(frame->Pane(0)); }
   QString Lower() const { return VxViewClassName(frame->Pane(1)); }
@@ -149,7 +151,8 @@ TEST_F(ProjectFrame, ReplaceViewKeepsTheDocumentTheActiveViewAndTheDisplayRecord
 }
 
 TEST_F(ProjectFrame, CommandsGoToThePanesFirst) {
-  VxRegisterProjectView("CRoutedTestView", [](CVexaDoc* d, QWidget* parent) -> CVexaView* { return new RoutedView(d, parent); });
+  VxRegisterProjectView("CRoutedTestView",
+                        [](CVexaDoc* d, QWidget* parent) -> CVexaView* { return new RoutedView(d, parent); });
   auto* lower = static_cast<RoutedView*>(frame->ReplaceView(1, "CRoutedTestView"));
   std::vector<const VxCommandTable*> chain;
   frame->AppendCommandTables(chain);
@@ -310,8 +313,8 @@ TEST_F(ProjectFrame, RestoresItsPlaceRelativeToTheMainWindowAndTracesForTheDebug
   }
   UninstallVexaDebugLogger();
   VxSetDiagDir("");
-  for (const char* line : {"CProjectFrame::CProjectFrame()", "CProjectFrame::OnCreateClient - OK",
-                           "CProjectFrame::~CProjectFrame()"})
+  for (const char* line :
+       {"CProjectFrame::CProjectFrame()", "CProjectFrame::OnCreateClient - OK", "CProjectFrame::~CProjectFrame()"})
     EXPECT_EQ(log.Count(line, 4), 1) << line;
 }
 

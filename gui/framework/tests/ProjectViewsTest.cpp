@@ -14,10 +14,10 @@
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/images/CPropValueListCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
-#include "mfcutil/testsupport/VxTestSupport.h"
 #include "gui/measure/camera/CAobListCtrl.h"
 #include "gui/measure/camera/CCameraListCtrl.h"
 #include "gui/measure/camera/CReseauListCtrl.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QTest>
@@ -32,7 +32,8 @@ using ProjectViews = DocumentTest;
 
 QStringList Headers(const QAbstractItemView& list) {
   QStringList headers;
-  for (int c = 0; c < list.model()->columnCount(); ++c) headers << list.model()->headerData(c, Qt::Horizontal).toString();
+  for (int c = 0; c < list.model()->columnCount(); ++c)
+    headers << list.model()->headerData(c, Qt::Horizontal).toString();
   return headers;
 }
 
@@ -47,11 +48,11 @@ TEST(ProjectViewFactory, ViewsOfPartsNotBuiltArePlaceholdersUnderTheirNames) {
 }
 
 TEST(ProjectViewFactory, RegisteredViewsCarryTheirClassNames) {
-  for (const char* name : {"CCooListView", "CImoListView", "CPhotoListView", "CSpheronListView", "CMeshListView",
-                           "CPointCloudListView", "CPointCloudPointListView", "CPhotoDetailsView",
-                           "CProjectInfoListView", "CLokalsystemListView", "CThumbnailView", "CSingleThumbnailView",
-                           "CSingleOrthoThumbnailView", "COrthoPhotoListView", "COrthoPhotoDetailsView",
-                           "CSipListView", "CCameraListView", "CReseauListView", "CAobListView"}) {
+  for (const char* name :
+       {"CCooListView", "CImoListView", "CPhotoListView", "CSpheronListView", "CMeshListView", "CPointCloudListView",
+        "CPointCloudPointListView", "CPhotoDetailsView", "CProjectInfoListView", "CLokalsystemListView",
+        "CThumbnailView", "CSingleThumbnailView", "CSingleOrthoThumbnailView", "COrthoPhotoListView",
+        "COrthoPhotoDetailsView", "CSipListView", "CCameraListView", "CReseauListView", "CAobListView"}) {
     std::unique_ptr<CVexaView> view(VxCreateProjectView(name, nullptr));
     EXPECT_EQ(dynamic_cast<CPlaceholderView*>(view.get()), nullptr) << name;
     EXPECT_EQ(VxViewClassName(view.get()), name);
@@ -70,9 +71,12 @@ TEST(ProjectViewFactory, RegisteredViewsCarryTheirClassNames) {
 TEST(ProjectViewUnits, AccuraciesInMillimetresForCoarseUnits) {
   const struct {
     eVxUnit project, accuracy;
-  } cases[] = {{VxUnitMillimeter, VxUnitMillimeter}, {VxUnitCentimeter, VxUnitMillimeter},
-               {VxUnitMeter, VxUnitMillimeter},      {VxUnitMicrometer, VxUnitMicrometer},
-               {VxUnitFoot, VxUnitMillimeter},       {VxUnitInch, VxUnitMillimeter},
+  } cases[] = {{VxUnitMillimeter, VxUnitMillimeter},
+               {VxUnitCentimeter, VxUnitMillimeter},
+               {VxUnitMeter, VxUnitMillimeter},
+               {VxUnitMicrometer, VxUnitMicrometer},
+               {VxUnitFoot, VxUnitMillimeter},
+               {VxUnitInch, VxUnitMillimeter},
                {VxUnitNone, VxUnitNone}};
   for (const auto& c : cases) EXPECT_EQ(VxAccuracyUnit(c.project), c.accuracy) << c.project;
 }
@@ -111,9 +115,8 @@ TEST_F(ProjectViews, ObjectPointsWithDiscrepanciesAndUnitsOfTheSample) {
   EXPECT_EQ(list->GetItemCount(), 12);
   // The sample works in metres: accuracies and discrepancies in millimetres.
   EXPECT_EQ(Headers(*list),
-            QStringList({"Nr.", "Name", "Code", "X [m]", "Y [m]", "Z [m]", "Sx [mm]", "Sy [mm]", "Sz [mm]",
-                         "Sxyz [mm]", "Klaffung X [mm]", "Klaffung Y [mm]", "Klaffung Z [mm]", "Klaffung [mm]",
-                         "Messungen"}));
+            QStringList({"Nr.", "Name", "Code", "X [m]", "Y [m]", "Z [m]", "Sx [mm]", "Sy [mm]", "Sz [mm]", "Sxyz [mm]",
+                         "Klaffung X [mm]", "Klaffung Y [mm]", "Klaffung Z [mm]", "Klaffung [mm]", "Messungen"}));
 }
 
 TEST_F(ProjectViews, DeletingObjectPointsInTheListChangesTheProject) {

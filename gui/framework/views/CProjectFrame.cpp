@@ -37,9 +37,7 @@ void DebugTrace(const char* text) {
   if (IsVexaDebugLoggerInstalled()) VxApplicationLogger::LogText(4, text);
 }
 
-unsigned int IsDigitalPhoto(const VxObject* object) {
-  return static_cast<const VxPhoto*>(object)->IsDigital() ? 1 : 0;
-}
+unsigned int IsDigitalPhoto(const VxObject* object) { return static_cast<const VxPhoto*>(object)->IsDigital() ? 1 : 0; }
 unsigned int IsNotDigitalPhoto(const VxObject* object) { return IsDigitalPhoto(object) ? 0 : 1; }
 
 // How the frame sets up the 3-D view of another part after its initial
@@ -140,7 +138,8 @@ void CProjectFrame::ShowPanes(const VxProjectPaneRow& row, CVexaDoc* doc) {
   CVexaView* upper = ReplaceView(0, QString::fromLatin1(row.upperView));
   SetPhotoFilter(upper, row.photoFilter);
   if (row.lower == VxLowerPane::CooGraphic) {
-    if (CVexaView* view = ReplaceView(1, QStringLiteral("CCooGraphicView"))) view->setProperty(kCooFilter, row.cooFilter);
+    if (CVexaView* view = ReplaceView(1, QStringLiteral("CCooGraphicView")))
+      view->setProperty(kCooFilter, row.cooFilter);
   } else if (row.lower == VxLowerPane::Thumbnails) {
     // The grid's mode is set after its initial update.
     if (auto* view = dynamic_cast<CThumbnailView*>(ReplaceView(1, QString::fromLatin1(row.thumbnailView)))) {
@@ -195,7 +194,9 @@ void CProjectFrame::BuildCommands() {
             : VxCommandTable::Update());
   };
   using S = CVexaAppBaseStatic;
-  add(35510, [] { VxGetModifierKeys().ctrl ? S::ExecuteRegionsOfInterrest() : S::ExecuteCutVxsp(); }, &S::CanExecuteCutVxsp);
+  add(
+      35510, [] { VxGetModifierKeys().ctrl ? S::ExecuteRegionsOfInterrest() : S::ExecuteCutVxsp(); },
+      &S::CanExecuteCutVxsp);
   add(35511, &S::ExecuteDigitalVxsp, &S::CanExecuteDigitalVxsp);
   add(35512, &S::ExecuteDefineVxspByPoints, &S::CanExecuteDefineVxsp);
   add(35612, &S::ExecuteDefineVxspByCircle, &S::CanExecuteDefineVxsp);
@@ -207,7 +208,8 @@ void CProjectFrame::BuildCommands() {
   add(35522, &S::ExecuteMeasureModeSip, &S::CanExecuteMeasureModeSip);
   add(35658, &S::ExecuteMeasureModeSipMesh, &S::CanExecuteMeasureModeSipMesh);
   add(35514, &S::ExecuteProgrammButtons, &S::CanExecuteVexaSettings);
-  add(35525, [] { S::ExecuteReseauMeasure(0); }, &S::CanExecuteReseauMeasure);
+  add(
+      35525, [] { S::ExecuteReseauMeasure(0); }, &S::CanExecuteReseauMeasure);
   add(35520, &S::ExecuteVexaSettings, &S::CanExecuteVexaSettings);
   add(35529, &S::ExecuteDefineSip, &S::CanExecuteDefineSip);
   add(35517, &S::ExecuteShowMeasureLog, &S::CanExecuteShowMeasureLog);

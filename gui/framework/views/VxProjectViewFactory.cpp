@@ -42,6 +42,4 @@ CVexaView* VxCreateProjectView(const QString& className, CVexaDoc* doc, QWidget*
 
 QString VxViewClassName(const QWidget* view) { return view != nullptr ? view->objectName() : QString(); }
 
-QString VxViewNotAvailableText() {
-  return QString::fromUtf8("Diese Ansicht ist in dieser Version nicht verfügbar.");
-}
+QString VxViewNotAvailableText() { return QString::fromUtf8("Diese Ansicht ist in dieser Version nicht verfügbar."); }

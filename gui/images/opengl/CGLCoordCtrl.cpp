@@ -83,8 +83,14 @@ bool CGLCoordCtrl::OnCommand(int id) {
     case kGlCmdZoomIn: Gl_ZoomIn(1, 1); break;
     case kGlCmdZoomOut: Gl_ZoomOut(1, 1); break;
     case kGlCmdZoomAll: Gl_ZoomAll(1, 1); break;
-    case kGlCmdIncreaseObjects: IncreaseObjectSizes(); GlRedraw(); break;
-    case kGlCmdDecreaseObjects: DecreaseObjectSizes(); GlRedraw(); break;
+    case kGlCmdIncreaseObjects:
+      IncreaseObjectSizes();
+      GlRedraw();
+      break;
+    case kGlCmdDecreaseObjects:
+      DecreaseObjectSizes();
+      GlRedraw();
+      break;
     case kGlCmdViewXY: Gl_XY_View(1, 1); break;
     case kGlCmdViewXZ: Gl_XZ_View(1, 1); break;
     case kGlCmdViewYZ: Gl_YZ_View(1, 1); break;
@@ -94,8 +100,14 @@ bool CGLCoordCtrl::OnCommand(int id) {
     case kGlCmdPushView: Gl_PushView(1); break;
     case kGlCmdPopView: Gl_PopView(1, 1); break;
     case kGlCmdTrackball: Gl_ToggleMouseMode(); break;
-    case kGlCmdNumberPoints: ToggleNumberCoord(); GlRedraw(); break;
-    case kGlCmdNumberPhotos: ToggleNumberAor(); GlRedraw(); break;
+    case kGlCmdNumberPoints:
+      ToggleNumberCoord();
+      GlRedraw();
+      break;
+    case kGlCmdNumberPhotos:
+      ToggleNumberAor();
+      GlRedraw();
+      break;
     case kGlCmdSelectPoints: SelectAllCooListCoords(); break;
     case kGlCmdDeselectPoints: DeselectCooListCoords(); break;
     case kGlCmdInvertSelection: InvertCooListSelection(); break;
@@ -108,14 +120,35 @@ bool CGLCoordCtrl::OnCommand(int id) {
       }
       GlRedraw();
       break;
-    case kGlCmdOnlySelectedPhotos: ToggleDisplayOnlySelAor(); GlRedraw(); break;
-    case kGlCmdTrueColours: ToggleCooTrueColor(); GlRedraw(); break;
-    case kGlCmdFalseColours: ToggleCooFalseColor(); GlRedraw(); break;
-    case kGlCmdDeleteSelected: DeleteSelectPoint(); GlRedraw(); break;
-    case kGlCmdDeviationVectors: ToggleShowVectors(); GlRedraw(); break;
-    case kGlCmdBoundingBox: ToggleBoundingBox(); GlRedraw(); break;
+    case kGlCmdOnlySelectedPhotos:
+      ToggleDisplayOnlySelAor();
+      GlRedraw();
+      break;
+    case kGlCmdTrueColours:
+      ToggleCooTrueColor();
+      GlRedraw();
+      break;
+    case kGlCmdFalseColours:
+      ToggleCooFalseColor();
+      GlRedraw();
+      break;
+    case kGlCmdDeleteSelected:
+      DeleteSelectPoint();
+      GlRedraw();
+      break;
+    case kGlCmdDeviationVectors:
+      ToggleShowVectors();
+      GlRedraw();
+      break;
+    case kGlCmdBoundingBox:
+      ToggleBoundingBox();
+      GlRedraw();
+      break;
     case kGlCmdEditPoints: services.ShowCoordTools(GetCooList()); break;
-    case kGlCmdEndSelection: GlDeselect(); GlRedraw(); break;
+    case kGlCmdEndSelection:
+      GlDeselect();
+      GlRedraw();
+      break;
     default: return false;
   }
   return true;

@@ -6,9 +6,9 @@
 namespace {
 
 // Where the menu puts a separator: after these entries.
-constexpr int kGroupEnds[] = {kGlCmdZoomAll,       kGlCmdDecreaseObjects, kGlCmdPerspective, kGlCmdTrackball,
-                              kGlCmdNumberPhotos,  kGlCmdPointDistances,  kGlCmdFalseColours, kGlCmdBoundingBox,
-                              kGlCmdEditPoints};
+constexpr int kGroupEnds[] = {kGlCmdZoomAll,      kGlCmdDecreaseObjects, kGlCmdPerspective,
+                              kGlCmdTrackball,    kGlCmdNumberPhotos,    kGlCmdPointDistances,
+                              kGlCmdFalseColours, kGlCmdBoundingBox,     kGlCmdEditPoints};
 
 bool EndsGroup(int id) { return std::find(std::begin(kGroupEnds), std::end(kGroupEnds), id) != std::end(kGroupEnds); }
 
