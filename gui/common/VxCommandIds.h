@@ -18,7 +18,7 @@ enum class VxCommandOwner {
   ImageView,      // an image window's view (context menu 674)
   ImageFrame,     // an image window's frame (menu 672)
   ProjectWindow,  // thumbnails, tree and lists of a project window
-  GlControl,      // the 3-D coordinate control's own menu
+  GlControl,      // the menu of the 3-D displays (coordinate control and project view)
   ListControl,    // the list controls' own menus
 };
 
@@ -179,6 +179,10 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {35605, "GlBoundingBox", O::GlControl},
     {35607, "GlEditPoints", O::GlControl},
     {35640, "GlEndSelection", O::GlControl},
+    {35631, "GlMeshPoints", O::GlControl},
+    {35632, "GlMeshLines", O::GlControl},
+    {35633, "GlMeshFaces", O::GlControl},
+    {35644, "GlUndo", O::GlControl},
     // The list controls' menus.
     {35200, "ListExcel", O::ListControl},
     {35201, "ListPrint", O::ListControl},

@@ -12,6 +12,10 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
+#include <vector>
+
 class QWidget;
 class VxCooListUpdateHelper;
 class VxDigitizer;
@@ -26,6 +30,11 @@ class VxProject;
 class VxReseauFile;
 class VxTabletManagerBase;
 struct VxAutoOrientCmdLineParam;
+struct VxCadSuperimposedItem;
+
+// One job of an instrument's job database: its seven text fields in the
+// order of the database's job list.
+using VxInstrumentJobFields = std::array<QString, 7>;
 
 // What the application answers on the measuring object's program link.
 struct VxProgramLinkHandlers {
@@ -113,6 +122,9 @@ extern VxLauncher<bool(VxPointLabelSequence&)> DoDlgFormatPointText;
 // photos continuously (in/out, copied back whatever the result); the
 // dialog's result.
 extern VxLauncher<int(bool& continuousUpdate, QWidget* parent)> DoDlgCadSuperimposition;
+// The drawing elements superimposed on the photos, for the 3D view of the
+// project window; null (no list) while there are none to show.
+extern VxLauncher<const std::vector<VxCadSuperimposedItem>*()> CadSuperimposedItems;
 // Point cloud and mesh dialogs on a project: triangulate a point cloud,
 // simplify a mesh, compute a volume (the dialog's result), an orthophoto
 // from a mesh (the orthophoto on OK, else null; the flag is an option of
@@ -126,6 +138,12 @@ extern VxLauncher<VxOrthoPhoto*(VxProject*, bool option)> DoDlgMeshOrthoPhoto;
 // document (its file name in hexmlFile), true on success.
 extern VxLauncher<bool()> IsInstrumentConverterInstalled;
 extern VxLauncher<bool(const QString& database, QString& hexmlFile)> SelectJobAndGenerateHeXML;
+// The user's choice among several jobs of a database (the job selection
+// dialog): the index of the chosen job, starting from selected (the
+// current choice, which a confirmation without a click keeps); no answer
+// (std::nullopt) when cancelled, and while the slot is empty.
+extern VxLauncher<std::optional<int>(const std::vector<VxInstrumentJobFields>& jobs, int selected, QWidget* parent)>
+    SelectInstrumentJob;
 // Instrument panoramas of a project: whether some wait to be built; builds
 // their mosaics and clears the project's panorama-pending flag.
 extern VxLauncher<bool(VxProject*)> ContainsPanoramas;
@@ -176,8 +194,6 @@ extern VxLauncher<void()> RepaintMagnifier;
 extern VxLauncher<void(COLORREF normal, COLORREF trueColour)> SetOpenGlBackgrounds;
 // The animated intro control of the About box showing the text.
 extern VxLauncher<QWidget*(QWidget* parent, const QString& text)> CreateIntroControl;
-// The 3D view of a document's project in the project window.
-extern VxLauncher<QWidget*(QWidget* parent, VxFrameworkDocument*)> CreateCoordinateView;
 
 // ---- framework windows of later modules
 // The settings sheet on a project (null: none); true when accepted.

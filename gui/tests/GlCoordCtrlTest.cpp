@@ -127,10 +127,12 @@ const VxGlMenuEntry* Entry(const std::vector<VxGlMenuEntry>& menu, int id) {
 TEST(GlCoordCommands, TableTextsAndTheirKeys) {
   std::set<int> ids;
   for (const VxGlCoordCommand& command : VxGlCoordCommands()) EXPECT_TRUE(ids.insert(command.id).second) << command.id;
-  EXPECT_EQ(ids.size(), 29u);
+  EXPECT_EQ(ids.size(), 33u);
   EXPECT_STREQ(VxGlCoordCommandText(kGlCmdPhotoTextures), "Bilder einblenden");
   EXPECT_STREQ(VxGlCoordCommandText(kGlCmdIncreaseObjects), "Objekte vergrößern");
-  EXPECT_EQ(VxGlCoordCommandText(35644), nullptr);
+  EXPECT_STREQ(VxGlCoordCommandText(kGlCmdUndo), "Rückgängig\bStrg+Z");
+  EXPECT_STREQ(VxGlCoordCommandText(kGlCmdMeshFaces), "Vermaschungen: Flächen");
+  EXPECT_EQ(VxGlCoordCommandText(35645), nullptr);
   EXPECT_EQ(VxGlMenuText(VxGlCoordCommandText(kGlCmdZoomAll)), QString("Zoom alles\tPos1"));
   EXPECT_EQ(VxGlMenuText(VxGlCoordCommandText(kGlCmdEndSelection)), QString("Beenden\tEsc"));
 }
@@ -140,7 +142,8 @@ TEST(GlCoordCommands, MenuMarksTheStateAndShowsPhotoEntriesOnlyWithPhotos) {
   VxGlCoordMenuState plain;
   const std::vector<VxGlMenuEntry> without = VxGlCoordMenu(plain);
   for (int id : photoEntries) EXPECT_EQ(Entry(without, id), nullptr) << id;
-  EXPECT_EQ(Entry(without, kGlCmdEditPoints), nullptr);
+  // The point editor is offered in both displays.
+  EXPECT_NE(Entry(without, kGlCmdEditPoints), nullptr);
   for (const VxGlMenuEntry& entry : without) EXPECT_FALSE(entry.checked) << entry.id;
   // Separators only between entries, never two in a row.
   ASSERT_FALSE(without.empty());
@@ -176,6 +179,65 @@ TEST(GlCoordCommands, MenuMarksTheStateAndShowsPhotoEntriesOnlyWithPhotos) {
           << entry.id;
     }
     EXPECT_EQ(Ids(menu).size(), Ids(without).size() + 3);
+  }
+}
+
+TEST(GlCoordCommands, MenuRulesOverOwnerPhotosMeshesUndoAndSwitches) {
+  using O = VxGlMenuOwner;
+  struct Row {
+    O owner;
+    bool photos, meshes, undo, vectors;
+    // Expected: the photo entries, the mesh switches, the undo entry (and
+    // whether it is enabled), the vectors' check mark.
+    bool photoEntries, meshEntries, undoEntry, undoEnabled, vectorsChecked;
+  };
+  const Row rows[] = {
+      {O::Control, false, false, false, false, false, false, false, false, false},
+      {O::Control, true, true, true, true, true, false, false, false, false},
+      {O::View, false, false, false, false, false, false, true, false, false},
+      {O::View, true, false, false, false, true, false, true, false, false},
+      {O::View, false, true, false, false, false, true, true, false, false},
+      {O::View, false, false, true, false, false, false, true, true, false},
+      {O::View, true, true, true, true, true, true, true, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.owner == O::View ? "view" : "control") << row.photos << row.meshes
+                                    << row.undo << row.vectors);
+    VxGlCoordMenuState state;
+    state.owner = row.owner;
+    state.hasPhotos = row.photos;
+    state.canRenderMeshes = row.meshes;
+    state.meshLines = true;
+    state.hasUndoData = row.undo;
+    state.deviationVectors = row.vectors;
+    const std::vector<VxGlMenuEntry> menu = VxGlCoordMenu(state);
+    for (int id : {kGlCmdNumberPhotos, kGlCmdOnlySelectedPhotos, kGlCmdPhotoTextures})
+      EXPECT_EQ(Entry(menu, id) != nullptr, row.photoEntries) << id;
+    for (int id : {kGlCmdMeshPoints, kGlCmdMeshLines, kGlCmdMeshFaces})
+      EXPECT_EQ(Entry(menu, id) != nullptr, row.meshEntries) << id;
+    if (row.meshEntries) {
+      EXPECT_FALSE(Entry(menu, kGlCmdMeshPoints)->checked);
+      EXPECT_TRUE(Entry(menu, kGlCmdMeshLines)->checked);
+      EXPECT_EQ(Entry(menu, kGlCmdMeshFaces)->text, QString::fromUtf8("Vermaschungen: Flächen"));
+    }
+    const VxGlMenuEntry* undo = Entry(menu, kGlCmdUndo);
+    ASSERT_EQ(undo != nullptr, row.undoEntry);
+    if (undo != nullptr) {
+      EXPECT_EQ(undo->enabled, row.undoEnabled);
+      EXPECT_EQ(undo->text, QString::fromUtf8("Rückgängig\tStrg+Z"));
+    }
+    const VxGlMenuEntry* vectors = Entry(menu, kGlCmdDeviationVectors);
+    ASSERT_NE(vectors, nullptr);
+    EXPECT_EQ(vectors->checkable, row.owner == O::View);
+    EXPECT_EQ(vectors->checked, row.vectorsChecked);
+    EXPECT_NE(Entry(menu, kGlCmdEditPoints), nullptr);
+    // Every other entry is enabled; separators never doubled or at an end.
+    for (const VxGlMenuEntry& entry : menu)
+      if (entry.id != kGlCmdUndo) EXPECT_TRUE(entry.enabled) << entry.id;
+    ASSERT_FALSE(menu.empty());
+    EXPECT_NE(menu.front().id, 0);
+    EXPECT_NE(menu.back().id, 0);
+    for (size_t i = 1; i < menu.size(); ++i) EXPECT_FALSE(menu[i].id == 0 && menu[i - 1].id == 0) << i;
   }
 }
 

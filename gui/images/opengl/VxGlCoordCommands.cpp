@@ -6,9 +6,9 @@
 namespace {
 
 // Where the menu puts a separator: after these entries.
-constexpr int kGroupEnds[] = {kGlCmdZoomAll,      kGlCmdDecreaseObjects, kGlCmdPerspective,
-                              kGlCmdTrackball,    kGlCmdNumberPhotos,    kGlCmdPointDistances,
-                              kGlCmdFalseColours, kGlCmdBoundingBox,     kGlCmdEditPoints};
+constexpr int kGroupEnds[] = {kGlCmdZoomAll,      kGlCmdDecreaseObjects, kGlCmdPerspective,  kGlCmdTrackball,
+                              kGlCmdNumberPhotos, kGlCmdPointDistances,  kGlCmdFalseColours, kGlCmdBoundingBox,
+                              kGlCmdEditPoints,   kGlCmdMeshFaces};
 
 bool EndsGroup(int id) { return std::find(std::begin(kGroupEnds), std::end(kGroupEnds), id) != std::end(kGroupEnds); }
 
@@ -24,12 +24,28 @@ std::optional<bool> Check(int id, const VxGlCoordMenuState& s) {
     case kGlCmdNumberPhotos: return s.numberPhotos;
     case kGlCmdOnlySelectedPhotos: return s.onlySelectedPhotos;
     case kGlCmdPhotoTextures: return s.photoTextures;
+    case kGlCmdDeviationVectors:
+      if (s.owner != VxGlMenuOwner::View) return std::nullopt;
+      return s.deviationVectors;
+    case kGlCmdMeshPoints: return s.meshPoints;
+    case kGlCmdMeshLines: return s.meshLines;
+    case kGlCmdMeshFaces: return s.meshFaces;
     default: return std::nullopt;
   }
 }
 
 bool IsPhotoEntry(int id) {
   return id == kGlCmdNumberPhotos || id == kGlCmdOnlySelectedPhotos || id == kGlCmdPhotoTextures;
+}
+
+bool IsMeshEntry(int id) { return id == kGlCmdMeshPoints || id == kGlCmdMeshLines || id == kGlCmdMeshFaces; }
+
+bool IsShown(int id, const VxGlCoordMenuState& s) {
+  const bool view = s.owner == VxGlMenuOwner::View;
+  if (IsPhotoEntry(id)) return s.hasPhotos;
+  if (IsMeshEntry(id)) return view && s.canRenderMeshes;
+  if (id == kGlCmdUndo) return view;
+  return true;
 }
 
 }  // namespace
@@ -64,7 +80,11 @@ const std::vector<VxGlCoordCommand>& VxGlCoordCommands() {
       {kGlCmdDeviationVectors, "Abweichungsvektoren anzeigen"},
       {kGlCmdBoundingBox, "Umgrenzung einblenden"},
       {kGlCmdEditPoints, "Punkte bearbeiten..."},
+      {kGlCmdMeshPoints, "Vermaschungen: Punkte"},
+      {kGlCmdMeshLines, "Vermaschungen: Linien"},
+      {kGlCmdMeshFaces, "Vermaschungen: Flächen"},
       {kGlCmdEndSelection, "Beenden\bEsc"},
+      {kGlCmdUndo, "Rückgängig\bStrg+Z"},
   };
   return commands;
 }
@@ -80,8 +100,7 @@ QString VxGlMenuText(const char* text) { return QString::fromUtf8(text).replace(
 std::vector<VxGlMenuEntry> VxGlCoordMenu(const VxGlCoordMenuState& state) {
   std::vector<VxGlMenuEntry> menu;
   for (const VxGlCoordCommand& command : VxGlCoordCommands()) {
-    const bool shown = command.id != kGlCmdEditPoints && (state.hasPhotos || !IsPhotoEntry(command.id));
-    if (shown) {
+    if (IsShown(command.id, state)) {
       VxGlMenuEntry entry;
       entry.id = command.id;
       entry.text = VxGlMenuText(command.text);
@@ -89,6 +108,7 @@ std::vector<VxGlMenuEntry> VxGlCoordMenu(const VxGlCoordMenuState& state) {
         entry.checkable = true;
         entry.checked = *checked;
       }
+      if (command.id == kGlCmdUndo) entry.enabled = state.hasUndoData;
       menu.push_back(entry);
     }
     if (EndsGroup(command.id) && !menu.empty() && menu.back().id != 0) menu.push_back(VxGlMenuEntry{});

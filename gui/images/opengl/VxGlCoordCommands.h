@@ -1,8 +1,9 @@
 #pragma once
-// The commands of the 3-D coordinate control (CGLCoordCtrl) and its context
+// The commands of the 3-D displays (the coordinate control CGLCoordCtrl in
+// dialogs and the 3-D view of the project window) and their one context
 // menu: the command ids with their menu texts ("\b" separates the key shown
 // at the right edge, as in the menu resource), and which entries the menu
-// shows, checked or greyed for the control's state.
+// shows, checked or greyed for the owner and its state.
 
 #include <QString>
 
@@ -37,7 +38,11 @@ enum eVxGlCoordCommand : int {
   kGlCmdDeviationVectors = 35604,
   kGlCmdBoundingBox = 35605,
   kGlCmdEditPoints = 35607,
+  kGlCmdMeshPoints = 35631,
+  kGlCmdMeshLines = 35632,
+  kGlCmdMeshFaces = 35633,
   kGlCmdEndSelection = 35640,
+  kGlCmdUndo = 35644,
 };
 
 struct VxGlCoordCommand {
@@ -45,13 +50,18 @@ struct VxGlCoordCommand {
   const char* text;  // UTF-8
 };
 
-// Every command of the control, in the order of the menu.
+// Every command of the two displays, in the order of the menu (the mesh
+// switches and undo are the view's only).
 const std::vector<VxGlCoordCommand>& VxGlCoordCommands();
 // The command's text, null for an id the control does not handle.
 const char* VxGlCoordCommandText(int id);
 
+// Who shows the menu: the dialogs' control or the project window's view.
+enum class VxGlMenuOwner { Control, View };
+
 // What the menu marks.
 struct VxGlCoordMenuState {
+  VxGlMenuOwner owner = VxGlMenuOwner::Control;
   bool perspective = false;
   bool trackball = false;
   bool numberPoints = false;
@@ -63,6 +73,15 @@ struct VxGlCoordMenuState {
   bool numberPhotos = false;
   bool onlySelectedPhotos = false;
   bool photoTextures = false;
+  // Checked in the view's menu only.
+  bool deviationVectors = false;
+  // The view's mesh switches are offered when its painter can draw meshes.
+  bool canRenderMeshes = false;
+  bool meshPoints = false;
+  bool meshLines = false;
+  bool meshFaces = false;
+  // Undo (the view's) is greyed without something to restore.
+  bool hasUndoData = false;
 };
 
 struct VxGlMenuEntry {
@@ -70,11 +89,14 @@ struct VxGlMenuEntry {
   QString text;
   bool checkable = false;
   bool checked = false;
+  bool enabled = true;
 };
 
 // The context menu for state: the commands in menu order, grouped by
 // separators; the switches checked; without photos the three photo entries
-// left out; the point editor's entry left out.
+// left out; the mesh switches only in a view that can draw meshes; undo
+// only in the view, greyed without undo data; the deviation vectors'
+// check mark only in the view.
 std::vector<VxGlMenuEntry> VxGlCoordMenu(const VxGlCoordMenuState& state);
 // A menu text as Qt shows it: the right-aligned part after a tab.
 QString VxGlMenuText(const char* text);

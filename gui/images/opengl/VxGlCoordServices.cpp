@@ -20,6 +20,7 @@ int VxGlCoordServices::TrackPopupMenu(QWidget* owner, const std::vector<VxGlMenu
     action->setData(entry.id);
     action->setCheckable(entry.checkable);
     action->setChecked(entry.checked);
+    action->setEnabled(entry.enabled);
   }
   const QAction* chosen = popup.exec(screen);
   return chosen != nullptr ? chosen->data().toInt() : 0;
