@@ -140,9 +140,13 @@ class CVexaDoc : public QObject, public CVxProjectBaseDoc, public VxFrameworkDoc
 
  signals:
   void ModifiedChanged(bool modified);
+  // The document's project was switched (its lists are others now; the
+  // project may be null).
+  void ProjectSwitched();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void NotifyProjectHasChanged() override { emit ProjectSwitched(); }
 
  private:
   void BindProject();

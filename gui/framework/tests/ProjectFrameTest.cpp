@@ -7,17 +7,20 @@
 
 #include "compute/project/VxProject.h"
 #include "core/base/VxDiagDir.h"
+#include "core/geometry/VxPlane.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/documents/CVexaView.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"
+#include "gui/framework/views/CCooGraphicView.h"
 #include "gui/framework/views/CProjectFrame.h"
 #include "gui/framework/views/CProjectTreeView.h"
 #include "gui/framework/views/CThumbnailView.h"
 #include "gui/framework/views/VxLoaderDoneSlots.h"
 #include "gui/framework/views/VxProjectViewFactory.h"
 #include "mfcutil/window/CWinPosSize.h"
+#include "opengl/GlCoordPainterSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,21 +136,72 @@ TEST_F(ProjectFrame, TheSameGroupAgainKeepsThePanesAPhotoAlwaysRecreates) {
   EXPECT_NE(frame->Pane(1), lower);
 }
 
-TEST_F(ProjectFrame, ReplaceViewKeepsTheDocumentTheActiveViewAndTheDisplayRecord) {
+TEST_F(ProjectFrame, ReplaceViewKeepsTheDocumentTheActiveViewAndTheDisplaySettings) {
   QPointer<CVexaDoc> alive(doc);
   frame->SetActiveView(frame->Pane(1));
   const QList<int> sizes = frame->InnerSplitter()->sizes();
-  CVexaView* graphic = frame->ReplaceView(1, "CCooGraphicView");
+  auto* graphic = dynamic_cast<CCooGraphicView*>(frame->ReplaceView(1, "CCooGraphicView"));
+  ASSERT_NE(graphic, nullptr);
   EXPECT_EQ(frame->ActiveView(), graphic);
   EXPECT_EQ(frame->InnerSplitter()->sizes(), sizes);
-  graphic->setProperty("vexaDisplaySettings", QStringLiteral("perspective, numbered"));
+  const int perspective = graphic->Painter().AktView().IsPerspective();
+  graphic->OnCommand(kGlCmdPerspective);
+  graphic->OnCommand(kGlCmdNumberPoints);
+  // Through a pane of another kind, and through a 3-D view that never
+  // painted (no context here): the look stays.
   frame->ReplaceView(1, "CThumbnailView");
-  CVexaView* again = frame->ReplaceView(1, "CCooGraphicView");
-  EXPECT_EQ(again->property("vexaDisplaySettings").toString(), "perspective, numbered");
+  frame->ReplaceView(1, "CCooGraphicView");
+  auto* again = dynamic_cast<CCooGraphicView*>(frame->ReplaceView(1, "CCooGraphicView"));
+  ASSERT_NE(again, nullptr);
+  GlCoordPainterSettings settings;
+  again->GetDisplaySettings(&settings);
+  ASSERT_TRUE(settings.IsValid());
+  EXPECT_NE(settings.m_View.IsPerspective(), perspective);
+  EXPECT_EQ(settings.m_Display[GlCoordPainterSettings::Coord].m_Number, 1);
   // The upper pane was not the active view: it does not become one.
   frame->ReplaceView(0, "CCooListView");
   EXPECT_EQ(frame->ActiveView(), again);
   EXPECT_FALSE(alive.isNull());
+}
+
+TEST_F(ProjectFrame, TheThreeDViewShowsTheGroupsWithTheirFilters) {
+  VxProject* project = doc->GetProject();
+  VxPlane* active = new VxPlane();
+  VxPlane* inactive = new VxPlane();
+  project->GetSipList()->Add(active);
+  project->GetSipList()->Add(inactive);
+  active->SetFlag(VxPlane::FlagActive);
+  inactive->ClearFlag(VxPlane::FlagActive);
+  struct Row {
+    CProjectTreeView::Group group;
+    int filter;
+    bool photos, activePlane, inactivePlane;
+  };
+  const Row rows[] = {
+      {CProjectTreeView::kObjectPoints, CCooGraphicView::NoPhotosNoPlanes, false, false, false},
+      {CProjectTreeView::kMeshes, CCooGraphicView::NoPlanes, true, false, false},
+      {CProjectTreeView::kSpatialPlanes, CCooGraphicView::ActivePlanes, true, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.group);
+    SelectGroup(row.group);
+    auto* view = dynamic_cast<CCooGraphicView*>(frame->Pane(1));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetPointFilter(), row.filter);
+    EXPECT_EQ(view->BoundProject(), project);
+    GlCoordPainter& painter = view->Painter();
+    EXPECT_EQ(painter.GetCooList(), project->GetCooList());
+    EXPECT_EQ(painter.GetAorList(), project->GetPhotoList());
+    EXPECT_EQ(view->Gl().GetMeshContainer(), &project->GetMeshContainer());
+    EXPECT_EQ(painter.FirstPhoto() != nullptr, row.photos);
+    bool sawActive = false, sawInactive = false;
+    for (VxPlane* plane = painter.FirstSip(); plane != nullptr; plane = painter.NextSip(plane)) {
+      sawActive = sawActive || plane == active;
+      sawInactive = sawInactive || plane == inactive;
+    }
+    EXPECT_EQ(sawActive, row.activePlane);
+    EXPECT_EQ(sawInactive, row.inactivePlane);
+  }
 }
 
 TEST_F(ProjectFrame, CommandsGoToThePanesFirst) {
@@ -330,7 +384,8 @@ TEST_F(ProjectFrame, TheGridGetsTheModeOfTheGroup) {
   EXPECT_FALSE(grid->GetRectifiedMode());
   EXPECT_FALSE(grid->GetPanoramaMode());
   SelectGroup(CProjectTreeView::kObjectPoints);
-  EXPECT_EQ(frame->Pane(1)->property("vexaCooFilter").toInt(), 1);
+  ASSERT_NE(dynamic_cast<CCooGraphicView*>(frame->Pane(1)), nullptr);
+  EXPECT_EQ(dynamic_cast<CCooGraphicView*>(frame->Pane(1))->GetPointFilter(), 1);
   // A thumbnail while the lower pane shows no grid changes nothing.
   CVexaView* lower = frame->Pane(1);
   frame->OnLoaderMessage(CProjectFrame::kThumbnailReady, 1, 0);

@@ -38,7 +38,7 @@ QStringList Headers(const QAbstractItemView& list) {
 }
 
 TEST(ProjectViewFactory, ViewsOfPartsNotBuiltArePlaceholdersUnderTheirNames) {
-  for (const char* name : {"CCooGraphicView"}) {
+  for (const char* name : {"CNotInThisBuildView"}) {
     std::unique_ptr<CVexaView> view(VxCreateProjectView(name, nullptr));
     auto* placeholder = dynamic_cast<CPlaceholderView*>(view.get());
     ASSERT_NE(placeholder, nullptr) << name;
@@ -48,11 +48,26 @@ TEST(ProjectViewFactory, ViewsOfPartsNotBuiltArePlaceholdersUnderTheirNames) {
 }
 
 TEST(ProjectViewFactory, RegisteredViewsCarryTheirClassNames) {
-  for (const char* name :
-       {"CCooListView", "CImoListView", "CPhotoListView", "CSpheronListView", "CMeshListView", "CPointCloudListView",
-        "CPointCloudPointListView", "CPhotoDetailsView", "CProjectInfoListView", "CLokalsystemListView",
-        "CThumbnailView", "CSingleThumbnailView", "CSingleOrthoThumbnailView", "COrthoPhotoListView",
-        "COrthoPhotoDetailsView", "CSipListView", "CCameraListView", "CReseauListView", "CAobListView"}) {
+  for (const char* name : {"CCooListView",
+                           "CImoListView",
+                           "CPhotoListView",
+                           "CSpheronListView",
+                           "CMeshListView",
+                           "CPointCloudListView",
+                           "CPointCloudPointListView",
+                           "CPhotoDetailsView",
+                           "CProjectInfoListView",
+                           "CLokalsystemListView",
+                           "CThumbnailView",
+                           "CSingleThumbnailView",
+                           "CSingleOrthoThumbnailView",
+                           "COrthoPhotoListView",
+                           "COrthoPhotoDetailsView",
+                           "CSipListView",
+                           "CCameraListView",
+                           "CReseauListView",
+                           "CAobListView",
+                           "CCooGraphicView"}) {
     std::unique_ptr<CVexaView> view(VxCreateProjectView(name, nullptr));
     EXPECT_EQ(dynamic_cast<CPlaceholderView*>(view.get()), nullptr) << name;
     EXPECT_EQ(VxViewClassName(view.get()), name);

@@ -14,6 +14,7 @@
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
+#include "gui/framework/views/CCooGraphicView.h"
 #include "gui/framework/views/CProjectListViews.h"
 #include "gui/framework/views/CProjectTreeView.h"
 #include "gui/framework/views/CThumbnailView.h"
@@ -22,6 +23,7 @@
 #include "gui/framework/views/VxProjectViewFactory.h"
 #include "mfcutil/progress/CDlgTextProgressSingleton.h"
 #include "mfcutil/window/CWinPosSize.h"
+#include "opengl/GlCoordPainterSettings.h"
 
 #include <QCloseEvent>
 #include <QSplitter>
@@ -39,11 +41,6 @@ void DebugTrace(const char* text) {
 
 unsigned int IsDigitalPhoto(const VxObject* object) { return static_cast<const VxPhoto*>(object)->IsDigital() ? 1 : 0; }
 unsigned int IsNotDigitalPhoto(const VxObject* object) { return IsDigitalPhoto(object) ? 0 : 1; }
-
-// How the frame sets up the 3-D view of another part after its initial
-// update: its filters and display record as properties the view reads.
-constexpr const char* kCooFilter = "vexaCooFilter";  // 0 no planes, 1 no photos and planes, 2 active planes
-constexpr const char* kDisplaySettings = "vexaDisplaySettings";
 
 }  // namespace
 
@@ -112,10 +109,14 @@ CVexaView* CProjectFrame::ReplaceView(int row, const QString& className) {
   CVexaDoc::KeepAlive keep(GetDocument());
   const QList<int> sizes = m_pInner->sizes();
   const bool wasActive = m_pActiveView == nullptr || m_pActiveView == old;
-  if (VxViewClassName(old) == QLatin1String("CCooGraphicView")) m_CooGraphicSettings = old->property(kDisplaySettings);
+  // A 3-D view hands its look to the next one.
+  if (auto* graphic = dynamic_cast<CCooGraphicView*>(old)) {
+    if (m_pCooGraphicSettings == nullptr) m_pCooGraphicSettings = std::make_unique<GlCoordPainterSettings>();
+    graphic->GetDisplaySettings(m_pCooGraphicSettings.get());
+  }
   CVexaView* view = VxCreateProjectView(className, GetDocument());
-  if (className == QLatin1String("CCooGraphicView") && m_CooGraphicSettings.isValid())
-    view->setProperty(kDisplaySettings, m_CooGraphicSettings);
+  if (auto* graphic = dynamic_cast<CCooGraphicView*>(view); graphic != nullptr && m_pCooGraphicSettings != nullptr)
+    graphic->SetDisplaySettings(*m_pCooGraphicSettings);
   m_pInner->replaceWidget(row, view);
   m_pInner->setSizes(sizes);
   view->setUpdatesEnabled(false);
@@ -138,8 +139,9 @@ void CProjectFrame::ShowPanes(const VxProjectPaneRow& row, CVexaDoc* doc) {
   CVexaView* upper = ReplaceView(0, QString::fromLatin1(row.upperView));
   SetPhotoFilter(upper, row.photoFilter);
   if (row.lower == VxLowerPane::CooGraphic) {
-    if (CVexaView* view = ReplaceView(1, QStringLiteral("CCooGraphicView")))
-      view->setProperty(kCooFilter, row.cooFilter);
+    // The filter is set after the view's initial update.
+    if (auto* view = dynamic_cast<CCooGraphicView*>(ReplaceView(1, QStringLiteral("CCooGraphicView"))))
+      view->SetPointFilter(row.cooFilter);
   } else if (row.lower == VxLowerPane::Thumbnails) {
     // The grid's mode is set after its initial update.
     if (auto* view = dynamic_cast<CThumbnailView*>(ReplaceView(1, QString::fromLatin1(row.thumbnailView)))) {

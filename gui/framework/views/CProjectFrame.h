@@ -12,13 +12,13 @@
 
 #include <QMdiSubWindow>
 #include <QTimer>
-#include <QVariant>
 
 #include <memory>
 
 class CProjectTreeView;
 class CVexaDoc;
 class CVexaView;
+class GlCoordPainterSettings;
 class QSplitter;
 class VxProject;
 class VxQtMsgTarget;
@@ -84,8 +84,8 @@ class CProjectFrame : public QMdiSubWindow, public VxCommandTarget {
   int m_nCurrentClass = 0;
   int m_nMinutes = 0;
   QTimer m_MinuteTimer;
-  // The display record of the last 3-D view, for the next one.
-  QVariant m_CooGraphicSettings;
+  // The display settings of the last 3-D view, for the next one.
+  std::unique_ptr<GlCoordPainterSettings> m_pCooGraphicSettings;
   VxCommandTable m_Commands;
   std::unique_ptr<VxQtMsgTarget> m_pLoaderTarget;
 };

@@ -1,5 +1,6 @@
 #include "gui/framework/views/VxProjectViewFactory.h"
 
+#include "gui/framework/views/CCooGraphicView.h"
 #include "gui/framework/views/CPlaceholderView.h"
 #include "gui/framework/views/CProjectListViews.h"
 #include "gui/framework/views/CRectifiedListViews.h"
@@ -16,6 +17,7 @@ QHash<QString, VxProjectViewFactory>& Factories() {
     };
     VxAddProjectListViews(add);
     VxAddRectifiedListViews(add);
+    VxAddCooGraphicView(add);
     return built;
   }();
   return factories;
