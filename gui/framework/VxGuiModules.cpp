@@ -11,6 +11,7 @@
 #include "gui/framework/VxCadPointLabelSequence.h"
 #include "gui/framework/app/CVexaApp.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
+#include "gui/framework/dialogs/CDlgSelectZoriJob.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
 #include "gui/framework/mainframe/VxPopupMenus.h"
 #include "gui/framework/printing/CImagePrinter.h"
@@ -114,8 +115,11 @@ void RegisterSettingsSheet() {
   VxLaunch::CreateCameraChoice.Set([](QWidget* parent) -> VxCameraChoice* { return new VxCameraComboChoice(parent); });
 }
 
-// The about box (gui/framework/dialogs).
-void RegisterAboutBox() { VxLaunch::RunDlgAboutVexa.Set(&RunDlgAboutVexaBox); }
+// The about box and the instrument job choice (gui/framework/dialogs).
+void RegisterAboutBox() {
+  VxLaunch::RunDlgAboutVexa.Set(&RunDlgAboutVexaBox);
+  VxLaunch::SelectInstrumentJob.Set(&RunDlgSelectZoriJob);
+}
 
 }  // namespace
 
