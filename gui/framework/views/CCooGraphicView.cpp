@@ -93,8 +93,10 @@ CCooGraphicGl::~CCooGraphicGl() {
 
 void CCooGraphicGl::SetMeshContainer(VxMeshContainer* meshes) {
   if (meshes == m_pMeshes) return;
-  const bool current = GlIsCurrent() || GlMakeCurrent() != 0;
+  const bool wasCurrent = GlIsCurrent();
+  const bool current = wasCurrent || GlMakeCurrent() != 0;
   ReleaseMeshLists(current);
+  if (current && !wasCurrent) GlLeaveCurrent();
   m_pMeshes = meshes;
   GetObserver(ObserveSpare).ChangeNotifyParent(meshes != nullptr ? &meshes->GetList() : nullptr);
 }
@@ -112,8 +114,8 @@ int CCooGraphicGl::OnObserverEvent(eObserver which, VxNotifyEvent* event) {
     if (event->GetKind() == eVxNotifyDestroyed) {
       m_pMeshes = nullptr;
     } else if (event->GetKind() == eVxNotifySubtracted && event->GetObject() != nullptr) {
-      // A mesh leaving the container takes its lists along.
-      // The lists announce their elements as they are.
+      // A mesh leaving the container (the list announces the element
+      // itself) takes its lists along.
       if (auto* mesh = static_cast<VxMesh*>(event->GetObject())) {
         const bool wasCurrent = GlIsCurrent();
         const bool current = wasCurrent || GlMakeCurrent() != 0;
