@@ -537,4 +537,29 @@ TEST_F(CtxCooGraphicView, TheProjectWindowsReplacementLeavesNoListsBehind) {
   EXPECT_NE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor(image.pixel(image.width() - 2, 1)));
 }
 
+using CtxCooGraphicFrame = CooGraphicView;
+
+// The points of the sample, shown by the project window without any
+// command: the first frame already knows the project.
+TEST_F(CtxCooGraphicFrame, TheObjectPointsShowAtTheFirstFrame) {
+  CProjectFrame frame(doc);
+  frame.Tree()->OnInitialUpdate();
+  frame.resize(800, 600);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  frame.Tree()->Tree()->setCurrentItem(frame.Tree()->GroupItem(CProjectTreeView::kObjectPoints));
+  auto* graphic = dynamic_cast<CCooGraphicView*>(frame.Pane(1));
+  ASSERT_NE(graphic, nullptr);
+  QTest::qWait(100);
+  const QImage image = graphic->Gl().GlFrameImage();
+  ASSERT_FALSE(image.isNull());
+  int green = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c(image.pixel(x, y));
+      green += c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+    }
+  EXPECT_GT(green, 50);
+}
+
 }  // namespace

@@ -323,6 +323,10 @@ CCooGraphicView::CCooGraphicView(CVexaDoc* doc, QWidget* parent)
     if (!timer.isActive()) timer.start();
   };
   if (doc != nullptr) connect(doc, &CVexaDoc::ProjectSwitched, this, &CCooGraphicView::Bind);
+  // Bound from the start: Qt may draw the first frame (which zooms to the
+  // scene) as soon as the window enters a shown pane, before its initial
+  // update.
+  Bind();
 }
 
 CCooGraphicView::~CCooGraphicView() = default;

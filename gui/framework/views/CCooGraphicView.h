@@ -8,8 +8,8 @@
 // meshes, the drawing elements superimposed from the CAD host, the photo
 // textures and the context menu of the 3-D displays with its commands.
 //
-// The painter is bound at the initial update and whenever the document
-// switches its project (a null project detaches every observer), not at
+// The painter is bound when the view is made, at the initial update and
+// whenever the document switches its project (a null project detaches every observer), not at
 // every paint. A timer asks for a full-detail frame when a thinned frame
 // has been drawn (every 500 ms unless changed). Without an OpenGL context
 // (offscreen, batch runs) the view draws nothing and says so once in the
