@@ -23,3 +23,28 @@ bool acdbUcsMatrix(AcGeMatrix3d& ucs, AcDbDatabase* database = nullptr);
 // The current viewport's record. This host keeps no viewport objects: the
 // null id (see README).
 AcDbObjectId acedGetCurViewportObjectId();
+
+// What a module hears of the editor's commands (acedEditor->addReactor):
+// commandWillStart before a command of any module runs, commandEnded after
+// it has ended (also when it was cancelled or threw). A reactor belongs to
+// the module whose code added it; one still added after that module's
+// unload message is written as "[LEAK] module: editor reactor" and
+// dropped, since its code would run after the module has gone.
+class AcEditorReactor
+{
+public:
+    virtual ~AcEditorReactor() = default;
+    virtual void commandWillStart(const ACHAR* /*cmdStr*/) {}
+    virtual void commandEnded(const ACHAR* /*cmdStr*/) {}
+};
+
+class AcEditor
+{
+public:
+    // A reactor added twice hears every command once.
+    void addReactor(AcEditorReactor* reactor);
+    void removeReactor(AcEditorReactor* reactor);
+};
+// The running host's editor, null without a host.
+AcEditor* acedEditorPtr();
+#define acedEditor acedEditorPtr()

@@ -68,6 +68,7 @@ void Editor::unknownCommand(const std::string& token)
 void Editor::runCommand(const std::string& name, const CommandHandler& handler, const std::string& owner)
 {
     printLine("Befehl: " + name);
+    notifyReactors(name, false);
     mRunning = true;
     mExhausted = 0;
     mRunningOwner = owner;
@@ -88,6 +89,7 @@ void Editor::runCommand(const std::string& name, const CommandHandler& handler, 
     mRequest = InputRequest{InputRequest::Kind::Text};
     mInitFlags = 0;
     mInitKeywords = KeywordList();
+    notifyReactors(name, true);
 }
 
 std::vector<std::string> Editor::takeUnusedTokens()

@@ -29,6 +29,7 @@
 #include "cadhost/editor/KeywordList.h"
 #include "cadhost/editor/SelectionSets.h"
 
+class AcEditorReactor;
 class AcGsManager;
 
 namespace cadhost {
@@ -88,6 +89,13 @@ public:
     // Tokens that came where a command name was expected and named none
     // (Enter included), since the last call.
     std::vector<std::string> takeUnusedTokens();
+
+    // ---- editor reactors ----
+    // Adds the reactor for the module whose code runs now (once).
+    void addReactor(AcEditorReactor* reactor);
+    void removeReactor(AcEditorReactor* reactor);
+    // Drops the reactors the module added; their number.
+    int dropReactorsOf(std::string_view owner);
 
     // ---- reading the queue ----
     // The next token for a prompt or dialog: "@view" tokens on the way are
@@ -191,6 +199,14 @@ private:
 
     std::unique_ptr<HostUi> mUi;
     std::unique_ptr<AcGsManager> mGraphicsManager;
+
+    struct Reactor {
+        AcEditorReactor* reactor;
+        std::string owner;
+    };
+    std::vector<Reactor> mReactors;
+    // Tells every reactor (a copy of the list: a reactor may remove itself).
+    void notifyReactors(const std::string& name, bool ended);
 
     InputWait mWait;
     InputHandler mArrived;

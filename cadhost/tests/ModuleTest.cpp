@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 #include "cadhost/arx/arxHeaders.h"
@@ -19,11 +21,21 @@ int pointOfView()
     return RTERROR;
 }
 
+// What the stub hears of the editor's commands.
+class StubReactor : public AcEditorReactor
+{
+public:
+    std::vector<std::string> heard;
+    void commandWillStart(const ACHAR* name) override { heard.push_back(std::string("start ") + name); }
+    void commandEnded(const ACHAR* name) override { heard.push_back(std::string("end ") + name); }
+};
+
 // The stub module: an application object whose switches the tests turn.
 class StubApp : public AcRxArxApp
 {
 public:
-    bool leaveGroup = false, leaveFunctions = false, initFails = false, refuseUnload = false;
+    StubReactor reactor;
+    bool leaveGroup = false, leaveFunctions = false, initFails = false, refuseUnload = false, leaveReactor = false;
     int throwOn = -1;  // the message that throws
     std::vector<int> messages, codes;
     int counter = -1, unloadResult = 0;
@@ -45,6 +57,7 @@ public:
         acedDefun("VxPtOfView", 1);
         acedRegFunc(pointOfView, 1);
         acedDefun("VxOhne", 7);
+        acedEditor->addReactor(&reactor);
         return initFails ? AcRx::kRetError : rc;
     }
     AcRx::AppRetCode On_kUnloadAppMsg(void*) override
@@ -54,6 +67,8 @@ public:
             return AcRx::kRetError;
         if (!leaveGroup)
             acedRegCmds->removeGroup("STUB");
+        if (!leaveReactor)
+            acedEditor->removeReactor(&reactor);
         if (!leaveFunctions) {
             acedUndef("VxPtOfView", 1);
             acedUndef("VxOhne", 7);
@@ -206,6 +221,8 @@ TEST(ModuleTest, LeaksAndExceptionsFailTheTestHost)
          "[LEAK] CadHostStub: command group STUB (3 commands)", false},
         {"functions left at unload", [](StubApp& a) { a.leaveFunctions = true; }, "ARX\nE\nCadHostStub2015.arx\n",
          "[LEAK] CadHostStub: LISP function \"VxPtOfView\"", false},
+        {"a reactor left at unload", [](StubApp& a) { a.leaveReactor = true; }, "ARX\nE\nCadHostStub\n",
+         "[LEAK] CadHostStub: editor reactor", false},
         {"a command throws", [](StubApp&) {}, "StubThrow\n", "[EXCEPTION] StubThrow: Befehl kaputt", true},
         {"the unload message throws", [](StubApp& a) { a.throwOn = AcRx::kUnloadAppMsg; }, "ARX\nE\nCadHostStub\n",
          "[EXCEPTION] CadHostStub message 2: unload kaputt", false},
@@ -243,6 +260,19 @@ TEST(ModuleTest, LeaksAndExceptionsFailTheTestHost)
     EXPECT_EQ(failures[0], "module \"CadHostStub\" did not load (ERRNO 76)");
     EXPECT_EQ(failures[1], "[EXCEPTION] CadHostStub message 1: init kaputt");
     EXPECT_FALSE(t.host().modules().isLoaded("CadHostStub"));
+}
+
+TEST(ModuleTest, AnEditorReactorHearsEveryCommandStartAndEndUntilItIsRemoved)
+{
+    cadhost::TestHost t;
+    StubApp app;
+    ASSERT_TRUE(t.AddModule(stubModule(app)));
+    EXPECT_TRUE(t.Run("StubZaehlen\nLINE\n0,0\n1,1\n\n_StubCount\n"));
+    EXPECT_EQ(app.reactor.heard, (std::vector<std::string>{"start StubZaehlen", "end StubZaehlen", "start LINE",
+                                                           "end LINE", "start _StubCount", "end _StubCount"}));
+    app.reactor.heard.clear();
+    EXPECT_TRUE(t.Run("ARX\nE\nCadHostStub\nLINE\n0,0\n1,1\n\n"));
+    EXPECT_EQ(app.reactor.heard, std::vector<std::string>{"start ARX"});
 }
 
 TEST(ModuleTest, AModuleIsNotUnloadedWhileItsCommandRunsOrWhenItRefuses)
