@@ -1,9 +1,11 @@
 #include "cad/vxcad/VxCadProgram.h"
 
+#include "cad/tools/VexaToolModule.h"
 #include "cadhost/modules/ModuleManager.h"
 
-void VxCadRegisterModules(cadhost::ModuleManager&)
+void VxCadRegisterModules(cadhost::ModuleManager& modules)
 {
-    // Each plug-in adds its ModuleInfo here when it is linked:
-    //     modules.registerModule(vexatools::ModuleInfo());
+    // Each plug-in VxCad links; "ARX Laden" (or "Extras" → "Modul laden…")
+    // loads it by one of its module files.
+    modules.registerModule(vexatools::ModuleInfo());
 }

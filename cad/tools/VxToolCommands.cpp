@@ -1,0 +1,105 @@
+#include "cad/tools/VxToolCommands.h"
+
+#include <array>
+#include <string>
+
+#include "cad/common/AcDbResbufDump.h"
+#include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxToolStrings.h"
+#include "cadhost/arx/accmd.h"
+#include "cadhost/arx/acutads.h"
+#include "mfcutil/resources/VxResourceModule.h"
+
+namespace vexatools {
+
+namespace {
+
+// The commands whose work comes later say so.
+void NotAvailable() { acutPrintf("\nnicht verfügbar\n"); }
+
+void Nothing() {}
+
+void DumpModelSpace() { AcDbDumpModelSpace(); }
+
+constexpr unsigned Local(unsigned row) { return kLocalNameIds + row; }
+
+constexpr std::array<VxToolCommand, 35> kCommands{{
+    {"VxToolHelp", Local(1), ACRX_CMD_MODAL, &VxToolHelp},
+    {"VxSingleLine", Local(2), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxCircle3d", Local(3), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxArc3d", Local(4), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxEllipse", Local(5), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxRectanglePlane", Local(6), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxRectanglePoly", Local(7), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxPlumb", Local(8), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxProjectDrawing", Local(9), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxCLine", Local(10), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxBogenschlag", Local(11), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxTrimline", Local(12), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxUcsLine", Local(13), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxBalancedline", Local(14), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxTriangulate", Local(15), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxReadSurfacefile", Local(16), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxContourline", Local(17), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxContourText", Local(18), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxSurfaceToVolume", Local(19), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxLineToPolyline", Local(20), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxMeasureBlock", Local(21), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxSplitTriangle", Local(22), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxPerpendCylOrBox", Local(23), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxAnyCylOrBox", Local(24), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxAlignText", Local(25), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest1", Local(26), ACRX_CMD_MODAL, &DumpModelSpace},
+    {"VxtTest2", Local(27), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest3", Local(28), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest4", Local(29), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest5", Local(30), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest6", Local(31), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest7", Local(32), ACRX_CMD_MODAL, &Nothing},
+    {"VxtTest8", Local(33), ACRX_CMD_MODAL, &Nothing},
+    // The names the plug-in is demand-loaded by; running them does nothing.
+    {"vexatools", 0, ACRX_CMD_MODAL, &Nothing},
+    {"vexatoolslumo", 0, ACRX_CMD_MODAL, &Nothing},
+}};
+
+}  // namespace
+
+std::span<const VxToolCommand> ToolCommands() { return kCommands; }
+
+std::string LocalCommandName(const VxToolCommand& command) {
+  if (command.localNameId == 0) return command.globalName;
+  return VexaToolResources().String(command.localNameId).toStdString();
+}
+
+void RegisterToolCommands() {
+  AcEdCommandStack* stack = acedRegCmds;
+  if (!stack) return;
+  for (const VxToolCommand& command : kCommands) {
+    void (*handler)() = command.handler;
+    // Each command runs with the module's texts current.
+    stack->addCommand(
+        kToolsCommandGroup, command.globalName, LocalCommandName(command).c_str(), command.flags,
+        [handler] {
+          CResourceDll guard(VexaToolResources());
+          handler();
+        },
+        nullptr, -1, nullptr);
+  }
+}
+
+void RemoveToolCommands() {
+  if (AcEdCommandStack* stack = acedRegCmds) stack->removeGroup(kToolsCommandGroup);
+}
+
+void VxToolHelp() {
+  CResourceDll guard(VexaToolResources());
+  acutPrintf("\nVEXAMETRIC 10 Tools Commands:\n");
+  for (const VxToolCommand& command : kCommands) {
+    const std::string local = command.localNameId == 0 ? std::string() : LocalCommandName(command);
+    const std::string global = std::string("(_") + command.globalName + ")";
+    acutPrintf("%-25s %-25s\n", local.c_str(), global.c_str());
+  }
+  acutPrintf(".\n");
+}
+
+}  // namespace vexatools
