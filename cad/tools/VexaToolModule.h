@@ -14,6 +14,8 @@
 // and the command group go, and the mesh simplification's state is
 // cleared. Modules stay in memory, so a load after an unload starts afresh.
 
+#include <string>
+
 #include "cadhost/arx/rxregsvc.h"
 #include "cadhost/modules/ModuleInfo.h"
 

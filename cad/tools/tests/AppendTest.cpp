@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "cad/surface/AcDbMakePolyLines.h"
 #include "cad/tools/AcDbAppendToModelSpace.h"
 #include "cadhost/arx/arxHeaders.h"
+#include "cadhost/dxf/DrawingFiles.h"
 #include "cadhost/testsupport/TestHost.h"
 
 using vexatools::AcDbAppendToModelSpace;
@@ -163,4 +168,60 @@ TEST(AppendToModelSpace, LooseSegmentsBecomeLinesOnlyWhenAsked) {
       EXPECT_NEAR(line->startPoint().distanceTo(line->endPoint()), 1.0, 1e-12);
     }
   }
+}
+
+TEST(AppendToModelSpace, AnIndependentReaderFindsTheSavedPolylinesWhereTheChainsWere) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0) GTEST_SKIP() << "python3-ezdxf is missing";
+  // A ring tilted out of every world plane, a ring at z = 5, a sloped chain
+  // and a loose segment.
+  const std::vector<VxPoint3d> tilted{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const std::vector<VxPoint3d> high{{1, 1, 5}, {6, 1, 5}, {6, 3, 5}, {2, 7, 5}};
+  std::vector<VxSegment3d> segments = Ring(tilted);
+  for (const VxSegment3d& s : Ring(high)) segments.push_back(s);
+  segments.push_back({{10, 0, 0}, {13, 0, 1}});
+  segments.push_back({{13, 0, 1}, {13, 3, 0}});
+  segments.push_back({{13, 3, 0}, {10, 3, 2}});
+  segments.push_back({{20, 20, 20}, {21, 20, 20}});
+  cadhost::TestHost t;
+  const Counts counts = Append(t, segments, true, true);
+  ASSERT_EQ(counts.polylines2d, 2);
+  ASSERT_EQ(counts.polylines3d, 1);
+  ASSERT_EQ(counts.lines, 1);
+
+  // What each entity should hold, from the host's own vertex order (the
+  // reader checks where they are in the world, independently of the host).
+  const std::filesystem::path folder = std::filesystem::path(t.ModuleFolder()) / "ezdxf";
+  std::filesystem::create_directories(folder);
+  std::ofstream expected(folder / "expected.txt");
+  for (const AcDbObjectId id : t.All<AcDbEntity>()) {
+    const cadhost::ReadOpened<AcDbEntity> entity(id);
+    auto point = [](const AcGePoint3d& p) {
+      char text[100];
+      std::snprintf(text, sizeof text, " %.12g,%.12g,%.12g", p.x, p.y, p.z);
+      return std::string(text);
+    };
+    if (const AcDbPolyline* pl = AcDbPolyline::cast(entity.get())) {
+      expected << "LWPOLYLINE";
+      for (const AcGePoint3d& p : Vertices(*pl)) expected << point(p);
+    } else if (const AcDb3dPolyline* p3 = AcDb3dPolyline::cast(entity.get())) {
+      expected << "POLYLINE";
+      const AcGePoint3dArray v = p3->vertexPositions();
+      for (int i = 0; i < v.length(); ++i) expected << point(v[i]);
+    } else if (const AcDbLine* line = AcDbLine::cast(entity.get())) {
+      expected << "LINE" << point(line->startPoint()) << point(line->endPoint());
+    }
+    expected << "\n";
+  }
+  expected.close();
+  // The host's world vertices are the chains' points.
+  {
+    std::ifstream in(folder / "expected.txt");
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(" 6,3,5"), std::string::npos) << all;
+  }
+  std::string message;
+  ASSERT_TRUE(cadhost::saveDrawingFile(t.drawing(), (folder / "chains.dxf").string(), message)) << message;
+  const std::string command = "/usr/bin/python3 " TOOLS_TEST_DATA "/../ezdxf_polylines.py \"" +
+                              (folder / "chains.dxf").string() + "\" \"" + (folder / "expected.txt").string() + "\"";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }

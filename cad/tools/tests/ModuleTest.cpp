@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cad/surface/VxProgressiveMesh.h"
+#include "cad/surface/VxSurface.h"
 #include "cad/tools/VexaToolModule.h"
 #include "cad/tools/VxToolCommands.h"
 #include "cad/tools/VxToolState.h"
@@ -198,6 +200,21 @@ TEST(ToolsModule, UnloadingLeavesNoCommandAndAReloadStartsAfresh) {
   ASSERT_NE(vexatools::ToolState(), nullptr);
   EXPECT_TRUE(vexatools::ToolState()->lineToPolylineDeletesLines);
   EXPECT_TRUE(t.Run("VxLot\n"));
+}
+
+TEST(ToolsModule, TheMeshSimplificationStateGoesWithTheModule) {
+  cadhost::TestHost t;
+  ASSERT_TRUE(t.AddModule(vexatools::ModuleInfo()));
+  VxSurface surface;
+  for (const VxPoint3d& p : {VxPoint3d(0, 0, 0), VxPoint3d(1, 0, 0), VxPoint3d(0, 1, 0), VxPoint3d(1, 1, 1)})
+    surface.AddVertex(p);
+  surface.AddFace({0, 1, 2});
+  surface.AddFace({1, 3, 2});
+  ProgressiveMesh().BuildCollapseMap(surface);
+  ASSERT_EQ(VxPmPreviewGuard().Mesh().m_DisplayVertices.size(), 4u);
+  ASSERT_TRUE(t.Run("ARX\nEntladen\nVexaTool\n"));
+  EXPECT_TRUE(VxPmPreviewGuard().Mesh().m_DisplayVertices.empty());
+  EXPECT_TRUE(VxPmPreviewGuard().Mesh().m_CollapseMap.empty());
 }
 
 TEST(ToolsModule, TheLanguageComesFromTheKeyWithoutLumo) {
