@@ -13,10 +13,14 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -247,7 +251,7 @@ CDlgMeasLog::CDlgMeasLog(VxMeasureGUI* measure, VxProject* project, QWidget* par
   setObjectName(QStringLiteral("CDlgMeasLog"));
   auto* layout = new QVBoxLayout(this);
   m_pList = new CMeasureLogListCtrl(nullptr, this);
-  m_pList->setMinimumSize(640, 220);
+  m_pList->setMinimumHeight(220);
   layout->addWidget(m_pList, 1);
   m_pFull = new QCheckBox(QStringLiteral("Vollständiges Messprotokoll anzeigen"), this);
   layout->addWidget(m_pFull);
@@ -278,6 +282,9 @@ CDlgMeasLog::CDlgMeasLog(VxMeasureGUI* measure, VxProject* project, QWidget* par
   setWindowTitle(caption);
   m_pList->DoInitialUpdate();
   for (int column = 0; column < m_pList->GetColumnCount(); ++column) m_pList->OptimizeColumn(column);
+  // Every column in sight.
+  m_pList->setMinimumWidth(std::max(
+      640, m_pList->header()->length() + 2 * m_pList->frameWidth() + m_pList->verticalScrollBar()->sizeHint().width()));
 }
 
 CDlgMeasLog::~CDlgMeasLog() {

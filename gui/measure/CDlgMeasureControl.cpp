@@ -19,10 +19,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <locale.h>
@@ -276,6 +278,9 @@ CDlgMeasureControl::CDlgMeasureControl(VxMeasureGUI* measure, QWidget* parent)
   m_pList->SetDeleteMode(CListCtrlEx::eNoDelete);
   m_pList->DoInitialUpdate();
   for (int column = 0; column < m_pList->GetColumnCount(); ++column) m_pList->OptimizeColumn(column);
+  // Every column in sight.
+  m_pList->setMinimumWidth(m_pList->header()->length() + 2 * m_pList->frameWidth() +
+                           m_pList->verticalScrollBar()->sizeHint().width());
   m_pBar->SetWindowText(QString());
   m_pBar->SetTextAlign(1);
   SetBarColours(false);

@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -112,6 +114,8 @@ int CDlgPointMeasure::DoModeless() {
 
 void CDlgPointMeasure::FitColumns() {
   for (int column = 0; column < m_pList->GetColumnCount(); ++column) m_pList->OptimizeColumn(column);
+  m_pList->setMinimumWidth(m_pList->header()->length() + 2 * m_pList->frameWidth() +
+                           m_pList->verticalScrollBar()->sizeHint().width());
 }
 
 void CDlgPointMeasure::ShowNextNumber(unsigned id) {
