@@ -134,9 +134,11 @@ void VxRegisterGuiModules() {
   VxRegisterCadPointLabelSequence();
   VxRegisterDocuments();
   VxRegisterRectifyGui();  // the photo property sheet's plane list
-  VxRegisterOrthoGui();    // and its orthophoto page
+  const auto openPhotoWindow = [](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; };
+  // Its orthophoto page, and the orthophoto computation's windows.
+  VxRegisterOrthoGui(openPhotoWindow);
   VxMeasureGuiHost host;
-  host.openPhotoWindow = [](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; };
+  host.openPhotoWindow = openPhotoWindow;
   host.showMeasureMenu = [](QWidget* owner, QPoint at) {
     std::unique_ptr<QMenu> menu(CPopupMenuMeasure::Create(owner));
     CVexaApp* app = CVexaApp::Instance();

@@ -113,5 +113,8 @@ std::vector<VxResourceString> VxOrthoStrings() {
       {820, "Entzerrte Pixel", S::Plain},
       {821, "Pixel / Sekunde", S::Plain},
       {822, "Benötigte Zeit [s]", S::Plain},
+      // The progress window of the orthophoto computation.
+      {6083, "Orthophoto: Berechne Bild", S::Plain},
+      {6084, "Orthophoto: Berechne Tiefenkarte", S::Plain},
   };
 }

@@ -1,0 +1,298 @@
+// The depth map of a flat orthophoto: every face rasterised into the grid,
+// in parallel, with the outcome of a run in one thread.
+
+#include "imaging/ortho/VxFlatOrthoScanline.h"
+
+#include "core/base/VxParallelFor.h"
+#include "core/model/VxPhoto.h"
+#include "imaging/ortho/VxOrthoProgress.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+// Faces are handed to the threads in blocks, round robin, so that large
+// faces spread over all threads; the outcome does not depend on it.
+constexpr std::ptrdiff_t kFaceBlock = 64;
+constexpr double kBorder = 10.0;
+
+double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+bool Normalise(double v[3]) {
+  const double length = std::sqrt(Dot(v, v));
+  if (!(length > 0.0) || !std::isfinite(length)) return false;
+  for (int k = 0; k < 3; ++k) v[k] /= length;
+  return true;
+}
+
+int Truncated(double v) {
+  if (!(v > -2147483648.0)) return INT_MIN;
+  if (!(v < 2147483647.0)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+bool VxFlatOrthoPhoto::IsInView(const VxPoint3d& p) const {
+  if (!usable) return false;
+  double x = p.x, y = p.y, z = p.z;
+  toBiko->Transform(&x, &y, &z);
+  if (x < biko[0] || x > biko[2] || y < biko[1] || y > biko[3]) return false;
+  double d[3] = {centre[0] - p.x, centre[1] - p.y, centre[2] - p.z};
+  Normalise(d);
+  const double s[3] = {axis[0] + d[0], axis[1] + d[1], axis[2] + d[2]};
+  return std::sqrt(Dot(s, s)) >= 1.0;
+}
+
+VxFlatOrthoScanline::VxFlatOrthoScanline(VxFlatOrthoGrid& grid, const VexaOrthoFace& face, std::int32_t faceIndex)
+    : m_grid(grid), m_face(face), m_faceIndex(faceIndex), m_projectionMode(grid.raster->m_projectionMode) {}
+
+bool VxFlatOrthoScanline::Wins(float depth, float stored, std::int32_t storedFace) const {
+  const float a = std::fabs(depth), s = std::fabs(stored);
+  switch (m_projectionMode) {
+    case 0: return a < s || (a == s && m_faceIndex > storedFace);
+    case 1: return a > s || (a == s && m_faceIndex > storedFace);
+    default: return m_faceIndex > storedFace;
+  }
+}
+
+bool VxFlatOrthoScanline::Draw() {
+  const VexaOrthoRaster& raster = *m_grid.raster;
+  const VxPlane& plane = m_face.m_plane;
+  m_normal[0] = plane.A(), m_normal[1] = plane.B(), m_normal[2] = plane.C();
+  if (!Normalise(m_normal)) return false;
+  const VxVector q = plane.CalcPlaneVectorForSip();
+  for (int k = 0; k < 3; ++k) m_planePoint[k] = q[k + 1];
+  m_dn = Dot(m_grid.direction, m_normal);
+  // A face along the projection direction covers no area of the plane.
+  if (!(std::fabs(m_dn) > 1e-12)) return false;
+
+  // Corner cells.
+  std::vector<VxPoint2d> cells;
+  cells.reserve(3);
+  for (const VxPoint3d& corner : m_face.m_corner) {
+    const VxPoint3d e = m_grid.toEcs.Transform(corner);
+    const int column = Truncated(raster.m_pixelsX * e.x / raster.m_width);
+    const int row = Truncated(raster.m_pixelsY * e.y / raster.m_height);
+    cells.emplace_back(double(column), double(row));
+    m_rowMin = std::min(m_rowMin, row);
+    m_rowMax = std::max(m_rowMax, row);
+  }
+
+  // Candidates from seven samples: corners, centroid, midpoints.
+  const VxPoint3d* c = m_face.m_corner;
+  const VxPoint3d g((c[0].x + c[1].x + c[2].x) / 3.0, (c[0].y + c[1].y + c[2].y) / 3.0,
+                    (c[0].z + c[1].z + c[2].z) / 3.0);
+  const VxPoint3d samples[7] = {c[0],
+                                c[1],
+                                c[2],
+                                g,
+                                VxPoint3d((g.x + c[0].x) / 2, (g.y + c[0].y) / 2, (g.z + c[0].z) / 2),
+                                VxPoint3d((g.x + c[1].x) / 2, (g.y + c[1].y) / 2, (g.z + c[1].z) / 2),
+                                VxPoint3d((g.x + c[2].x) / 2, (g.y + c[2].y) / 2, (g.z + c[2].z) / 2)};
+  for (const VxFlatOrthoPhoto& photo : m_grid.photos) {
+    for (const VxPoint3d& s : samples)
+      if (photo.IsInView(s)) {
+        m_candidates.push_back(&photo);
+        break;
+      }
+  }
+  if (m_candidates.empty()) return false;
+  for (const VxFlatOrthoPhoto* photo : m_candidates) {
+    double cosine = Dot(photo->axis, m_normal);
+    double angle = 0.0;
+    if (cosine < 1.0) angle = std::acos(std::max(cosine, -1.0));
+    m_weights.push_back(1.0 + 0.5 * std::fabs(std::tan(angle)));
+  }
+  if (m_rowMax == m_rowMin) return false;
+
+  m_dYMin = m_rowMin;
+  m_dYMax = m_rowMax;
+  m_iNumLines = m_rowMax - m_rowMin;
+  m_dDeltaY = 1.0;
+  if (!CreateEdgeTable(cells)) return false;
+  Process();
+  return true;
+}
+
+bool VxFlatOrthoScanline::Callback_Line() {
+  VexaOrthoRaster& raster = *m_grid.raster;
+  const int nx = raster.m_pixelsX, ny = raster.m_pixelsY;
+  const int j = Truncated(double(m_iCurrentLine) + double(m_rowMin));
+  if (j < 0 || j >= ny) return true;
+  const int first = std::max(Truncated(m_dSpanLeft), 0);
+  if (!(double(first) < m_dSpanRight) || first >= nx) return true;
+
+  const double ps = raster.m_pixelSize;
+  const double* m = m_grid.toWcs.asDblArray();
+  const double* d = m_grid.direction;
+  const double v = (j + 0.5) * ps;
+  std::lock_guard lock(m_grid.rowLocks[std::size_t(j)]);
+  for (int i = first; double(i) < m_dSpanRight && i < nx; ++i) {
+    // The cell's centre on the projection plane.
+    const double u = (i + 0.5) * ps;
+    const double P[3] = {m[0] * u + m[1] * v + m[3], m[4] * u + m[5] * v + m[7], m[8] * u + m[9] * v + m[11]};
+    const double QP[3] = {m_planePoint[0] - P[0], m_planePoint[1] - P[1], m_planePoint[2] - P[2]};
+    const double t = Dot(QP, m_normal) / m_dn;
+    const double H[3] = {P[0] + t * d[0], P[1] + t * d[1], P[2] + t * d[2]};
+    const float depth = static_cast<float>(t);
+    if (!std::isfinite(depth)) continue;
+    VexaOrthoDepthMap::Cell& cell = raster.m_map.At(i, j);
+    std::int32_t& writer = m_grid.face[std::size_t(i) + std::size_t(j) * std::size_t(nx)];
+    if (!Wins(depth, cell.depth, writer)) continue;
+
+    // The best photo: smallest weighted squared distance, ties to the later.
+    const VxFlatOrthoPhoto* best = nullptr;
+    double bestScore = DBL_MAX;
+    float bestX = 0.0f, bestY = 0.0f;
+    for (std::size_t k = 0; k < m_candidates.size(); ++k) {
+      const VxFlatOrthoPhoto& photo = *m_candidates[k];
+      const double D[3] = {photo.centre[0] - H[0], photo.centre[1] - H[1], photo.centre[2] - H[2]};
+      const double score = m_weights[k] * Dot(D, D);
+      if (!(score <= bestScore)) continue;
+      double x = H[0], y = H[1], z = H[2];
+      if (!photo.transform->Transform(&x, &y, &z)) continue;
+      if (x < photo.digi[0] || x > photo.digi[2] || y < photo.digi[1] || y > photo.digi[3]) continue;
+      const double w = (photo.digi[2] - photo.digi[0]) / 2.0, h = (photo.digi[3] - photo.digi[1]) / 2.0;
+      const double border = std::min(x < w ? x : 2.0 * w - x, y < h ? y : 2.0 * h - y);
+      if (!(border > kBorder)) continue;
+      best = &photo;
+      bestScore = score;
+      bestX = static_cast<float>(x);
+      bestY = static_cast<float>(y);
+    }
+    if (!best) continue;
+    cell.photoId = std::uint32_t(best->photoId);
+    cell.x = bestX;
+    cell.y = bestY;
+    cell.depth = depth;
+    writer = m_faceIndex;
+  }
+  return true;
+}
+
+void VexaCalcOrthoPhoto::CreateDepthAndBikoMap(VexaOrthoRaster& raster, std::vector<VxBikoTransform>& transforms) {
+  m_stopwatch.Start();
+  std::unique_ptr<VxOrthoProgress> progress = VxMakeOrthoProgress(2);
+  progress->SetText(6084, "Orthophoto: Berechne Tiefenkarte");
+  progress->Show();
+
+  const int nx = raster.m_pixelsX, ny = raster.m_pixelsY;
+  const std::size_t cells = std::size_t(nx) * std::size_t(ny);
+  const float initial = raster.m_projectionMode == 1 ? 0.0f : 1.7014117e38f;
+  const int threads = Threads();
+
+  VxFlatOrthoGrid grid;
+  grid.raster = &raster;
+  grid.face.resize(cells);
+  grid.rowLocks = std::make_unique<std::mutex[]>(std::size_t(ny));
+  grid.toEcs = m_FlatOrthoToEcs;
+  grid.toWcs = m_FlatOrthoToWcs;
+  const double* w = m_FlatOrthoToWcs.asDblArray();
+  grid.direction[0] = w[2], grid.direction[1] = w[6], grid.direction[2] = w[10];
+  Normalise(grid.direction);
+
+  VxParallelFor(threads, ny, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+    for (std::ptrdiff_t j = begin; j < end; ++j)
+      for (int i = 0; i < nx; ++i) {
+        VexaOrthoDepthMap::Cell& cell = raster.m_map.At(i, int(j));
+        cell = VexaOrthoDepthMap::Cell();
+        cell.depth = initial;
+        grid.face[std::size_t(i) + std::size_t(j) * std::size_t(nx)] = -1;
+      }
+  });
+
+  grid.photos.resize(transforms.size());
+  for (std::size_t k = 0; k < transforms.size(); ++k) {
+    VxFlatOrthoPhoto& p = grid.photos[k];
+    const VxPhoto* photo = transforms[k].GetPhoto();
+    p.transform = &transforms[k];
+    p.photoId = std::int32_t(photo->GetId());
+    p.usable = photo->IsActive() && photo->HasAOR();
+    const VxVector& centre = photo->GetPosAOR();
+    for (int c = 0; c < 3; ++c) p.centre[c] = centre[c + 1];
+    const VxMatrix& R = photo->GetRotAOR();
+    for (int c = 0; c < 3; ++c) p.axis[c] = R[c + 1][3];
+    Normalise(p.axis);
+    VxRegion biko = photo->GetBikoRegion();
+    biko.Sort();
+    p.biko[0] = biko.Left(), p.biko[1] = biko.Bottom(), p.biko[2] = biko.Right(), p.biko[3] = biko.Top();
+    VxRegion digi = photo->GetDigiRegion();
+    digi.Sort();
+    p.digi[0] = digi.Left(), p.digi[1] = digi.Bottom(), p.digi[2] = digi.Right(), p.digi[3] = digi.Top();
+    p.toBiko = std::make_unique<VxBikoTransform>(photo, ObjectToBiko, false);
+  }
+
+  const std::ptrdiff_t faces = std::ptrdiff_t(m_faces.size());
+  const std::ptrdiff_t blocks = (faces + kFaceBlock - 1) / kFaceBlock;
+  std::atomic<long long> finished{0};
+  int shown = -1;
+  const int workers = int(std::max<std::ptrdiff_t>(1, std::min<std::ptrdiff_t>(threads, blocks)));
+  VxParallelFor(workers, workers, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+    for (std::ptrdiff_t worker = begin; worker < end; ++worker)
+      for (std::ptrdiff_t block = worker; block < blocks; block += workers) {
+        const std::ptrdiff_t last = std::min(faces, (block + 1) * kFaceBlock);
+        for (std::ptrdiff_t f = block * kFaceBlock; f < last; ++f) {
+          VexaOrthoFace& face = m_faces[std::size_t(f)];
+          if (face.CalcPlane()) {
+            VxFlatOrthoScanline scan(grid, face, std::int32_t(f));
+            scan.Draw();
+          }
+          const long long done = finished.fetch_add(1) + 1;
+          if (worker == 0) {
+            const int percent = VxOrthoPercent(done, faces);
+            if (percent != shown) {
+              shown = percent;
+              progress->SetBars(percent, VxOrthoPercent(done, 2 * faces));
+            }
+          }
+        }
+      }
+  });
+
+  // The pixel bounds of the cells each photo colours.
+  std::unordered_map<std::int32_t, std::size_t> index;
+  for (std::size_t k = 0; k < grid.photos.size(); ++k) index.emplace(grid.photos[k].photoId, k);
+  using Bounds = std::array<int, 4>;  // smallest and largest column, smallest and largest row
+  const Bounds empty = {INT_MAX, INT_MIN, INT_MAX, INT_MIN};
+  std::vector<std::vector<Bounds>> perThread(std::size_t(threads), std::vector<Bounds>(transforms.size(), empty));
+  VxParallelFor(threads, threads, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+    for (std::ptrdiff_t worker = begin; worker < end; ++worker) {
+      std::vector<Bounds>& bounds = perThread[std::size_t(worker)];
+      std::uint32_t lastId = 0;
+      std::size_t lastK = 0;
+      const std::ptrdiff_t rowEnd = (worker + 1) * ny / threads;
+      for (std::ptrdiff_t j = worker * ny / threads; j < rowEnd; ++j)
+        for (int i = 0; i < nx; ++i) {
+          const std::uint32_t id = raster.m_map.At(i, int(j)).photoId;
+          if (id == 0) continue;
+          if (id != lastId) {
+            const auto found = index.find(std::int32_t(id));
+            if (found == index.end()) continue;
+            lastId = id;
+            lastK = found->second;
+          }
+          Bounds& b = bounds[lastK];
+          b[0] = std::min(b[0], i);
+          b[1] = std::max(b[1], i);
+          b[2] = std::min(b[2], int(j));
+          b[3] = std::max(b[3], int(j));
+        }
+    }
+  });
+  m_pixelBounds.assign(transforms.size(), empty);
+  for (const std::vector<Bounds>& bounds : perThread)
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+      Bounds& b = m_pixelBounds[k];
+      b[0] = std::min(b[0], bounds[k][0]);
+      b[1] = std::max(b[1], bounds[k][1]);
+      b[2] = std::min(b[2], bounds[k][2]);
+      b[3] = std::max(b[3], bounds[k][3]);
+    }
+}
