@@ -17,8 +17,8 @@
 
 namespace {
 
-// Faces are handed to the threads in blocks, round robin, so that large
-// faces spread over all threads; the outcome does not depend on it.
+// Faces are handed to the threads in blocks, round robin, so that the work
+// spreads over all threads; the outcome does not depend on it.
 constexpr std::ptrdiff_t kFaceBlock = 64;
 constexpr double kBorder = 10.0;
 
@@ -128,51 +128,81 @@ bool VxFlatOrthoScanline::Callback_Line() {
   if (j < 0 || j >= ny) return true;
   const int first = std::max(Truncated(m_dSpanLeft), 0);
   if (!(double(first) < m_dSpanRight) || first >= nx) return true;
+  int last = first;
+  while (double(last) < m_dSpanRight && last < nx) ++last;
 
   const double ps = raster.m_pixelSize;
   const double* m = m_grid.toWcs.asDblArray();
   const double* d = m_grid.direction;
   const double v = (j + 0.5) * ps;
-  std::lock_guard lock(m_grid.rowLocks[std::size_t(j)]);
-  for (int i = first; double(i) < m_dSpanRight && i < nx; ++i) {
-    // The cell's centre on the projection plane.
+  VexaOrthoDepthMap::Cell* cells = &raster.m_map.At(0, j);
+  std::int32_t* writers = m_grid.face.data() + std::size_t(j) * std::size_t(nx);
+  std::mutex& rowLock = m_grid.rowLocks[std::size_t(j)];
+
+  // The depth of every cell of the span, and which of them the face could
+  // take as the row stands now.
+  m_span.clear();
+  for (int i = first; i < last; ++i) {
+    // The cell's centre on the projection plane, along the projection
+    // direction onto the face's plane.
     const double u = (i + 0.5) * ps;
     const double P[3] = {m[0] * u + m[1] * v + m[3], m[4] * u + m[5] * v + m[7], m[8] * u + m[9] * v + m[11]};
     const double QP[3] = {m_planePoint[0] - P[0], m_planePoint[1] - P[1], m_planePoint[2] - P[2]};
     const double t = Dot(QP, m_normal) / m_dn;
-    const double H[3] = {P[0] + t * d[0], P[1] + t * d[1], P[2] + t * d[2]};
-    const float depth = static_cast<float>(t);
-    if (!std::isfinite(depth)) continue;
-    VexaOrthoDepthMap::Cell& cell = raster.m_map.At(i, j);
-    std::int32_t& writer = m_grid.face[std::size_t(i) + std::size_t(j) * std::size_t(nx)];
-    if (!Wins(depth, cell.depth, writer)) continue;
+    SpanCell c;
+    c.i = i;
+    c.t = t;
+    c.depth = static_cast<float>(t);
+    for (int k = 0; k < 3; ++k) c.H[k] = P[k] + t * d[k];
+    if (std::isfinite(c.depth)) m_span.push_back(c);
+  }
+  {
+    std::lock_guard lock(rowLock);
+    std::size_t kept = 0;
+    for (const SpanCell& c : m_span)
+      if (Wins(c.depth, cells[c.i].depth, writers[c.i])) m_span[kept++] = c;
+    m_span.resize(kept);
+  }
+  if (m_span.empty()) return true;
 
-    // The best photo: smallest weighted squared distance, ties to the later.
-    const VxFlatOrthoPhoto* best = nullptr;
+  // The best photo of each cell, outside the lock: smallest weighted
+  // squared distance, ties to the later candidate.
+  std::size_t chosen = 0;
+  for (const SpanCell& cell : m_span) {
+    SpanCell c = cell;
+    c.photo = nullptr;
     double bestScore = DBL_MAX;
-    float bestX = 0.0f, bestY = 0.0f;
     for (std::size_t k = 0; k < m_candidates.size(); ++k) {
       const VxFlatOrthoPhoto& photo = *m_candidates[k];
-      const double D[3] = {photo.centre[0] - H[0], photo.centre[1] - H[1], photo.centre[2] - H[2]};
+      const double D[3] = {photo.centre[0] - c.H[0], photo.centre[1] - c.H[1], photo.centre[2] - c.H[2]};
       const double score = m_weights[k] * Dot(D, D);
       if (!(score <= bestScore)) continue;
-      double x = H[0], y = H[1], z = H[2];
+      double x = c.H[0], y = c.H[1], z = c.H[2];
       if (!photo.transform->Transform(&x, &y, &z)) continue;
       if (x < photo.digi[0] || x > photo.digi[2] || y < photo.digi[1] || y > photo.digi[3]) continue;
       const double w = (photo.digi[2] - photo.digi[0]) / 2.0, h = (photo.digi[3] - photo.digi[1]) / 2.0;
       const double border = std::min(x < w ? x : 2.0 * w - x, y < h ? y : 2.0 * h - y);
       if (!(border > kBorder)) continue;
-      best = &photo;
+      c.photo = &photo;
       bestScore = score;
-      bestX = static_cast<float>(x);
-      bestY = static_cast<float>(y);
+      c.x = static_cast<float>(x);
+      c.y = static_cast<float>(y);
     }
-    if (!best) continue;
-    cell.photoId = std::uint32_t(best->photoId);
-    cell.x = bestX;
-    cell.y = bestY;
-    cell.depth = depth;
-    writer = m_faceIndex;
+    // A cell no candidate sees keeps what it holds.
+    if (c.photo) m_span[chosen++] = c;
+  }
+  m_span.resize(chosen);
+
+  // Test and write as one step: another face may have taken a cell since.
+  std::lock_guard lock(rowLock);
+  for (const SpanCell& c : m_span) {
+    VexaOrthoDepthMap::Cell& cell = cells[c.i];
+    if (!Wins(c.depth, cell.depth, writers[c.i])) continue;
+    cell.photoId = std::uint32_t(c.photo->photoId);
+    cell.x = c.x;
+    cell.y = c.y;
+    cell.depth = c.depth;
+    writers[c.i] = m_faceIndex;
   }
   return true;
 }
@@ -230,15 +260,18 @@ void VexaCalcOrthoPhoto::CreateDepthAndBikoMap(VexaOrthoRaster& raster, std::vec
   }
 
   const std::ptrdiff_t faces = std::ptrdiff_t(m_faces.size());
-  const std::ptrdiff_t blocks = (faces + kFaceBlock - 1) / kFaceBlock;
+  // Blocks large enough that the threads mostly work in different parts of
+  // the mesh (and of the rows).
+  const std::ptrdiff_t block = std::max<std::ptrdiff_t>(kFaceBlock, faces / (std::ptrdiff_t(threads) * 16));
+  const std::ptrdiff_t blocks = (faces + block - 1) / block;
   std::atomic<long long> finished{0};
   int shown = -1;
   const int workers = int(std::max<std::ptrdiff_t>(1, std::min<std::ptrdiff_t>(threads, blocks)));
   VxParallelFor(workers, workers, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
     for (std::ptrdiff_t worker = begin; worker < end; ++worker)
-      for (std::ptrdiff_t block = worker; block < blocks; block += workers) {
-        const std::ptrdiff_t last = std::min(faces, (block + 1) * kFaceBlock);
-        for (std::ptrdiff_t f = block * kFaceBlock; f < last; ++f) {
+      for (std::ptrdiff_t b = worker; b < blocks; b += workers) {
+        const std::ptrdiff_t last = std::min(faces, (b + 1) * block);
+        for (std::ptrdiff_t f = b * block; f < last; ++f) {
           VexaOrthoFace& face = m_faces[std::size_t(f)];
           if (face.CalcPlane()) {
             VxFlatOrthoScanline scan(grid, face, std::int32_t(f));

@@ -68,4 +68,15 @@ class VxFlatOrthoScanline : public VxScanLine {
   int m_rowMax = 0;
   std::vector<const VxFlatOrthoPhoto*> m_candidates;
   std::vector<double> m_weights;
+
+  // The cells of one span on their way into the grid.
+  struct SpanCell {
+    int i = 0;
+    double t = 0.0;
+    float depth = 0.0f;
+    double H[3] = {};  // the hit on the face's plane
+    const VxFlatOrthoPhoto* photo = nullptr;
+    float x = 0.0f, y = 0.0f;
+  };
+  std::vector<SpanCell> m_span;
 };

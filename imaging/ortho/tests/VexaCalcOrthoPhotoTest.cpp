@@ -3,6 +3,7 @@
 #include "compute/matching/VxAttributeImageAdjust.h"
 #include "core/base/VxClock.h"
 #include "core/model/VxOrthoPhoto.h"
+#include "core/model/VxPointCloud.h"
 #include "imaging/VexaGmImage.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/ortho/tests/OrthoScene.h"
@@ -579,4 +580,47 @@ TEST(OrthoFiles, GdalReadsTheGeoreference) {
       EXPECT_NEAR(b, f.b, 14) << format;
     }
   }
+}
+
+// ------------------------------------------------------------- point mode
+
+TEST(OrthoPointMode, ActiveCloudsMergeIntoThePlaneFrameSortedByDepth) {
+  VxProject project;
+  VxPointCloudContainer& clouds = project.GetPointCloudContainer();
+  VxPointCloud* selected = clouds.AddCloud(1000, "A");
+  for (int k = 0; k < 1000; ++k) {
+    VxScanPoint3d p(k * 0.01, std::sin(k * 0.7) * 5.0, k * 0.02, 0);
+    p.SetSelected(k % 100 == 0);
+    selected->AddPoint(p);
+  }
+  VxPointCloud* all = clouds.AddCloud(500, "B");
+  for (int k = 0; k < 500; ++k) all->AddPoint(VxScanPoint3d(-k * 0.01, std::cos(k * 1.3) * 3.0, 1.0, 0));
+  VxPointCloud* inactive = clouds.AddCloud(10, "C");
+  inactive->AddPoint(VxScanPoint3d(0, 0, 0, 0));
+  inactive->ClearFlag(2);
+
+  VexaCalcOrthoPhoto calc;
+  calc.m_mode = 1;
+  calc.m_plane = VexaOrthoPlaneXZ;
+  calc.m_planeId = 0;
+  calc.SetProject(&project);
+  EXPECT_GT(calc.CalcBoundingBoxes(), 0u);
+  EXPECT_DOUBLE_EQ(calc.m_OrthoPhotoBoundingBox3dWCS.Xmin(), -4.99);
+  EXPECT_EQ(calc.DoFlatOrtho(), nullptr);
+  EXPECT_EQ(project.GetOrthoPhotoList()->Count(), 0);
+  const VxPointCloud* result = nullptr;
+  for (const VxPointCloud* c = clouds.First(); c; c = static_cast<const VxPointCloud*>(c->Next()))
+    if (String(c->GetName()) == String("OrthoPhotoCloud")) result = c;
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->Count(), 510u);
+  for (std::size_t k = 1; k < result->Count(); ++k) ASSERT_LE((*result)[k - 1].z, (*result)[k].z);
+  // (X, Y, Z) became (X, Z, Y): the 500 points of B lie at plane y 1, the
+  // ten selected ones of A at plane y twice their x.
+  int ofB = 0, ofA = 0;
+  for (const VxScanPoint3d& p : result->Points()) {
+    if (p.y == 1.0 && p.x <= 0.0) ++ofB;
+    if (std::fabs(p.y - 2.0 * p.x) < 1e-9 && p.x >= 0.0 && std::fabs(p.z - std::sin(p.x * 70.0) * 5.0) < 1e-6) ++ofA;
+  }
+  EXPECT_EQ(ofB, 500);
+  EXPECT_EQ(ofA, 10);
 }
