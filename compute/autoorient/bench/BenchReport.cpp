@@ -87,7 +87,9 @@ std::string FormatTable(const std::vector<RunRow>& rows)
         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const RunRow& row : rows) {
         const bool fitted = row.projectRead && row.poses.fitted;
-        const std::string rmse = fitted ? Share(row.poses.positionRmse, row.extent) : "-";
+        const std::string rmse =
+            fitted ? Share(row.poses.positionRmse, row.extent) + " (" + Format("%.1f mm", 1000 * row.poses.positionRmse) + ")"
+                   : "-";
         const std::string rotation =
             fitted ? Format("%.1f", row.poses.rotationMedianMgon) + " / " + Format("%.1f", row.poses.rotationMaxMgon)
                    : "-";

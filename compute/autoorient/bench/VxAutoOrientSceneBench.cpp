@@ -3,6 +3,7 @@
 //
 //   VexaAutoOrientBench --scenes ring24,ring24d,facade30,grid48gps,planar16,tiff12[,big500] --scratch DIR
 //                       [--runs N] [--noise] [--cpu N] [--seed N] [--vxorient PATH] [--untimed] [--verbose]
+//                       [--exif-camera] [--calibrate]
 //
 // Each scene is rendered once into DIR (and reused while its parameters
 // stay the same); vxorient then runs as a child process, N times cold (its
@@ -12,12 +13,18 @@
 // targets. --noise adds a run of each scene on photos with Gaussian noise
 // of 2 grey levels, reported without targets. --untimed leaves out the
 // targets of time and memory (machines that are not timed).
+// --exif-camera runs the distorted scenes without their camera file, so
+// that vxorient takes the camera from the EXIF data; --calibrate then lets
+// vxbundle calibrate camera 1 in a bundle adjustment of a copy of each
+// output and adds a row for the calibrated copy ("<run>+cal", reported
+// without targets).
 //
 // Exit status: 0 every target met, 1 a target missed, 2 usage or set-up
 // error.
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +58,8 @@ struct Options
     int seed = 1;
     bool untimed = false;
     bool verbose = false;
+    bool exifCamera = false;
+    bool calibrate = false;
 };
 
 std::vector<std::string> Split(const std::string& list)
@@ -66,12 +75,12 @@ std::vector<std::string> Split(const std::string& list)
     return out;
 }
 
-// vxorient beside this program.
-std::string DefaultVxorient()
+// A program beside this one.
+std::string Beside(const char* program)
 {
     std::error_code code;
     const fs::path self = fs::read_symlink("/proc/self/exe", code);
-    return code ? std::string("vxorient") : (self.parent_path() / "vxorient").string();
+    return code ? std::string(program) : (self.parent_path() / program).string();
 }
 
 bool ParseArgs(int argc, char** argv, Options& options)
@@ -97,11 +106,15 @@ bool ParseArgs(int argc, char** argv, Options& options)
             options.untimed = true;
         else if (arg == "--verbose")
             options.verbose = true;
+        else if (arg == "--exif-camera")
+            options.exifCamera = true;
+        else if (arg == "--calibrate")
+            options.calibrate = true;
         else
             return false;
     }
     if (options.vxorient.empty())
-        options.vxorient = DefaultVxorient();
+        options.vxorient = Beside("vxorient");
     return !options.scenes.empty() && !options.scratch.empty() && options.runs >= 1 && options.cpu >= 0;
 }
 
@@ -139,7 +152,7 @@ RunRow Run(const Options& options, const std::string& label, const SceneFolder& 
                                      "--seed", std::to_string(options.seed)};
     if (options.cpu > 0)
         argv.insert(argv.end(), {"--cpu", std::to_string(options.cpu)});
-    if (!folder.camera.empty())
+    if (!folder.camera.empty() && !options.exifCamera)
         argv.insert(argv.end(), {"--camera", folder.camera});
     std::fprintf(stderr, "%s: %s run of vxorient ...\n", label.c_str(), tag.c_str());
     row.child = RunChild(argv, dir + "/vxorient.log", options.verbose);
@@ -164,6 +177,51 @@ RunRow Run(const Options& options, const std::string& label, const SceneFolder& 
     return row;
 }
 
+// The run's output copied into runs/<tag>+cal and adjusted there by
+// vxbundle with camera 1 calibrated; the calibrated copy compared with the
+// truth.
+RunRow Calibrate(const RunRow& oriented, const std::vector<autoorient_test::PhotoPose>& truth)
+{
+    RunRow row;
+    row.scene = oriented.scene;
+    row.run = oriented.run + "+cal";
+    row.photos = oriented.photos;
+    row.extent = oriented.extent;
+    const fs::path from = fs::path(oriented.outputProject).parent_path();
+    const fs::path dir = from.parent_path() / row.run;
+    std::error_code code;
+    fs::remove_all(dir, code);
+    fs::create_directories(dir, code);
+    if (!fs::exists(oriented.outputProject))
+        return row;
+    for (const auto& entry : fs::directory_iterator(from, code))
+        if (entry.is_regular_file() && entry.path().stem() == "orient")
+            fs::copy_file(entry.path(), dir / entry.path().filename(), code);
+    const std::string out = (dir / "orient.pro").string();
+    const std::vector<std::string> argv = {Beside("vxbundle"), "--kloader", Beside("kloader"), "--calibrate", "1",
+                                           "--write", out};
+    std::fprintf(stderr, "%s: vxbundle calibrating camera 1 in %s ...\n", row.scene.c_str(), row.run.c_str());
+    row.child = RunChild(argv, (dir / "vxbundle.log").string(), false);
+    std::fprintf(stderr, "%s: vxbundle ended after %.1f s with exit %d\n", row.scene.c_str(), row.child.wallSeconds,
+                 row.child.exitCode);
+    // vxbundle's report without its table of points.
+    for (const std::string& line : row.child.lines) {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && (std::isdigit(static_cast<unsigned char>(line[first])) || line[first] == '#'))
+            continue;
+        row.summary.lines.push_back(line);
+    }
+    row.outputProject = out;
+    VxProject project;
+    row.projectRead = project.Read(out.c_str()) != 0;
+    if (row.projectRead) {
+        row.oriented = autoorient_test::OrientedPoses(project);
+        row.poses = autoorient_test::ComparePoses(truth, row.oriented);
+        row.reprojection = autoorient_test::Reprojection(project);
+    }
+    return row;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -172,7 +230,7 @@ int main(int argc, char** argv)
     if (!ParseArgs(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: VexaAutoOrientBench --scenes NAME[,NAME...] --scratch DIR [--runs N] [--noise] "
-                     "[--cpu N] [--seed N] [--vxorient PATH] [--untimed] [--verbose]\nscenes:");
+                     "[--cpu N] [--seed N] [--vxorient PATH] [--untimed] [--verbose] [--exif-camera] [--calibrate]\nscenes:");
         for (const auto& recipe : autoorient_test::SceneRecipes())
             std::fprintf(stderr, " %s", recipe.name.c_str());
         std::fprintf(stderr, "\n");
@@ -218,6 +276,9 @@ int main(int argc, char** argv)
                     gates.push_back(gate);
             }
             rows.insert(rows.end(), runs.begin(), runs.end());
+            if (options.calibrate)
+                for (const RunRow& run : runs)
+                    rows.push_back(Calibrate(run, truth));
         }
     }
 

@@ -219,6 +219,16 @@ std::vector<SceneRecipe> MakeRecipes()
     facade.height = 3000;
     facade.shuffledNames = true;
     recipes.push_back(facade);
+    // A small façade of a camera with about 17 px of radial distortion in
+    // the corners: the scene of the road to a calibrated result (vxorient
+    // with the EXIF camera, then a bundle adjustment that calibrates it).
+    SceneRecipe facade8 = facade;
+    facade8.name = "facade8d";
+    facade8.photos = 8;
+    facade8.width = 1600;
+    facade8.height = 1200;
+    facade8.distorted = true;
+    recipes.push_back(facade8);
     recipes.push_back(grid("grid48gps", 6, 8, 3000, 2000));
     SceneRecipe plane;
     plane.name = "planar16";

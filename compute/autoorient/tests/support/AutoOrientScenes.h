@@ -61,7 +61,7 @@ struct BuiltScene
 
 // The named scenes: ring8 (the small check: the scene generator's ring of 8
 // photos of 1024 x 768 around a box on textured ground), ring24, ring24d,
-// facade30, grid48gps, planar16, big500, tiff12 (an arc of 12 photos 15
+// facade30, facade8d (8 photos of 1600 x 1200, distorted), grid48gps, planar16, big500, tiff12 (an arc of 12 photos 15
 // degrees apart: 30 degrees apart, photos on either side of the box's corners
 // share almost no features), and the box ring in small (1024 x 768, quick to
 // correlate): boxring12 (as tiff12), boxring24 (as ring24).
