@@ -20,6 +20,7 @@ VxAnalyzeAutoTargetPhoto::VxAnalyzeAutoTargetPhoto(VxPhoto* photo) {
   m_Code = analysis.GetCode();
   m_bTarget = analysis.IsTarget();
   m_RejectedCode = analysis.GetRejectedCode();
+  m_IllegibleCode = analysis.GetIllegibleCode();
   m_Analysed = true;
   if (analysis.HasMessage()) photo->SetComment(String(analysis.GetMessage().c_str()));
 }

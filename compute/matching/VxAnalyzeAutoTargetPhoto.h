@@ -22,10 +22,13 @@ class VxAnalyzeAutoTargetPhoto {
   bool IsTarget() const { return m_bTarget; }
   // A code read whose ring did not fit its design (0 when none).
   int GetRejectedCode() const { return m_RejectedCode; }
+  // A code read out of step with its ring's cells (0 when none).
+  int GetIllegibleCode() const { return m_IllegibleCode; }
 
  private:
   int m_Code = 0;
   bool m_bTarget = false;
   int m_RejectedCode = 0;
+  int m_IllegibleCode = 0;
   bool m_Analysed = false;
 };

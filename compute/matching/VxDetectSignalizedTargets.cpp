@@ -225,6 +225,9 @@ void VxDetectSignalizedTargets::RectifyAndAnalyseTargets(const ImageMap<VxBgra>&
     if (analysis.GetRejectedCode() != 0)
       VxApplicationLogger::Log(kDebugLevel, "targets %s: code %d at (%.1f, %.1f) px does not fit its ring design",
                                m_photo->GetName().chars(), analysis.GetRejectedCode(), box.cx, box.cy);
+    if (analysis.GetIllegibleCode() != 0)
+      VxApplicationLogger::Log(kDebugLevel, "targets %s: code %d at (%.1f, %.1f) px read out of step with its cells",
+                               m_photo->GetName().chars(), analysis.GetIllegibleCode(), box.cx, box.cy);
     if (code != 0) {
       m_codedTargets.Add(new VxPoint(target));
     } else if (analysis.IsTarget()) {

@@ -253,8 +253,7 @@ TEST_F(TargetOrientation, RenderedFieldWithOneAndFourDetectionThreads)
     }
     EXPECT_EQ(results[0], results[1]);
     ASSERT_EQ(results[0].size(), 8u);
-    // Now and then a ring is misread as another code; the orientation
-    // copes with a few.
+    // No ring is read as a code that the field does not carry.
     int unknown = 0;
     for (const auto& [photo, measurements] : results[0]) {
         int known = 0;
@@ -262,7 +261,7 @@ TEST_F(TargetOrientation, RenderedFieldWithOneAndFourDetectionThreads)
             ++(ids.count(static_cast<unsigned int>(m[0])) ? known : unknown);
         EXPECT_GE(known, 12) << photo;
     }
-    EXPECT_LE(unknown, 3);
+    EXPECT_EQ(unknown, 0);
     orient->DoOrient();
     // The relative orientation of photos 1 and 2 converges only from the
     // start that holds bx at 2e-10 (a base along the viewing direction);

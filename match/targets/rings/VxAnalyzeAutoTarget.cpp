@@ -21,6 +21,10 @@ constexpr double kCode12 = 300.0;
 constexpr double kDesign12Check = 308.0;
 constexpr double kHalfWidth = 455.0;
 
+// How far (in cells) a run of equal samples may be off a whole number of
+// cells for the cells read from the ring to count.
+constexpr double kRunTolerance = 0.35;
+
 // Calls fn(angle) for angles from 0 in steps of 1 / R while below 2 pi.
 template <class Fn>
 void ForEachAngle(double radiusPixels, Fn fn) {
@@ -214,7 +218,7 @@ int VxAnalyzeAutoTarget::DecodeRing16() {
   std::copy(cells.begin(), cells.end(), word.begin());
   const VxRingVerdict verdict = VxDecodeCells16(word);
   SetVerdict(verdict);
-  return verdict.code;
+  return LegibleCode(verdict.code, cells);
 }
 
 int VxAnalyzeAutoTarget::DecodeRing12() {
@@ -224,7 +228,13 @@ int VxAnalyzeAutoTarget::DecodeRing12() {
   std::copy(cells.begin(), cells.end(), word.begin());
   const VxRingVerdict verdict = VxDecodeCells12(word);
   SetVerdict(verdict);
-  return verdict.code;
+  return LegibleCode(verdict.code, cells);
+}
+
+int VxAnalyzeAutoTarget::LegibleCode(int code, const std::vector<std::uint8_t>& cells) {
+  if (code == 0 || VxCellsFollowSampleRuns(m_Samples, cells, kRunTolerance)) return code;
+  m_IllegibleCode = code;
+  return 0;
 }
 
 int VxAnalyzeAutoTarget::CheckRingDesign() {

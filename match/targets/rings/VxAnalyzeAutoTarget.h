@@ -37,6 +37,10 @@ class VxAnalyzeAutoTarget {
   // A code that was read but whose ring does not lie where its design puts
   // it (0 when none); the code is then 0.
   int GetRejectedCode() const { return m_RejectedCode; }
+  // A code of the list whose cells do not follow the runs of the ring's
+  // samples (VxCellsFollowSampleRuns): read out of step with the cells, it
+  // is not taken (0 when none; the last such reading of the two designs).
+  int GetIllegibleCode() const { return m_IllegibleCode; }
   bool HasMessage() const { return m_HasMessage; }
   const std::string& GetMessage() const { return m_Message; }
 
@@ -85,6 +89,9 @@ class VxAnalyzeAutoTarget {
   // at most 4 samples a cell, at least lightShare of them light, or at
   // least 0.9 dark.
   bool ReadCells(int cells, double lightShare, const char* prefix, std::vector<std::uint8_t>& out);
+  // The code, or 0 (noted as illegible) when the cells do not follow the
+  // runs of the cleaned samples they were read from.
+  int LegibleCode(int code, const std::vector<std::uint8_t>& cells);
   // The grey value at (x, y) truncated, false outside the image.
   bool GreyAt(double x, double y, int& value) const;
 
@@ -101,6 +108,7 @@ class VxAnalyzeAutoTarget {
   int m_Code = 0;
   bool m_bTarget = false;
   int m_RejectedCode = 0;
+  int m_IllegibleCode = 0;
   bool m_HasMessage = false;
   std::string m_Message;
 };

@@ -3,6 +3,7 @@
 #include "core/base/VxFormatText.h"
 
 #include <algorithm>
+#include <cmath>
 
 void VxCleanIsolatedSamples(std::vector<std::uint8_t>& samples) {
   const std::size_t n = samples.size();
@@ -33,6 +34,39 @@ std::vector<std::uint8_t> VxReadRingCells(const std::vector<std::uint8_t>& sampl
     result[static_cast<std::size_t>(i)] = dark >= 2;
   }
   return result;
+}
+
+bool VxCellsFollowSampleRuns(const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& cells,
+                             double tolerance) {
+  const std::size_t n = samples.size(), count = cells.size();
+  if (n == 0 || count == 0) return false;
+  // Start at the beginning of a run; a ring of one value has no runs to
+  // check against.
+  std::size_t start = 0;
+  while (start < n && samples[start] == samples[n - 1]) ++start;
+  if (start == n) return std::all_of(cells.begin(), cells.end(), [&](std::uint8_t c) { return c == samples[0]; });
+  const double length = static_cast<double>(n) / static_cast<double>(count);
+  std::vector<std::uint8_t> word;
+  word.reserve(count);
+  for (std::size_t i = 0; i < n;) {
+    const std::uint8_t value = samples[(start + i) % n];
+    std::size_t run = 0;
+    while (i < n && samples[(start + i) % n] == value) {
+      ++run;
+      ++i;
+    }
+    const double share = static_cast<double>(run) / length;
+    const double whole = std::round(share);
+    if (whole < 1.0 || std::fabs(share - whole) > tolerance) return false;
+    word.insert(word.end(), static_cast<std::size_t>(whole), value);
+    if (word.size() > count) return false;
+  }
+  if (word.size() != count) return false;
+  for (std::size_t turn = 0; turn < count; ++turn) {
+    if (std::equal(word.begin(), word.end(), cells.begin())) return true;
+    std::rotate(word.begin(), word.begin() + 1, word.end());
+  }
+  return false;
 }
 
 VxRingVerdict VxDecodeCells16(const VxRingWord16& cells) {

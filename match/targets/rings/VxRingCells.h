@@ -29,6 +29,15 @@ void VxCleanIsolatedSamples(std::vector<std::uint8_t>& samples);
 // trunc(p + 1) around its centre p are dark.
 std::vector<std::uint8_t> VxReadRingCells(const std::vector<std::uint8_t>& samples, int cells);
 
+// Whether the cells read agree with the runs of the samples: every run of
+// equal samples around the ring spans a whole number of cells (at least
+// one) within `tolerance` of a cell, and the runs laid end to end give the
+// cells, turned. A ring sampled with few samples a cell can be read out of
+// step with its cells (the start falls a sample off, a short run is missed)
+// and still give a word of the list.
+bool VxCellsFollowSampleRuns(const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& cells,
+                             double tolerance);
+
 // The 16 cells read twice around are searched for the trigger (light,
 // dark, dark, light); the 16 cells from the first trigger are looked up in
 // the code list. Code 0 is no code.

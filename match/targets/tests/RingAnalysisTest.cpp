@@ -326,6 +326,35 @@ TEST(VxRingCells, CellsStartPastTheFirstDarkEdge) {
   EXPECT_EQ(Word(VxReadRingCells(wrap, 8)), "10000010");
 }
 
+TEST(VxRingCells, CellsMustFollowTheRunsOfTheSamples) {
+  struct Case {
+    const char* what;
+    const char* samples;
+    const char* cells;
+    bool follows;
+  };
+  // Samples as a 10-px target of the benchmark board gives them (68
+  // samples for 16 cells, 4.25 a cell): the reader starts one sample past
+  // the first dark one, so that the 3-sample run before it falls between
+  // two cell centres, and the word it reads (code 1) is out of step with
+  // the runs, which give 1000100011010100.
+  const char* misread = "00001110000000000000111100000000000001111111100001111100000111100000";
+  const Case cases[] = {
+      {"out of step", misread, "0000000010110100", false},
+      {"one cell off the runs' word", misread, "1000100011010110", false},
+      {"the runs' word", misread, "1000100011010100", true},
+      {"the runs' word turned", misread, "0100100010001101", true},
+      {"clean, 4 a cell", "00001111111100000000111100001111", "01100101", true},
+      {"another word", "00001111111100000000111100001111", "01100110", false},
+      {"a run 1.5 cells long", "000000111111000011110000", "001101", false},
+      {"all light", "00000000", "0000", true},
+      {"all light, a dark cell", "00000000", "0100", false},
+      {"no samples", "", "0000", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(VxCellsFollowSampleRuns(vxtest::Cells(c.samples), vxtest::Cells(c.cells), 0.35), c.follows) << c.what;
+}
+
 namespace {
 
 // A target carrying both designs: 16 cells from 200 to 272 units and 12
