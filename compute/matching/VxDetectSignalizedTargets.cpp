@@ -213,6 +213,7 @@ void VxDetectSignalizedTargets::RectifyAndAnalyseTargets(const ImageMap<VxBgra>&
   rectifier.Antialaising() = 1;
   rectifier.SetVxspClippingModeNormal(true);
   std::size_t index = 0;
+  std::map<const VxPoint*, VxBox2D> boxes;
   for (VxVxspTrafo* plane = m_photo->GetVxspList()->First(); plane && index < planeEllipses.size();
        plane = plane->Next(), ++index) {
     const VxBox2D& box = m_ellipses[static_cast<std::size_t>(planeEllipses[index])];
@@ -229,9 +230,9 @@ void VxDetectSignalizedTargets::RectifyAndAnalyseTargets(const ImageMap<VxBgra>&
       VxApplicationLogger::Log(kDebugLevel, "targets %s: code %d at (%.1f, %.1f) px read out of step with its cells",
                                m_photo->GetName().chars(), analysis.GetIllegibleCode(), box.cx, box.cy);
     if (code != 0) {
-      m_codedTargets.Add(new VxPoint(target));
+      boxes[m_codedTargets.Add(new VxPoint(target))] = box;
     } else if (analysis.IsTarget()) {
-      m_uncodedTargets.Add(new VxPoint(target));
+      boxes[m_uncodedTargets.Add(new VxPoint(target))] = box;
     } else {
       // An outline without a dark dot in a light ring: a part of a code
       // ring or of the background, no target.
@@ -240,7 +241,46 @@ void VxDetectSignalizedTargets::RectifyAndAnalyseTargets(const ImageMap<VxBgra>&
     }
   }
   DropRepeatedCodes();
+  DropTargetsInSurrounds(boxes);
   m_codedTargets.Sort();
+}
+
+bool VxDetectSignalizedTargets::LiesInSurround(const VxBox2D& part, const VxBox2D& target) {
+  constexpr double kSurround = 4.0;  // dot radii
+  // The parts of a ring are narrower than its dot (runs of dark cells are
+  // longer).
+  if (!(std::min(part.width, part.height) < std::min(target.width, target.height))) return false;
+  VxBox2D zone = target;
+  zone.width = static_cast<float>(kSurround * target.width);
+  zone.height = static_cast<float>(kSurround * target.height);
+  const VxEllipseBox e(zone, false);
+  const double x = part.cx, y = part.cy;
+  return std::hypot(x - e.Focus(0).x, y - e.Focus(0).y) + std::hypot(x - e.Focus(1).x, y - e.Focus(1).y) <=
+         e.MajorAxis();
+}
+
+void VxDetectSignalizedTargets::DropTargetsInSurrounds(const std::map<const VxPoint*, VxBox2D>& boxes) {
+  std::vector<VxBox2D> targets;
+  for (const VxPoint* p = m_codedTargets.First(); p; p = p->Next())
+    if (const auto it = boxes.find(p); it != boxes.end()) targets.push_back(it->second);
+  VxPointList kept;
+  while (VxPoint* p = m_uncodedTargets.SubtractFirst()) {
+    const auto it = boxes.find(p);
+    const auto owner =
+        it == boxes.end() ? targets.end() : std::find_if(targets.begin(), targets.end(), [&](const VxBox2D& target) {
+          return LiesInSurround(it->second, target);
+        });
+    if (owner == targets.end()) {
+      kept.Add(p);
+      continue;
+    }
+    VxApplicationLogger::Log(kDebugLevel,
+                             "targets %s: ellipse at (%.1f, %.1f) px lies in the surround of the target at (%.1f, "
+                             "%.1f) px, dropped",
+                             m_photo->GetName().chars(), it->second.cx, it->second.cy, owner->cx, owner->cy);
+    delete p;
+  }
+  kept.MoveTo(&m_uncodedTargets);
 }
 
 void VxDetectSignalizedTargets::DropRepeatedCodes() {

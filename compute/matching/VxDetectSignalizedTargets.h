@@ -23,6 +23,7 @@
 #include "core/model/VxPointList.h"
 #include "match/targets/ellipse/VxHoughEllipseDetector.h"
 
+#include <map>
 #include <vector>
 
 class VxCalcVxspTrafo;
@@ -93,6 +94,17 @@ class VxDetectSignalizedTargets : public VxHoughEllipseDetector {
   // A code read more than once in the photo is a misreading of one of them:
   // all of them are moved to the uncoded targets.
   void DropRepeatedCodes();
+  // Whether an ellipse is a part of another target's surroundings: its
+  // centre lies within the designs' light surround of the other (4 dot
+  // radii, the other's ellipse scaled by 4) and it is narrower than the
+  // other's dot. Runs of dark cells of a code ring pass for dots in light
+  // rings of their own, and no printed target lies in another's surround.
+  static bool LiesInSurround(const VxBox2D& part, const VxBox2D& target);
+  // Drops the uncoded targets that lie in the surround of a coded target
+  // (boxes: the ellipse of every target in the lists). Uncoded targets are
+  // no surrounds: a wide outline that passes for a target (rings of
+  // several targets, a target and its code ring) would take real dots.
+  void DropTargetsInSurrounds(const std::map<const VxPoint*, VxBox2D>& boxes);
   // The target point of an ellipse box with the code as id.
   VxPoint MakeTarget(const VxBox2D& box, int imageHeight, unsigned int code) const;
 

@@ -5,10 +5,12 @@
 // of one 2-MP photo on one thread (wall and CPU time) and on several, with
 // their results compared.
 //
-//   VexaTargetBench [--threads N] [--quick] [--dump FILE]
+//   VexaTargetBench [--threads N] [--quick] [--dump FILE] [--details]
 //
 // --dump writes every target of every board (id, position, box) to FILE,
-// so that two builds can be compared target by target.
+// so that two builds can be compared target by target; --details lists
+// each wrong code and each detection where no target is, with the nearest
+// target, before its board's row.
 //
 // A board of 1600 x 1200 pixel photos (5 µm pixels, c 20 mm, 10 m away,
 // turned 15 degrees): plain dots, 16-cell and 12-cell coded targets in turn
@@ -143,7 +145,7 @@ bool Same(const std::vector<VxPoint>& a, const std::vector<VxPoint>& b)
     return true;
 }
 
-Tally Evaluate(VxPhoto& photo, const TargetBoard& board, const Detection& d)
+Tally Evaluate(VxPhoto& photo, const TargetBoard& board, const Detection& d, bool details)
 {
     Tally t;
     struct Truth {
@@ -179,8 +181,27 @@ Tally Evaluate(VxPhoto& photo, const TargetBoard& board, const Detection& d)
         const double dx = (p.X - x.u) / kCamera.pixel, dy = (p.Y - x.v) / kCamera.pixel;
         return dx * dx + dy * dy;
     };
+    // A wrong code or a detection where no target is, with the target
+    // nearest to it (before the board's row).
+    auto detail = [&](const char* what, const VxPoint& p) {
+        if (!details)
+            return;
+        const Truth* best = nullptr;
+        double bestD = 1e30;
+        for (const Truth& x : truth)
+            if (std::hypot(p.X - x.u, p.Y - x.v) < bestD) {
+                bestD = std::hypot(p.X - x.u, p.Y - x.v);
+                best = &x;
+            }
+        const double radius = board.dot / kPixelOnBoard * kCamera.pixel;
+        std::printf("   %s %u at (%.1f, %.1f) px: nearest target %d cells, code %d, %.2f dot radii away; %.1f x %.1f px\n",
+                    what, p.GetId(), p.X / kCamera.pixel, p.Y / kCamera.pixel, best ? best->target->cells : -1,
+                    best ? best->target->code : -1, bestD / radius, p.Dx, p.Dy);
+    };
     for (const VxPoint& p : d.coded) {
         const Truth* x = nearest(p);
+        if (!x || !(x->target->cells && static_cast<int>(p.GetId()) == x->target->code))
+            detail(x ? "wrong code" : "code where no target is", p);
         if (!x) {
             ++t.spuriousCoded;
         } else if (x->target->cells && static_cast<int>(p.GetId()) == x->target->code) {
@@ -192,6 +213,8 @@ Tally Evaluate(VxPhoto& photo, const TargetBoard& board, const Detection& d)
     }
     for (const VxPoint& p : d.uncoded) {
         const Truth* x = nearest(p);
+        if (!x)
+            detail("uncoded where no target is", p);
         if (!x) {
             ++t.spuriousUncoded;
         } else if (x->target->cells == 0) {
@@ -209,13 +232,15 @@ Tally Evaluate(VxPhoto& photo, const TargetBoard& board, const Detection& d)
 int main(int argc, char** argv)
 {
     int threads = 8;
-    bool quick = false;
+    bool quick = false, details = false;
     std::FILE* dump = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
             threads = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--quick"))
             quick = true;
+        else if (!std::strcmp(argv[i], "--details"))
+            details = true;
         else if (!std::strcmp(argv[i], "--dump") && i + 1 < argc && !dump) {
             dump = std::fopen(argv[++i], "w");
             if (!dump) {
@@ -223,7 +248,7 @@ int main(int argc, char** argv)
                 return 1;
             }
         } else {
-            std::fprintf(stderr, "usage: VexaTargetBench [--threads N] [--quick] [--dump FILE]\n");
+            std::fprintf(stderr, "usage: VexaTargetBench [--threads N] [--quick] [--dump FILE] [--details]\n");
             return 2;
         }
     }
@@ -245,7 +270,7 @@ int main(int argc, char** argv)
             services.SetImage(photo.get(), image);
             double seconds = 0, cpu = 0;
             const Detection d = Detect(*photo, 1, seconds, &cpu);
-            const Tally t = Evaluate(*photo, board, d);
+            const Tally t = Evaluate(*photo, board, d, details);
             if (dump)
                 for (const std::vector<VxPoint>* list : {&d.coded, &d.uncoded})
                     for (const VxPoint& p : *list)

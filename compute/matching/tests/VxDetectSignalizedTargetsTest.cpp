@@ -91,9 +91,9 @@ TEST_F(TargetDetection, CodedAndPlainTargetsOfATiltedBoard) {
     std::vector<unsigned int> codes;
     for (VxPoint* p = targets.m_codedTargets.First(); p; p = p->Next()) codes.push_back(p->GetId());
     EXPECT_EQ(codes, (std::vector<unsigned int>{2, 17, 23, 48, 333, 800}));
-    // Uncoded: the plain dots once each; the others lie in code rings (blobs
-    // of dark cells are closed, nearly elliptic outlines; their rectification
-    // reads no code).
+    // Uncoded: the plain dots once each and nothing else. Blobs of dark
+    // cells are closed, nearly elliptic outlines that pass for dots in light
+    // rings; they lie in the surround of their coded target and are dropped.
     std::vector<std::pair<double, double>> truth;
     for (const BoardTarget& t : board.targets) {
       double u0 = 0, v0 = 0;
@@ -108,11 +108,10 @@ TEST_F(TargetDetection, CodedAndPlainTargetsOfATiltedBoard) {
             std::hypot(p->X - truth[nearest].first, p->Y - truth[nearest].second))
           nearest = i;
       const double distance = std::hypot(p->X - truth[nearest].first, p->Y - truth[nearest].second);
+      EXPECT_EQ(board.targets[nearest].cells, 0) << "an uncoded target " << distance << " mm from a coded one";
       if (board.targets[nearest].cells == 0) {
         EXPECT_LT(distance, 0.2 * kCamera.pixel);
         ++uncodedAt[nearest];
-      } else {
-        EXPECT_LT(distance, 0.04 * 24.0 / 10.0 * 3.75);  // inside the code ring (mm)
       }
     }
     for (std::size_t i = 0; i < board.targets.size(); ++i)
@@ -183,6 +182,33 @@ std::string Row(const char* id, const char* x, const char* y, const char* dx, co
   char line[256];
   std::snprintf(line, sizeof line, "     %10s %-21s %21s %21s %21s %24s %24s %24s %21s", id, "\"\"", x, y, "0", dx, dy, dz, "0");
   return line;
+}
+
+TEST(TargetSurround, PartsOfACodeRingAndTargetsBesideIt) {
+  // A coded dot of 20 x 18 px (the width axis turned by 30 degrees), its
+  // surround an ellipse of 80 x 72 px.
+  const VxBox2D coded{500.0f, 400.0f, 18.0f, 20.0f, 30.0f};
+  const double a = 30.0 * 3.141592653589793 / 180.0;
+  // Along the width axis (cos a, -sin a) and the height axis (sin a, cos a).
+  auto along = [&](double w, double h, float width, float height) {
+    return VxBox2D{static_cast<float>(500.0 + w * std::cos(a) + h * std::sin(a)),
+                   static_cast<float>(400.0 - w * std::sin(a) + h * std::cos(a)), width, height, 0.0f};
+  };
+  const struct {
+    const char* what;
+    VxBox2D part;
+    bool inside;
+  } cases[] = {
+      {"a dark cell at 2.5 radii", along(22.5, 0.0, 9.0, 10.0), true},
+      {"a run of cells, longer than the dot", along(0.0, -25.0, 11.5, 25.0), true},
+      {"just inside the surround along the width", along(35.5, 0.0, 9.0, 10.0), true},
+      {"just outside it along the width", along(36.5, 0.0, 9.0, 10.0), false},
+      {"inside along the height", along(0.0, 39.5, 9.0, 10.0), true},
+      {"outside along the height", along(0.0, 40.5, 9.0, 10.0), false},
+      {"a dot as wide as the coded one", along(22.5, 0.0, 18.0, 18.0), false},
+      {"a plain dot beside the target", along(60.0, 0.0, 18.0, 20.0), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VxDetectSignalizedTargets::LiesInSurround(c.part, coded), c.inside) << c.what;
 }
 
 TEST_F(TargetDetection, TargetFileText) {
