@@ -183,7 +183,6 @@ def _(i):
     i.ellipse(7, 12, 5, 2, BLUE, 180, 360)
     i.line(2, 3, 2, 12, BLUE)
     i.line(12, 3, 12, 12, BLUE)
-    i.line(14, 1, 14, 13, GREY)
 
 
 @icon("any-cylinder")
@@ -196,10 +195,11 @@ def _(i):
 
 @icon("project-drawing")
 def _(i):
-    i.poly([(1, 12), (9, 12), (14, 8), (6, 8)], GREY, True)
+    i.fill(3, 9, 11, 11)
+    i.poly([(1, 12), (9, 12), (14, 8), (6, 8)], INK, True)
     i.poly([(4, 2), (9, 1), (11, 4)], BLUE)
-    for x in (4, 9, 11):
-        i.line(x, 4, x, 10, GREY)
+    for x, y in ((4, 2), (9, 1), (11, 4)):
+        i.line(x, y + 2, x, 9, RED)
 
 
 @icon("line-to-polyline")
