@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <QFile>
+
 #include <memory>
 #include <string>
 
@@ -21,6 +23,10 @@
 #include "cadhost/modules/ModuleManager.h"
 #include "cadhost/testsupport/TestHost.h"
 #include "cadhost/ui/CCadHostFrame.h"
+#include "mfcutil/resources/VxLanguagePack.h"
+#include "mfcutil/resources/VxResourceModule.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
+#include "platform/registry/CRegistry.h"
 
 using cadhost::CCadHostFrame;
 
@@ -211,4 +217,29 @@ TEST_F(ToolbarTest, TheBarGoesWithTheModule) {
   // Loaded again, the bar is back.
   ASSERT_EQ(acedArxLoad("VexaTool2018.arx"), RTNORM);
   EXPECT_NE(Bar(), nullptr);
+}
+
+TEST_F(ToolbarTest, ThePackOfTheChosenLanguageTranslatesTipsAndLocalNames) {
+  const QString pack = VxTestTranslationsFolder() + QStringLiteral("/VexaTool_ENU.qm");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TOOLS_TEST_PACK_DIR "/VexaTool_ENU.qm"), pack));
+  CRegistry registry;
+  registry.SaveKey(kVxToolsLanguageKey, "VexaLanguage", std::string("ENU"));
+  const bool loaded = Load();
+  // The pack stays with the module for the process's life: this test
+  // takes it away again, so the others see German.
+  auto german = [&] {
+    registry.SaveKey(kVxToolsLanguageKey, "VexaLanguage", std::string());
+    vexatools::VexaToolResources().SetPack(nullptr, {}, {}, {});
+    vexatools::VexaToolResources().Loader().loadedPack.clear();
+    QFile::remove(pack);
+  };
+  if (!loaded) german();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(Button(37006)->toolTip(), QStringLiteral("Drop a perpendicular"));
+  EXPECT_EQ(Button(37005)->toolTip(), QStringLiteral("1 Segment Linie"));  // not in the pack
+  EXPECT_TRUE(t.editor().hasCommand("VxPerpendicular"));
+  EXPECT_FALSE(t.editor().hasCommand("VxLot"));
+  EXPECT_TRUE(t.editor().hasCommand("_VxPlumb"));
+  EXPECT_EQ(acedArxUnload("VexaTool"), RTNORM);
+  german();
 }
