@@ -1,5 +1,7 @@
 #include "cad/tools/VxToolState.h"
 
+#include <utility>
+
 #include "cad/common/AutoCadLogger.h"
 #include "cad/surface/VxProgressiveMesh.h"
 #include "core/base/VxMsgTarget.h"
@@ -7,10 +9,10 @@
 namespace vexatools {
 
 namespace {
-std::unique_ptr<VxToolState>& Current() {
-  static std::unique_ptr<VxToolState> state;
-  return state;
-}
+// The state of a load the host never unloaded (the program ended) is left
+// as it is when the process ends: its logger and tool bar would otherwise
+// be taken down after the logging and the window system have gone.
+VxToolState* g_State = nullptr;
 }  // namespace
 
 VxAutoCadTool::~VxAutoCadTool() { SetToolbar(nullptr); }
@@ -36,10 +38,13 @@ VxToolState::~VxToolState() {
   ProgressiveMesh::Clear();
 }
 
-VxToolState* ToolState() { return Current().get(); }
+VxToolState* ToolState() { return g_State; }
 
-void StartToolState() { Current() = std::make_unique<VxToolState>(); }
+void StartToolState() {
+  EndToolState();
+  g_State = new VxToolState;
+}
 
-void EndToolState() { Current().reset(); }
+void EndToolState() { delete std::exchange(g_State, nullptr); }
 
 }  // namespace vexatools
