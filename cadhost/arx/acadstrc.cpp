@@ -36,6 +36,7 @@ constexpr Acad::ErrorStatusEntry kStatuses[] = {
     CADHOST_STATUS(eCannotScaleNonUniformly),
     CADHOST_STATUS(eInvalidXData),
     CADHOST_STATUS(eDuplicateKey),
+    CADHOST_STATUS(eGeneralModelingFailure),
 };
 #undef CADHOST_STATUS
 

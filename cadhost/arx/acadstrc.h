@@ -39,6 +39,7 @@ enum ErrorStatus {
     eCannotScaleNonUniformly,  // a transformation the entity kind cannot follow
     eInvalidXData,             // an extended-data chain in the wrong form
     eDuplicateKey,             // a command group already holds a command of that name
+    eGeneralModelingFailure,   // the solid modeller could not carry out an operation
 };
 
 // The enumerator's name ("eOk", "eWasErased"), or null for a code that is

@@ -32,3 +32,4 @@
 #include "cadhost/arx/rxmfcapi.h"
 #include "cadhost/arx/rxobject.h"
 #include "cadhost/arx/rxregsvc.h"
+#include "cadhost/solid/dbsol3d.h"

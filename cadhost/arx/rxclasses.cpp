@@ -12,6 +12,7 @@
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"
+#include "cadhost/solid/dbsol3d.h"
 
 namespace {
 constinit const AcRxClass kRxObject{"AcRxObject", "", nullptr};
@@ -35,6 +36,7 @@ constinit const AcRxClass kDb2dPolyline{"AcDb2dPolyline", "POLYLINE", &kDbCurve}
 constinit const AcRxClass kDb3dPolyline{"AcDb3dPolyline", "POLYLINE", &kDbCurve};
 constinit const AcRxClass kDbPolygonMesh{"AcDbPolygonMesh", "POLYLINE", &kDbEntity};
 constinit const AcRxClass kDbPolyFaceMesh{"AcDbPolyFaceMesh", "POLYLINE", &kDbEntity};
+constinit const AcRxClass kDb3dSolid{"AcDb3dSolid", "3DSOLID", &kDbEntity};
 constinit const AcRxClass kDbPolyline{"AcDbPolyline", "LWPOLYLINE", &kDbCurve};
 constinit const AcRxClass kDbText{"AcDbText", "TEXT", &kDbEntity};
 constinit const AcRxClass kDbMText{"AcDbMText", "MTEXT", &kDbEntity};
@@ -88,6 +90,7 @@ AcRxClass* AcDb2dPolyline::desc() noexcept { return rx(kDb2dPolyline); }
 AcRxClass* AcDb3dPolyline::desc() noexcept { return rx(kDb3dPolyline); }
 AcRxClass* AcDbPolygonMesh::desc() noexcept { return rx(kDbPolygonMesh); }
 AcRxClass* AcDbPolyFaceMesh::desc() noexcept { return rx(kDbPolyFaceMesh); }
+AcRxClass* AcDb3dSolid::desc() noexcept { return rx(kDb3dSolid); }
 AcRxClass* AcDbPolyline::desc() noexcept { return rx(kDbPolyline); }
 AcRxClass* AcDbText::desc() noexcept { return rx(kDbText); }
 AcRxClass* AcDbMText::desc() noexcept { return rx(kDbMText); }
