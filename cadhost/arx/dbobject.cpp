@@ -100,6 +100,31 @@ std::uint64_t ObjectAccess::add(AcDbDatabase& db, AcDbObject& o, std::uint64_t o
     return o.mId;
 }
 
+void ObjectAccess::replace(AcDbObject& old, AcDbObject& fresh)
+{
+    DatabaseImpl& d = impl(*old.mDatabase);
+    fresh.mDatabase = old.mDatabase;
+    fresh.mId = old.mId;
+    fresh.mHandle = old.mHandle;
+    fresh.mOwner = old.mOwner;
+    fresh.mExtDict = old.mExtDict;
+    acutRelRb(fresh.mXData);
+    fresh.mXData = old.mXData;
+    old.mXData = nullptr;
+    fresh.mReaders = 0;
+    fresh.mFlags = static_cast<std::uint8_t>(old.mFlags & kErased);
+    d.objects[objectSerialOf(old.mId) - 1] = &fresh;
+    old.mDatabase = nullptr;
+    delete &old;
+}
+
+void ObjectAccess::discard(AcDbObject& o)
+{
+    impl(*o.mDatabase).objects[objectSerialOf(o.mId) - 1] = nullptr;
+    o.mDatabase = nullptr;
+    delete &o;
+}
+
 Acad::ErrorStatus ObjectAccess::open(AcDbObject& o, AcDb::OpenMode mode, bool openErased)
 {
     if ((o.mFlags & kErased) && !openErased)

@@ -23,6 +23,9 @@
 //   modelspace
 //   entity 30 LINE layer="0" colour=BYLAYER [ltype="..."] [invisible]
 //          [xdict=31] start=0,0,0 end=1,0,0 [xdata= 1001 "VEXA" 1000 "a"]
+// A 3D solid's line gives its volume and bounding box with 9 significant
+// digits (volume=48 min=-1,-2,-3 max=1,2,3, or the word empty); a dump
+// with solids does not read back, as the bodies are not in it.
 // Erased objects are left out. The reader also takes shorter fixtures:
 // every line but the first may be missing, and lines starting with '#' are
 // comments.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "cadhost/arx/dbents.h"
 #include "cadhost/arx/dbpl.h"
@@ -15,6 +16,7 @@
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
 #include "cadhost/db/SubentityList.h"
+#include "cadhost/solid/SolidForms.h"
 
 namespace cadhost {
 
@@ -1023,6 +1025,38 @@ AcDbEntity* readMline(DumpFields& fields, const AcDbDatabase&)
     return m;
 }
 
+// A solid: its volume and bounding box with 9 significant digits (the
+// modeller's results may differ in the last bits between builds), or the
+// word empty. The body itself is not part of the dump, so the line does
+// not read back.
+std::string nineDigits(double value)
+{
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", value + 0.0);
+  return std::strcmp(buf, "-0") == 0 ? "0" : buf;
+}
+
+void writeSolid(const AcDbEntity& entity, DumpLine& line)
+{
+  double volume = 0;
+  AcDbExtents box;
+  if (!cadhost::solidVolume(*AcDb3dSolid::cast(&entity), volume, box)) {
+    line.word("empty");
+    return;
+  }
+  auto point = [](const AcGePoint3d& p) { return nineDigits(p.x) + ',' + nineDigits(p.y) + ',' + nineDigits(p.z); };
+  line.raw("volume", nineDigits(volume));
+  line.raw("min", point(box.minPoint()));
+  line.raw("max", point(box.maxPoint()));
+}
+
+AcDbEntity* readSolid(DumpFields& fields, const AcDbDatabase&)
+{
+  fields.fail("a solid's body is not part of the dump");
+  return nullptr;
+}
+
+const AcRxClass* solidClass() { return AcDb3dSolid::desc(); }
 const AcRxClass* mlineClass() { return AcDbMline::desc(); }
 const AcRxClass* splineClass() { return AcDbSpline::desc(); }
 const AcRxClass* imageClass() { return AcDbRasterImage::desc(); }
@@ -1047,6 +1081,7 @@ constexpr EntityCodec kCodecs[] = {
     {textClass, writeText, readText},             {mtextClass, writeMText, readMText},
     {insertClass, writeInsert, readInsert},       {imageClass, writeImage, readImage},
     {splineClass, writeSpline, readSpline},       {mlineClass, writeMline, readMline},
+    {solidClass, writeSolid, readSolid},
 };
 }  // namespace
 

@@ -118,6 +118,14 @@ public:
     // The handle a non-resident object gets when it joins a drawing (readers
     // of stored drawings).
     static void presetHandle(AcDbObject& o, std::uint64_t handle) noexcept { o.mHandle = handle; }
+    // Puts the non-resident fresh object in the place of the resident, closed
+    // old one (readers of stored drawings): it takes the old one's id,
+    // handle, owner, extension dictionary and extended data, and the old one
+    // is deleted.
+    static void replace(AcDbObject& old, AcDbObject& fresh);
+    // Deletes a resident, closed object and frees its id (readers of stored
+    // drawings).
+    static void discard(AcDbObject& o);
     // Sets or clears the erased flag without the open and owner checks.
     static void markErased(AcDbObject& o, bool erased) noexcept { setFlag(o, kErased, erased); }
 

@@ -16,10 +16,14 @@
 #include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "cadhost/arx/dbxrecrd.h"
+#include "cadhost/arx/dbpolyline.h"
 #include "cadhost/db/KeptFileParts.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/db/ResbufChain.h"
+#include "cadhost/db/SubentityList.h"
 #include "cadhost/dxf/DxfEntityReader.h"
+#include "cadhost/dxf/SolidRecord.h"
+#include "cadhost/solid/SolidForms.h"
 #include "core/base/VxPathHelpers.h"
 
 namespace cadhost::dxf {
@@ -858,6 +862,8 @@ private:
                 ObjectAccess::setOwner(*d, objectId);
             }
         }
+        for (const auto& [objectId, dictHandle] : mExtDicts)
+            restoreSolid(objectId);
         auto* linetypes = AcDbSymbolTable::cast(ObjectAccess::find(mImpl.linetypeTable));
         for (const auto& [layerId, name] : mLayerLinetypes) {
             AcDbObjectId ltype;
@@ -891,6 +897,62 @@ private:
             mImpl.handseed = std::max(mImpl.handseed, entry.first + 1);
         mImpl.handseed = std::max(mImpl.handseed, mHandseed);
         return true;
+    }
+
+    // A polyface mesh that holds the record of a solid (SolidRecord.h)
+    // whose checksum matches its vertices becomes that solid again, with
+    // the mesh's id, handle, properties and data; the record leaves its
+    // dictionary, and a dictionary left empty goes too.
+    void restoreSolid(std::uint64_t meshId)
+    {
+        auto* mesh = AcDbPolyFaceMesh::cast(ObjectAccess::find(meshId));
+        auto* dict = mesh ? AcDbDictionary::cast(ObjectAccess::find(ObjectAccess::extDict(*mesh))) : nullptr;
+        AcDbObjectId recordId;
+        if (!dict || dict->getAt(kSolidRecordKey, recordId) != Acad::eOk)
+            return;
+        auto* record = AcDbXrecord::cast(ObjectAccess::find(static_cast<std::uint64_t>(recordId.asOldId())));
+        if (!record)
+            return;
+        resbuf* chain = nullptr;
+        record->rbChain(chain);
+        int form = 0;
+        std::string checksum;
+        std::vector<std::string> pieces;
+        for (const resbuf* rb = chain; rb; rb = rb->rbnext) {
+            if (rb->restype == 70)
+                form = rb->resval.rint;
+            else if (rb->restype == 300 && rb->resval.rstring)
+                checksum = rb->resval.rstring;
+            else if (rb->restype == 1 && rb->resval.rstring)
+                pieces.emplace_back(rb->resval.rstring);
+        }
+        acutRelRb(chain);
+        const AcGePoint3dArray positions = mesh->vertexPositions();
+        const std::vector<AcGePoint3d> vertices(positions.begin(), positions.end());
+        std::string text;
+        if (form != kSolidRecordForm || checksum != checksumText(solidMeshChecksum(vertices)) ||
+            !solidRecordText(pieces, text))
+            return;
+        auto* solid = new AcDb3dSolid();
+        if (!setSolidBodyText(*solid, text)) {
+            delete solid;
+            return;
+        }
+        ObjectAccess::layer(*solid) = ObjectAccess::layer(*mesh);
+        ObjectAccess::linetype(*solid) = ObjectAccess::linetype(*mesh);
+        solid->setColor(mesh->color());
+        solid->setVisibility(mesh->visibility());
+        for (AcDbEntity* vertex : ObjectAccess::subentities(*mesh).live())
+            ObjectAccess::discard(*vertex);
+        ObjectAccess::replace(*mesh, *solid);
+        ObjectAccess::markErased(*record, true);
+        AcDbDictionaryIterator* it = dict->newIterator();
+        const bool empty = it->done();
+        delete it;
+        if (empty) {
+            ObjectAccess::markErased(*dict, true);
+            ObjectAccess::setExtDict(*solid, 0);
+        }
     }
 
     void remapReferences(KeptGroups& groups) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -22,12 +23,23 @@
 #include "cadhost/db/ResbufChain.h"
 #include "cadhost/db/SubentityList.h"
 #include "cadhost/dxf/DxfGroupWriter.h"
+#include "cadhost/dxf/SolidRecord.h"
+#include "cadhost/solid/SolidForms.h"
 
 namespace cadhost::dxf {
 
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+// The record of a solid being written.
+struct SolidRecord {
+    std::uint64_t owner = 0;    // the solid's handle
+    std::uint64_t dict = 0;     // the dictionary written for it; 0: it has one of its own
+    std::uint64_t xrecord = 0;  // the record's handle
+    std::uint64_t checksum = 0;
+    std::vector<std::string> pieces;
+};
 
 class DxfWriter
 {
@@ -516,6 +528,9 @@ private:
         } else if (dynamic_cast<const AcDbSubentityOwner*>(&e)) {
             polyline(out, e);
             return;  // extended data before the vertices
+        } else if (const auto* solid = AcDb3dSolid::cast(&e)) {
+            writeSolid(out, *solid);
+            return;
         } else if (const auto* s = AcDbSpline::cast(&e))
             spline(out, *s);
         else if (const auto* ml = AcDbMline::cast(&e))
@@ -874,6 +889,109 @@ private:
         out.point(210, p.normal().asPoint());
     }
 
+    // A solid as the polyface mesh of its surface; its body goes into the
+    // record of the mesh's extension dictionary (SolidRecord.h). An empty
+    // solid has nothing to show and is left out.
+    void writeSolid(GroupOut& out, const AcDb3dSolid& solid)
+    {
+        const SolidMesh& mesh = cadhost::solidMesh(solid);
+        if (mesh.triangles.empty()) {
+            ++mUnwritten;
+            return;
+        }
+        SolidRecord record;
+        record.owner = solid.handle().value();
+        record.pieces = solidRecordPieces(solidBodyText(solid));
+        record.checksum = solidMeshChecksum(mesh.vertices);
+        record.xrecord = mNextHandle++;
+        if (const AcDbObject* dict = live(ObjectAccess::extDict(solid)))
+            mSolidOwnDicts[ObjectAccess::id(*dict)] = mSolids.size();
+        else
+            record.dict = mNextHandle++;
+        mSolids.push_back(std::move(record));
+        entityHead(out, "POLYLINE", solid);
+        if (mSolids.back().dict) {
+            // The dictionary written for the record (entityHead wrote no other).
+            out.text(102, "{ACAD_XDICTIONARY");
+            out.handle(360, mSolids.back().dict);
+            out.text(102, "}");
+        }
+        out.text(100, "AcDbPolyFaceMesh");
+        out.integer(66, 1);
+        out.point(10, AcGePoint3d(0, 0, 0));
+        out.integer(70, 64);
+        out.integer(71, static_cast<long long>(mesh.vertices.size()));
+        out.integer(72, static_cast<long long>(mesh.triangles.size()));
+        xdata(out, solid);
+        const std::string& layer = ObjectAccess::recordName(idOf(solid.layerId()));
+        auto vertexHead = [&](const char* subclass) {
+            out.text(0, "VERTEX");
+            out.handle(5, mNextHandle++);
+            out.handle(330, solid.handle().value());
+            out.text(100, "AcDbEntity");
+            out.text(8, layer);
+            out.text(100, "AcDbVertex");
+            out.text(100, subclass);
+        };
+        for (const AcGePoint3d& p : mesh.vertices) {
+            vertexHead("AcDbPolyFaceMeshVertex");
+            out.point(10, p);
+            out.integer(70, 192);
+        }
+        for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+            vertexHead("AcDbFaceRecord");
+            out.point(10, AcGePoint3d(0, 0, 0));
+            out.integer(70, 128);
+            // One-based; negative where the edge from that corner is an
+            // inner edge of a face.
+            for (int k = 0; k < 3; ++k) {
+                const long long index = mesh.triangles[t][static_cast<std::size_t>(k)] + 1;
+                out.integer(71 + k, mesh.edgeVisible[t][static_cast<std::size_t>(k)] ? index : -index);
+            }
+        }
+        out.text(0, "SEQEND");
+        out.handle(5, mNextHandle++);
+        out.handle(330, solid.handle().value());
+        out.text(100, "AcDbEntity");
+        out.text(8, layer);
+    }
+
+    void solidRecordEntry(GroupOut& out, const SolidRecord& record)
+    {
+        out.text(3, kSolidRecordKey);
+        out.handle(350, record.xrecord);
+    }
+
+    void solidRecordObject(GroupOut& out, const SolidRecord& record, std::uint64_t dictHandle)
+    {
+        out.text(0, "XRECORD");
+        out.handle(5, record.xrecord);
+        out.handle(330, dictHandle);
+        out.text(100, "AcDbXrecord");
+        out.integer(280, 1);
+        out.integer(70, kSolidRecordForm);
+        out.text(300, checksumText(record.checksum));
+        for (const std::string& piece : record.pieces)
+            out.text(1, piece);
+    }
+
+    // The dictionaries written for the records of solids that have none.
+    void solidRecordDictionaries(GroupOut& out)
+    {
+        for (const SolidRecord& record : mSolids) {
+            if (!record.dict)
+                continue;
+            out.text(0, "DICTIONARY");
+            out.handle(5, record.dict);
+            out.handle(330, record.owner);
+            out.text(100, "AcDbDictionary");
+            out.integer(280, 1);
+            out.integer(281, 1);
+            solidRecordEntry(out, record);
+            solidRecordObject(out, record, record.dict);
+        }
+    }
+
     // ---- objects and data ----
 
     void extensionDictionaryRef(GroupOut& out, const AcDbObject& o)
@@ -923,6 +1041,7 @@ private:
         std::sort(byHandle.begin(), byHandle.end());
         for (const auto& entry : byHandle)
             object(out, entry.second);
+        solidRecordDictionaries(out);
         // Objects outside the dictionaries: kept ones and those they own.
         for (const AcDbObject* o : mImpl.objects)
             if (o && !o->isErased() && !mWritten.count(ObjectAccess::id(*o)) && !AcDbEntity::cast(o) &&
@@ -975,9 +1094,15 @@ private:
                 out.text(3, "ACAD_IMAGE_VARS");
                 out.handle(350, variables);
             }
+            // A solid's own extension dictionary also holds its record.
+            const auto solidRecord = mSolidOwnDicts.find(id);
+            if (solidRecord != mSolidOwnDicts.end())
+                solidRecordEntry(out, mSolids[solidRecord->second]);
             xdata(out, *dict);
             for (const std::uint64_t child : children)
                 object(out, child);
+            if (solidRecord != mSolidOwnDicts.end())
+                solidRecordObject(out, mSolids[solidRecord->second], dict->handle().value());
             if (addVariables) {
                 out.text(0, "RASTERVARIABLES");
                 out.handle(5, variables);
@@ -1043,6 +1168,8 @@ private:
         std::uint64_t def, image, reactor;  // definition id, image handle, reactor handle
     };
     std::vector<ImageReactor> mImageReactors;
+    std::vector<SolidRecord> mSolids;
+    std::unordered_map<std::uint64_t, std::size_t> mSolidOwnDicts;  // own dictionary id, index in mSolids
     std::uint64_t mNextHandle;
     std::uint64_t mVportTable = 0, mVportActive = 0, mViewTable = 0, mUcsTable = 0, mDimStyleTable = 0;
     int mUnwritten = 0;

@@ -54,16 +54,55 @@
 
 namespace cadhost {
 
+namespace {
+
+std::string textOf(const TopoDS_Shape& shape) {
+  std::ostringstream out;
+  BRepTools::Write(shape, out, false, false, TopTools_FormatVersion_VERSION_1);
+  return out.str();
+}
+
+TopoDS_Shape shapeOf(const std::string& text) {
+  std::istringstream in(text);
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  BRepTools::Read(shape, in, builder);
+  return shape;
+}
+
+}  // namespace
+
 // The body and what is derived from it.
 struct SolidBody {
   TopoDS_Shape shape;  // null: empty
+  std::string text;    // its text form
   std::optional<SolidMesh> mesh;
 
   static SolidBody& of(AcDb3dSolid& s) { return *s.mBody; }
   static const SolidBody& of(const AcDb3dSolid& s) { return *s.mBody; }
-  void set(TopoDS_Shape s) {
-    shape = std::move(s);
+  // The body is kept in a form that reads back from its text form as
+  // itself: the modeller normalises directions and derives axes as it
+  // reads, so a body is written and read again until its text stays the
+  // same. Only then does a drawing file give back the same body, with the
+  // same volume to the last bit.
+  void set(const TopoDS_Shape& s) {
     mesh.reset();
+    text.clear();
+    shape = s;
+    if (s.IsNull()) return;
+    text = textOf(s);
+    try {
+      for (int pass = 0; pass < 8; ++pass) {
+        TopoDS_Shape read = shapeOf(text);
+        std::string again = textOf(read);
+        shape = read;
+        if (again == text) return;
+        text = std::move(again);
+      }
+    } catch (const Standard_Failure&) {
+      shape = s;
+      text = textOf(s);
+    }
   }
 };
 
@@ -270,10 +309,7 @@ const SolidMesh& solidMesh(const AcDb3dSolid& solid) {
 
 std::string solidBodyText(const AcDb3dSolid& solid) {
   const SolidBody& body = SolidBody::of(solid);
-  if (body.shape.IsNull()) return {};
-  std::ostringstream out;
-  BRepTools::Write(body.shape, out, false, false, TopTools_FormatVersion_VERSION_1);
-  return out.str();
+  return body.text;
 }
 
 bool setSolidBodyText(AcDb3dSolid& solid, std::string_view text) {
@@ -355,6 +391,7 @@ AcDb3dSolid::AcDb3dSolid() : mBody(new SolidBody()) {}
 
 AcDb3dSolid::AcDb3dSolid(const AcDb3dSolid& other) : AcDbEntity(other), mBody(new SolidBody()) {
   mBody->shape = other.mBody->shape;
+  mBody->text = other.mBody->text;
 }
 
 AcDb3dSolid::~AcDb3dSolid() { delete mBody; }

@@ -371,11 +371,15 @@ TEST(SolidTest, MeshOfTheBody) {
 
 TEST(SolidTest, BodyTextRoundTrip) {
   auto solid = box(1.1, 2.3, 3.7, AcGePoint3d(2.6e6 + 0.123456789, 1.2e6, 400.1));
+  ASSERT_EQ(solid->transformBy(AcGeMatrix3d::rotation(0.7, AcGeVector3d(1, 2, 3), AcGePoint3d(2.6e6, 1.2e6, 0))),
+            Acad::eOk);
   const std::string text = cadhost::solidBodyText(*solid);
   ASSERT_FALSE(text.empty());
   AcDb3dSolid back;
   ASSERT_TRUE(cadhost::setSolidBodyText(back, text));
   EXPECT_EQ(volumeOf(back), volumeOf(*solid));
+  // The body is kept in the form it reads back in.
+  EXPECT_EQ(cadhost::solidBodyText(back), text);
   EXPECT_FALSE(cadhost::setSolidBodyText(back, "no body"));
   EXPECT_FALSE(back.isNull());
 }
