@@ -910,12 +910,6 @@ private:
             record.dict = mNextHandle++;
         mSolids.push_back(std::move(record));
         entityHead(out, "POLYLINE", solid);
-        if (mSolids.back().dict) {
-            // The dictionary written for the record (entityHead wrote no other).
-            out.text(102, "{ACAD_XDICTIONARY");
-            out.handle(360, mSolids.back().dict);
-            out.text(102, "}");
-        }
         out.text(100, "AcDbPolyFaceMesh");
         out.integer(66, 1);
         out.point(10, AcGePoint3d(0, 0, 0));
@@ -996,9 +990,14 @@ private:
 
     void extensionDictionaryRef(GroupOut& out, const AcDbObject& o)
     {
-        if (const AcDbObject* dict = live(ObjectAccess::extDict(o))) {
+        std::uint64_t handle = 0;
+        if (const AcDbObject* dict = live(ObjectAccess::extDict(o)))
+            handle = dict->handle().value();
+        else if (!mSolids.empty() && mSolids.back().owner == o.handle().value())
+            handle = mSolids.back().dict;  // the one written for a solid's record
+        if (handle) {
             out.text(102, "{ACAD_XDICTIONARY");
-            out.handle(360, dict->handle().value());
+            out.handle(360, handle);
             out.text(102, "}");
         }
     }

@@ -18,8 +18,8 @@
 
 namespace cadhost {
 
-inline constexpr double kSolidChordTolerance = 1e-3;
-inline constexpr double kSolidAngleTolerance = 0.2;
+inline constexpr double kSolidChordTolerance = 5e-3;
+inline constexpr double kSolidAngleTolerance = 0.35;
 
 struct SolidMesh {
   // Shared by the faces that meet at them (equal points are one vertex).
@@ -27,7 +27,8 @@ struct SolidMesh {
   // Indices into vertices, counter-clockwise seen from outside.
   std::vector<std::array<int, 3>> triangles;
   // Per triangle: whether its edge k (corner k to corner k + 1) lies on an
-  // edge of the body (the others are inner edges of a face).
+  // edge of the body or on a curved face (the others are inner edges of
+  // planar faces): the edges that drawings show.
   std::vector<std::array<bool, 3>> edgeVisible;
 };
 

@@ -2,6 +2,7 @@
 // kernel's headers are included here and in no header of the host.
 #include "cadhost/solid/dbsol3d.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -282,6 +283,8 @@ const SolidMesh& solidMesh(const AcDb3dSolid& solid) {
         nodes[static_cast<std::size_t>(i)] = it->second;
       }
       const bool reversed = face.Orientation() == TopAbs_REVERSED;
+      // A curved face shows all its facets; a planar one its outline.
+      const bool curved = BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane;
       const std::size_t first = mesh.triangles.size();
       std::map<std::pair<int, int>, int> edgeUses;  // undirected edges of this face
       for (int t = 1; t <= triangulation->NbTriangles(); ++t) {
@@ -297,7 +300,7 @@ const SolidMesh& solidMesh(const AcDb3dSolid& solid) {
         const std::array<int, 3>& tri = mesh.triangles[t];
         std::array<bool, 3> visible{};
         for (int k = 0; k < 3; ++k)
-          visible[static_cast<std::size_t>(k)] = edgeUses[std::minmax(tri[k], tri[(k + 1) % 3])] == 1;
+          visible[static_cast<std::size_t>(k)] = curved || edgeUses[std::minmax(tri[k], tri[(k + 1) % 3])] == 1;
         mesh.edgeVisible.push_back(visible);
       }
     }

@@ -239,6 +239,24 @@ TEST_F(SolidFileTest, DumpLineGivesVolumeAndBox) {
   EXPECT_NE(error.find("solid"), std::string::npos) << error;
 }
 
+TEST_F(SolidFileTest, AcisSolidsOfOtherProgramsAreKeptNotShown) {
+  // A solid with the modeller data of another program (encoded ACIS text).
+  const std::string text =
+      "0\nSECTION\n2\nENTITIES\n0\n3DSOLID\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbModelerGeometry\n70\n1\n"
+      "1\nmnmoo o m o m\n3\n+.ps.m.o  nnp  ^ \n0\nENDSEC\n0\nEOF\n";
+  const DxfReadResult result = readDxf(text);
+  ASSERT_EQ(result.status, DxfReadResult::kOk) << result.error;
+  const std::vector<const AcDbEntity*> entities = entitiesOf(*result.drawing);
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(AcDb3dSolid::cast(entities[0]), nullptr);
+  EXPECT_NE(cadhost::dumpText(*result.drawing).find("OPAQUE 3DSOLID 2A"), std::string::npos);
+  // Written back whole, data and all.
+  const std::string saved = writeDxf(*result.drawing).text;
+  EXPECT_NE(saved.find("3DSOLID\n  5\n2A\n"), std::string::npos) << saved.substr(0, 400);
+  EXPECT_NE(saved.find("mnmoo o m o m"), std::string::npos);
+  EXPECT_NE(saved.find("+.ps.m.o  nnp  ^ "), std::string::npos);
+}
+
 TEST(SolidRecordTest, PiecesJoinBackToTheText) {
   const std::string texts[] = {
       "",

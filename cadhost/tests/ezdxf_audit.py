@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 # An independent reader's look at a drawing file the host wrote: ezdxf reads
 # it, its audit must find no errors, and the entities of the host's dump
-# must be there with the same kinds, counts and coordinates.
+# must be there with the same kinds, counts and coordinates. A 3D solid of
+# the dump is a polyface mesh in the file: its vertices lie in the solid's
+# box, its faces enclose the solid's volume (within the tessellation's
+# chord tolerance), and its extension dictionary holds the body's record.
 #   ezdxf_audit.py DRAWING.dxf DRAWING.dump
 import math
 import shlex
@@ -11,6 +14,11 @@ from collections import Counter
 import ezdxf
 
 TOLERANCE = 1e-9
+# Relative error of a solid's volume from its tessellation (an inscribed
+# polyhedron: a sphere's mesh holds about 2 % less).
+MESH_VOLUME_TOLERANCE = 0.05
+# The kind other programs see for a kind of the host's dump.
+FILE_KIND = {"3DSOLID": "POLYLINE"}
 
 
 def point(text):
@@ -74,6 +82,37 @@ def check_entity(e, kind, f, problems):
             problems.append(f"POLYLINE {e.dxf.handle}: {len(got)} vertices, {len(wanted)} in the dump")
         for g, w in zip(got, wanted):
             expect("vertex", g, w)
+    elif kind == "3DSOLID":
+        check_solid(e, f, problems)
+
+
+def check_solid(e, f, problems):
+    name = f"3DSOLID {e.dxf.handle}"
+    if not e.is_poly_face_mesh:
+        problems.append(f"{name}: not a polyface mesh")
+        return
+    if not e.has_extension_dict or "VEXAMETRIC_SOLID" not in e.get_extension_dict().dictionary:
+        problems.append(f"{name}: no body record")
+    if "volume" not in f:
+        return
+    low, high = point(f["min"]), point(f["max"])
+    slack = 1e-6 * max(1.0, max(abs(c) for c in low + high))
+    for v in e.vertices:
+        if not v.is_face_record and not all(a - slack <= c <= b + slack for a, b, c in zip(low, high, v.dxf.location)):
+            problems.append(f"{name}: vertex {tuple(v.dxf.location)} outside its box")
+            break
+    # The signed volume of the faces, about the box's corner (survey
+    # coordinates lose nothing).
+    volume = 0.0
+    for face in e.faces():
+        corners = [tuple(c - o for c, o in zip(v.dxf.location, low)) for v in face if not v.is_face_record]
+        for i in range(1, len(corners) - 1):
+            a, b, c = corners[0], corners[i], corners[i + 1]
+            volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0])
+                       + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6
+    wanted = float(f["volume"])
+    if not math.isclose(volume, wanted, rel_tol=MESH_VOLUME_TOLERANCE):
+        problems.append(f"{name}: mesh volume {volume} != {wanted}")
 
 
 def main(drawing, dump):
@@ -83,12 +122,12 @@ def main(drawing, dump):
     wanted = dump_entities(dump)
     msp = doc.modelspace()
     got_kinds = Counter(e.dxftype() for e in msp)
-    wanted_kinds = Counter(kind for kind, _, _ in wanted)
+    wanted_kinds = Counter(FILE_KIND.get(kind, kind) for kind, _, _ in wanted)
     if got_kinds != wanted_kinds:
         problems.append(f"kinds: {dict(got_kinds)} != {dict(wanted_kinds)}")
     for kind, handle, fields in wanted:
         e = doc.entitydb.get(handle)
-        if e is None or e.dxftype() != kind:
+        if e is None or e.dxftype() != FILE_KIND.get(kind, kind):
             problems.append(f"{kind} {handle}: not in the file")
         elif fields:
             check_entity(e, kind, fields, problems)

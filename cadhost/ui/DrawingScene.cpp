@@ -6,10 +6,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "cadhost/arx/arxHeaders.h"
 #include "cadhost/db/ObjectAccess.h"
 #include "cadhost/editor/Picking.h"
+#include "cadhost/solid/SolidForms.h"
 
 namespace cadhost {
 
@@ -69,6 +71,8 @@ public:
             addPieces(entity, nesting);
         else if (const auto* curve = AcDbCurve::cast(&entity))
             addCurve(*curve);
+        else if (const auto* solid = AcDb3dSolid::cast(&entity))
+            addSolid(*solid);
         else
             addPieces(entity, nesting);
     }
@@ -274,6 +278,26 @@ private:
             world.push_back(world.front());
         addPath(std::move(world));
         mOut.images.push_back(std::move(scene));
+    }
+
+    // The edges of the body as its cached mesh has them (each once, though
+    // two faces share it), their ends as snap points.
+    void addSolid(const AcDb3dSolid& solid)
+    {
+        const SolidMesh& mesh = solidMesh(solid);
+        std::set<std::pair<int, int>> edges;
+        std::set<int> ends;
+        for (std::size_t t = 0; t < mesh.triangles.size(); ++t)
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int a = mesh.triangles[t][k], b = mesh.triangles[t][(k + 1) % 3];
+                if (mesh.edgeVisible[t][k] && edges.insert(std::minmax(a, b)).second) {
+                    addPath({mesh.vertices[static_cast<std::size_t>(a)], mesh.vertices[static_cast<std::size_t>(b)]});
+                    ends.insert(a);
+                    ends.insert(b);
+                }
+            }
+        for (const int i : ends)
+            addVertex(mesh.vertices[static_cast<std::size_t>(i)]);
     }
 
     void addPieces(const AcDbEntity& entity, int nesting)

@@ -448,3 +448,38 @@ TEST_F(SceneTest, FacesShowTheirVisibleEdgesHighlightsAreDashedAndGrDrawIsOnTop)
     drawn = view.renderImage(QSize(200, 100));
     EXPECT_TRUE(VxPixelIs(drawn, 100, 10, background));
 }
+
+TEST_F(SceneTest, SolidsShowTheEdgesOfTheirBody)
+{
+    // A 4 x 2 x 2 box on the ground and a sphere: the box's 12 edges (not
+    // the diagonals of its faces' triangles), the sphere's mesh edges.
+    auto* box = new AcDb3dSolid();
+    ASSERT_EQ(box->createBox(4, 2, 2), Acad::eOk);
+    box->setColorIndex(1);
+    const AcDbObjectId b = append(box);
+    auto* sphere = new AcDb3dSolid();
+    ASSERT_EQ(sphere->createSphere(1), Acad::eOk);
+    ASSERT_EQ(sphere->transformBy(AcGeMatrix3d::translation(AcGeVector3d(6, 0, 0))), Acad::eOk);
+    append(sphere);
+    const cadhost::DrawingScene s = scene();
+    ASSERT_EQ(s.entities().size(), 2u);
+    EXPECT_EQ(s.entities()[0].id, b);
+    EXPECT_EQ(s.entities()[0].paths.size(), 12u);
+    EXPECT_EQ(s.entities()[0].vertices.size(), 8u);
+    EXPECT_GT(s.entities()[1].paths.size(), 2u);
+    // A corner snaps.
+    const std::optional<AcGePoint3d> corner =
+        cadhost::snapToVertex(s, s.entities()[0].vertices[0].screen + QPointF(2, 2), cadhost::kSnapPixels);
+    ASSERT_TRUE(corner.has_value());
+    EXPECT_NEAR(std::fabs(corner->x), 2, 1e-9);
+
+    host->editor().viewport() = topView();
+    cadhost::CCadDrawingView view(host->editor());
+    const QImage drawn = view.renderImage(QSize(200, 100));
+    // The box's outline in red, its inside left empty (top view).
+    EXPECT_GT(VxCountPixels(drawn, QColor(255, 0, 0), 0, QRect(0, 0, 200, 100)), 20);
+    const QColor background = QColor::fromRgb(cadhost::kDrawingBackground);
+    const QPointF inside = s.entities()[0].bounds.center() + QPointF(5, 3);
+    EXPECT_TRUE(VxPixelIs(drawn, static_cast<int>(inside.x()), static_cast<int>(inside.y()), background));
+}
+
