@@ -76,23 +76,34 @@ TopoDS_Shape shapeOf(const std::string& text) {
 // The body and what is derived from it.
 struct SolidBody {
   TopoDS_Shape shape;  // null: empty
-  std::string text;    // its text form
+  std::string text;    // its text form, once settled
+  bool settled = true;
   std::optional<SolidMesh> mesh;
 
   static SolidBody& of(AcDb3dSolid& s) { return *s.mBody; }
-  static const SolidBody& of(const AcDb3dSolid& s) { return *s.mBody; }
-  // The body is kept in a form that reads back from its text form as
-  // itself: the modeller normalises directions and derives axes as it
-  // reads, so a body is written and read again until its text stays the
-  // same. Only then does a drawing file give back the same body, with the
-  // same volume to the last bit.
+  // Settled: the forms the host shows or saves are those of the body as
+  // it reads back.
+  static const SolidBody& of(const AcDb3dSolid& s) {
+    s.mBody->settle();
+    return *s.mBody;
+  }
   void set(const TopoDS_Shape& s) {
     mesh.reset();
     text.clear();
     shape = s;
-    if (s.IsNull()) return;
-    text = textOf(s);
+    settled = s.IsNull();
+  }
+  // The modeller normalises directions and derives axes as it reads a
+  // body, so before a body is shown, measured or saved it is written and
+  // read again until its text stays the same: only such a body reads back
+  // from a drawing file as itself, with the same volume to the last bit.
+  // Operations work on unsettled bodies; the first look settles them.
+  void settle() {
+    if (settled) return;
+    settled = true;
+    const TopoDS_Shape original = shape;
     try {
+      text = textOf(shape);
       for (int pass = 0; pass < 8; ++pass) {
         TopoDS_Shape read = shapeOf(text);
         std::string again = textOf(read);
@@ -101,8 +112,8 @@ struct SolidBody {
         text = std::move(again);
       }
     } catch (const Standard_Failure&) {
-      shape = s;
-      text = textOf(s);
+      shape = original;
+      text = textOf(shape);
     }
   }
 };
@@ -257,7 +268,7 @@ std::vector<AcGePoint3d> distinctCorners(const AcDbFace& face) {
 // ---- the forms the host uses ----
 
 const SolidMesh& solidMesh(const AcDb3dSolid& solid) {
-  SolidBody& body = const_cast<SolidBody&>(SolidBody::of(solid));
+  SolidBody& body = const_cast<SolidBody&>(SolidBody::of(solid));  // settled
   if (body.mesh) return *body.mesh;
   body.mesh.emplace();
   SolidMesh& mesh = *body.mesh;
@@ -395,6 +406,7 @@ AcDb3dSolid::AcDb3dSolid() : mBody(new SolidBody()) {}
 AcDb3dSolid::AcDb3dSolid(const AcDb3dSolid& other) : AcDbEntity(other), mBody(new SolidBody()) {
   mBody->shape = other.mBody->shape;
   mBody->text = other.mBody->text;
+  mBody->settled = other.mBody->settled;
 }
 
 AcDb3dSolid::~AcDb3dSolid() { delete mBody; }
@@ -615,7 +627,7 @@ Acad::ErrorStatus AcDb3dSolid::getMassProp(double& volume, AcGePoint3d& centroid
   try {
     GProp_GProps props;
     gp_Vec shift;
-    volume = cadhost::volumeNearOrigin(mBody->shape, props, shift);
+    volume = cadhost::volumeNearOrigin(SolidBody::of(*this).shape, props, shift);
     const gp_Pnt c = props.CentreOfMass();
     // Moments about the world axes from those about the centroid.
     const gp_Mat m = props.MatrixOfInertia();
