@@ -47,6 +47,9 @@ TEST(ToolsModule, LoadingPrintsTheBannerAndRegistersTheCommandsAndTheMessages) {
   EXPECT_EQ(vexatools::ModuleInfo().productFiles, (std::vector<std::string>{"VexaTool2018.arx", "VexaToolV17.brx"}));
   for (const vexatools::VxToolCommand& command : vexatools::ToolCommands())
     EXPECT_TRUE(t.editor().hasCommand(std::string("_") + command.globalName)) << command.globalName;
+  // Without the host's window there is no tool bar, and nothing to alert.
+  EXPECT_EQ(vexatools::ToolState()->tool.Toolbar(), nullptr);
+  EXPECT_EQ(t.Transcript().find("[ALERT]"), std::string::npos) << t.Transcript();
   // The reconstruction programs' messages have their numbers.
   const vexatools::VxCrustMessages& messages = vexatools::ToolState()->crustMessages;
   EXPECT_EQ(messages.endOk, VxRegisterMessage("VEXACRUST_MSG_ENDOK"));
