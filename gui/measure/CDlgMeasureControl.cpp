@@ -274,6 +274,8 @@ CDlgMeasureControl::CDlgMeasureControl(VxMeasureGUI* measure, QWidget* parent)
   m_pList->SetUnitFormat(VxRWY, VxUnitMillimeter, VxUnitMillimeter);
   m_pList->SetUnitFormat(VxRWDx, VxUnitMillimeter, VxUnitMicrometer);
   m_pList->SetUnitFormat(VxRWDy, VxUnitMillimeter, VxUnitMicrometer);
+  // Decimals down to the micrometre.
+  m_pList->SetAccuracyUnit(VxUnitMicrometer);
   m_pList->EnableInplaceEdit(0);
   m_pList->SetDeleteMode(CListCtrlEx::eNoDelete);
   m_pList->DoInitialUpdate();

@@ -113,6 +113,15 @@ int CDlgPointMeasure::DoModeless() {
 }
 
 void CDlgPointMeasure::FitColumns() {
+  // Coordinates and accuracies in the project's unit, with the decimals of
+  // its accuracy unit.
+  if (m_pMeasure && m_pMeasure->IsProjectValid()) {
+    const VxProject* project = m_pMeasure->GetProject();
+    for (eVxPointRWMask code : {VxRWX, VxRWY, VxRWZ, VxRWSx, VxRWSy, VxRWSz})
+      m_pList->SetUnitFormat(code, project->GetUnit(), project->GetUnit());
+    m_pList->SetAccuracyUnit(project->GetAccuracyUnit());
+    m_pList->RebuildList(1);
+  }
   for (int column = 0; column < m_pList->GetColumnCount(); ++column) m_pList->OptimizeColumn(column);
   m_pList->setMinimumWidth(m_pList->header()->length() + 2 * m_pList->frameWidth() +
                            m_pList->verticalScrollBar()->sizeHint().width());
