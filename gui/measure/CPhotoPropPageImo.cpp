@@ -23,10 +23,16 @@ void CPhotoPropPageImo::OnInitDialog() {
   m_pList->SetUnitFormat(VxRWDx, VxUnitMillimeter, VxUnitMicrometer);
   m_pList->SetUnitFormat(VxRWDy, VxUnitMillimeter, VxUnitMicrometer);
   m_pList->DoInitialUpdate();
-  for (int column = 0; column < m_pList->GetColumnCount(); ++column) m_pList->OptimizeColumn(column);
+  FitColumns();
+}
+
+void CPhotoPropPageImo::FitColumns() {
+  m_pList->FitColumnsToContent();
+  m_pList->OptimizeColumn(-1);
 }
 
 void CPhotoPropPageImo::OnPhotoChanged() {
   m_pList->SetCoordList(GetPhoto() != nullptr ? GetPhoto()->GetImoList() : nullptr, false);
   m_pList->RebuildList(0);
+  FitColumns();
 }

@@ -20,5 +20,7 @@ class CPhotoPropPageImo : public CPhotoPropPage {
   void OnPhotoChanged() override;
 
  private:
+  // The columns to their contents, then together to the list's width.
+  void FitColumns();
   CCoordListCtrl* m_pList;
 };

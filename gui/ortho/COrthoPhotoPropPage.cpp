@@ -2,8 +2,6 @@
 
 #include "gui/ortho/COrthoPhotoDetailsCtrl.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 COrthoPhotoPropPage::COrthoPhotoPropPage(QWidget* parent)
@@ -37,14 +35,4 @@ void COrthoPhotoPropPage::OnPhotoChanged() {
   Fill();
   m_pDetails->RebuildList(0);
   FitColumns();
-}
-
-void COrthoPhotoPropPage::showEvent(QShowEvent* event) {
-  CPhotoPropPage::showEvent(event);
-  // A page initialised before its sheet was shown fitted its columns to a
-  // list that had no width yet.
-  QPointer<COrthoPhotoPropPage> alive(this);
-  QTimer::singleShot(0, this, [alive] {
-    if (alive && alive->IsInitialised()) alive->FitColumns();
-  });
 }

@@ -20,8 +20,6 @@ class COrthoPhotoPropPage : public CPhotoPropPage {
  protected:
   void OnInitDialog() override;
   void OnPhotoChanged() override;
-  // The columns fit the page once it is laid out.
-  void showEvent(QShowEvent* event) override;
 
  private:
   void Fill();

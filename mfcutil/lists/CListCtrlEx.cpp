@@ -25,9 +25,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 const char* const CHECKBOX = "@C";
 const char* const USERDRAWNITEM = "@U";
@@ -273,6 +275,12 @@ std::vector<int> CListCtrlEx::ColumnWidths() const {
 }
 
 void CListCtrlEx::OptimizeColumn(int column) {
+  // Before its first show the list has no width of its own (a dialog's page
+  // is filled before the dialog is laid out): the fit waits for the show.
+  if (!isVisible()) {
+    m_PendingOptimize.push_back(column);
+    return;
+  }
   const std::vector<int> widths = ColumnWidths();
   const std::vector<int> fitted = VxOptimizeColumns(widths, viewport()->width(), column);
   if (fitted == widths) return;
@@ -451,7 +459,10 @@ QLineEdit* CListCtrlEx::StartInplaceEditInEditField() {
   if (m_pEditor != nullptr) m_pEditor->close();
   auto* edit = new CInPlaceEdit(this, row, column, CellText(row, column));
   const int format = column < static_cast<int>(m_Columns.size()) ? m_Columns[column].format : 0;
-  edit->setAlignment((format == 1 ? Qt::AlignRight : format == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+  edit->setAlignment((format == 1   ? Qt::AlignRight
+                      : format == 2 ? Qt::AlignHCenter
+                                    : Qt::AlignLeft) |
+                     Qt::AlignVCenter);
   edit->setGeometry(place.rect);
   edit->show();
   edit->setFocus();
@@ -496,7 +507,7 @@ void CListCtrlEx::DoDelete() {
   if (m_eDeleteMode == eNoDelete) return;
   if (m_eDeleteMode == eAskDelete) {
     const QString question = ReadLanguageCode().empty() ? QStringLiteral("Selektierte Daten löschen?")
-                                                         : QStringLiteral("Delete Selected Data?");
+                                                        : QStringLiteral("Delete Selected Data?");
     if (!VxAskYesNo(question)) return;
   }
   std::vector<const void*> objects;
@@ -519,6 +530,15 @@ void CListCtrlEx::DoDelete() {
 }
 
 // ---------------------------------------------------------------- keys and menu
+
+void CListCtrlEx::showEvent(QShowEvent* event) {
+  QTreeView::showEvent(event);
+  if (m_PendingOptimize.empty()) return;
+  // The layout places the list only after the show event.
+  QTimer::singleShot(0, this, [this] {
+    for (const int column : std::exchange(m_PendingOptimize, {})) OptimizeColumn(column);
+  });
+}
 
 bool CListCtrlEx::event(QEvent* event) {
   // The list's keys are its own, never the dialog's shortcuts.
@@ -547,7 +567,8 @@ void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
       QWidget* target = this;
       do {
         target = next ? target->nextInFocusChain() : target->previousInFocusChain();
-      } while (target != this && !(target->isVisible() && target->isEnabled() && (target->focusPolicy() & Qt::TabFocus)));
+      } while (target != this &&
+               !(target->isVisible() && target->isEnabled() && (target->focusPolicy() & Qt::TabFocus)));
       if (target != this) target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
       event->accept();
       return;
@@ -715,7 +736,8 @@ void CListCtrlEx::DrawCell(QPainter* painter, const QRect& cell, int row, int co
     box.initFrom(this);
     const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, &box, this);
     box.rect = QRect(cell.left() + (cell.width() - size) / 2, cell.top() + (cell.height() - size) / 2, size, size);
-    box.state = QStyle::State_Enabled | (self->DisplayChecked(row, column, &item) ? QStyle::State_On : QStyle::State_Off);
+    box.state =
+        QStyle::State_Enabled | (self->DisplayChecked(row, column, &item) ? QStyle::State_On : QStyle::State_Off);
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
     return;
   }
@@ -808,7 +830,8 @@ bool CListCtrlEx::eventFilter(QObject* watched, QEvent* event) {
     // Closing is final unless someone ignores it later; a closed window's
     // lists are told once.
     QMetaObject::invokeMethod(
-        this, [this] {
+        this,
+        [this] {
           if (m_pWatchedWindow != nullptr && !m_pWatchedWindow->isVisible()) DestroyWindow();
         },
         Qt::QueuedConnection);

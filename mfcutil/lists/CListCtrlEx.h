@@ -42,10 +42,10 @@ extern const char* const USERDRAWNITEM;  // "@U"
 // What the drawing hooks get about the row being drawn.
 struct VxListDrawItem {
   int row = -1;
-  QRect bounds;             // the row (viewport coordinates)
+  QRect bounds;  // the row (viewport coordinates)
   bool selected = false;
-  bool focused = false;     // the current row
-  bool highlighted = false; // drawn in the highlight colours
+  bool focused = false;      // the current row
+  bool highlighted = false;  // drawn in the highlight colours
 };
 
 // The record the draw-text link receives.
@@ -205,8 +205,8 @@ class CListCtrlEx : public QTreeView, public LinkHdl {
   int m_nHighlightMode = 1;  // 0 first label, 1 whole row, 2 to the right edge
   int m_bEmbedded = 0;
   bool m_bShowSelectionAlways = true;
-  Link m_SelChangedLink;  // after a click that changed or confirmed the selection
-  Link m_DrawTextLink;    // before each cell text is drawn, with a VxListDrawText
+  Link m_SelChangedLink;            // after a click that changed or confirmed the selection
+  Link m_DrawTextLink;              // before each cell text is drawn, with a VxListDrawText
   mutable int m_nAvgCharWidth = 6;  // 3 × a blank's width, set by row drawing
 
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -217,6 +217,7 @@ class CListCtrlEx : public QTreeView, public LinkHdl {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   friend class VxListModel;
@@ -248,6 +249,8 @@ class CListCtrlEx : public QTreeView, public LinkHdl {
   CHeaderCtrlEx* m_pHeader;
   int m_bInitialUpdateDone = 0;
   bool m_bFittedToContent = false;
+  // Column fits asked for before the list was first shown, in their order.
+  std::vector<int> m_PendingOptimize;
   TVxArray<CListCtrlExDataReference> m_Rows;
   TVxArray<const void*> m_Selection;
   VxRedrawLock m_Redraw;

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,25 @@ TEST_F(ListTest, BuildsHeaderAndRowsFromTheProtocol) {
   EXPECT_EQ(m_List.MakeItemVisible(m_List.Point(7)), 1);
 }
 
+TEST(ListColumns, AFitAskedBeforeTheFirstShowWaitsForTheListsWidth) {
+  // A dialog page fills its list before the dialog is laid out: fitted then,
+  // the columns were squeezed into the unsized list and stayed cut.
+  QWidget page;
+  auto* list = new RecordingList(3);
+  (new QVBoxLayout(&page))->addWidget(list);
+  list->DoInitialUpdate();
+  const int first = list->header()->sectionSize(0);
+  list->OptimizeColumn(-1);
+  EXPECT_EQ(list->header()->sectionSize(0), first);
+  page.resize(900, 300);
+  page.show();
+  QApplication::processEvents();
+  int sum = 0;
+  for (int c = 0; c < list->GetColumnCount(); ++c) sum += list->header()->sectionSize(c);
+  EXPECT_EQ(sum, list->viewport()->width());
+  EXPECT_GT(list->header()->sectionSize(0), first);
+}
+
 TEST(ListColumns, FirstFillingWidensColumnsToTheirContentOnly) {
   RecordingList list(3);
   list.Point(1)->name = "...davon digital, ein Name länger als die Spalte";
@@ -105,13 +125,12 @@ TEST_F(ListTest, ClicksNotifyDeselectionsFirstAndInBatches) {
   EXPECT_EQ(TakeSelects(), (std::vector<VxSelectNotification>{{m_List.Point(3), eSelected, eSingle},
                                                               {m_List.Point(4), eSelected, eSingle}}));
   Click(6, 1);
-  EXPECT_EQ(TakeSelects(),
-            (std::vector<VxSelectNotification>{{m_List.Point(0), eDeselected, eBatch},
-                                               {m_List.Point(2), eDeselected, eBatch},
-                                               {m_List.Point(3), eDeselected, eBatch},
-                                               {m_List.Point(4), eDeselected, eBatch},
-                                               {nullptr, eDeselected, eBatchEnd},
-                                               {m_List.Point(6), eSelected, eSingle}}));
+  EXPECT_EQ(TakeSelects(), (std::vector<VxSelectNotification>{{m_List.Point(0), eDeselected, eBatch},
+                                                              {m_List.Point(2), eDeselected, eBatch},
+                                                              {m_List.Point(3), eDeselected, eBatch},
+                                                              {m_List.Point(4), eDeselected, eBatch},
+                                                              {nullptr, eDeselected, eBatchEnd},
+                                                              {m_List.Point(6), eSelected, eSingle}}));
   EXPECT_EQ(m_List.GetLastSelectedElement(), m_List.Point(6));
   EXPECT_EQ(m_List.GetCurrentColumn(), 1);
   EXPECT_EQ(counter.calls, 4);
@@ -146,7 +165,7 @@ TEST_F(ListTest, HeaderClicksSortAndKeepTheSelection) {
                       QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2),
                       QApplication::doubleClickInterval() + 10);
   };
-  Click(1, 0);  // P1, value 2
+  Click(1, 0);                       // P1, value 2
   Click(3, 0, Qt::ControlModifier);  // P3, value 1
   clickHeader(1);
   EXPECT_EQ(m_List.GetHeaderCtrl()->GetSortColumn(), 1);
@@ -425,9 +444,9 @@ TEST(ListDrawing, ColumnZeroIsAlwaysLeftAligned) {
   const QRect first = list.visualRect(list.model()->index(0, 0));
   const QRect second = list.visualRect(list.model()->index(0, 1));
   auto dark = [&image](const QRect& area) { return VxCountPixels(image, QColor(0, 0, 0), 120, area); };
-  EXPECT_GT(dark(QRect(first.left(), first.top(), 60, first.height())), 0);        // "P0" at the left
+  EXPECT_GT(dark(QRect(first.left(), first.top(), 60, first.height())), 0);  // "P0" at the left
   EXPECT_EQ(dark(QRect(first.right() - 60, first.top(), 60, first.height())), 0);
-  EXPECT_EQ(dark(QRect(second.left(), second.top(), 60, second.height())), 0);     // "0" at the right
+  EXPECT_EQ(dark(QRect(second.left(), second.top(), 60, second.height())), 0);  // "0" at the right
   EXPECT_GT(dark(QRect(second.right() - 60, second.top(), 60, second.height())), 0);
 }
 
