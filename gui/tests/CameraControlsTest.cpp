@@ -4,6 +4,7 @@
 
 #include "core/model/VxBundleAOB.h"
 #include "core/model/VxCameraList.h"
+#include "core/model/VxPhoto.h"
 #include "core/model/VxReseauFile.h"
 #include "gui/measure/camera/CAobListCtrl.h"
 #include "gui/measure/camera/CCameraComboBox.h"
@@ -178,6 +179,19 @@ VxReseauFile* AddReseau(VxReseaufileList& list, const char* name, int px, int py
   file->CreateDigitalFormat(px, py, w, h);
   list.Add(file);
   return file;
+}
+
+TEST(ReseauControls, AReseauMadeFromAPhotoShowsThePhotosSensor) {
+  // Such a réseau has no crosses; its sensor is the photo's image region.
+  VxPhoto photo;
+  photo.SetName(String("img_1.jpg"));
+  photo.SetDigiRegion(VxRegion(0, 0, 1023, 767));
+  photo.SetBikoRegion(VxRegion(-12, -9, 12, 9));
+  const VxReseauFile file(&photo);
+  EXPECT_EQ(VxReseauComboText(file), " \t 1024*768 Pixel\t 24.000 * 18.000 mm");
+  EXPECT_EQ(VxReseauCellText(file, 5), "24.000");
+  EXPECT_EQ(VxReseauCellText(file, 7), "432.0");
+  EXPECT_EQ(VxReseauCellText(file, 9), "23.44");
 }
 
 TEST(ReseauControls, TextsSelectionSortingAndDeletion) {

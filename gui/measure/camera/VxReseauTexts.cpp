@@ -18,12 +18,30 @@ int64_t PixelProduct(const VxReseauFile& file) {
   return static_cast<int64_t>(file.GetExifPixelWidth()) * static_cast<int64_t>(file.GetExifPixelHeight());
 }
 
+// A réseau made from a photo has no crosses: its sensor is the photo's
+// image-coordinate region (the crosses' extent of an empty list is -20000).
+double SensorWidth(const VxReseauFile& file) {
+  if (file.GetCrossList().Count() > 0) return file.GetReseauWidth();
+  return file.GetPhotoRegion().GetUR().X - file.GetPhotoRegion().GetLL().X;
+}
+
+double SensorHeight(const VxReseauFile& file) {
+  if (file.GetCrossList().Count() > 0) return file.GetReseauHeight();
+  return file.GetPhotoRegion().GetUR().Y - file.GetPhotoRegion().GetLL().Y;
+}
+
+double PixelSize(const VxReseauFile& file) {
+  if (file.GetCrossList().Count() > 0 || file.GetExifPixelWidth() == 0 || file.GetExifPixelHeight() == 0)
+    return file.GetCCDPixelSize();
+  return (SensorWidth(file) / file.GetExifPixelWidth() + SensorHeight(file) / file.GetExifPixelHeight()) / 2.0;
+}
+
 double Number(const VxReseauFile& file, int column) {
   switch (column) {
-    case 5: return file.GetReseauWidth();
-    case 6: return file.GetReseauHeight();
-    case 7: return file.GetReseauWidth() * file.GetReseauHeight();
-    case 9: return file.GetCCDPixelSize();
+    case 5: return SensorWidth(file);
+    case 6: return SensorHeight(file);
+    case 7: return SensorWidth(file) * SensorHeight(file);
+    case 9: return PixelSize(file);
     default: return 0.0;
   }
 }
@@ -32,7 +50,7 @@ double Number(const VxReseauFile& file, int column) {
 
 std::string VxReseauComboText(const VxReseauFile& file) {
   const std::string pixels = VxFormatText("%d*%d Pixel", file.GetExifPixelWidth(), file.GetExifPixelHeight());
-  const std::string sensor = VxFormatText("%.3f * %.3f mm", file.GetReseauWidth(), file.GetReseauHeight());
+  const std::string sensor = VxFormatText("%.3f * %.3f mm", SensorWidth(file), SensorHeight(file));
   return std::string(Name(file)) + " \t " + pixels + "\t " + sensor;
 }
 
@@ -63,7 +81,7 @@ std::string VxReseauCellText(const VxReseauFile& file, int column) {
     case 6: return VxFormatText("%.3f", Number(file, column));
     case 7: return VxFormatText("%.1f", Number(file, column));
     case 8: return VxFormatText("%.2f", static_cast<double>(PixelProduct(file)) / 1e6);
-    case 9: return VxFormatText("%.2f", file.GetCCDPixelSize() * 1000.0);
+    case 9: return VxFormatText("%.2f", PixelSize(file) * 1000.0);
     default: return {};
   }
 }
