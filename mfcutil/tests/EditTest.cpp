@@ -15,7 +15,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -36,7 +35,9 @@ class DigitsOnly : public CEditMask {
 // Counts beeps while it lives.
 class BeepCounter {
  public:
-  BeepCounter() { VxSetBeepHook([this] { ++m_nBeeps; }); }
+  BeepCounter() {
+    VxSetBeepHook([this] { ++m_nBeeps; });
+  }
   ~BeepCounter() { VxSetBeepHook(nullptr); }
   int Count() const { return m_nBeeps; }
 
@@ -91,7 +92,7 @@ TEST(EditEx, ColoursReturnThePreviousOneAndPaint) {
   EXPECT_EQ(font.lfWeight, FW_NORMAL);  // the weight argument is not used
   EXPECT_STREQ(font.lfFaceName, "Courier New");
   EXPECT_EQ(copy.font().pixelSize(), 11);
-  EXPECT_TRUE(QFontInfo(copy.font()).fixedPitch());
+  EXPECT_TRUE(VxIsMonospaced(copy.font()));
 
   // A null description changes nothing; an edit without an own font has none.
   copy.setFont(static_cast<const LOGFONT*>(nullptr));
@@ -141,16 +142,12 @@ TEST(Slider, MappingBetweenValuesAndPositions) {
     double readBack;
   };
   const Row rows[] = {
-      {0, 10, 10, false, 2.5, 25, 2.5},
-      {0, 10, 10, true, 2.5, 75, 2.5},
-      {0, 10, 0, false, 3.0, 3, 3.0},     // scale 0 counts as 1
-      {0, 10, 10, false, 0.0, 0, 0.0},    // the ends
-      {0, 10, 10, false, 10.0, 100, 10.0},
-      {0, 10, 10, true, 10.0, 0, 10.0},
-      {0, 10, 10, true, 0.0, 100, 0.0},
-      {0, 10, 10, false, 2.59, 25, 2.5},  // positions truncate
-      {0, 10, 10, true, 2.59, 75, 2.5},
-      {-5, 5, 4, false, -5.0, 0, -5.0},
+      {0, 10, 10, false, 2.5, 25, 2.5},    {0, 10, 10, true, 2.5, 75, 2.5},
+      {0, 10, 0, false, 3.0, 3, 3.0},   // scale 0 counts as 1
+      {0, 10, 10, false, 0.0, 0, 0.0},  // the ends
+      {0, 10, 10, false, 10.0, 100, 10.0}, {0, 10, 10, true, 10.0, 0, 10.0},
+      {0, 10, 10, true, 0.0, 100, 0.0},    {0, 10, 10, false, 2.59, 25, 2.5},  // positions truncate
+      {0, 10, 10, true, 2.59, 75, 2.5},    {-5, 5, 4, false, -5.0, 0, -5.0},
       {-5, 5, 4, false, 1.3, 25, 1.25},   // int(5.2) − int(−20)
       {-5, 5, 4, true, -4.9, 39, -4.75},  // int(20 − int(−19.6))
   };

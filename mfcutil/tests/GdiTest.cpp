@@ -6,7 +6,6 @@
 #include "mfcutil/gdi/VxLogFont.h"
 #include "mfcutil/testsupport/VxTestSupport.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,8 +22,8 @@ TEST(Colours, DarkenColorScalesEachChannelForFactorsInTheUnitInterval) {
   };
   const COLORREF colour = RGB(200, 100, 50);
   const Row rows[] = {
-      {0.5, RGB(100, 50, 25)}, {1.0, RGB(0, 0, 0)},     {0.0, colour},
-      {1.5, colour},           {-0.2, colour},          {0.25, RGB(150, 75, 37)},
+      {0.5, RGB(100, 50, 25)}, {1.0, RGB(0, 0, 0)}, {0.0, colour},
+      {1.5, colour},           {-0.2, colour},      {0.25, RGB(150, 75, 37)},
   };
   for (const Row& r : rows) EXPECT_EQ(DarkenColor(colour, r.factor), r.expected) << r.factor;
 }
@@ -53,7 +52,7 @@ TEST(Fonts, DescriptionsBecomeQtFonts) {
   VxSetFaceName(mono, "Courier New");
   const QFont courier = VxFontFromLogFont(mono);
   EXPECT_EQ(courier.pixelSize(), 11);
-  EXPECT_TRUE(QFontInfo(courier).fixedPitch());
+  EXPECT_TRUE(VxIsMonospaced(courier));
   EXPECT_EQ(courier.weight(), QFont::Normal);
 
   // A positive height is the line height.
@@ -70,7 +69,7 @@ TEST(Fonts, DescriptionsBecomeQtFonts) {
   LOGFONT fixed;
   fixed.lfHeight = -12;
   fixed.lfPitchAndFamily = 17;
-  EXPECT_TRUE(QFontInfo(VxFontFromLogFont(fixed)).fixedPitch());
+  EXPECT_TRUE(VxIsMonospaced(VxFontFromLogFont(fixed)));
 
   // Face names keep whole characters within 31 bytes.
   LOGFONT longName;

@@ -7,7 +7,6 @@
 #include "mfcutil/labels/VxGradientBands.h"
 #include "mfcutil/testsupport/VxTestSupport.h"
 
-#include <QFontInfo>
 #include <QPainter>
 #include <QTest>
 
@@ -77,7 +76,7 @@ TEST(StaticEx, ColoursBackgroundFlashingAndFont) {
   label.SetFontFixedPitch(1);
   EXPECT_STREQ(label.GetLogFont().lfFaceName, "");
   EXPECT_EQ(label.GetLogFont().lfPitchAndFamily, 17);
-  EXPECT_TRUE(QFontInfo(label.font()).fixedPitch());
+  EXPECT_TRUE(VxIsMonospaced(label.font()));
 
   label.SetBorder(1);
   EXPECT_EQ(label.frameShape(), QFrame::Box);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QTimer>
 #include <QWidget>
 
@@ -97,4 +98,12 @@ void PrintTo(const QStringList& texts, std::ostream* out) {
     PrintTo(texts[i], out);
   }
   *out << '}';
+}
+
+bool VxIsMonospaced(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal width = metrics.horizontalAdvance(QLatin1Char('i'));
+  for (const QChar c : QStringLiteral("W.m1_"))
+    if (metrics.horizontalAdvance(c) != width) return false;
+  return width > 0;
 }

@@ -8,12 +8,13 @@
 #include "mfcutil/resources/VxMessageSink.h"
 
 #include <QColor>
-#include <QObject>
-#include <QUrl>
+#include <QFont>
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <ostream>
@@ -80,6 +81,11 @@ void VxAnswerNextModal(std::function<void(QWidget* dialog)> answer, int timeoutM
 
 // The widget drawn into an image (offscreen, device pixel ratio 1).
 QImage VxRenderWidget(QWidget* widget);
+
+// Whether every character of the font has the same advance. A font's own
+// fixed-pitch flag is not enough: fontconfig leaves it unset for some
+// monospaced fonts (Noto Sans Mono), which Qt then reports as proportional.
+bool VxIsMonospaced(const QFont& font);
 // Whether the pixel at (x, y) is within tolerance (per channel) of colour.
 bool VxPixelIs(const QImage& image, int x, int y, const QColor& colour, int tolerance = 0);
 // Pixels of region (all of the image when empty) within tolerance of colour.
