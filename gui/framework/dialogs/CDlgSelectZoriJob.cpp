@@ -39,6 +39,17 @@ class TabStopDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // As wide as the line with its tabs expanded, so the list scrolls to
+    // the last field.
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QFontMetrics metrics(option.font);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int width = metrics.size(Qt::TextSingleLine | Qt::TextExpandTabs, text, std::max(1, m_TabStop)).width();
+    size.setWidth(std::max(size.width(), width + 8));
+    return size;
+  }
+
  private:
   const int& m_TabStop;
 };
@@ -92,6 +103,8 @@ void CDlgSelectZoriJob::OnInitDialog() {
   if (m_pJobs == nullptr) return;
   for (const VxInstrumentJobFields& job : *m_pJobs) m_pList->addItem(JobLine(job));
   m_nTabStop = TabStop(*m_pJobs, m_pList->fontMetrics());
+  // Wide enough for the seven fields where the screen allows.
+  resize(std::clamp(7 * m_nTabStop + 60, width(), 1000), height());
   // Shown selected; the caller's index stays what it was until the user
   // chooses a line.
   const QSignalBlocker quiet(m_pList);
