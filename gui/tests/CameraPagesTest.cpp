@@ -112,7 +112,7 @@ TEST(ImoPage, ShowsTheImageMeasurementsAndRebindsOnAPhotoChange) {
   VxPhotoList photos;
   VxPhoto* a = AddPhoto(photos, 1, true, true);
   VxPhoto* b = AddPhoto(photos, 2, true, true);
-  a->AddImoFast(VxPoint(11, 1.0, 2.0), NoBikoConversion);
+  a->AddImoFast(VxPoint(11, -12.3456789, 2.0), NoBikoConversion);
   for (unsigned id : {21u, 22u, 23u}) b->AddImoFast(VxPoint(id, 0.5, 0.5), NoBikoConversion);
   CPhotoPropPageImo page;
   page.SetPhoto(a);
@@ -120,6 +120,7 @@ TEST(ImoPage, ShowsTheImageMeasurementsAndRebindsOnAPhotoChange) {
   CCoordListCtrl* list = page.ListCtrl();
   EXPECT_EQ(list->GetItemCount(), 1);
   EXPECT_EQ(list->GetColumnCount(), 5);
+  EXPECT_EQ(list->model()->index(0, 1).data().toString(), "-12.3457");
   page.SetPhoto(b);
   EXPECT_EQ(list->GetItemCount(), 3);
   // The list follows the photo's measurements.
