@@ -27,8 +27,9 @@ struct SolidMesh {
   // Indices into vertices, counter-clockwise seen from outside.
   std::vector<std::array<int, 3>> triangles;
   // Per triangle: whether its edge k (corner k to corner k + 1) lies on an
-  // edge of the body or on a curved face (the others are inner edges of
-  // planar faces): the edges that drawings show.
+  // edge of the body or on a crease between two facets of a curved face
+  // (the others are inner edges of flat parts of faces): the edges that
+  // drawings show.
   std::vector<std::array<bool, 3>> edgeVisible;
 };
 

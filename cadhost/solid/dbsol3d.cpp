@@ -124,6 +124,9 @@ namespace {
 constexpr double kRelativeFuzzy = 1e-7;
 // A common volume counts above this share of the smaller solid's volume.
 constexpr double kRelativeVolume = 1e-9;
+// Facets of a curved face meeting at more than about 0.8 degrees show
+// their common edge.
+constexpr double kCreaseCosine = 0.9999;
 // A face is planar within this share of its size.
 constexpr double kRelativePlanarity = 1e-9;
 
@@ -294,24 +297,35 @@ const SolidMesh& solidMesh(const AcDb3dSolid& solid) {
         nodes[static_cast<std::size_t>(i)] = it->second;
       }
       const bool reversed = face.Orientation() == TopAbs_REVERSED;
-      // A curved face shows all its facets; a planar one its outline.
+      // A planar face shows its outline; a curved one also the creases
+      // between its facets (not the diagonals of facets that lie flat).
       const bool curved = BRepAdaptor_Surface(face, false).GetType() != GeomAbs_Plane;
       const std::size_t first = mesh.triangles.size();
-      std::map<std::pair<int, int>, int> edgeUses;  // undirected edges of this face
+      std::map<std::pair<int, int>, std::vector<std::size_t>> edgeUses;  // undirected edges of this face
       for (int t = 1; t <= triangulation->NbTriangles(); ++t) {
         int n1, n2, n3;
         triangulation->Triangle(t).Get(n1, n2, n3);
         if (reversed) std::swap(n2, n3);
         const std::array<int, 3> tri{nodes[static_cast<std::size_t>(n1)], nodes[static_cast<std::size_t>(n2)],
                                      nodes[static_cast<std::size_t>(n3)]};
+        for (int k = 0; k < 3; ++k) edgeUses[std::minmax(tri[k], tri[(k + 1) % 3])].push_back(mesh.triangles.size());
         mesh.triangles.push_back(tri);
-        for (int k = 0; k < 3; ++k) ++edgeUses[std::minmax(tri[k], tri[(k + 1) % 3])];
       }
+      auto normal = [&](std::size_t t) {
+        const std::array<int, 3>& tri = mesh.triangles[t];
+        const AcGePoint3d& a = mesh.vertices[static_cast<std::size_t>(tri[0])];
+        return (mesh.vertices[static_cast<std::size_t>(tri[1])] - a)
+            .crossProduct(mesh.vertices[static_cast<std::size_t>(tri[2])] - a)
+            .normal();
+      };
       for (std::size_t t = first; t < mesh.triangles.size(); ++t) {
         const std::array<int, 3>& tri = mesh.triangles[t];
         std::array<bool, 3> visible{};
-        for (int k = 0; k < 3; ++k)
-          visible[static_cast<std::size_t>(k)] = curved || edgeUses[std::minmax(tri[k], tri[(k + 1) % 3])] == 1;
+        for (int k = 0; k < 3; ++k) {
+          const std::vector<std::size_t>& uses = edgeUses[std::minmax(tri[k], tri[(k + 1) % 3])];
+          visible[static_cast<std::size_t>(k)] =
+              uses.size() != 2 || (curved && normal(uses[0]).dotProduct(normal(uses[1])) < kCreaseCosine);
+        }
         mesh.edgeVisible.push_back(visible);
       }
     }
