@@ -43,8 +43,17 @@ VxAutoModelOrientation::VxAutoModelOrientation(const VxAutoModelOrientation& oth
       VxOrientProjectUpdate(other),
       VxTrafo3dData(other),
       VxAutoModelOrientationBase(other),
+      m_ExactGrowth(other.m_ExactGrowth),
+      m_GlobalRatio(other.m_GlobalRatio),
       m_WeakImos(other.m_WeakImos),
       m_ThinnedImos(other.m_ThinnedImos),
+      m_KeptSigma0(other.m_KeptSigma0),
+      m_KeptPhotos(other.m_KeptPhotos),
+      m_KeptPoints(other.m_KeptPoints),
+      m_LastPairSigma(other.m_LastPairSigma),
+      m_LocalPairs(other.m_LocalPairs),
+      m_bExactOnly(other.m_bExactOnly),
+      m_Counts(other.m_Counts),
       m_bBestRestored(other.m_bBestRestored) {}
 
 VxAutoModelOrientation& VxAutoModelOrientation::operator=(const VxAutoModelOrientation& other) {
@@ -52,7 +61,16 @@ VxAutoModelOrientation& VxAutoModelOrientation::operator=(const VxAutoModelOrien
   VxAutoModelOrientationBase::operator=(other);
   m_WeakImos = other.m_WeakImos;
   m_ThinnedImos = other.m_ThinnedImos;
+  m_ExactGrowth = other.m_ExactGrowth;
+  m_GlobalRatio = other.m_GlobalRatio;
   m_bBestRestored = other.m_bBestRestored;
+  m_KeptSigma0 = other.m_KeptSigma0;
+  m_KeptPhotos = other.m_KeptPhotos;
+  m_KeptPoints = other.m_KeptPoints;
+  m_LastPairSigma = other.m_LastPairSigma;
+  m_LocalPairs = other.m_LocalPairs;
+  m_bExactOnly = other.m_bExactOnly;
+  m_Counts = other.m_Counts;
   return *this;
 }
 
@@ -368,6 +386,7 @@ void VxAutoModelOrientation::RemoveNeighbourPair(VxIdMap<VxPhoto>& photos, int i
 bool VxAutoModelOrientation::DoAutoOrientation(VxAutoRelorModel& model, unsigned int pass) {
   const VxProfiler profiler("VxAutoModelOrientation::DoAutoOrientation");
   m_bBestRestored = false;
+  ResetGrowthState();
   VxProject* project = GetProject();
   if (!project) return true;
   VxSrand(PassSeed(GetContext() ? GetContext()->GetSeed() : 1u, pass));
@@ -398,6 +417,8 @@ bool VxAutoModelOrientation::DoAutoOrientation(VxAutoRelorModel& model, unsigned
     }
   // Growth from the oriented photos to their strongest unoriented neighbour.
   while (!IsCancelled() && FindNextPair(photos, a, b)) tryPair(a, b);
+  // Pairs added by local steps end with a whole-block orientation.
+  if (!m_LocalPairs.empty() && !IsCancelled()) RunPeriodicGlobal(m_LastPairSigma);
 
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) photo->m_RelorNeighbours.clear();
   m_bBestRestored = m_OriCache.RestoreBestIfFewer(project);
@@ -412,8 +433,13 @@ bool VxAutoModelOrientation::AddPhotoPair(int idA, int idB) {
   if (!left || !right || left == right) return false;
   if (left->HasAOR() && right->HasAOR()) return true;
   VxPhoto* newPhoto = left->HasAOR() ? right : right->HasAOR() ? left : nullptr;
-
+  if (GrowsLocally(newPhoto)) return AddPhotoPairLocally(idA, idB, left, right, newPhoto);
   Post(kMsgAddPair, static_cast<unsigned int>(idA), static_cast<unsigned int>(idB));
+  return AddPhotoPairExactly(left, right, newPhoto);
+}
+
+bool VxAutoModelOrientation::AddPhotoPairExactly(VxPhoto* left, VxPhoto* right, VxPhoto* newPhoto) {
+  VxProject* project = GetProject();
   SetPhotoLeft(left);
   SetPhotoRight(right);
   const double sigma = PairSigma(left, right, m_MaxPixelError);
@@ -459,6 +485,7 @@ bool VxAutoModelOrientation::KeepOrRollBack(bool ok) {
   VxProject* project = GetProject();
   if (ok && m_OriCache.IsImproved(project, m_Sigma0)) {
     m_OriCache.SaveOrientation(project, m_Sigma0);
+    NoteKeptGlobal();
     return true;
   }
   if (!m_OriCache.RestoreOrientation(project)) DissolveBlock();
@@ -471,6 +498,7 @@ void VxAutoModelOrientation::DissolveBlock() {
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) photo->SetHasAOR(false);
   m_NbrObjPoints = 0;
   m_NbrOriented = 0;
+  m_LocalPairs.clear();
   // A new block grows from the next pair; it is not measured against the
   // block that was dissolved.
   m_OriCache.ForgetLastState();

@@ -15,6 +15,9 @@
 #include "compute/autoorient/VxAutoModelOrientationBase.h"
 #include "compute/autoorient/VxIdMap.h"
 
+#include <utility>
+#include <vector>
+
 class VxAutoRelorModel;
 
 class VxAutoModelOrientation : public VxAutoModelOrientationBase {
@@ -32,6 +35,42 @@ class VxAutoModelOrientation : public VxAutoModelOrientationBase {
   // Models of more photos than this check their pairs on the state before
   // the check, on several threads.
   static constexpr int kSequentialCheckPhotos = 50;
+
+  // Growth of large blocks. While the block holds at most m_ExactGrowth
+  // oriented photos, every added pair is checked by a global orientation
+  // of the whole block. Beyond, a pair is checked by a local orientation of
+  // the new photo and up to kLocalNeighbours oriented photos sharing the
+  // most measurements with it, held by the block's points that at least
+  // two oriented photos outside that neighbourhood measure; the whole
+  // block is oriented again when it grew by m_GlobalRatio in photos or
+  // points since the last whole-block orientation, or by
+  // kGlobalEveryPhotos photos, and at the end of the growth. A whole-block
+  // orientation that fails brings back the block of the last one and adds
+  // the pairs since then again, each checked by a whole-block orientation.
+  static constexpr int kDefaultExactGrowth = 50;
+  static constexpr double kDefaultGlobalRatio = 1.1;
+  static constexpr int kLocalNeighbours = 9;
+  static constexpr int kGlobalEveryPhotos = 50;
+  // A local result counts when its sigma naught is at most this factor
+  // times the last whole-block orientation's.
+  static constexpr double kLocalSigmaFactor = 1.5;
+  // A local orientation needs this many of the block's points as control;
+  // a photo with fewer is added by the exact rule.
+  static constexpr int kLocalMinControl = 10;
+  int m_ExactGrowth = kDefaultExactGrowth;
+  double m_GlobalRatio = kDefaultGlobalRatio;
+
+  // What the growth of the last DoAutoOrientation did beyond the exact
+  // rule.
+  struct GrowthCounts {
+    int localSteps = 0;         // pairs added by a local orientation
+    int refusedLocalSteps = 0;  // local orientations that did not count
+    int exactSteps = 0;         // pairs beyond the size added by the exact rule: too little control
+    int periodicGlobals = 0;    // whole-block orientations between local steps and at the end
+    int failedGlobals = 0;      // of those, the ones that brought the last block back
+    int replayedPairs = 0;      // pairs added again after such a failure
+  };
+  const GrowthCounts& GetGrowthCounts() const { return m_Counts; }
 
   // The robust relative orientation of every pair of the model: the
   // rejected measurements leave the photos, each successful pair enters
@@ -95,6 +134,37 @@ class VxAutoModelOrientation : public VxAutoModelOrientationBase {
   bool KeepOrRollBack(bool ok);
   // No object points, no photo oriented, counts 0.
   void DissolveBlock();
+
+  // The pair's relative orientation, placement and whole-block orientation
+  // (with its retry and the save or rollback).
+  bool AddPhotoPairExactly(VxPhoto* left, VxPhoto* right, VxPhoto* newPhoto);
+  // Whether the pair that adds newPhoto is checked locally.
+  bool GrowsLocally(VxPhoto* newPhoto);
+  // The pair's relative orientation and placement checked by a local
+  // orientation; a refused step leaves the block as it was before the pair.
+  bool AddPhotoPairLocally(int idA, int idB, VxPhoto* left, VxPhoto* right, VxPhoto* newPhoto);
+  // The local orientation around the placed new photo: true when the
+  // engine's result counts; the result is then in the block. sigma0 is the
+  // local result's; why says what did not count.
+  bool OrientLocally(VxPhoto* newPhoto, double sigma, double& sigma0, const char*& why);
+  // A whole-block orientation is due after a local step.
+  bool IsGlobalDue();
+  // The whole-block orientation between local steps (or at the end); on
+  // failure the last saved block comes back and the pairs since then are
+  // added again on the exact rule. True when it was kept.
+  bool RunPeriodicGlobal(double sigma);
+  // The state of a whole-block orientation that was kept.
+  void NoteKeptGlobal();
+  void ResetGrowthState();
+
+  // Since the last kept whole-block orientation.
+  double m_KeptSigma0 = 0.0;
+  int m_KeptPhotos = 0;
+  int m_KeptPoints = 0;
+  double m_LastPairSigma = 0.0;
+  std::vector<std::pair<int, int>> m_LocalPairs;
+  bool m_bExactOnly = false;  // while pairs are added again after a failure
+  GrowthCounts m_Counts;
 
   // The check of many photos' pairs on the state before it (see
   // CheckRelativeOrientations).

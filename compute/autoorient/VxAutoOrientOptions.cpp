@@ -49,6 +49,9 @@ void VxAutoOrientOptions::Apply(VxOrientAuto& orient, int availableProcessors) c
     orient.m_bLowContrast = m_bLowContrast ? 1 : 0;
     orient.m_bDeepSearch = m_bDeepSearch ? 1 : 0;
     orient.m_Matcher = m_bForestMatcher ? VxFeatureCorrelation::Matcher::Forest : VxFeatureCorrelation::Matcher::Exhaustive;
+    orient.m_ModelOrientation.m_ExactGrowth = std::max(m_ExactGrowth, 0);
+    // Not a number counts as a whole-block orientation after every local step.
+    orient.m_ModelOrientation.m_GlobalRatio = std::isnan(m_GlobalRatio) ? 1.0 : std::max(m_GlobalRatio, 1.0);
     orient.SetEngineRunner(m_EngineRunner);
     orient.GetContext().SetSeed(m_Seed);
     orient.GetContext().SetWallTimeLimit(std::max(m_EngineTimeLimit, 0.0));

@@ -38,6 +38,10 @@ struct VxAutoOrientOptions
     bool m_bDeepSearch = false;
     bool m_bForestMatcher = false;  // pairs matched in k-d forests instead of exhaustively
 
+    // --- the block growth (VxAutoModelOrientation.h)
+    int m_ExactGrowth = 50;      // oriented photos up to which every pair gets a whole-block orientation: at least 0
+    double m_GlobalRatio = 1.1;  // growth between whole-block orientations beyond: at least 1
+
     // --- the run's seed and bundle engine
     std::uint32_t m_Seed = 1;
     VxKavrinEngineRunner m_EngineRunner;

@@ -45,6 +45,7 @@ const char* const kUsage =
     "                [--cpu N] [--density 0..2] [--start-id N] [--no-fast-check] [--no-gps]\n"
     "                [--pixel-error X] [--grid FILE] [--repeat-until P] [--use-measurements]\n"
     "                [--targets] [--low-contrast] [--deep-search] [--matcher exhaustive|forest]\n"
+    "                [--exact-growth N] [--global-ratio R]\n"
     "                [--camera FILE.cam]\n"
     "                [--focal-mm F] [--pixel-um P] [--seed N] [--engine-timeout S] [--quiet]\n"
     "                [--targets-only [--coordinates FILE] [--calibrate CAMERA_ID] [--new-camera-id]\n"
@@ -152,6 +153,12 @@ bool Parse(int argc, const char* const* argv, Arguments& a, std::string& why)
             ok = Value(arg, value, o.m_FocalMm, why) && (o.m_FocalMm > 0 || (why = arg + " needs a length above 0", false));
         else if (arg == "--pixel-um")
             ok = Value(arg, value, o.m_PixelUm, why) && (o.m_PixelUm > 0 || (why = arg + " needs a size above 0", false));
+        else if (arg == "--exact-growth")
+            ok = Value(arg, value, o.m_ExactGrowth, why) &&
+                 (o.m_ExactGrowth >= 0 || (why = arg + " needs a photo count", false));
+        else if (arg == "--global-ratio")
+            ok = Value(arg, value, o.m_GlobalRatio, why) &&
+                 (o.m_GlobalRatio >= 1.0 || (why = arg + " needs a ratio of at least 1", false));
         else if (arg == "--seed")
             ok = Value(arg, value, o.m_Seed, why);
         else if (arg == "--engine-timeout")
