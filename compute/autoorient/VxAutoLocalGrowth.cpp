@@ -144,9 +144,9 @@ bool VxAutoModelOrientation::AddPhotoPairLocally(int idA, int idB, VxPhoto* left
   if (!OrientLocally(newPhoto, sigma, sigma0, why)) {
     ++m_Counts.refusedLocalSteps;
     VxApplicationLogger::Log(2,
-                             "Automatic orientation: local orientation of photo %u refused: %s (sigma0 %.4g, last "
-                             "whole-block sigma0 %.4g); the pair %d-%d is dropped",
-                             newPhoto->GetId(), why, sigma0, m_KeptSigma0, idA, idB);
+                             "Automatic orientation: local orientation of photo %u refused: %s (sigma0 %.3g µm, "
+                             "last whole-block orientation %.3g µm); pair %d - %d dropped",
+                             newPhoto->GetId(), why, 1000.0 * sigma0, 1000.0 * m_KeptSigma0, idA, idB);
     undo.Restore();
     return false;
   }
@@ -243,9 +243,9 @@ bool VxAutoModelOrientation::RunPeriodicGlobal(double sigma) {
   const bool ok = RunGlobalOrientation(sigma, false, 0);
   if (ok && m_OriCache.IsImproved(project, m_Sigma0)) {
     VxApplicationLogger::Log(2,
-                             "Automatic orientation: whole-block orientation of %d photos after %d local steps, "
-                             "sigma0 %.4g",
-                             photos, static_cast<int>(m_LocalPairs.size()), m_Sigma0);
+                             "Automatic orientation: whole-block orientation of %d photos (%d added by local "
+                             "orientations since the last one), sigma0 %.3g µm",
+                             photos, static_cast<int>(m_LocalPairs.size()), 1000.0 * m_Sigma0);
     m_OriCache.SaveOrientation(project, m_Sigma0);
     NoteKeptGlobal();
     return true;
@@ -253,7 +253,7 @@ bool VxAutoModelOrientation::RunPeriodicGlobal(double sigma) {
   ++m_Counts.failedGlobals;
   VxApplicationLogger::Log(2,
                            "Automatic orientation: whole-block orientation of %d photos failed; the block of %d "
-                           "photos comes back and %d pairs are added again",
+                           "photos of the last one comes back and %d pairs are added again",
                            photos, m_KeptPhotos, static_cast<int>(m_LocalPairs.size()));
   std::vector<std::pair<int, int>> pairs;
   pairs.swap(m_LocalPairs);

@@ -27,6 +27,7 @@
 #include "compute/autoorient/VxAutoOrientTargetRun.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
+#include "core/base/VxLogger.h"
 #include "core/base/VxMsgTarget.h"
 #include "core/base/VxPathHelpers.h"
 #include "core/model/VxCameraList.h"
@@ -244,10 +245,57 @@ public:
         return true;
     }
 
+    // Warnings and notable events of the run (refused steps, whole-block
+    // orientations of a large block), among the step lines.
+    void Note(const char* text)
+    {
+        if (m_bQuiet)
+            return;
+        std::lock_guard lock(m_Mutex);
+        m_Out << text << std::endl;
+    }
+
 private:
     std::mutex m_Mutex;
     std::ostream& m_Out;
     bool m_bQuiet;
+};
+
+// The run's log lines of warnings and notable events go to the printer for
+// the lifetime of this object: through the process's master logger, or one
+// of its own while there is none.
+class LogToPrinter : public VxLogger
+{
+public:
+    explicit LogToPrinter(LinePrinter& printer) : VxLogger(2), m_Printer(printer)
+    {
+        m_pMaster = VxApplicationLogger::GetMasterLogger();
+        if (!m_pMaster) {
+            m_Own.SetFormat("$mesg");
+            m_pMaster = &m_Own;
+            VxApplicationLogger::RegisterMasterLogger(&m_Own);
+        }
+        m_pMaster->AddLogger(this);
+    }
+    ~LogToPrinter() override
+    {
+        m_pMaster->SubtractLogger(this);
+        if (m_pMaster == &m_Own)
+            VxApplicationLogger::RegisterMasterLogger(nullptr);
+    }
+    LogToPrinter(const LogToPrinter&) = delete;
+    LogToPrinter& operator=(const LogToPrinter&) = delete;
+
+    int Log(int, const char* text) override
+    {
+        m_Printer.Note(text);
+        return 1;
+    }
+
+private:
+    LinePrinter& m_Printer;
+    VxMasterLogger m_Own;
+    VxMasterLogger* m_pMaster = nullptr;
 };
 
 bool IsWritableFolder(const fs::path& folder)
@@ -494,6 +542,7 @@ int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, st
     engine.program = kloader.string();
     args.options.m_EngineRunner = MakeKloaderEngineRunner(engine);
     LinePrinter printer(out, args.quiet);
+    const LogToPrinter logLines(printer);
     const RunResult run = args.targetsOnly ? RunTargets(project, args, printer, err) : RunFeatures(project, args, printer);
     for (const std::string& line : run.lines)
         out << line << '\n';
