@@ -894,7 +894,7 @@ private:
     // solid has nothing to show and is left out.
     void writeSolid(GroupOut& out, const AcDb3dSolid& solid)
     {
-        const SolidMesh& mesh = cadhost::solidMesh(solid);
+        const SolidMesh mesh = shownMesh(cadhost::solidMesh(solid));
         if (mesh.triangles.empty()) {
             ++mUnwritten;
             return;

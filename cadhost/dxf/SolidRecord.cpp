@@ -1,6 +1,9 @@
 #include "cadhost/dxf/SolidRecord.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "cadhost/solid/SolidForms.h"
 
 namespace cadhost::dxf {
 
@@ -67,6 +70,20 @@ std::string checksumText(std::uint64_t checksum) {
   char buf[20];
   std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(checksum));
   return buf;
+}
+
+SolidMesh shownMesh(const SolidMesh& mesh, std::size_t limit) {
+  if (mesh.vertices.size() <= limit && mesh.triangles.size() <= limit) return mesh;
+  SolidMesh shown;
+  const std::size_t vertices = std::min(mesh.vertices.size(), limit);
+  shown.vertices.assign(mesh.vertices.begin(), mesh.vertices.begin() + static_cast<std::ptrdiff_t>(vertices));
+  for (std::size_t t = 0; t < mesh.triangles.size() && shown.triangles.size() < limit; ++t) {
+    const std::array<int, 3>& tri = mesh.triangles[t];
+    if (static_cast<std::size_t>(std::max({tri[0], tri[1], tri[2]})) >= vertices) continue;
+    shown.triangles.push_back(tri);
+    shown.edgeVisible.push_back(mesh.edgeVisible[t]);
+  }
+  return shown;
 }
 
 }  // namespace cadhost::dxf

@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace cadhost {
+struct SolidMesh;
+}
+
 namespace cadhost::dxf {
 
 inline constexpr const char* kSolidRecordKey = "VEXAMETRIC_SOLID";
@@ -29,5 +33,12 @@ std::vector<std::string> solidRecordPieces(std::string_view bodyText);
 bool solidRecordText(const std::vector<std::string>& pieces, std::string& bodyText);
 
 std::string checksumText(std::uint64_t checksum);
+
+// A polyface mesh numbers its vertices and faces with 16 bits. A solid's
+// mesh with more is written shortened for other programs: the first
+// limit vertices and the triangles among them, at most limit of those.
+// The host itself restores the whole body from the record.
+inline constexpr std::size_t kPolyfaceLimit = 32767;
+SolidMesh shownMesh(const SolidMesh& mesh, std::size_t limit = kPolyfaceLimit);
 
 }  // namespace cadhost::dxf

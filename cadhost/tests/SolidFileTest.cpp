@@ -257,6 +257,24 @@ TEST_F(SolidFileTest, AcisSolidsOfOtherProgramsAreKeptNotShown) {
   EXPECT_NE(saved.find("+.ps.m.o  nnp  ^ "), std::string::npos);
 }
 
+TEST(SolidRecordTest, LargeMeshesAreShortenedForOtherPrograms) {
+  AcDb3dSolid sphere;
+  ASSERT_EQ(sphere.createSphere(1), Acad::eOk);
+  const cadhost::SolidMesh& mesh = cadhost::solidMesh(sphere);
+  // Within the limit: as it is.
+  EXPECT_EQ(cadhost::dxf::shownMesh(mesh, mesh.triangles.size()).triangles.size(), mesh.triangles.size());
+  // Beyond it: the first vertices and the triangles that use only them.
+  const std::size_t limit = mesh.vertices.size() / 2;
+  const cadhost::SolidMesh shown = cadhost::dxf::shownMesh(mesh, limit);
+  EXPECT_EQ(shown.vertices.size(), limit);
+  EXPECT_GT(shown.triangles.size(), 0u);
+  EXPECT_LT(shown.triangles.size(), mesh.triangles.size());
+  EXPECT_EQ(shown.edgeVisible.size(), shown.triangles.size());
+  for (const auto& t : shown.triangles)
+    for (const int i : t) EXPECT_LT(static_cast<std::size_t>(i), limit);
+  EXPECT_LE(cadhost::dxf::shownMesh(mesh, 10).triangles.size(), 10u);
+}
+
 TEST(SolidRecordTest, PiecesJoinBackToTheText) {
   const std::string texts[] = {
       "",
