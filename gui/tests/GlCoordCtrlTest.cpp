@@ -45,10 +45,11 @@ class RecordingServices : public VxGlCoordServices {
     menuScreen = screen;
     return answer;
   }
-  void ShowPointDistance(QWidget* parent, VxPointList* p) override {
+  void ShowPointDistance(QWidget* parent, VxPointList* p, VxPhotoList* photoList) override {
     calls.push_back("distance");
     distanceParent = parent;
     points = p;
+    photos = photoList;
   }
   void ShowCoordTools(VxPointList* p) override {
     calls.push_back("tools");
@@ -68,6 +69,7 @@ class RecordingServices : public VxGlCoordServices {
   QPoint menuScreen;
   QWidget* distanceParent = nullptr;
   VxPointList* points = nullptr;
+  VxPhotoList* photos = nullptr;
   GlCoordPainter* painter = nullptr;
 
  private:
@@ -378,9 +380,13 @@ TEST(GlCoordCtrl, DialogsOfTheMeasurementGui) {
   {
     CGLCoordCtrl ctrl;
     ctrl.SetCooList(&points);
+    VxPhotoList stations;
+    ctrl.SetAorList(&stations);
     ctrl.OnCommand(kGlCmdPointDistances);
     EXPECT_EQ(services.distanceParent, &ctrl);
     EXPECT_EQ(services.points, &points);
+    EXPECT_EQ(services.photos, &stations);
+    ctrl.SetAorList(nullptr);
     services.points = nullptr;
     ctrl.OnCommand(kGlCmdEditPoints);
     EXPECT_EQ(services.points, &points);

@@ -52,10 +52,11 @@ class RecordingServices : public VxGlCoordServices {
     menuOwner = owner;
     return answer;
   }
-  void ShowPointDistance(QWidget* parent, VxPointList* p) override {
+  void ShowPointDistance(QWidget* parent, VxPointList* p, VxPhotoList* photoList) override {
     calls.push_back("distance");
     distanceParent = parent;
     points = p;
+    photos = photoList;
   }
   void ShowCoordTools(VxPointList* p) override {
     calls.push_back("tools");
@@ -73,6 +74,7 @@ class RecordingServices : public VxGlCoordServices {
   QWidget* menuOwner = nullptr;
   QWidget* distanceParent = nullptr;
   VxPointList* points = nullptr;
+  VxPhotoList* photos = nullptr;
   GlCoordPainter* painter = nullptr;
 
  private:
@@ -192,6 +194,7 @@ TEST_F(CooGraphicView, EveryCommandOfTheMenuReachesThePainter) {
   EXPECT_EQ(services.calls, (std::vector<std::string>{"distance", "false colours", "tools"}));
   EXPECT_EQ(services.distanceParent, &v);
   EXPECT_EQ(services.points, Project().GetCooList());
+  EXPECT_EQ(services.photos, Project().GetPhotoList());
   EXPECT_EQ(services.painter, static_cast<GlCoordPainter*>(&gl));
   services.calls.clear();
   view.reset();

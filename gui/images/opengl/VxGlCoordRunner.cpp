@@ -42,7 +42,7 @@ bool VxRunGlCoordCommand(int id, GlCoordPainter& painter, COpenGlUI& ui, QWidget
     case kGlCmdSelectPoints: painter.SelectAllCooListCoords(); break;
     case kGlCmdDeselectPoints: painter.DeselectCooListCoords(); break;
     case kGlCmdInvertSelection: painter.InvertCooListSelection(); break;
-    case kGlCmdPointDistances: services.ShowPointDistance(owner, painter.GetCooList()); break;
+    case kGlCmdPointDistances: services.ShowPointDistance(owner, painter.GetCooList(), painter.GetAorList()); break;
     case kGlCmdPhotoTextures:
       // Textures belong to the context: without one there is nothing to load.
       if (painter.GlMakeCurrent() != 0) {

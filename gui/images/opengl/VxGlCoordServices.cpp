@@ -26,7 +26,7 @@ int VxGlCoordServices::TrackPopupMenu(QWidget* owner, const std::vector<VxGlMenu
   return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 
-void VxGlCoordServices::ShowPointDistance(QWidget*, VxPointList*) {}
+void VxGlCoordServices::ShowPointDistance(QWidget*, VxPointList*, VxPhotoList*) {}
 
 void VxGlCoordServices::ShowCoordTools(VxPointList*) {}
 

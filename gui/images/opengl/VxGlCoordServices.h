@@ -13,6 +13,7 @@
 
 class GlCoordPainter;
 class QWidget;
+class VxPhotoList;
 class VxPointList;
 
 class VxGlCoordServices {
@@ -21,8 +22,9 @@ class VxGlCoordServices {
   // Shows menu at the screen position over owner (right-button tracking)
   // and returns the chosen command, 0 when none was chosen.
   virtual int TrackPopupMenu(QWidget* owner, const std::vector<VxGlMenuEntry>& menu, const QPoint& screen);
-  // A new modeless point distance dialog (938) over the points.
-  virtual void ShowPointDistance(QWidget* parent, VxPointList* points);
+  // A new modeless point distance dialog (938) over the points and the
+  // photos (their camera stations take part too; null: none).
+  virtual void ShowPointDistance(QWidget* parent, VxPointList* points, VxPhotoList* photos);
   // The one modeless point editing dialog, given the points.
   virtual void ShowCoordTools(VxPointList* points);
   virtual void CloseCoordTools();
