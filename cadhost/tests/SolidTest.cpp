@@ -287,6 +287,20 @@ TEST(SolidTest, PrismsSharingASideFaceUniteAndCleanToOneBlock) {
   EXPECT_EQ(bodyEdgeCount(*first), 24);
 }
 
+TEST(SolidTest, CleanBodyMergesTheFacesOfOneSurface) {
+  // Subtracting a box that only touches the top leaves its footprint
+  // imprinted on the top face; the clean-up merges the pieces again.
+  auto a = box(4, 4, 2);
+  auto touching = box(2, 2, 2, AcGePoint3d(0, 0, 2));
+  ASSERT_EQ(a->booleanOper(AcDb::kBoolSubtract, touching.get()), Acad::eOk);
+  expectVolume(*a, 32);
+  const int imprinted = bodyEdgeCount(*a);
+  ASSERT_EQ(a->cleanBody(), Acad::eOk);
+  expectVolume(*a, 32);
+  EXPECT_EQ(bodyEdgeCount(*a), 24);
+  EXPECT_GT(imprinted, 24);
+}
+
 TEST(SolidTest, TransformsAndCopies) {
   auto solid = box(1, 2, 3);
   AcGeMatrix3d stretch;
