@@ -12,6 +12,8 @@
 #include "compute/project/VxProject.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPoint.h"
+#include "gui/common/VxCadSuperimposedItem.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"
 #include "gui/framework/views/CCooGraphicView.h"
@@ -538,6 +540,23 @@ TEST_F(CtxCooGraphicView, TheProjectWindowsReplacementLeavesNoListsBehind) {
   const QImage image = graphic->Gl().GlFrameImage();
   ASSERT_FALSE(image.isNull());
   EXPECT_NE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor(image.pixel(image.width() - 2, 1)));
+}
+
+TEST_F(CtxCooGraphicView, SuperimposedCadElementsAsClosedLinesInTheirColours) {
+  AddSquare(Project().GetMeshContainer(), true);
+  CCooGraphicView& v = ShowView();
+  v.OnCommand(kGlCmdMeshFaces);                        // only the outline is left to see
+  EXPECT_EQ(v.Gl().RenderCAD(0), 0);                   // no list while the CAD GUI has none
+  const int axis = CountColour(Frame(), Qt::red, 40);  // the axis symbol's x axis
+  std::vector<VxCadSuperimposedItem> items(1);
+  items[0].vertices = {VxPoint3d(-8, -8, 0), VxPoint3d(8, -8, 0), VxPoint3d(8, 8, 0), VxPoint3d(-8, 8, 0)};
+  items[0].colour = RGB(255, 0, 0);
+  VxLaunch::CadSuperimposedItems.Set([&items]() -> const std::vector<VxCadSuperimposedItem>* { return &items; });
+  const QImage drawn = Frame();
+  // Four sides of about 0.8 of the view each.
+  EXPECT_GT(CountColour(drawn, Qt::red, 40) - axis, 400);
+  EXPECT_NE(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(Qt::red));
+  VxLaunch::CadSuperimposedItems.Reset();
 }
 
 using CtxCooGraphicFrame = CooGraphicView;
