@@ -21,6 +21,10 @@ class VxMeasureSymbolSink {
   virtual void AddToSuggestSymbol(VxPointList* points, VxPhoto* photo) = 0;
   // Repaints the image view that shows the photo.
   virtual void RedrawPhotoImageView(VxPhoto* photo) = 0;
+  // Shows the ellipse fitted to a circle's rim on the photo in place of the
+  // one shown before: id 1, the centre in pixels (X, Y), the full axis
+  // lengths in pixels (Dx, Dy) and the angle in degrees (Dz). Nothing here.
+  virtual void ShowFittedEllipse(VxPhoto* photo, const VxPoint& ellipse);
 };
 
 // The sink a new computation starts with: the application's measuring
@@ -47,6 +51,22 @@ class VxCalcVxspTrafoGUI : public VxCalcVxspTrafo {
   // pixels) added as measure symbols and the suggested points as suggestion
   // symbols, the photo's view redrawn; true.
   bool DisplayGeneratedMeasures() override;
+
+  // The rectification of the photo from a circle of the diameter whose rim
+  // its measurements (at least five) lie on: an ellipse is fitted to them
+  // (image coordinates), the plane holds the circle centred at the origin
+  // (radius r: points 1 (0, r), 2 (-r, 0), 3 (0, -r), 4 (r, 0), 5 the
+  // centre) and the ellipse's axis end points are paired with points 1 ... 4
+  // so that the plane turns the same way as the photo; the centre of the
+  // ellipse (id 50) takes no part, as a perspective view moves it away from
+  // the circle's centre. The photo's measurements are the same afterwards
+  // (no list event), whatever the outcome. On success the measurement
+  // symbols are drawn anew and the ellipse is shown (measuring GUI); status
+  // 0, true. Status 3, false, with fewer than five measurements, without a
+  // photo, or when no ellipse or plane comes out of them (a diameter not
+  // above 0, points on a line); the status of the transformation, false,
+  // when that fails.
+  bool DoCalcbyCircle(VxPhoto* photo, double diameter);
 
  private:
   VxMeasureSymbolSink* m_pMeasureGUI = nullptr;

@@ -121,6 +121,10 @@ protected:
     int GenerateMeasures(VxPhoto* photo, bool fromOtherSources);
     // The GUI shows the generated lists; the result is ignored.
     virtual bool DisplayGeneratedMeasures() { return false; }
+    // For computations of the GUI that prepare the photo's measurements
+    // themselves.
+    void SetPhoto(VxPhoto* photo) { m_pPhoto = photo; }
+    void SetStatus(int status) { m_nStatus = status; }
 
 private:
     // The three reference points (object coordinates) of the plane system

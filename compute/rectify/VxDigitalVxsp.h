@@ -25,9 +25,11 @@
 // Used on the thread that owns the measuring context.
 
 #include <cstdint>
+#include <functional>
 
 #include "compute/rectify/VxVxspMosaik.h"
 #include "core/geometry/VxMatrix.h"
+#include "core/image/VxPixel.h"
 
 class VxMeasure;
 class VxOrthoPhoto;
@@ -37,6 +39,7 @@ class VxPhotoList;
 class VxPixelImage;
 class VxProject;
 class VxReseaufileList;
+class VxspDigital;
 
 // A size in pixels: width cx, height cy.
 struct VxSize
@@ -160,7 +163,33 @@ public:
     // cannot be inverted are removed (logged). Returns the scale's result.
     bool CalcVxspMatrixes(VxSize size, bool extend);
 
+    // --- pixel work shared by the GUI's hooks (VxDigitalVxspRender.cpp)
+    // Draws every plane from the last to the first into the image (matrices
+    // already made): each plane whose photo image GetBitmap gives is filled
+    // by the exact filler where the plane needs the full mapping (a
+    // polynomial réseau transformation, distortion put back on), else by the
+    // fast one (VxDigitalVxspFill.h). Resets and counts the pixels and the
+    // progress, reports through the status-bar hooks when progress is on,
+    // and measures the time (0 becomes 0.1 s). The pixel view of the image
+    // is opened once for the whole image and that of each photo once per
+    // plane. False for a null image or when its view cannot be opened.
+    bool RenderVxspPlanes(VxPixelImage* image);
+    // The schematic: the image filled with background, the planes painted
+    // from the last to the first in flat greens (green 128 + k * (128 /
+    // (planes + 1)) for the k-th painted plane, blue and red 0) through
+    // matrices for the image's size (extended), on a saved copy of the
+    // mosaic that is restored afterwards; the pixel count is halved. No
+    // photo image is used. 1; 0 when the image's view cannot be opened.
+    int FillVxspPreview(VxPixelImage* image, const VxPixel& background);
+    // Every pixel of the image set to p; false when its view cannot be
+    // opened.
+    static bool FillPixelImage(VxPixelImage* image, const VxPixel& p);
+    // The clock of the computing time (seconds); steady_clock by default.
+    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
+
 protected:
+    friend class VxspDigital;
+
     virtual bool CreateStatusBar(int /*total*/) { return false; }
     virtual bool UpdateStatusBar(int /*done*/) { return false; }
     virtual bool StopStatusBar() { return false; }
@@ -203,4 +232,7 @@ protected:
     double m_dCalcTime = 1.0;
     std::int32_t m_nCalcPixel = 1;
     std::int32_t m_nProgress = 0;
+    // The progress position at which the plane being filled ends.
+    std::int32_t m_nPlaneProgressEnd = 0;
+    std::function<double()> m_Clock;
 };

@@ -22,6 +22,7 @@
 #include "gui/measure/VxMeasureFileDialogs.h"
 #include "gui/measure/VxMeasureMessages.h"
 #include "imaging/attributes/VxAttributeGUI.h"
+#include "imaging/overlays/VxAttributeHoughElements.h"
 
 VxMeasureGUI::VxMeasureGUI(VxProject* project, int flags) : VxMeasure(project), m_nStartFlags(flags) {}
 
@@ -246,6 +247,15 @@ bool VxMeasureGUI::GetMeasureDrawItemSymbolAsDigiCoord(VxPoint* point, unsigned 
 }
 
 void VxMeasureGUI::RedrawPhotoImageView(VxPhoto* photo) { ::RedrawPhotoImageView(photo); }
+
+void VxMeasureGUI::ShowFittedEllipse(VxPhoto* photo, const VxPoint& ellipse) {
+  VxAttributeHoughElements* elements = photo ? VxAttributeHoughElements::FindOrCreate(photo) : nullptr;
+  if (!elements) return;
+  elements->GetIdentified().Destroy();
+  elements->GetUnidentified().Destroy();
+  elements->GetUnidentified().Add(ellipse);
+  elements->SetFine(1);
+}
 
 // ---------------------------------------------------------------------------
 // Planes and epipolar lines

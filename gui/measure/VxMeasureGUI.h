@@ -79,6 +79,9 @@ class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink {
   bool GetImoDrawItemSymbolAsDigiCoord(VxPoint* point, unsigned int id, VxPhoto* photo) override;
   bool GetMeasureDrawItemSymbolAsDigiCoord(VxPoint* point, unsigned int id, VxPhoto* photo) override;
   void RedrawPhotoImageView(VxPhoto* photo) override;
+  // The photo's detected elements become the one fitted ellipse (second
+  // list, drawn fine); no redraw.
+  void ShowFittedEllipse(VxPhoto* photo, const VxPoint& ellipse) override;
 
   // ---- planes and epipolar lines
   // Photo id 0: every photo and orthophoto of the project.

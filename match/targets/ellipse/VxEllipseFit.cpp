@@ -8,8 +8,8 @@
 #include <cfloat>
 #include <cmath>
 
-VxBox2D VxFitEllipseRaw(const std::vector<VxPoint2f>& points) {
-  if (points.size() < 6) return {};
+VxBox2D VxFitEllipseRaw(const std::vector<VxPoint2f>& points, std::size_t minPoints) {
+  if (points.size() < std::max<std::size_t>(minPoints, 5)) return {};
   std::vector<cv::Point2f> in;
   in.reserve(points.size());
   for (const VxPoint2f& p : points) in.emplace_back(p.x, p.y);

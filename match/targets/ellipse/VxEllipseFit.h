@@ -4,6 +4,7 @@
 
 #include "match/targets/ellipse/VxEllipseBox.h"
 
+#include <cstddef>
 #include <vector>
 
 struct VxPoint2f {
@@ -11,10 +12,11 @@ struct VxPoint2f {
   float y = 0.0f;
 };
 
-// The fitted box with the fitter's own angle (width <= height). Fewer than 6
-// points, a fit the fitter refuses or a box with a non-finite value give the
-// degenerate box (all zero).
-VxBox2D VxFitEllipseRaw(const std::vector<VxPoint2f>& points);
+// The fitted box with the fitter's own angle (width <= height). Fewer than
+// minPoints points (6, the detector's rule, unless the caller allows fewer;
+// never below the fitter's own 5), a fit the fitter refuses or a box with a
+// non-finite value give the degenerate box (all zero).
+VxBox2D VxFitEllipseRaw(const std::vector<VxPoint2f>& points, std::size_t minPoints = 6);
 
 // The detector's convention: angle' = 360 - angle, less 180 when above 180;
 // the centre moved by half a pixel (pixel x covers x ... x + 1).

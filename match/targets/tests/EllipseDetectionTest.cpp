@@ -319,6 +319,21 @@ TEST(EllipseFit, DetectorConventionOfTheFittedBox) {
   EXPECT_EQ(VxFitEllipseRaw({{1, 1}, {2, 2}}).height, 0.0f);
 }
 
+TEST(EllipseFit, FivePointsOnlyWhenTheCallerAllowsThem) {
+  const VxBox2D truth{50.0f, 60.0f, 20.0f, 40.0f, 30.0f};
+  std::vector<VxPoint2f> points;
+  for (int i = 0; i < 5; ++i) {
+    const VxPoint2d p = OnEllipse(truth, false, (i * 72.0 + 10.0) * kDeg);
+    points.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+  }
+  EXPECT_EQ(VxFitEllipseRaw(points), VxBox2D{});  // the detector's rule: 6
+  const VxBox2D five = VxFitEllipseRaw(points, 5);
+  EXPECT_NEAR(five.width, 20.0, 1e-2);
+  EXPECT_NEAR(five.height, 40.0, 1e-2);
+  points.pop_back();
+  EXPECT_EQ(VxFitEllipseRaw(points, 4), VxBox2D{});  // never below the fitter's 5
+}
+
 // The recursive visit the chain collection reproduces.
 void RecursiveCollect(ImageMap<unsigned char>& m, int x, int y, std::vector<VxIntPt2d>& out) {
   if (out.size() >= 1200 || x < 0 || y < 0 || x >= m.GetWidth() || y >= m.GetHeight() || m.At(x, y) == 0) return;
