@@ -9,13 +9,27 @@
 //                                   the decode) against 0.4 x w x h x 4 B + 64 MB
 //   VexaGUIBenchmarks --views DIR   --view for every JPEG of DIR, each in a process
 //                                   of its own, as one table
+//   VexaGUIBenchmarks --rectify [THREADS]
+//                                   one tilted plane of a 4000 x 3000 noise photo
+//                                   drawn into a 4000 x 3000 target, nearest and
+//                                   antialiased: the digital rectification's
+//                                   drawing (pixel views of both images included)
+//                                   against the target rectifier's FillPlanes,
+//                                   both in the same run; THREADS (default: all
+//                                   processors) for the parallel fill
 //
 // Nothing is written beside the input images.
 
+#include "compute/matching/VxTargetRectifier.h"
 #include "core/base/VxMemoryStatus.h"
+#include "core/base/VxParallelFor.h"
+#include "core/model/VxOrthoPhoto.h"
+#include "core/model/VxPhoto.h"
 #include "gui/images/CImageViewBase.h"
 #include "gui/images/VxImageZoom.h"
+#include "gui/measure/VxDigitalVxspGUI.h"
 #include "imaging/VexaGmImage.h"
+#include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/benchmarks/NoiseJpegs.h"
 
 #include <QApplication>
@@ -23,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -144,6 +159,118 @@ int Views(const char* self, const fs::path& folder) {
   return failures == 0 ? 0 : 1;
 }
 
+// ---- the rectification's drawing
+
+VxTrafo2d AffineTrafo(const double (&m)[9]) {
+  VxMatrix matrix(3, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) matrix[r + 1][c + 1] = m[3 * r + c];
+  VxTrafo2d t;
+  t.SetFromMatrix(matrix, VxTrafo2DAffin);
+  return t;
+}
+
+// The best of three runs of fill, each after prepare, in seconds.
+template <class Prepare, class Fill>
+double Best(Prepare prepare, Fill fill) {
+  double best = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    prepare();
+    const Clock::time_point start = Clock::now();
+    fill();
+    best = std::min(best, Seconds(start));
+  }
+  return best;
+}
+
+// A rectification of one plane of one photo, its mosaic kept in plane units
+// so that every run makes its matrices anew.
+template <class Base>
+struct OnePlane : Base {
+  using Base::Base;
+  void Prepare(VxPhoto* photo, unsigned int trafoId, int width) {
+    this->m_pSinglePhoto = photo;
+    this->EmptyMosaik();
+    this->m_Mosaik.Add(new VxRectPlane(photo, photo->FindVxspTrafo(trafoId)));
+    this->FinishMosaik();
+    this->BitmapScale() = 100.0 * width / this->GetDefaultBitmapX();
+    this->Antialaising() = 0;
+    this->SetShowProgress(false);
+    this->SaveMosaik();
+  }
+  void Matrices(int w, int h) {
+    this->RestoreMosaik();
+    this->CalcVxspMatrixes(VxSize{w, h}, false);
+  }
+};
+
+int Rectify(int threads) {
+  constexpr int kW = 4000, kH = 3000;
+  VexaGmImage::InitMagick();
+  // A photo of 4000 x 3000 pixels of 5 µm about the frame's centre, and a
+  // plane seen at a slant.
+  VxPhoto photo(1);
+  photo.SetPhototype(Digital);
+  photo.SetDigiRegion(VxRegion(0, 0, kW - 1, kH - 1));
+  photo.SetReseauPreTrafo(AffineTrafo({0.005, 0, -0.005 * kW / 2, 0, 0.005, -0.005 * kH / 2, 0, 0, 1}));
+  photo.SetReseauMainTrafo(AffineTrafo({1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  photo.CalcBikoRegionFromDigiRegion();
+  VxVxspTrafo plane;
+  VxMatrix rect(3, 3), place(4, 4);
+  const double h[9] = {1.0, 0.05, 0.0, -0.03, 0.95, 0.0, 0.01, 0.004, 1.0};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) rect[r + 1][c + 1] = h[3 * r + c];
+  place.SetIdent();
+  plane.SetVxspMat(rect);
+  plane.SetTransMat(place);
+  plane.SetActive(true);
+  const unsigned int trafoId = photo.AddVxspTrafo(plane, true)->GetId();
+
+  // Noise pixels (a fixed sequence).
+  auto* source = new VexaGmImage(GearRect(kW, kH));
+  if (!source->BeginPixelOperation()) return 1;
+  std::uint32_t x = 12345;
+  VxPixel* p = source->GetViewPixels();
+  for (std::int64_t i = 0; i < std::int64_t(kW) * kH; ++i) {
+    x = x * 1664525u + 1013904223u;
+    p[i] = VxPixel{std::uint8_t(x >> 24), std::uint8_t(x >> 16), std::uint8_t(x >> 8), 0};
+  }
+  source->EndPixelOperation();
+  auto* attribute = new VxAttributeImage();
+  attribute->SetImage(source);
+  photo.AddAttribute(attribute);
+  std::unique_ptr<ImageMap<VxBgra>> sourceMap = VxMakeBgraMap(*source);
+  if (!sourceMap) return 1;
+
+  std::printf("| mode | output | FillPlanes s | digital rectification s (%d threads) | ratio |\n", threads);
+  std::printf("|---|---|---|---|---|\n");
+  bool within = true;
+  OnePlane<VxTargetRectifier> reference(sourceMap.get());
+  OnePlane<VxDigitalVxspGUI> digital(nullptr);
+  reference.Prepare(&photo, trafoId, kW);
+  digital.Prepare(&photo, trafoId, kW);
+  const int w = digital.GetBitmapX(), hgt = std::min(kH, digital.GetBitmapY());
+  ImageMap<VxBgra> target;
+  target.Create(w, hgt, false);
+  VexaGmImage out(GearRect(w, hgt));
+  for (int antialias : {0, 1}) {
+    reference.Antialaising() = antialias;
+    digital.Antialaising() = antialias;
+    const double theirs = Best([&] { reference.Matrices(w, hgt); }, [&] { reference.FillPlanes(target); });
+    double ours = 0.0;
+    {
+      VxParallelCountScope count(threads);
+      ours = Best([&] { digital.Matrices(w, hgt); }, [&] { digital.CalcVxspDigital(&out); });
+    }
+    const double ratio = ours / theirs;
+    within = within && ratio <= 1.2;
+    std::printf("| %s | %d x %d | %.3f | %.3f | %.2f |\n", antialias ? "antialiased" : "nearest", w, hgt, theirs, ours,
+                ratio);
+  }
+  std::printf("within 1.2 x FillPlanes: %s\n", within ? "yes" : "no");
+  return within ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +281,8 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::strcmp(argv[1], "--view-row") == 0) return View(argc, argv, argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--views") == 0) return Views(argv[0], argv[2]);
-  std::fprintf(stderr, "usage: %s --make DIR | --view FILE | --views DIR\n", argv[0]);
+  if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--rectify") == 0)
+    return Rectify(argc == 3 ? std::max(1, std::atoi(argv[2])) : VxGetParallelCount());
+  std::fprintf(stderr, "usage: %s --make DIR | --view FILE | --views DIR | --rectify [THREADS]\n", argv[0]);
   return 2;
 }

@@ -30,6 +30,7 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"RunReseauMeasure", "Réseaumessung"},
       {"DoDlgRotateDigitalImage", "Bild drehen"},
       {"RunDigitalVxsp", "Digitale Entzerrung"},
+      {"DoDlgVxspDigital", "Digitale Entzerrung"},
       {"ShowMeasureLog", "Messprotokoll"},
       {"OpenPointMeasure", "Punktmessung"},
       {"DlgDoDisplayCameraDistortion", "Verzeichnungsgrafik der Kamera"},

@@ -7,6 +7,7 @@ namespace VxLaunch {
 VxLauncher<bool(VxMeasureGUI*, unsigned int photoId)> RunReseauMeasure("RunReseauMeasure");
 VxLauncher<int(VxPhoto*)> DoDlgRotateDigitalImage("DoDlgRotateDigitalImage");
 VxLauncher<bool(VxMeasureGUI*)> RunDigitalVxsp("RunDigitalVxsp");
+VxLauncher<bool(VxDigitalVxspGUI*)> DoDlgVxspDigital("DoDlgVxspDigital");
 VxLauncher<bool(VxMeasureGUI*)> ShowMeasureLog("ShowMeasureLog");
 VxLauncher<bool(VxMeasureGUI*)> OpenPointMeasure("OpenPointMeasure");
 VxLauncher<int(VxProject*)> DlgDoDisplayCameraDistortion("DlgDoDisplayCameraDistortion", 2);

@@ -18,6 +18,7 @@
 
 class QWidget;
 class VxCooListUpdateHelper;
+class VxDigitalVxspGUI;
 class VxDigitizer;
 class VxFrameworkDocument;
 class VxMeasureGUI;
@@ -57,6 +58,9 @@ extern VxLauncher<bool(VxMeasureGUI*, unsigned int photoId)> RunReseauMeasure;
 extern VxLauncher<int(VxPhoto*)> DoDlgRotateDigitalImage;
 // The digital rectification run to its end.
 extern VxLauncher<bool(VxMeasureGUI*)> RunDigitalVxsp;
+// The modal digital rectification dialog on a rectification object: photos,
+// planes, size, angle, smoothing and colour chosen on it; true on OK.
+extern VxLauncher<bool(VxDigitalVxspGUI*)> DoDlgVxspDigital;
 // The one measurement log dialog.
 extern VxLauncher<bool(VxMeasureGUI*)> ShowMeasureLog;
 // The modeless point measurement dialog.

@@ -131,7 +131,10 @@ void CVexaAppBaseStatic::ExecuteRegionsOfInterrest() {
   if (CanExecuteRegionsOfInterrest()) VxLaunch::OpenRegionsOfInterest(GetMeasureObject());
 }
 
-bool CVexaAppBaseStatic::CanExecuteDigitalVxsp() { return HasProject() && VxLaunch::RunDigitalVxsp.IsSet(); }
+// The run needs its dialog too.
+bool CVexaAppBaseStatic::CanExecuteDigitalVxsp() {
+  return HasProject() && VxLaunch::RunDigitalVxsp.IsSet() && VxLaunch::DoDlgVxspDigital.IsSet();
+}
 
 void CVexaAppBaseStatic::ExecuteDigitalVxsp() {
   if (CanExecuteDigitalVxsp()) VxLaunch::RunDigitalVxsp(GetMeasureObject());

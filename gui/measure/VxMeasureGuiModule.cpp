@@ -11,11 +11,13 @@
 #include "gui/measure/CPhotoPropPageImo.h"
 #include "gui/measure/CPhotoPropPageManipulation.h"
 #include "gui/measure/VxDigitalDigitizer.h"
+#include "gui/measure/VxDigitalVxspGUI.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/camera/CDlgDisplayCameraDistortion.h"
 #include "gui/measure/camera/VxCameraGuiServices.h"
 
 void VxRegisterMeasureGui(VxMeasureGuiHost host) {
+  VxDigitalVxspGUI::SetPhotoWindowOpener(host.openPhotoWindow);
   VxDigitalDigitizer::SetPhotoWindowOpener(std::move(host.openPhotoWindow));
   CDlgMeasureControl::SetMenuOpener(std::move(host.showMeasureMenu));
   // A host that put its own digitizer or window in place keeps it. The
@@ -47,6 +49,13 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   VxRegisterPhotoPropPage("CPhotoPropPageImo", [] { return std::make_unique<CPhotoPropPageImo>(); });
   static VxCameraGuiServices cameraServices;
   VxSetCameraPageServices(&cameraServices);
+  // The digital rectification: its dialog comes through DoDlgVxspDigital.
+  if (!VxLaunch::RunDigitalVxsp.IsSet())
+    VxLaunch::RunDigitalVxsp.Set([](VxMeasureGUI* measure) {
+      if (!measure) return false;
+      VxDigitalVxspGUI digital(measure);
+      return digital.DoDigital();
+    });
   if (!VxLaunch::DlgDoDisplayCameraDistortion.IsSet())
     VxLaunch::DlgDoDisplayCameraDistortion.Set(&VxRunCameraDistortionDialog);
 }

@@ -32,6 +32,8 @@ std::vector<VxResourceString> VxMeasureStrings() {
        "den Einstellungen die Warnschranke höher.\nMit Ja wird die Messung trotzdem akzeptiert, bei Nein können Sie "
        "nachmessen.",
        S::Plain},
+      // The progress of the digital rectification.
+      {866, "Entzerre", S::Plain},
       // The automatic measurement window.
       {1248, "Zielmarken", S::Plain},
       {1244, "Ecken", S::Plain},

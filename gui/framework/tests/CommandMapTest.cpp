@@ -53,6 +53,7 @@ class CommandMap : public AppTest {
                        &VxLaunch::OpenCutVxspDialog, &VxLaunch::RunDigitalVxsp, &VxLaunch::OpenRegionsOfInterest})
       measureSlot(*slot);
     VxLaunch::RunSettingsSheet.Set([](VxProject*) { return false; });
+    VxLaunch::DoDlgVxspDigital.Set([](VxDigitalVxspGUI*) { return true; });
   }
   // A new project document whose window is the active one.
   CVexaDoc* OpenActiveDocument() {

@@ -139,14 +139,17 @@ TEST_F(Facade, CanExecuteTable) {
        onStack(MeasModeDefVxspBounds)},
       {"RegionsOfInterrest", CVexaAppBaseStatic::CanExecuteRegionsOfInterrest, true,
        [] { FillSlot(VxLaunch::OpenRegionsOfInterest); }, none, onStack(MeasModeDefVxspBounds)},
-      {"DigitalVxsp", CVexaAppBaseStatic::CanExecuteDigitalVxsp, true, [] { FillSlot(VxLaunch::RunDigitalVxsp); }, none,
-       nullptr},
+      {"DigitalVxsp", CVexaAppBaseStatic::CanExecuteDigitalVxsp, true,
+       [] {
+         FillSlot(VxLaunch::RunDigitalVxsp);
+         VxLaunch::DoDlgVxspDigital.Set([](VxDigitalVxspGUI*) { return true; });
+       },
+       none, nullptr},
       {"MeasureModeVxsp", CVexaAppBaseStatic::CanExecuteMeasureModeVxsp, false, nullptr, highLevel, highLevelOff},
       {"MeasureModeSip", CVexaAppBaseStatic::CanExecuteMeasureModeSip, false, nullptr, highLevel, highLevelOff},
       {"MeasureMode2Pic", CVexaAppBaseStatic::CanExecuteMeasureMode2Pic, false, nullptr, highLevel, highLevelOff},
       {"MeasureModeNPic", CVexaAppBaseStatic::CanExecuteMeasureModeNPic, false, nullptr, highLevel, highLevelOff},
-      {"MeasureModeSipMesh", CVexaAppBaseStatic::CanExecuteMeasureModeSipMesh, false, nullptr, highLevel,
-       highLevelOff},
+      {"MeasureModeSipMesh", CVexaAppBaseStatic::CanExecuteMeasureModeSipMesh, false, nullptr, highLevel, highLevelOff},
       {"VexaSettings", CVexaAppBaseStatic::CanExecuteVexaSettings, false, [] { FillSlot(VxLaunch::RunSettingsSheet); },
        none, nullptr},
       {"ShowMeasureLog", CVexaAppBaseStatic::CanExecuteShowMeasureLog, true, [] { FillSlot(VxLaunch::ShowMeasureLog); },
@@ -519,6 +522,7 @@ TEST_F(Facade, ImageWindowsRouteTheirCommandsHere) {
   auto record = [&](const char* name) { return [&calls, name](auto&&...) { return calls.emplace_back(name), true; }; };
   VxLaunch::OpenCutVxspDialog.Set(record("cut"));
   VxLaunch::RunDigitalVxsp.Set(record("digital"));
+  VxLaunch::DoDlgVxspDigital.Set([](VxDigitalVxspGUI*) { return true; });
   VxLaunch::OpenDefineVxspByPoints.Set(record("points"));
   VxLaunch::OpenDefineVxspByCircle.Set(record("circle"));
   VxLaunch::OpenDefineVxspByDist.Set(record("dist"));
