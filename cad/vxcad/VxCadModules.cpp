@@ -1,5 +1,6 @@
 #include "cad/vxcad/VxCadProgram.h"
 
+#include "cad/loader/VexaLoadModule.h"
 #include "cad/tools/VexaToolModule.h"
 #include "cadhost/modules/ModuleManager.h"
 
@@ -7,5 +8,6 @@ void VxCadRegisterModules(cadhost::ModuleManager& modules)
 {
     // Each plug-in VxCad links; "ARX Laden" (or "Extras" → "Modul laden…")
     // loads it by one of its module files.
+    modules.registerModule(vexaload::ModuleInfo());
     modules.registerModule(vexatools::ModuleInfo());
 }

@@ -18,23 +18,28 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: VxCad [DRAWING]\n"
-    "       VxCad --batch SCRIPT [--dump FILE] [--save FILE.dxf] [DRAWING]\n"
+    "usage: VxCad [--profile acad|brx] [DRAWING]\n"
+    "       VxCad --batch SCRIPT [--dump FILE] [--save FILE.dxf] [--profile acad|brx] [DRAWING]\n"
     "  without --batch  opens the window with the drawing\n"
     "  --batch SCRIPT  works the script (one token per line) without a window\n"
     "  --dump FILE     writes the drawing's text dump to FILE at the end\n"
     "  --save FILE     saves the drawing as a DXF file at the end\n"
+    "  --profile NAME  the host VxCad stands for: acad (AutoCAD 2018, the default)\n"
+    "                  or brx (BricsCAD V17); its commands are loaded on demand\n"
     "  DRAWING         the drawing to start from (a DXF file or a text dump)\n"
     "exit status: 0 ok, 2 usage, 3 script failure, 4 file error\n";
 
 struct Options {
     std::string script, dump, save, drawing;
+    cadhost::HostProfile profile = cadhost::HostProfile::Acad;
 };
 
 // Nothing for a command line that is not the batch form (err told why).
-std::optional<Options> parse(const std::vector<std::string>& args, std::FILE* err)
+std::optional<Options> parse(std::vector<std::string> args, std::FILE* err)
 {
     Options o;
+    if (!VxCadTakeProfile(args, o.profile, err))
+        return std::nullopt;
     bool batch = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -107,6 +112,7 @@ int runBatch(const Options& o, std::FILE* out, std::FILE* err, const VxCadModule
     }
     if (registerModules)
         registerModules(host.modules());
+    VxCadStartProfile(host, o.profile, err);
 
     cadhost::Editor& editor = host.editor();
     editor.queue().appendScript(script);
@@ -138,6 +144,29 @@ int runBatch(const Options& o, std::FILE* out, std::FILE* err, const VxCadModule
 }
 
 }  // namespace
+
+bool VxCadTakeProfile(std::vector<std::string>& args, cadhost::HostProfile& profile, std::FILE* err)
+{
+    for (std::size_t i = 0; i < args.size();) {
+        if (args[i] != "--profile") {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size() || !cadhost::parseHostProfile(args[i + 1], profile)) {
+            std::fprintf(err, "VxCad: --profile needs acad or brx\n");
+            return false;
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+    return true;
+}
+
+void VxCadStartProfile(cadhost::Host& host, cadhost::HostProfile profile, std::FILE* err)
+{
+    if (!cadhost::writeInstalledKey(profile, "VxCad"))
+        std::fprintf(err, "VxCad: the host's key cannot be written into the key store\n");
+    cadhost::registerDemandLoads(host, profile);
+}
 
 int VxCadMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
               const VxCadModuleRegistration& registerModules)

@@ -1,7 +1,12 @@
 #pragma once
 // The program VxCad: the CAD host with the plug-ins it links.
 //
-//     VxCad --batch SCRIPT [--dump FILE] [DRAWING]
+//     VxCad --batch SCRIPT [--dump FILE] [--profile acad|brx] [DRAWING]
+//
+// The profile (acad by default: the AutoCAD 2018 generation; brx: BricsCAD
+// V17) names the host VxCad stands for: at start it writes that host's
+// installed key into the key store and registers the demand-load stubs of
+// the profile's application entries (cadhost/modules/DemandLoading.h).
 //
 // runs without a window (Qt's offscreen platform for whatever a plug-in
 // shows): reads the drawing (a text dump of the host), registers the
@@ -19,7 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "cadhost/modules/DemandLoading.h"
+
 namespace cadhost {
+class Host;
 class ModuleManager;
 }
 
@@ -27,6 +35,14 @@ enum VxCadExit { kVxCadOk = 0, kVxCadUsage = 2, kVxCadScriptFailed = 3, kVxCadFi
 
 // Registers the modules VxCad links (the plug-ins, as they arrive).
 void VxCadRegisterModules(cadhost::ModuleManager& modules);
+
+// Takes "--profile NAME" out of args (the last one counts). False (err
+// told why) for a missing or unknown name.
+bool VxCadTakeProfile(std::vector<std::string>& args, cadhost::HostProfile& profile, std::FILE* err);
+
+// What VxCad does at start for its profile, after the modules are
+// registered: the host's installed key, then the demand-load stubs.
+void VxCadStartProfile(cadhost::Host& host, cadhost::HostProfile profile, std::FILE* err);
 
 // The program's entry; args without the program name. out gets the
 // transcript and the usage text, err the failures. registerModules is

@@ -62,10 +62,21 @@ int VxCadWindowMain(int& argc, char** argv, const VxCadModuleRegistration& regis
     LoadLanguageResourceDll(VxCadModule(), false);
     InitModule();
 
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
+    std::vector<std::string> rest;
+    for (const QString& a : QApplication::arguments().mid(1))
+        rest.push_back(a.toStdString());
+    cadhost::HostProfile profile = cadhost::HostProfile::Acad;
+    if (!VxCadTakeProfile(rest, profile, stderr)) {
+        std::fputs("usage: VxCad [--profile acad|brx] [DRAWING]\n       VxCad --help\n", stderr);
+        return kVxCadUsage;
+    }
+    QStringList args;
+    for (const std::string& a : rest)
+        args.push_back(QString::fromStdString(a));
     if (args.size() > 1 || (!args.isEmpty() && args.front().startsWith(QLatin1Char('-')))) {
-        std::fprintf(stderr, "VxCad: unexpected argument \"%s\"\nusage: VxCad [DRAWING]\n       VxCad --help\n",
+        std::fprintf(stderr,
+                     "VxCad: unexpected argument \"%s\"\nusage: VxCad [--profile acad|brx] [DRAWING]\n"
+                     "       VxCad --help\n",
                      args.back().toUtf8().constData());
         return kVxCadUsage;
     }
@@ -82,6 +93,7 @@ int VxCadWindowMain(int& argc, char** argv, const VxCadModuleRegistration& regis
     {
         cadhost::CCadHostFrame frame(host);
         frame.show();
+        VxCadStartProfile(host, profile, stderr);
         if (!opened)
             QMessageBox::critical(&frame, QStringLiteral("VxCad"),
                                   QStringLiteral("Die Zeichnung \"%1\" kann nicht gelesen werden:\n%2")

@@ -72,6 +72,7 @@ void Editor::runCommand(const std::string& name, const CommandHandler& handler, 
     mRunning = true;
     mExhausted = 0;
     mRunningOwner = owner;
+    mRunningName = name;
     // What the command registers belongs to its module.
     CommandStack& commands = mHost.commands();
     const std::string previousOwner = commands.owner();
@@ -85,6 +86,7 @@ void Editor::runCommand(const std::string& name, const CommandHandler& handler, 
     mHost.endCommand();
     commands.setOwner(previousOwner);
     mRunningOwner.clear();
+    mRunningName.clear();
     mRunning = false;
     mRequest = InputRequest{InputRequest::Kind::Text};
     mInitFlags = 0;

@@ -83,6 +83,8 @@ public:
     bool commandRunning() const noexcept { return mRunning; }
     // The module whose command runs ("" for the host's or a test's).
     const std::string& runningCommandOwner() const noexcept { return mRunningOwner; }
+    // The running command as it was typed ("" while none runs).
+    const std::string& runningCommandName() const noexcept { return mRunningName; }
     // QUIT: the queue stops being worked (the rest stays in it).
     void requestQuit() noexcept { mQuit = true; }
     bool quitRequested() const noexcept { return mQuit; }
@@ -181,6 +183,7 @@ private:
     bool mRunning = false;
     bool mQuit = false;
     std::string mRunningOwner;
+    std::string mRunningName;
     std::vector<std::string> mUnused;
     std::vector<std::string> mFaults;
     int mExhausted = 0;  // prompts of the running command that found no input

@@ -24,6 +24,8 @@ public:
     void appendText(std::string_view text);
     void appendScript(std::string_view script);
     void append(std::string token) { mTokens.push_back(std::move(token)); }
+    // Puts the token before everything waiting (a command run again).
+    void prepend(std::string token) { mTokens.push_front(std::move(token)); }
 
     bool empty() const noexcept { return mTokens.empty(); }
     std::size_t size() const noexcept { return mTokens.size(); }

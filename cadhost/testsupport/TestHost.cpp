@@ -80,9 +80,8 @@ void TestHost::AddCommand(std::string name, Editor::CommandHandler handler)
     commands.addCommand(kGroup, name.c_str(), name.c_str(), ACRX_CMD_MODAL, std::move(handler));
 }
 
-bool TestHost::AddModule(const ModuleInfo& module)
+bool TestHost::RegisterModule(const ModuleInfo& module)
 {
-    const std::size_t start = mHost->transcript().text().size();
     if (!mHost->modules().registerModule(module)) {
         fail("module \"" + module.name + "\" cannot be registered (no entry, or registered already)");
         return false;
@@ -92,7 +91,15 @@ bool TestHost::AddModule(const ModuleInfo& module)
     files.push_back(module.name + ".arx");
     for (const std::string& file : files)
         std::ofstream(std::filesystem::path(mModuleFolder) / file) << manifest.text();
-    const bool loaded = acedArxLoad(files.back().c_str()) == RTNORM;
+    return true;
+}
+
+bool TestHost::AddModule(const ModuleInfo& module)
+{
+    const std::size_t start = mHost->transcript().text().size();
+    if (!RegisterModule(module))
+        return false;
+    const bool loaded = acedArxLoad((module.name + ".arx").c_str()) == RTNORM;
     if (!loaded) {
         resbuf errorNumber{};
         acedGetVar("ERRNO", &errorNumber);

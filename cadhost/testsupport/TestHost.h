@@ -104,6 +104,10 @@ public:
     // loads "<name>.arx". True when it loaded; a refused load, an exception
     // or a leak is a failure.
     bool AddModule(const ModuleInfo& module);
+    // Registers the module and writes its module files as AddModule does,
+    // without loading it (for modules that are loaded later: by a command,
+    // on demand).
+    bool RegisterModule(const ModuleInfo& module);
     // The temporary folder of the module files; bare module file names are
     // looked up there (removed with the test host).
     const std::string& ModuleFolder() const noexcept { return mModuleFolder; }
