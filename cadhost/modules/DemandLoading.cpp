@@ -81,7 +81,7 @@ void runStub(Host& host, const std::string& command, const std::string& loader)
     if (now && now->group != kDemandLoadGroup)
         editor.queue().prepend(typed);
     else
-        editor.printLine("Unbekannter Befehl \"" + command + "\".");
+        editor.printLine("Unbekannter Befehl \"" + typed + "\".");
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST(DemandLoading, AcadLoadsTheLoaderWhoseCommandLoadsTheToolsPlugIn) {
   // A listed command that the loader does not define.
   mark = t.Transcript().size();
   ASSERT_TRUE(t.Run("vxadttools\n"));
-  EXPECT_EQ(Since(t, mark), "Befehl: vxadttools\nUnbekannter Befehl \"VXADTTOOLS\".\n");
+  EXPECT_EQ(Since(t, mark), "Befehl: vxadttools\nUnbekannter Befehl \"vxadttools\".\n");
 
   // A product that is not installed.
   mark = t.Transcript().size();
