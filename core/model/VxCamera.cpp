@@ -8,6 +8,51 @@
 #include "core/model/VxPoint.h"
 #include "core/model/VxPointList.h"
 
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Every DeleteInvAdjustTables starts a new generation of tables.
+std::atomic<unsigned> gTableGeneration{0};
+
+// The tables this thread used last. A lookup in the process-wide list takes
+// its lock and counts the use in atomics that all threads share, so threads
+// that invert many points (orthophotos, depth maps) would wait on each other
+// at every point; the thread's own entries are found without either.
+struct ThreadTables {
+    static constexpr int kEntries = 4;
+    VxInvAdjustKey keys[kEntries];
+    std::shared_ptr<const VxInvAdjustTable> tables[kEntries];
+    unsigned generation = 0;
+    int next = 0;
+
+    const VxInvAdjustTable* Find(const VxInvAdjustKey& key)
+    {
+        const unsigned now = gTableGeneration.load(std::memory_order_acquire);
+        if (now != generation) {
+            for (auto& table : tables)
+                table.reset();
+            generation = now;
+        }
+        for (int k = 0; k < kEntries; ++k)
+            if (tables[k] && keys[k] == key)
+                return tables[k].get();
+        std::shared_ptr<const VxInvAdjustTable> table = VxInvAdjustTable::Get(key);
+        if (!table)
+            return nullptr;
+        keys[next] = key;
+        tables[next] = std::move(table);
+        const VxInvAdjustTable* found = tables[next].get();
+        next = (next + 1) % kEntries;
+        return found;
+    }
+};
+
+thread_local ThreadTables tThreadTables;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Construction and copies
 
@@ -329,7 +374,7 @@ bool VxCamera::InvAdjustByTable(int model, double* x, double* y) const
 {
     VxInvAdjustKey key = VxInvAdjustKey::Of(*this);
     key.mode = model;
-    const std::shared_ptr<const VxInvAdjustTable> table = VxInvAdjustTable::Get(key);
+    const VxInvAdjustTable* table = tThreadTables.Find(key);
     if (!table)
         return false;
     const double tx = *x, ty = *y;
@@ -464,6 +509,7 @@ bool VxCamera::InvAdjust(VxPointList* list) const
 
 void VxCamera::DeleteInvAdjustTables()
 {
+    gTableGeneration.fetch_add(1, std::memory_order_acq_rel);
     VxInvAdjustTable::DeleteAll();
 }
 

@@ -165,18 +165,31 @@ bool VxFlatOrthoScanline::Callback_Line() {
   }
   if (m_span.empty()) return true;
 
-  // The best photo of each cell, outside the lock: smallest weighted
-  // squared distance, ties to the later candidate.
+  // The best photo of each cell, outside the lock: the smallest weighted
+  // squared distance among the candidates that see the cell, of equal ones
+  // the later candidate. The candidates are tried in that order, so the
+  // first that sees the cell is the one (usually the first tried).
   std::size_t chosen = 0;
+  const std::size_t n = m_candidates.size();
+  m_order.resize(n);
+  m_scores.resize(n);
   for (const SpanCell& cell : m_span) {
     SpanCell c = cell;
     c.photo = nullptr;
-    double bestScore = DBL_MAX;
-    for (std::size_t k = 0; k < m_candidates.size(); ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
       const VxFlatOrthoPhoto& photo = *m_candidates[k];
       const double D[3] = {photo.centre[0] - c.H[0], photo.centre[1] - c.H[1], photo.centre[2] - c.H[2]};
       const double score = m_weights[k] * Dot(D, D);
-      if (!(score <= bestScore)) continue;
+      m_scores[k] = std::isnan(score) ? HUGE_VAL : score;
+      m_order[k] = k;
+    }
+    std::sort(m_order.begin(), m_order.end(), [this](std::size_t a, std::size_t b) {
+      return m_scores[a] < m_scores[b] || (m_scores[a] == m_scores[b] && a > b);
+    });
+    for (const std::size_t k : m_order) {
+      const VxFlatOrthoPhoto& photo = *m_candidates[k];
+      // An infinite score never wins.
+      if (!(m_scores[k] <= DBL_MAX)) continue;
       double x = c.H[0], y = c.H[1], z = c.H[2];
       if (!photo.transform->Transform(&x, &y, &z)) continue;
       if (x < photo.digi[0] || x > photo.digi[2] || y < photo.digi[1] || y > photo.digi[3]) continue;
@@ -184,9 +197,9 @@ bool VxFlatOrthoScanline::Callback_Line() {
       const double border = std::min(x < w ? x : 2.0 * w - x, y < h ? y : 2.0 * h - y);
       if (!(border > kBorder)) continue;
       c.photo = &photo;
-      bestScore = score;
       c.x = static_cast<float>(x);
       c.y = static_cast<float>(y);
+      break;
     }
     // A cell no candidate sees keeps what it holds.
     if (c.photo) m_span[chosen++] = c;

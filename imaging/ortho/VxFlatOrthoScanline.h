@@ -79,4 +79,6 @@ class VxFlatOrthoScanline : public VxScanLine {
     float x = 0.0f, y = 0.0f;
   };
   std::vector<SpanCell> m_span;
+  std::vector<std::size_t> m_order;
+  std::vector<double> m_scores;
 };
