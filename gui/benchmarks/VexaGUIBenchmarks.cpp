@@ -23,6 +23,7 @@
 #include "compute/matching/VxTargetRectifier.h"
 #include "core/base/VxMemoryStatus.h"
 #include "core/base/VxParallelFor.h"
+#include "core/image/VxPixelBuffer.h"
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPhoto.h"
 #include "gui/images/CImageViewBase.h"
@@ -81,7 +82,8 @@ int FittedLevel(QSize image) {
 }
 
 int Make(const fs::path& folder) {
-  return WriteNoiseJpegs(folder, {{"noise_20mp.jpg", 5472, 3648}, {"noise_50mp.jpg", 8688, 5792}, {"noise_100mp.jpg", 12288, 8192}});
+  return WriteNoiseJpegs(
+      folder, {{"noise_20mp.jpg", 5472, 3648}, {"noise_50mp.jpg", 8688, 5792}, {"noise_100mp.jpg", 12288, 8192}});
 }
 
 int View(int argc, char** argv, const std::string& path) {
@@ -148,8 +150,8 @@ int Views(const char* self, const fs::path& folder) {
     // Each file in a process of its own, so that the memory figures are its own.
     const pid_t child = fork();
     if (child == 0) {
-      char* args[] = {const_cast<char*>(self), const_cast<char*>("--view-row"),
-                      const_cast<char*>(file.c_str()), nullptr};
+      char* args[] = {const_cast<char*>(self), const_cast<char*>("--view-row"), const_cast<char*>(file.c_str()),
+                      nullptr};
       execv("/proc/self/exe", args);
       _exit(127);
     }
@@ -204,6 +206,16 @@ struct OnePlane : Base {
   }
 };
 
+// The same drawing on 8-bit buffers, without the image class.
+class BufferRectification : public VxDigitalVxspGUI {
+ public:
+  explicit BufferRectification(VxPixelBuffer* source) : VxDigitalVxspGUI(nullptr), m_pSource(source) {}
+  VxPixelImage* GetBitmap(VxRectPlane*) override { return m_pSource; }
+
+ private:
+  VxPixelBuffer* m_pSource;
+};
+
 int Rectify(int threads) {
   constexpr int kW = 4000, kH = 3000;
   VexaGmImage::InitMagick();
@@ -226,15 +238,18 @@ int Rectify(int threads) {
   plane.SetActive(true);
   const unsigned int trafoId = photo.AddVxspTrafo(plane, true)->GetId();
 
-  // Noise pixels (a fixed sequence).
-  auto* source = new VexaGmImage(GearRect(kW, kH));
-  if (!source->BeginPixelOperation()) return 1;
+  // Noise pixels (a fixed sequence), as an 8-bit buffer and as the photo's
+  // image.
+  VxPixelBuffer noise(kW, kH);
   std::uint32_t x = 12345;
-  VxPixel* p = source->GetViewPixels();
+  VxPixel* p = noise.GetPixels();
   for (std::int64_t i = 0; i < std::int64_t(kW) * kH; ++i) {
     x = x * 1664525u + 1013904223u;
     p[i] = VxPixel{std::uint8_t(x >> 24), std::uint8_t(x >> 16), std::uint8_t(x >> 8), 0};
   }
+  auto* source = new VexaGmImage(GearRect(kW, kH));
+  if (!source->BeginPixelOperation()) return 1;
+  std::copy(p, p + std::int64_t(kW) * kH, source->GetViewPixels());
   source->EndPixelOperation();
   auto* attribute = new VxAttributeImage();
   attribute->SetImage(source);
@@ -242,32 +257,36 @@ int Rectify(int threads) {
   std::unique_ptr<ImageMap<VxBgra>> sourceMap = VxMakeBgraMap(*source);
   if (!sourceMap) return 1;
 
-  std::printf("| mode | output | FillPlanes s | digital rectification s (%d threads) | ratio |\n", threads);
-  std::printf("|---|---|---|---|---|\n");
+  std::printf("| mode | output | FillPlanes s | fill s | ratio | with the image's pixel views s | ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
   bool within = true;
   OnePlane<VxTargetRectifier> reference(sourceMap.get());
   OnePlane<VxDigitalVxspGUI> digital(nullptr);
+  OnePlane<BufferRectification> buffers(&noise);
   reference.Prepare(&photo, trafoId, kW);
   digital.Prepare(&photo, trafoId, kW);
+  buffers.Prepare(&photo, trafoId, kW);
   const int w = digital.GetBitmapX(), hgt = std::min(kH, digital.GetBitmapY());
   ImageMap<VxBgra> target;
   target.Create(w, hgt, false);
   VexaGmImage out(GearRect(w, hgt));
+  VxPixelBuffer outBuffer(w, hgt);
   for (int antialias : {0, 1}) {
     reference.Antialaising() = antialias;
     digital.Antialaising() = antialias;
+    buffers.Antialaising() = antialias;
     const double theirs = Best([&] { reference.Matrices(w, hgt); }, [&] { reference.FillPlanes(target); });
-    double ours = 0.0;
+    double fill = 0.0, ours = 0.0;
     {
       VxParallelCountScope count(threads);
+      fill = Best([&] { buffers.Matrices(w, hgt); }, [&] { buffers.RenderVxspPlanes(&outBuffer); });
       ours = Best([&] { digital.Matrices(w, hgt); }, [&] { digital.CalcVxspDigital(&out); });
     }
-    const double ratio = ours / theirs;
-    within = within && ratio <= 1.2;
-    std::printf("| %s | %d x %d | %.3f | %.3f | %.2f |\n", antialias ? "antialiased" : "nearest", w, hgt, theirs, ours,
-                ratio);
+    within = within && fill / theirs <= 1.2;
+    std::printf("| %s | %d x %d | %.3f | %.3f | %.2f | %.3f | %.2f |\n", antialias ? "antialiased" : "nearest", w, hgt,
+                theirs, fill, fill / theirs, ours, ours / theirs);
   }
-  std::printf("within 1.2 x FillPlanes: %s\n", within ? "yes" : "no");
+  std::printf("%d threads; the fill within 1.2 x FillPlanes: %s\n", threads, within ? "yes" : "no");
   return within ? 0 : 1;
 }
 

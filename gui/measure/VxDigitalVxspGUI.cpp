@@ -111,8 +111,15 @@ bool VxDigitalVxspGUI::CalcVxspDigital(VxPixelImage* image) {
 bool VxDigitalVxspGUI::DlgSelectPhotoAndPlane() { return VxLaunch::DoDlgVxspDigital(this); }
 
 bool VxDigitalVxspGUI::CalcVxspBitmap(VxPixelImage* image, bool extend) {
-  if (!image || !FillPixelImage(image, m_Background)) return false;
-  if (!LoadBitmaps()) return false;
+  // The image's pixel view stays open from the background to the end of the
+  // drawing: one export and one write-back.
+  if (!image || !image->BeginPixelOperation()) return false;
+  VxPixel* pixels = image->GetViewPixels();
+  std::fill(pixels, pixels + std::int64_t(image->GetViewWidth()) * image->GetViewHeight(), m_Background);
+  if (!LoadBitmaps()) {
+    image->EndPixelOperation();
+    return false;
+  }
   CalcVxspMatrixes(VxSize{image->Width(), image->Height()}, extend);
   return CalcVxspDigital(image);
 }
