@@ -21,6 +21,7 @@ VxAnalyzeAutoTargetPhoto::VxAnalyzeAutoTargetPhoto(VxPhoto* photo) {
   m_bTarget = analysis.IsTarget();
   m_RejectedCode = analysis.GetRejectedCode();
   m_IllegibleCode = analysis.GetIllegibleCode();
+  m_HasCodeRing = analysis.HasCodeRing();
   m_Analysed = true;
   if (analysis.HasMessage()) photo->SetComment(String(analysis.GetMessage().c_str()));
 }

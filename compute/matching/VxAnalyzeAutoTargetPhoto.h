@@ -24,11 +24,15 @@ class VxAnalyzeAutoTargetPhoto {
   int GetRejectedCode() const { return m_RejectedCode; }
   // A code read out of step with its ring's cells (0 when none).
   int GetIllegibleCode() const { return m_IllegibleCode; }
+  // Whether the target has dark cells around its light ring (a coded
+  // target, read or not).
+  bool HasCodeRing() const { return m_HasCodeRing; }
 
  private:
   int m_Code = 0;
   bool m_bTarget = false;
   int m_RejectedCode = 0;
   int m_IllegibleCode = 0;
+  bool m_HasCodeRing = false;
   bool m_Analysed = false;
 };

@@ -213,7 +213,7 @@ void VxDetectSignalizedTargets::RectifyAndAnalyseTargets(const ImageMap<VxBgra>&
   rectifier.Antialaising() = 1;
   rectifier.SetVxspClippingModeNormal(true);
   std::size_t index = 0;
-  std::map<const VxPoint*, VxBox2D> boxes;
+  std::map<const VxPoint*, TargetEllipse> ellipses;
   for (VxVxspTrafo* plane = m_photo->GetVxspList()->First(); plane && index < planeEllipses.size();
        plane = plane->Next(), ++index) {
     const VxBox2D& box = m_ellipses[static_cast<std::size_t>(planeEllipses[index])];
@@ -230,9 +230,9 @@ void VxDetectSignalizedTargets::RectifyAndAnalyseTargets(const ImageMap<VxBgra>&
       VxApplicationLogger::Log(kDebugLevel, "targets %s: code %d at (%.1f, %.1f) px read out of step with its cells",
                                m_photo->GetName().chars(), analysis.GetIllegibleCode(), box.cx, box.cy);
     if (code != 0) {
-      boxes[m_codedTargets.Add(new VxPoint(target))] = box;
+      ellipses[m_codedTargets.Add(new VxPoint(target))] = {box, true, true};
     } else if (analysis.IsTarget()) {
-      boxes[m_uncodedTargets.Add(new VxPoint(target))] = box;
+      ellipses[m_uncodedTargets.Add(new VxPoint(target))] = {box, analysis.HasCodeRing(), false};
     } else {
       // An outline without a dark dot in a light ring: a part of a code
       // ring or of the background, no target.
@@ -241,7 +241,7 @@ void VxDetectSignalizedTargets::RectifyAndAnalyseTargets(const ImageMap<VxBgra>&
     }
   }
   DropRepeatedCodes();
-  DropTargetsInSurrounds(boxes);
+  DropTargetsInSurrounds(ellipses);
   m_codedTargets.Sort();
 }
 
@@ -259,16 +259,27 @@ bool VxDetectSignalizedTargets::LiesInSurround(const VxBox2D& part, const VxBox2
          e.MajorAxis();
 }
 
-void VxDetectSignalizedTargets::DropTargetsInSurrounds(const std::map<const VxPoint*, VxBox2D>& boxes) {
+void VxDetectSignalizedTargets::DropTargetsInSurrounds(const std::map<const VxPoint*, TargetEllipse>& ellipses) {
+  // The surrounds in the order of the lists: targets whose code was read,
+  // and those with a ring of dark cells whose dot is not elongated (an
+  // outline around a target and a neighbour, or around a dot and its
+  // ring, passes for a target too, and it would take real dots).
+  constexpr float kRoundDot = 0.6f;  // minor by major axis
   std::vector<VxBox2D> targets;
-  for (const VxPoint* p = m_codedTargets.First(); p; p = p->Next())
-    if (const auto it = boxes.find(p); it != boxes.end()) targets.push_back(it->second);
+  for (const VxPointList* list : {&m_codedTargets, &m_uncodedTargets})
+    for (const VxPoint* p = list->First(); p; p = p->Next()) {
+      const auto it = ellipses.find(p);
+      if (it == ellipses.end() || !it->second.coded) continue;
+      const VxBox2D& b = it->second.box;
+      if (it->second.read || std::min(b.width, b.height) >= kRoundDot * std::max(b.width, b.height))
+        targets.push_back(b);
+    }
   VxPointList kept;
   while (VxPoint* p = m_uncodedTargets.SubtractFirst()) {
-    const auto it = boxes.find(p);
+    const auto it = ellipses.find(p);
     const auto owner =
-        it == boxes.end() ? targets.end() : std::find_if(targets.begin(), targets.end(), [&](const VxBox2D& target) {
-          return LiesInSurround(it->second, target);
+        it == ellipses.end() ? targets.end() : std::find_if(targets.begin(), targets.end(), [&](const VxBox2D& target) {
+          return LiesInSurround(it->second.box, target);
         });
     if (owner == targets.end()) {
       kept.Add(p);
@@ -277,7 +288,7 @@ void VxDetectSignalizedTargets::DropTargetsInSurrounds(const std::map<const VxPo
     VxApplicationLogger::Log(kDebugLevel,
                              "targets %s: ellipse at (%.1f, %.1f) px lies in the surround of the target at (%.1f, "
                              "%.1f) px, dropped",
-                             m_photo->GetName().chars(), it->second.cx, it->second.cy, owner->cx, owner->cy);
+                             m_photo->GetName().chars(), it->second.box.cx, it->second.box.cy, owner->cx, owner->cy);
     delete p;
   }
   kept.MoveTo(&m_uncodedTargets);

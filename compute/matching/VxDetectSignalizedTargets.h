@@ -100,11 +100,19 @@ class VxDetectSignalizedTargets : public VxHoughEllipseDetector {
   // other's dot. Runs of dark cells of a code ring pass for dots in light
   // rings of their own, and no printed target lies in another's surround.
   static bool LiesInSurround(const VxBox2D& part, const VxBox2D& target);
-  // Drops the uncoded targets that lie in the surround of a coded target
-  // (boxes: the ellipse of every target in the lists). Uncoded targets are
-  // no surrounds: a wide outline that passes for a target (rings of
-  // several targets, a target and its code ring) would take real dots.
-  void DropTargetsInSurrounds(const std::map<const VxPoint*, VxBox2D>& boxes);
+  // The ellipse of a target in the lists, whether it is a coded target
+  // (its ring of dark cells seen) and whether its code was read.
+  struct TargetEllipse {
+    VxBox2D box;
+    bool coded = false;
+    bool read = false;
+  };
+  // Drops the uncoded targets that lie in the surround of a coded target:
+  // one whose code was read, or one with a ring of dark cells and a dot
+  // whose minor axis is at least 0.6 of its major axis. Plain targets and
+  // elongated outlines are no surrounds: an outline that passes for a
+  // target would take real dots.
+  void DropTargetsInSurrounds(const std::map<const VxPoint*, TargetEllipse>& ellipses);
   // The target point of an ellipse box with the code as id.
   VxPoint MakeTarget(const VxBox2D& box, int imageHeight, unsigned int code) const;
 

@@ -96,8 +96,10 @@ void VxAnalyzeAutoTarget::Analyse() {
   }
   m_bTarget = true;
   SampleRing(kCode16, -12.5, 20.0);
+  m_HasCodeRing = m_LightCount < 0.95 * static_cast<double>(m_Samples.size());
   const int code16 = DecodeRing16();
   SampleRing(kCode12, -25.0, 40.0);
+  m_HasCodeRing = m_HasCodeRing || m_LightCount < 0.85 * static_cast<double>(m_Samples.size());
   const int code12 = DecodeRing12();
   const int design = code16 != 0 && code12 != 0 ? CheckRingDesign() : 0;
   m_Code = CombineCodes(code16, code12, design);

@@ -41,6 +41,10 @@ class VxAnalyzeAutoTarget {
   // samples (VxCellsFollowSampleRuns): read out of step with the cells, it
   // is not taken (0 when none; the last such reading of the two designs).
   int GetIllegibleCode() const { return m_IllegibleCode; }
+  // Whether dark cells lie around the light ring of a target (less light
+  // on either code ring than a reading needs to call it all light): a coded
+  // target, whether its code was read or not.
+  bool HasCodeRing() const { return m_HasCodeRing; }
   bool HasMessage() const { return m_HasMessage; }
   const std::string& GetMessage() const { return m_Message; }
 
@@ -109,6 +113,7 @@ class VxAnalyzeAutoTarget {
   bool m_bTarget = false;
   int m_RejectedCode = 0;
   int m_IllegibleCode = 0;
+  bool m_HasCodeRing = false;
   bool m_HasMessage = false;
   std::string m_Message;
 };

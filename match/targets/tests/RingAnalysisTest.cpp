@@ -519,3 +519,26 @@ TEST(VxAnalyzeAutoTarget, PlainDotsAreTargetsBlobsAmongCellsAreNot) {
   EXPECT_FALSE(a.analysis.IsTarget()) << a.analysis.GetMessage();
   EXPECT_EQ(a.analysis.GetCode(), 0);
 }
+
+// Dark cells around the light ring make a coded target, whether its code
+// is read or not; a plain dot has none.
+TEST(VxAnalyzeAutoTarget, CodeRingsAreSeenReadOrNot) {
+  vxtest::RingTarget plain;
+  plain.size = 161;
+  plain.cellCount = 0;
+  const Analysed dot(plain);
+  EXPECT_TRUE(dot.analysis.IsTarget());
+  EXPECT_FALSE(dot.analysis.HasCodeRing());
+  for (vxtest::RingTarget t : {Target16(333), Target12(17)}) {
+    SCOPED_TRACE(t.cellCount);
+    const Analysed read(t);
+    EXPECT_NE(read.analysis.GetCode(), 0);
+    EXPECT_TRUE(read.analysis.HasCodeRing());
+    // A word that is no code of the list: the ring is there all the same.
+    std::fill(t.cells.begin(), t.cells.end(), 0);
+    t.cells[0] = t.cells[1] = t.cells[5] = 1;
+    const Analysed unread(t);
+    EXPECT_EQ(unread.analysis.GetCode(), 0);
+    EXPECT_TRUE(unread.analysis.HasCodeRing());
+  }
+}
