@@ -31,9 +31,7 @@ constexpr int kEngineInterrupted = 85;
 // started, ended by a signal); the status itself is handled at the end.
 constexpr int kFirstRunnerStatusCode = 127;
 
-QString DialogText(const char* key, const char* german) {
-  return VxGUI2Module().Text(key, QString::fromUtf8(german));
-}
+QString DialogText(const char* key, const char* german) { return VxGUI2Module().Text(key, QString::fromUtf8(german)); }
 
 // A field's text as the window shows it: without the line end it may keep.
 QString FieldDisplay(const char* text) {
@@ -72,7 +70,9 @@ QString CDlgGlobalIterat::FormatDuration(std::chrono::system_clock::duration spa
 }
 
 CDlgGlobalIterat::CDlgGlobalIterat(QWidget* parent, Clock clock, std::chrono::milliseconds tick)
-    : QDialog(parent), CWinPosSize(this, "CDlgGlobalIterat"), m_Clock(clock ? std::move(clock) : Clock([] { return VxGetClock().WallNow(); })) {
+    : QDialog(parent),
+      CWinPosSize(this, "CDlgGlobalIterat"),
+      m_Clock(clock ? std::move(clock) : Clock([] { return VxGetClock().WallNow(); })) {
   // No close box: the run ends the dialog.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(DialogText("D3008.0", "Globale Orientierung"));
@@ -82,8 +82,8 @@ CDlgGlobalIterat::CDlgGlobalIterat(QWidget* parent, Clock clock, std::chrono::mi
   m_pTimer = new QTimer(this);
   m_pTimer->setInterval(tick);
   connect(m_pTimer, &QTimer::timeout, this, &CDlgGlobalIterat::OnTimer);
-  m_pTarget = std::make_unique<VxQtMsgTarget>(
-      [this](unsigned msg, VxWParam wParam, VxLParam) { OnMessage(msg, wParam); });
+  m_pTarget =
+      std::make_unique<VxQtMsgTarget>([this](unsigned msg, VxWParam wParam, VxLParam) { OnMessage(msg, wParam); });
 }
 
 CDlgGlobalIterat::~CDlgGlobalIterat() = default;
@@ -105,9 +105,9 @@ void CDlgGlobalIterat::BuildLayout() {
     const char* key;
     const char* label;
   } stepRows[] = {
-      {3, "D3008.2", "Anzahl Bildmessungen"},  {4, "D3008.3", "Genauigkeitsniveau"},
+      {3, "D3008.2", "Anzahl Bildmessungen"},   {4, "D3008.3", "Genauigkeitsniveau"},
       {5, "D3008.4", "Anzahl der Unbekannten"}, {6, "D3008.5", "Überbestimmung"},
-      {7, "D3008.6", "Aktuelle Iteration"},    {8, "D3008.7", "Gesamtes Genauigkeitsniveau"},
+      {7, "D3008.6", "Aktuelle Iteration"},     {8, "D3008.7", "Gesamtes Genauigkeitsniveau"},
   };
   int r = 0;
   for (const auto& s : stepRows) {

@@ -55,7 +55,9 @@ void Log(const QString& text) { VxApplicationLogger::LogText(3, text.toUtf8().co
 }  // namespace
 
 VXBundleAdjustGUI::VXBundleAdjustGUI(VxProject* project, bool runWithoutDialog)
-    : VxOrientProjectUpdate(project), VXBundleAdjust(project), m_bRunWithoutDialog(runWithoutDialog),
+    : VxOrientProjectUpdate(project),
+      VXBundleAdjust(project),
+      m_bRunWithoutDialog(runWithoutDialog),
       m_Runner(DefaultRunner()) {}
 
 VXBundleAdjustGUI::~VXBundleAdjustGUI() {
@@ -68,8 +70,7 @@ void VXBundleAdjustGUI::SetDefaultEngineRunner(VxKavrinEngineRunner runner) { De
 const VxKavrinEngineRunner& VXBundleAdjustGUI::GetDefaultEngineRunner() { return DefaultRunner(); }
 
 QString VXBundleAdjustGUI::ErrorStatusText(const VxBundleStatusInfo& info) {
-  const auto table =
-      info.m_eStatus == BundleStatusSetupError ? kavrin::KsetupErrorTexts() : kavrin::KavrinErrorTexts();
+  const auto table = info.m_eStatus == BundleStatusSetupError ? kavrin::KsetupErrorTexts() : kavrin::KavrinErrorTexts();
   // The error's text stays as it is: a "%s" in it is shown, never filled.
   return VxGUI2Text(kTextEngineError) + QString::fromUtf8(kavrin::FindKavrinErrorText(table, info.m_nErrorCode));
 }
@@ -78,8 +79,7 @@ bool VXBundleAdjustGUI::GuiShowStatus(const VxBundleStatusInfo& info) {
   CResourceDll resources(VxGUI2Module());
   switch (info.m_eStatus) {
     case BundleStatusPhotoTooFewImos:
-      Log(VxGUI2Text(kTextPhotoTooFewImos)
-              .arg(QString::fromUtf8(VxPhotoGuiString(info.m_pPhoto, false).chars())));
+      Log(VxGUI2Text(kTextPhotoTooFewImos).arg(QString::fromUtf8(VxPhotoGuiString(info.m_pPhoto, false).chars())));
       break;
     case BundleStatusLoadImos: Log(VxGUI2Text(kTextLoadImos)); break;
     case BundleStatusVwsStart: {
@@ -91,8 +91,8 @@ bool VXBundleAdjustGUI::GuiShowStatus(const VxBundleStatusInfo& info) {
     case BundleStatusVwsProgress:
       // A total of 0 leaves the bar as it is.
       if (info.m_nTotal != 0)
-        VxProgressBarRouter::SetProgressBarPos(static_cast<int>(static_cast<long long>(info.m_nPosition) * 100 /
-                                                                info.m_nTotal));
+        VxProgressBarRouter::SetProgressBarPos(
+            static_cast<int>(static_cast<long long>(info.m_nPosition) * 100 / info.m_nTotal));
       break;
     case BundleStatusVwsDone:
       VxProgressBarRouter::HideProgressBar();
@@ -144,8 +144,8 @@ bool VXBundleAdjustGUI::RunKavrinThread(CDlgGlobalIterat* dialog) {
   try {
     m_Loader.Start([this, target, folder] {
       const int status = m_Runner(
-          folder, [target](const std::string& line) { PostLine(target, line); },
-          [this] { return m_bCancel.load(); }, 0.0);
+          folder, [target](const std::string& line) { PostLine(target, line); }, [this] { return m_bCancel.load(); },
+          0.0);
       target->Post(CDlgGlobalIterat::MsgRunnerEnd(), static_cast<VxWParam>(status), 0);
     });
   } catch (const std::system_error& error) {
@@ -170,7 +170,8 @@ bool VXBundleAdjustGUI::RunKavrin() {
       VxApplicationLogger::LogText(1, "VXBundleAdjustGUI: no bundle engine runner");
       return false;
     }
-    const int status = m_Runner(GetEngineDirectory(), {}, [this] { return m_bCancel.load(); }, 0.0);
+    const int status = m_Runner(
+        GetEngineDirectory(), {}, [this] { return m_bCancel.load(); }, 0.0);
     if (status == kKavrinRunnerNotStarted) {
       VxApplicationLogger::LogText(1, kCantStartKavrin);
       return false;

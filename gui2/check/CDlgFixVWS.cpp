@@ -61,7 +61,8 @@ CDlgFixVWS::~CDlgFixVWS() {
 void CDlgFixVWS::BuildLayout() {
   auto* top = new QVBoxLayout(this);
   auto* limitRow = new QHBoxLayout;
-  limitRow->addWidget(new QLabel(Text("D3063.10", "Orientierungsmessungen entfernen die schlechter als n Pixel sind"), this));
+  limitRow->addWidget(
+      new QLabel(Text("D3063.10", "Orientierungsmessungen entfernen die schlechter als n Pixel sind"), this));
   m_pLimit = new QLineEdit(this);
   m_pLimit->setObjectName(QStringLiteral("4069"));
   m_pLimit->setMaximumWidth(90);

@@ -72,8 +72,8 @@ VxFixVwsCheck::Counts VxFixVwsCheck::Run(const Options& options) {
   m_NewPoints.Destroy();
   VxVorwartsschnitt vws(m_pProject);
   VxRobustVwsStat stat;
-  vws.RobustCalcVWS(true, options.limit, m_RemovedImos, &m_NewPoints, &stat, kMaxTrials,
-                    options.removeTwoPhotoPoints, true);
+  vws.RobustCalcVWS(true, options.limit, m_RemovedImos, &m_NewPoints, &stat, kMaxTrials, options.removeTwoPhotoPoints,
+                    true);
   counts.working = stat.points;
   counts.failed = stat.failedPoints;
   counts.remaining = stat.raysUsed;

@@ -27,11 +27,11 @@ class VxProject;
 class VxFixVwsCheck {
  public:
   struct Options {
-    double limit = 1.0;           // pixels
+    double limit = 1.0;  // pixels
     bool removeTwoPhotoPoints = false;
     bool loadTargets = false;
-    int lowestId = 0;             // 0: no lower bound
-    int highestId = 0;            // 0: no upper bound
+    int lowestId = 0;   // 0: no lower bound
+    int highestId = 0;  // 0: no upper bound
   };
   struct Counts {
     int working = 0;    // forward intersections that worked

@@ -83,7 +83,8 @@ void CDlgAutoOrientGridDefine::BuildLayout() {
   m_pTable->horizontalHeader()->setMinimumSectionSize(40);
   connect(m_pTable, &QTableWidget::cellChanged, this, &CDlgAutoOrientGridDefine::OnCellChanged);
   connect(m_pTable, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-    if (QTableWidgetItem* item = m_pTable->item(row, column)) ShowPhoto(VxPhotoGridTable::ReadCell(ToStd(item->text())));
+    if (QTableWidgetItem* item = m_pTable->item(row, column))
+      ShowPhoto(VxPhotoGridTable::ReadCell(ToStd(item->text())));
   });
 
   // Copy, cut and paste of cells (commands 57634, 57635, 57637) by their
@@ -258,8 +259,8 @@ void CDlgAutoOrientGridDefine::OnCellChanged(int row, int column) {
   const std::string text = ToStd(item->text());
   m_bSyncing = true;
   if (m_Model.IsUnknownText(text))
-    item->setForeground(QColor(VxPhotoGridTable::kUnknownRed, VxPhotoGridTable::kUnknownGreen,
-                               VxPhotoGridTable::kUnknownBlue));
+    item->setForeground(
+        QColor(VxPhotoGridTable::kUnknownRed, VxPhotoGridTable::kUnknownGreen, VxPhotoGridTable::kUnknownBlue));
   else
     item->setData(Qt::ForegroundRole, QVariant());
   m_bSyncing = false;
@@ -385,10 +386,14 @@ bool CDlgAutoOrientGridDefine::IsEditing() const { return static_cast<const Grid
 bool CDlgAutoOrientGridDefine::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_pTable && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key == QKeySequence::Copy) Copy();
-    else if (key == QKeySequence::Cut) Cut();
-    else if (key == QKeySequence::Paste) Paste();
-    else return QDialog::eventFilter(watched, event);
+    if (key == QKeySequence::Copy)
+      Copy();
+    else if (key == QKeySequence::Cut)
+      Cut();
+    else if (key == QKeySequence::Paste)
+      Paste();
+    else
+      return QDialog::eventFilter(watched, event);
     return true;
   }
   return QDialog::eventFilter(watched, event);

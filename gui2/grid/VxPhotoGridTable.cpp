@@ -105,7 +105,8 @@ void VxPhotoGridTable::Build(VxPhotoGrid& grid) const {
   grid.SetYOverlap(m_nYOverlap);
   grid.CreateGrid(static_cast<int>(m_nLength), static_cast<int>(m_nStrips));
   for (unsigned y = 0; y < m_nStrips; ++y)
-    for (unsigned x = 0; x < m_nLength; ++x) grid.Set(static_cast<int>(x), static_cast<int>(y), ReadCell(m_Cells[y][x]));
+    for (unsigned x = 0; x < m_nLength; ++x)
+      grid.Set(static_cast<int>(x), static_cast<int>(y), ReadCell(m_Cells[y][x]));
 }
 
 std::string VxPhotoGridTable::Copy(unsigned firstRow, unsigned firstColumn, unsigned lastRow,

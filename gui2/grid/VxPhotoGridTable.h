@@ -38,8 +38,7 @@ class VxPhotoGridTable {
   // position `to` (backwards when to < from), then, for a ring, the first
   // min(overlap, count) of them once more. Empty when from == to or a
   // position is outside the list.
-  static std::vector<unsigned> StripIds(const std::vector<unsigned>& listIds, int from, int to, bool ring,
-                                        int overlap);
+  static std::vector<unsigned> StripIds(const std::vector<unsigned>& listIds, int from, int to, bool ring, int overlap);
 
   unsigned Length() const { return m_nLength; }
   unsigned Strips() const { return m_nStrips; }

@@ -15,8 +15,8 @@ struct StatusText {
 };
 
 constexpr StatusText kTrafoTexts[] = {
-    {Trafo3dTooFewPoints, 3123},     {Trafo3dUnknownPoint, 3127},        {Trafo3dInvalidPointId, 3126},
-    {Trafo3dBadPointCombination, 3125}, {Trafo3dScaleError, 3120}, {Trafo3dInvalidDistance, kInvalidDistanceText},
+    {Trafo3dTooFewPoints, 3123},        {Trafo3dUnknownPoint, 3127}, {Trafo3dInvalidPointId, 3126},
+    {Trafo3dBadPointCombination, 3125}, {Trafo3dScaleError, 3120},   {Trafo3dInvalidDistance, kInvalidDistanceText},
 };
 
 }  // namespace

@@ -47,8 +47,7 @@ class ScriptedBundleGUI : public VXBundleAdjustGUI {
 // A copy of the sample project in a folder of its own.
 std::string CopySample(const QString& folder) {
   const QString source = QStringLiteral(VEXA_SOURCE_DIR "/examples/small-block-noisy");
-  for (const QString& name : QDir(source).entryList(QDir::Files))
-    QFile::copy(source + "/" + name, folder + "/" + name);
+  for (const QString& name : QDir(source).entryList(QDir::Files)) QFile::copy(source + "/" + name, folder + "/" + name);
   return (folder + "/small-block-noisy.pro").toStdString();
 }
 

@@ -49,11 +49,13 @@ TEST(BundleStatusEvents, LogLinesBoxesAndProgress) {
       {VxBundleStatusInfo(BundleStatusRunStart), "Die Globale Orientierung wird gestartet.", ""},
       {VxBundleStatusInfo(BundleStatusRunEnd), "Die Globale Orientierung wurde beendet.", ""},
       // The "%s" of the set-up text is shown as it stands.
-      {VxBundleStatusInfo::Error(BundleStatusSetupError, 20), std::string(kHeader) + "AddObs: Station Point %s: not found",
+      {VxBundleStatusInfo::Error(BundleStatusSetupError, 20),
+       std::string(kHeader) + "AddObs: Station Point %s: not found",
        QString::fromUtf8(kHeader) + "\nAddObs: Station Point %s: not found"},
       {VxBundleStatusInfo::Error(BundleStatusEngineError, 200), std::string(kHeader) + "?|!! Unkown Error ?|!!",
        QString::fromUtf8(kHeader) + "\n?|!! Unkown Error ?|!!"},
-      {VxBundleStatusInfo::Error(BundleStatusEngineError, 4), std::string(kHeader) + "KVIMTR  Singular Reduced Normal Equations",
+      {VxBundleStatusInfo::Error(BundleStatusEngineError, 4),
+       std::string(kHeader) + "KVIMTR  Singular Reduced Normal Equations",
        QString::fromUtf8(kHeader) + "\nKVIMTR  Singular Reduced Normal Equations"},
       {VxBundleStatusInfo(static_cast<eBundleStatus>(13)), "", ""},
       {VxBundleStatusInfo(BundleStatusReadResult), "", ""},
@@ -152,13 +154,12 @@ VXKalibCamera Calibration() {
   kalib.SetCamera(camera);
   kalib.SetValid(true);
   const double results[VXKalibCamera::kResults] = {
-      12.5,  1,        24.0125, 1,       1,  // r0, c estimated, c, point, radial
-      -0.0125, 0.002, -0.001, 1e-5, -3e-8,   // corrections: c, xh, yh, a1, a2
-      0.0011, 0.0007, 0.0008, 2e-6, 5e-9};   // standard deviations
+      12.5,    1,      24.0125, 1,    1,      // r0, c estimated, c, point, radial
+      -0.0125, 0.002,  -0.001,  1e-5, -3e-8,  // corrections: c, xh, yh, a1, a2
+      0.0011,  0.0007, 0.0008,  2e-6, 5e-9};  // standard deviations
   std::copy(std::begin(results), std::end(results), kalib.m_dResults);
   const double correlations[VXKalibCamera::kCorrelations] = {
-      1, 0.125, -0.5, 0, 0,  0.125, 1, 0.25, 0, 0,  -0.5, 0.25, 1, 0, 0,
-      0, 0, 0, 1, -0.875,    0, 0, 0, -0.875, 1};
+      1, 0.125, -0.5, 0, 0, 0.125, 1, 0.25, 0, 0, -0.5, 0.25, 1, 0, 0, 0, 0, 0, 1, -0.875, 0, 0, 0, -0.875, 1};
   std::copy(std::begin(correlations), std::end(correlations), kalib.m_dCorrelations);
   kalib.InterpretResults();
   return kalib;
@@ -184,14 +185,14 @@ TEST(KalibCameraLine, GoldenLinesWithAndWithoutPhoto) {
       "24.0124999999999993\t0.0120000000000000\t-0.0210000000000000\t0.0001100000000000\t-0.0000002300000000\t"
       "12.5000000000000000\t0.0011000000000000\t0.0007000000000000\t0.0008000000000000\t0.0000020000000000\t"
       "0.0000000050000000\t0.0000000000000000\t";
-  EXPECT_EQ(KalibCameraLine(kalib, nullptr, NinthOfMarch2026()),
-            "09.03.26\tNikon D3\tSeriennummer\tObjektiv\tSeriennummer\tKunde\t-\t1.000000\t1.000000\t" + values +
-                matrix);
+  EXPECT_EQ(
+      KalibCameraLine(kalib, nullptr, NinthOfMarch2026()),
+      "09.03.26\tNikon D3\tSeriennummer\tObjektiv\tSeriennummer\tKunde\t-\t1.000000\t1.000000\t" + values + matrix);
   VxPhoto photo;
   photo.SetBikoRegion(VxRegion(-18.0, -12.0, 18.0, 12.0));
-  EXPECT_EQ(KalibCameraLine(kalib, &photo, NinthOfMarch2026()),
-            "09.03.26\tNikon D3\tSeriennummer\tObjektiv\tSeriennummer\tKunde\t-\t36.000000\t24.000000\t" + values +
-                matrix);
+  EXPECT_EQ(
+      KalibCameraLine(kalib, &photo, NinthOfMarch2026()),
+      "09.03.26\tNikon D3\tSeriennummer\tObjektiv\tSeriennummer\tKunde\t-\t36.000000\t24.000000\t" + values + matrix);
 }
 
 TEST(KalibCameraLine, EveryBlankRunBecomesOneTab) {

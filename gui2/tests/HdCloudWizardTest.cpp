@@ -141,7 +141,8 @@ TEST_F(HdCloudWizard, OneLinePerPhotoAndTheCloudEntersOnceOnTheGuiThread) {
   EXPECT_TRUE(lines[1].endsWith("#Photos 3")) << "usable photos, not all four";
   EXPECT_EQ(lines[2], " ");
   for (int i = 3; i < 6; ++i) {
-    EXPECT_TRUE(lines[i].contains(QStringLiteral("Analysiere Bild ::%1 - wall%1.jpg").arg(i - 2))) << lines[i].toStdString();
+    EXPECT_TRUE(lines[i].contains(QStringLiteral("Analysiere Bild ::%1 - wall%1.jpg").arg(i - 2)))
+        << lines[i].toStdString();
     EXPECT_TRUE(lines[i].contains(" @ ")) << "the time appended when the photo was done";
   }
   EXPECT_EQ(wizard.ComputationPage()->Log()->GetTextColor(0), CXListBox::White);

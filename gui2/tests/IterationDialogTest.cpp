@@ -162,12 +162,12 @@ TEST_F(IterationDialog, DurationShowsTheHoursWithinTheDay) {
   auto start = std::chrono::system_clock::now();
   std::atomic<int> calls{0};
   auto clock = [&] { return calls++ == 0 ? start : start + 25h; };
-  m_Driver.SetEngineRunner([&](const std::string&, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate&,
-                               double) {
-    for (int wait = 0; calls.load() < 4 && wait < 1000; ++wait) std::this_thread::sleep_for(10ms);
-    onLine("KAVRYNTHREADEND 1");
-    return 0;
-  });
+  m_Driver.SetEngineRunner(
+      [&](const std::string&, const VxKavrinLineHandler& onLine, const VxKavrinCancelPredicate&, double) {
+        for (int wait = 0; calls.load() < 4 && wait < 1000; ++wait) std::this_thread::sleep_for(10ms);
+        onLine("KAVRYNTHREADEND 1");
+        return 0;
+      });
   CDlgGlobalIterat dialog(nullptr, clock, 10ms);
   dialog.SetDriver(&m_Driver);
   dialog.exec();
@@ -178,8 +178,8 @@ TEST_F(IterationDialog, DurationShowsTheHoursWithinTheDay) {
   const struct {
     std::chrono::seconds span;
     const char* text;
-  } spans[] = {{0s, "00:00:00"}, {59s, "00:00:59"}, {3661s, "01:01:01"}, {86399s, "23:59:59"},
-               {86400s, "00:00:00"}, {90061s, "01:01:01"}};
+  } spans[] = {{0s, "00:00:00"},     {59s, "00:00:59"},    {3661s, "01:01:01"},
+               {86399s, "23:59:59"}, {86400s, "00:00:00"}, {90061s, "01:01:01"}};
   for (const auto& s : spans) EXPECT_EQ(CDlgGlobalIterat::FormatDuration(s.span), s.text) << s.span.count();
 }
 

@@ -49,7 +49,8 @@ TEST(PhotoGridTable, SizesLettersAndCells) {
   const struct {
     unsigned column;
     const char* letters;
-  } letters[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {30, "AD"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {0, ""}};
+  } letters[] = {{1, "A"},   {26, "Z"},   {27, "AA"},   {30, "AD"}, {52, "AZ"},
+                 {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {0, ""}};
   for (const auto& l : letters) EXPECT_EQ(VxPhotoGridTable::ColumnLetters(l.column), l.letters) << l.column;
 
   const struct {
@@ -154,8 +155,7 @@ T* Child(QWidget* parent, const char* name) {
 
 QStringList Headers(QTableWidget* table) {
   QStringList labels;
-  for (int column = 0; column < table->columnCount(); ++column)
-    labels << table->horizontalHeaderItem(column)->text();
+  for (int column = 0; column < table->columnCount(); ++column) labels << table->horizontalHeaderItem(column)->text();
   return labels;
 }
 

@@ -56,8 +56,7 @@ void CVxWizard::ApplyButtons() {
   const unsigned buttons = m_Driver.Buttons();
   if (QAbstractButton* back = button(QWizard::BackButton)) back->setEnabled(buttons & VxWizardDriver::kBack);
   if (QAbstractButton* next = button(QWizard::NextButton)) next->setEnabled(buttons & VxWizardDriver::kNext);
-  if (QAbstractButton* finish = button(QWizard::FinishButton))
-    finish->setEnabled(buttons & VxWizardDriver::kFinish);
+  if (QAbstractButton* finish = button(QWizard::FinishButton)) finish->setEnabled(buttons & VxWizardDriver::kFinish);
   const QString caption = QString::fromStdString(m_Driver.NextCaption());
   if (buttonText(QWizard::NextButton) != caption) setButtonText(QWizard::NextButton, caption);
 }
