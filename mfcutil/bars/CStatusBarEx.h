@@ -29,10 +29,10 @@ class CStatusBarEx : public QStatusBar {
   void SetProgressBarWidth(int width) { m_nProgressWidth = width; }
 
   void SetProgressBarRange(int low, int high);
-  int SetProgressBarPos(int position);       // the previous position
-  int ProgressBarOffsetPos(int delta);       // the previous position
-  int ProgressBarSetStep(int step);          // the previous step
-  int ProgressBarStepIt();                   // the previous position
+  int SetProgressBarPos(int position);  // the previous position
+  int ProgressBarOffsetPos(int delta);  // the previous position
+  int ProgressBarSetStep(int step);     // the previous step
+  int ProgressBarStepIt();              // the previous position
 
   QProgressBar* ProgressBar() const { return m_pProgress; }
 

@@ -14,7 +14,8 @@ VxBarTitle::VxBarTitle(QWidget* bar) : QWidget(bar) {}
 VxBarTitle::~VxBarTitle() = default;
 
 QSize VxBarTitle::sizeHint() const {
-  return QSize(fontMetrics().horizontalAdvance(parentWidget()->windowTitle()) + 12, std::max(kHeight, fontMetrics().height() + 2));
+  return QSize(fontMetrics().horizontalAdvance(parentWidget()->windowTitle()) + 12,
+               std::max(kHeight, fontMetrics().height() + 2));
 }
 
 QSize VxBarTitle::minimumSizeHint() const { return QSize(16, sizeHint().height()); }

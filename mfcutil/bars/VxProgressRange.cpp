@@ -22,8 +22,8 @@ int VxProgressRange::SetPos(int position) {
 
 int VxProgressRange::OffsetPos(int delta) {
   const long long next = static_cast<long long>(m_nPos) + delta;
-  return SetPos(static_cast<int>(
-      std::clamp<long long>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+  return SetPos(
+      static_cast<int>(std::clamp<long long>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
 }
 
 int VxProgressRange::StepIt() {

@@ -27,8 +27,8 @@ unsigned MouseFlags(const QMouseEvent* event) {
 }  // namespace
 
 const std::array<COLORREF, 16> CCheckersCtrl::m_crDefArray = {
-    RGB(255, 255, 255), RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),   RGB(255, 255, 0),
-    RGB(0, 255, 255),   RGB(255, 0, 255),   RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(0, 0, 128),   RGB(128, 128, 0),
+    RGB(255, 255, 255), RGB(192, 192, 192), RGB(255, 0, 0),     RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0),
+    RGB(0, 255, 255),   RGB(255, 0, 255),   RGB(128, 0, 0),     RGB(0, 128, 0), RGB(0, 0, 128), RGB(128, 128, 0),
     RGB(0, 128, 128),   RGB(128, 0, 128),   RGB(128, 128, 128), RGB(0, 0, 0)};
 
 CCheckersCtrl::CCheckersCtrl(QWidget* parent) : QAbstractScrollArea(parent), m_pColors(m_crDefArray.data()) {
@@ -102,8 +102,7 @@ bool CCheckersCtrl::SetItemCount(int count, uint8_t state, intptr_t value, std::
 
 bool CCheckersCtrl::InsertItems(int index, int count, uint8_t state, intptr_t value, std::optional<QString> toolTip,
                                 bool redraw) {
-  if (!m_bInitialized || count < 1 || index < 0 || index > m_Layout.itemCount ||
-      m_Layout.itemCount + count > kMaxItems)
+  if (!m_bInitialized || count < 1 || index < 0 || index > m_Layout.itemCount || m_Layout.itemCount + count > kMaxItems)
     return false;
   Realloc(m_Layout.itemCount + count);
   const auto at = static_cast<std::ptrdiff_t>(index);
@@ -115,8 +114,7 @@ bool CCheckersCtrl::InsertItems(int index, int count, uint8_t state, intptr_t va
   return true;
 }
 
-bool CCheckersCtrl::InsertItem(int index, uint8_t state, intptr_t value, std::optional<QString> toolTip,
-                               bool redraw) {
+bool CCheckersCtrl::InsertItem(int index, uint8_t state, intptr_t value, std::optional<QString> toolTip, bool redraw) {
   return InsertItems(index, 1, state, value, std::move(toolTip), redraw);
 }
 
@@ -133,8 +131,10 @@ bool CCheckersCtrl::DeleteItems(int index, int count, bool redraw) {
 }
 
 void CCheckersCtrl::Changed(bool redraw) {
-  if (redraw) Redraw();
-  else viewport()->update();
+  if (redraw)
+    Redraw();
+  else
+    viewport()->update();
 }
 
 bool CCheckersCtrl::SetItemState(int item, uint8_t state, bool redraw) {
@@ -219,14 +219,15 @@ int CCheckersCtrl::EnableToolTips(bool enable) {
   if (m_bToolTips == enable) return 1;
   m_bToolTips = enable;
   // Switching on registers every item with a text callback.
-  if (enable) std::fill(m_ToolTips.begin(), m_ToolTips.end(), std::nullopt);
-  else QToolTip::hideText();
+  if (enable)
+    std::fill(m_ToolTips.begin(), m_ToolTips.end(), std::nullopt);
+  else
+    QToolTip::hideText();
   return 0;
 }
 
 bool CCheckersCtrl::OnGetToolTipText(int item, uint8_t, intptr_t value, QString& text) const {
-  text = QString::asprintf("Item %i: dwData=(%d,0x%08x)", item, static_cast<int>(value),
-                           static_cast<unsigned>(value));
+  text = QString::asprintf("Item %i: dwData=(%d,0x%08x)", item, static_cast<int>(value), static_cast<unsigned>(value));
   return true;
 }
 
@@ -278,8 +279,10 @@ void CCheckersCtrl::Relayout(bool redraw) {
   m_Layout.clientHeight = contentsRect().height();
   if (m_Layout.RecalcSizes()) RegenerateImageList();
   ApplyScrollBar();
-  if (redraw) Redraw();
-  else viewport()->update();
+  if (redraw)
+    Redraw();
+  else
+    viewport()->update();
 }
 
 void CCheckersCtrl::ApplyScrollBar() {

@@ -44,8 +44,8 @@ class CCheckersCtrl : public QAbstractScrollArea {
   void SetDlgCtrlID(int id) { m_nID = id; }
 
   // A tooltip text of nullopt asks OnGetToolTipText.
-  bool SetItemCount(int count, uint8_t state = 0, intptr_t value = 0,
-                    std::optional<QString> toolTip = std::nullopt, bool redraw = true);
+  bool SetItemCount(int count, uint8_t state = 0, intptr_t value = 0, std::optional<QString> toolTip = std::nullopt,
+                    bool redraw = true);
   bool InsertItems(int index, int count, uint8_t state = 0, intptr_t value = 0,
                    std::optional<QString> toolTip = std::nullopt, bool redraw = true);
   bool InsertItem(int index, uint8_t state = 0, intptr_t value = 0, std::optional<QString> toolTip = std::nullopt,
@@ -106,12 +106,9 @@ class CCheckersCtrl : public QAbstractScrollArea {
   // Base: "Item %i: dwData=(%d,0x%08x)".
   virtual bool OnGetToolTipText(int item, uint8_t state, intptr_t value, QString& text) const;
   // Nonzero: handled, no notification.
-  virtual bool OnLeftClick(bool doubleClick, unsigned flags, QPoint point, int item, uint8_t state,
-                           intptr_t value);
-  virtual bool OnMiddleClick(bool doubleClick, unsigned flags, QPoint point, int item, uint8_t state,
-                             intptr_t value);
-  virtual bool OnRightClick(bool doubleClick, unsigned flags, QPoint point, int item, uint8_t state,
-                            intptr_t value);
+  virtual bool OnLeftClick(bool doubleClick, unsigned flags, QPoint point, int item, uint8_t state, intptr_t value);
+  virtual bool OnMiddleClick(bool doubleClick, unsigned flags, QPoint point, int item, uint8_t state, intptr_t value);
+  virtual bool OnRightClick(bool doubleClick, unsigned flags, QPoint point, int item, uint8_t state, intptr_t value);
   virtual void OnInitCtrl() {}
   virtual void OnUninitCtrl() {}
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-int VxCheckersLayout::UsableWidth() const {
-  return std::max(0, clientWidth - (barShown ? scrollBarWidth : 0));
-}
+int VxCheckersLayout::UsableWidth() const { return std::max(0, clientWidth - (barShown ? scrollBarWidth : 0)); }
 
 int VxCheckersLayout::Columns() const {
   if (itemCount <= 0 || Pitch() <= 0) return 0;

@@ -14,7 +14,7 @@ struct VxCheckersLayout {
   int minSize = 6;
   int maxSize = 24;
   int itemCount = 0;
-  int clientWidth = 0;   // without the scroll bar
+  int clientWidth = 0;  // without the scroll bar
   int clientHeight = 0;
   int scrollBarWidth = 17;
 

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -44,8 +44,7 @@ QString VxCheckComboSeparator() {
   return separator + QLatin1Char(' ');
 }
 
-QString VxCheckComboText(const std::vector<QString>& texts, const std::vector<int>& checks,
-                         const QString& separator) {
+QString VxCheckComboText(const std::vector<QString>& texts, const std::vector<int>& checks, const QString& separator) {
   QString joined;
   bool first = true;
   for (std::size_t i = 0; i < texts.size() && i < checks.size(); ++i) {

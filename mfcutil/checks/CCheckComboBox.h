@@ -20,8 +20,7 @@
 // exported lists with trailing white space removed and one blank appended.
 QString VxCheckComboSeparator();
 // The joined texts of the checked items.
-QString VxCheckComboText(const std::vector<QString>& texts, const std::vector<int>& checks,
-                         const QString& separator);
+QString VxCheckComboText(const std::vector<QString>& texts, const std::vector<int>& checks, const QString& separator);
 
 // One command of a check or uncheck list, with the item text it belongs to.
 struct VxCheckCommand {

@@ -5,8 +5,7 @@
 bool VxIsRectContainedInRect(const QRect& inner, const QRect& outer) {
   // Right and bottom are exclusive in both: a corner at outer's right or
   // bottom edge lies outside.
-  const int left = outer.x(), top = outer.y(), right = outer.x() + outer.width(),
-            bottom = outer.y() + outer.height();
+  const int left = outer.x(), top = outer.y(), right = outer.x() + outer.width(), bottom = outer.y() + outer.height();
   auto inside = [&](int x, int y) { return x >= left && x < right && y >= top && y < bottom; };
   const int r = inner.x() + inner.width(), b = inner.y() + inner.height();
   return inside(inner.x(), inner.y()) && inside(r, inner.y()) && inside(inner.x(), b) && inside(r, b);

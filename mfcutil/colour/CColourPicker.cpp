@@ -21,9 +21,7 @@ CColourPicker::~CColourPicker() {
   if (m_pPopup) m_pPopup->disconnect(this);
 }
 
-COLORREF CColourPicker::GetColour() const {
-  return m_nSelectionMode == CP_MODE_TEXT ? GetTextColour() : GetBkColour();
-}
+COLORREF CColourPicker::GetColour() const { return m_nSelectionMode == CP_MODE_TEXT ? GetTextColour() : GetBkColour(); }
 
 void CColourPicker::SetColour(COLORREF colour) {
   if (m_nSelectionMode == CP_MODE_TEXT)
@@ -39,9 +37,7 @@ void CColourPicker::SetDefaultColour(COLORREF colour) {
     m_DefaultBkColour = colour;
 }
 
-COLORREF CColourPicker::GetBkColour() const {
-  return m_crColourBk == CLR_DEFAULT ? m_DefaultBkColour : m_crColourBk;
-}
+COLORREF CColourPicker::GetBkColour() const { return m_crColourBk == CLR_DEFAULT ? m_DefaultBkColour : m_crColourBk; }
 
 void CColourPicker::SetBkColour(COLORREF colour) {
   m_crColourBk = colour;
@@ -128,8 +124,7 @@ void CColourPicker::paintEvent(QPaintEvent*) {
 void CColourPicker::OnClicked() {
   if (m_pPopup) return;
   m_bActive = true;
-  m_pPopup = new CColourPopup(mapToGlobal(QPoint(0, height())), GetColour(), this, m_strDefaultText,
-                              m_strCustomText);
+  m_pPopup = new CColourPopup(mapToGlobal(QPoint(0, height())), GetColour(), this, m_strDefaultText, m_strCustomText);
   connect(m_pPopup, &CColourPopup::COLOURPICK_SELCHANGE, this, &CColourPicker::OnSelChange);
   connect(m_pPopup, &CColourPopup::COLOURPICK_SELENDOK, this, &CColourPicker::OnSelEndOk);
   connect(m_pPopup, &CColourPopup::COLOURPICK_SELENDCANCEL, this, &CColourPicker::OnSelEndCancel);

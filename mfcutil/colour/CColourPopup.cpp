@@ -37,8 +37,8 @@ void Edge(QPainter& painter, const QRect& rect, bool raised) {
 
 }  // namespace
 
-CColourPopup::CColourPopup(const QPoint& position, COLORREF colour, QWidget* resultWindow,
-                           const QString& defaultText, const QString& customText)
+CColourPopup::CColourPopup(const QPoint& position, COLORREF colour, QWidget* resultWindow, const QString& defaultText,
+                           const QString& customText)
     : QWidget(resultWindow, Qt::Popup | Qt::FramelessWindowHint),
       m_strDefaultText(defaultText),
       m_strCustomText(customText),
@@ -48,12 +48,11 @@ CColourPopup::CColourPopup(const QPoint& position, COLORREF colour, QWidget* res
   setFocusPolicy(Qt::StrongFocus);
   const int margin = std::max(1, style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
   const QFontMetrics metrics(font());
-  m_Layout = VxLayoutColourPopup(margin, kCellSize, TextSize(metrics, m_strDefaultText),
-                                 TextSize(metrics, m_strCustomText));
+  m_Layout =
+      VxLayoutColourPopup(margin, kCellSize, TextSize(metrics, m_strDefaultText), TextSize(metrics, m_strCustomText));
   QRect frame(position, m_Layout.window);
   QScreen* screen = resultWindow ? resultWindow->screen() : QGuiApplication::primaryScreen();
-  if (screen)
-    frame = VxPlaceColourPopup(frame, screen->geometry(), resultWindow ? resultWindow->height() : 0);
+  if (screen) frame = VxPlaceColourPopup(frame, screen->geometry(), resultWindow ? resultWindow->height() : 0);
   setGeometry(frame);
   m_nChosenColourSel = VxChosenColourCell(colour, HasDefault(), HasCustom());
   m_nCurrentSel = m_nChosenColourSel;

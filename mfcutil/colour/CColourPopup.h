@@ -44,8 +44,7 @@ class CColourPopup : public QWidget {
   void ChangeSelection(int cell);
   void EndSelection(bool accept);
   void DrawCell(class QPainter& painter, int cell) const;
-  void DrawEntry(QPainter& painter, const QRect& rect, const QString& text, bool chosen, bool hot,
-                 bool outline) const;
+  void DrawEntry(QPainter& painter, const QRect& rect, const QString& text, bool chosen, bool hot, bool outline) const;
   bool HasDefault() const { return !m_strDefaultText.isEmpty(); }
   bool HasCustom() const { return !m_strCustomText.isEmpty(); }
 

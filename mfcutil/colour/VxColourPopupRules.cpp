@@ -118,12 +118,10 @@ int VxColourPopupMove(VxColourKey key, int current, bool hasDefault, bool hasCus
   switch (key) {
     case VxColourKey::Down:
       return current + kColourColumns < kColourCount ? current + kColourColumns : AfterLast(hasDefault, hasCustom);
-    case VxColourKey::Right:
-      return current + 1 < kColourCount ? current + 1 : AfterLast(hasDefault, hasCustom);
+    case VxColourKey::Right: return current + 1 < kColourCount ? current + 1 : AfterLast(hasDefault, hasCustom);
     case VxColourKey::Up:
       return current >= kColourColumns ? current - kColourColumns : BeforeFirst(hasDefault, hasCustom);
-    case VxColourKey::Left:
-      return current > 0 ? current - 1 : BeforeFirst(hasDefault, hasCustom);
+    case VxColourKey::Left: return current > 0 ? current - 1 : BeforeFirst(hasDefault, hasCustom);
   }
   return current;
 }

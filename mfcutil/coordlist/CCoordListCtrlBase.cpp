@@ -227,8 +227,7 @@ int CCoordListCtrlBase::HasDeselectAll() { return 1; }
 
 int CCoordListCtrlBase::DeselectAll() {
   if (m_pList == nullptr) return 0;
-  for (VxPoint* p = m_pList->First(); p != nullptr; p = p->Next())
-    p->ClearFlag(VxCoordFlagSelected | VxCoordFlagAktiv);
+  for (VxPoint* p = m_pList->First(); p != nullptr; p = p->Next()) p->ClearFlag(VxCoordFlagSelected | VxCoordFlagAktiv);
   selectionModel()->clearSelection();
   UpdateSelectDataInfo(false);
   m_pList->NotifyChanged(nullptr, nullptr);

@@ -20,7 +20,14 @@ class CCoordListCtrlBase : public CListCtrlEx, public VxObserver {
 
  public:
   // Unit commands of the context menu.
-  enum { ID_UNIT_MICROMETER = 34100, ID_UNIT_MILLIMETER, ID_UNIT_CENTIMETER, ID_UNIT_METER, ID_UNIT_INCH, ID_UNIT_FOOT };
+  enum {
+    ID_UNIT_MICROMETER = 34100,
+    ID_UNIT_MILLIMETER,
+    ID_UNIT_CENTIMETER,
+    ID_UNIT_METER,
+    ID_UNIT_INCH,
+    ID_UNIT_FOOT
+  };
 
   explicit CCoordListCtrlBase(VxPointList* list = nullptr, QWidget* parent = nullptr);
   ~CCoordListCtrlBase() override;

@@ -69,13 +69,19 @@ double NumericValue(const VxPoint& p, int code) {
     case VxRWX: return p.X;
     case VxRWY: return p.Y;
     case VxRWZ: return p.Z;
-    case VxRWDx: case VxRWSx: return p.Dx;
-    case VxRWDy: case VxRWSy: return p.Dy;
-    case VxRWDz: case VxRWSz: return p.Dz;
+    case VxRWDx:
+    case VxRWSx: return p.Dx;
+    case VxRWDy:
+    case VxRWSy: return p.Dy;
+    case VxRWDz:
+    case VxRWSz: return p.Dz;
     case VxRWDs: return Length(p.Dx, p.Dy, p.Dz);
-    case VxRWRedu1: case VxRWResidualX: return p.Redu1;
-    case VxRWRedu2: case VxRWResidualY: return p.Redu2;
-    case VxRWRedu3: case VxRWResidualZ: return p.Redu3;
+    case VxRWRedu1:
+    case VxRWResidualX: return p.Redu1;
+    case VxRWRedu2:
+    case VxRWResidualY: return p.Redu2;
+    case VxRWRedu3:
+    case VxRWResidualZ: return p.Redu3;
     case 108: return Length(p.Redu1, p.Redu2, p.Redu3);
     default: return 0;
   }
@@ -87,9 +93,7 @@ bool OnlyForControlPoints(int code) {
 
 int Channel(int color, int code) { return (color >> (8 * (code - VxRWUnused21))) & 0xFF; }
 
-float Residual(const VxPoint& p, int code) {
-  return code == VxRWDirX ? p.DirX : code == VxRWDirY ? p.DirY : p.DirZ;
-}
+float Residual(const VxPoint& p, int code) { return code == VxRWDirX ? p.DirX : code == VxRWDirY ? p.DirY : p.DirZ; }
 
 bool HasLetter(const char* text) {
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
@@ -98,9 +102,7 @@ bool HasLetter(const char* text) {
 }
 
 // The leading integer of a text (blanks skipped); 0 when there is none.
-long long IntegerOf(const char* text) {
-  return std::strtoll(text, nullptr, 10);
-}
+long long IntegerOf(const char* text) { return std::strtoll(text, nullptr, 10); }
 
 // A positive id that fits, else 0.
 unsigned IdOf(const char* text) {
@@ -191,7 +193,9 @@ bool VxCoordCellText(const VxPoint& p, int code, const VxCoordCellContext& conte
     case VxRWId: text = VxFormatText("%u", p.GetId()); break;
     case VxRWName:
     case VxRWPP: text = p.GetName().chars(); break;
-    case VxRWAlphaId: text = p.GetName().empty() ? VxFormatText("%u", p.GetId()) : std::string(p.GetName().chars()); break;
+    case VxRWAlphaId:
+      text = p.GetName().empty() ? VxFormatText("%u", p.GetId()) : std::string(p.GetName().chars());
+      break;
     case VxRWControlText: text = p.GetControlFlagsAsXYZ(); break;
     case VxRWPhotoId: text = VxFormatText("%u", p.PhotoId); break;
     case VxRWCameraId: text = VxFormatText("%u", p.CameraId); break;
@@ -199,7 +203,9 @@ bool VxCoordCellText(const VxPoint& p, int code, const VxCoordCellContext& conte
     case VxRWUnused21:
     case VxRWUnused22:
     case VxRWUnused23: text = VxFormatText("%d", Channel(p.Color, code)); break;
-    case VxRWNImo: if (p.NImo != 0) text = VxFormatText("%d", p.NImo); break;
+    case VxRWNImo:
+      if (p.NImo != 0) text = VxFormatText("%d", p.NImo);
+      break;
     case VxRWDirX:
     case VxRWDirY:
     case VxRWDirZ: text = VxFormatText("%.3f", static_cast<double>(Residual(p, code))); break;
@@ -259,9 +265,18 @@ bool VxCoordToggleCheck(VxPoint& point, int code) {
 
 int VxCoordEditKind(int code) {
   switch (code) {
-    case VxRWId: case VxRWName: case VxRWAlphaId: case VxRWPP: case VxRWPhotoId: case VxRWCameraId:
-    case VxRWX: case VxRWY: case VxRWZ: case VxRWDx: case VxRWDy: case VxRWDz:
-      return 1;
+    case VxRWId:
+    case VxRWName:
+    case VxRWAlphaId:
+    case VxRWPP:
+    case VxRWPhotoId:
+    case VxRWCameraId:
+    case VxRWX:
+    case VxRWY:
+    case VxRWZ:
+    case VxRWDx:
+    case VxRWDy:
+    case VxRWDz: return 1;
     case VxRWControlText: return 2;
     default: return 0;
   }

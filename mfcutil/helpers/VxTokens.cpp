@@ -67,7 +67,9 @@ void CTokenEx::Split(const QString& text, const QString& delimiter, QStringList&
   if (start < text.size()) pieces << text.mid(start);
 }
 
-QString CTokenEx::Join(const QString& delimiter, const QStringList& pieces) { return pieces.join(Delimiter(delimiter)); }
+QString CTokenEx::Join(const QString& delimiter, const QStringList& pieces) {
+  return pieces.join(Delimiter(delimiter));
+}
 
 QString CTokenEx::GetString(QString& text, const QString& delimiter, int keepLeading) {
   const QString d = Delimiter(delimiter);

@@ -14,8 +14,8 @@
 //            inside it kept;
 //  keepEmpty empty tokens are kept (also one after a final delimiter), and
 //            leading delimiters are not skipped.
-qint64 XTokenString(const QString& text, const QString& delimiters, QStringList& tokens, int maxCount = 0,
-                    int trim = 0, int escapes = 0, int quotes = 0, int keepEmpty = 0);
+qint64 XTokenString(const QString& text, const QString& delimiters, QStringList& tokens, int maxCount = 0, int trim = 0,
+                    int escapes = 0, int quotes = 0, int keepEmpty = 0);
 
 // 1 when all four corners of inner lie in outer, with the right and bottom
 // edges (x + width, y + height) outside, as the Windows point test has it.

@@ -16,8 +16,8 @@ CInPlaceEdit::CInPlaceEdit(CListCtrlEx* list, int row, int column, const QString
 CInPlaceEdit::~CInPlaceEdit() = default;
 
 void CInPlaceEdit::Widen() {
-  const int width = VxInplaceEditWidth(x(), this->width(), fontMetrics().horizontalAdvance(text()),
-                                       m_pList->viewport()->width());
+  const int width =
+      VxInplaceEditWidth(x(), this->width(), fontMetrics().horizontalAdvance(text()), m_pList->viewport()->width());
   if (width != this->width()) resize(width, height());
 }
 

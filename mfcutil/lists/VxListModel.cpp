@@ -49,9 +49,7 @@ void VxListModel::EndAppend() { endInsertRows(); }
 void VxListModel::BeginRemove(int row) { beginRemoveRows(QModelIndex(), row, row); }
 void VxListModel::EndRemove() { endRemoveRows(); }
 
-void VxListModel::RowChanged(int row) {
-  emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
-}
+void VxListModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1))); }
 
 void VxListModel::BeginAppendColumn(int column) { beginInsertColumns(QModelIndex(), column, column); }
 void VxListModel::EndAppendColumn() { endInsertColumns(); }

@@ -4,7 +4,7 @@
 #include <numeric>
 
 std::vector<VxSelectNotification> VxSelectionChanges(const std::vector<const void*>& stored,
-                                                      const std::vector<const void*>& current) {
+                                                     const std::vector<const void*>& current) {
   std::vector<const void*> deselected = stored;
   std::vector<const void*> selected;
   for (const void* object : current) {
@@ -67,7 +67,8 @@ VxListKey VxListKeyOf(int key, Qt::KeyboardModifiers modifiers, bool embedded) {
   const bool ctrl = modifiers & Qt::ControlModifier;
   switch (key) {
     case Qt::Key_Tab:
-      return embedded ? VxListKey::None : (modifiers & Qt::ShiftModifier ? VxListKey::FocusPrevious : VxListKey::FocusNext);
+      return embedded ? VxListKey::None
+                      : (modifiers & Qt::ShiftModifier ? VxListKey::FocusPrevious : VxListKey::FocusNext);
     case Qt::Key_Backtab: return embedded ? VxListKey::None : VxListKey::FocusPrevious;
     case Qt::Key_PageUp:
     case Qt::Key_Up:

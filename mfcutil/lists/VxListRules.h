@@ -27,7 +27,7 @@ struct VxSelectNotification {
 // every deselection first (in stored order), then every selection (in
 // current order); batches of more than two end with a closing call.
 std::vector<VxSelectNotification> VxSelectionChanges(const std::vector<const void*>& stored,
-                                                      const std::vector<const void*>& current);
+                                                     const std::vector<const void*>& current);
 
 // The rows offered a check-box click: the clicked row alone while fewer
 // than two objects are selected, else the clicked row and the rows of the

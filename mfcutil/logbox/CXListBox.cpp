@@ -5,8 +5,8 @@
 #include "mfcutil/logbox/VxLogLineDelegate.h"
 #include "mfcutil/logbox/VxLogListModel.h"
 #include "mfcutil/logbox/VxLogRules.h"
-#include "mfcutil/resources/VxResourceModule.h"
 #include "mfcutil/resources/VxMenuResource.h"
+#include "mfcutil/resources/VxResourceModule.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -174,7 +174,9 @@ QStringList Texts(const CXListBox& log) {
 
 }  // namespace
 
-int CXListBox::FindString(int start, const QString& text) const { return VxSearchLogLines(Texts(*this), start, text, false); }
+int CXListBox::FindString(int start, const QString& text) const {
+  return VxSearchLogLines(Texts(*this), start, text, false);
+}
 
 int CXListBox::FindStringExact(int start, const QString& text) const {
   return VxSearchLogLines(Texts(*this), start, text, true);

@@ -25,8 +25,22 @@ class CXListBox : public QListView {
 
  public:
   enum Color {
-    Black = 0, White, Maroon, Green, Olive, Navy, Purple, Teal,
-    Silver, Gray, Red, Lime, Yellow, Blue, Fuchsia, Aqua,
+    Black = 0,
+    White,
+    Maroon,
+    Green,
+    Olive,
+    Navy,
+    Purple,
+    Teal,
+    Silver,
+    Gray,
+    Red,
+    Lime,
+    Yellow,
+    Blue,
+    Fuchsia,
+    Aqua,
   };
   enum : unsigned { ID_EDIT_CLEAR = 57632, ID_EDIT_COPY = 57634, ID_EDIT_SELECT_ALL = 57642 };
   static constexpr int kMaxLines = 100000;

@@ -43,7 +43,8 @@ QString VxLogCopyText(const QStringList& selectedLines) {
   for (const QString& line : selectedLines) {
     if (line.isEmpty()) continue;
     QString text = line;
-    while (!text.isEmpty() && (text.front() == QLatin1Char('\r') || text.front() == QLatin1Char('\n'))) text.remove(0, 1);
+    while (!text.isEmpty() && (text.front() == QLatin1Char('\r') || text.front() == QLatin1Char('\n')))
+      text.remove(0, 1);
     while (!text.isEmpty() && (text.back() == QLatin1Char('\r') || text.back() == QLatin1Char('\n'))) text.chop(1);
     if (!text.contains(QLatin1Char('\n'))) text += QLatin1Char('\n');
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));

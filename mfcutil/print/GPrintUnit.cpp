@@ -72,8 +72,8 @@ void GPrintUnit::PrintColumn(int column, const QString& text, const QFont& font)
   QPainter* painter = Painter();
   painter->setFont(font);
   const QString shown = QFontMetrics(font, m_pJob->GetPrinter()).elidedText(text, Qt::ElideRight, c.width - 20);
-  painter->drawText(QRect(c.left, m_nY, c.width - 20, m_nRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    shown);
+  painter->drawText(QRect(c.left, m_nY, c.width - 20, m_nRowHeight),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 void GPrintUnit::EndRow() { m_nY += m_nRowHeight; }

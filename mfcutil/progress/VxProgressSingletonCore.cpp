@@ -23,7 +23,8 @@ void VxProgressSingletonCore::Changed(std::unique_lock<std::mutex>& lock) {
   if (m_bQueued) return;
   m_bQueued = true;
   lock.unlock();
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { Apply(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [this] { Apply(); }, Qt::QueuedConnection);
 }
 
 VxProgressDialog* VxProgressSingletonCore::Dialog() {

@@ -25,7 +25,8 @@
 const char* const kVxLanguageNotice =
     "A part of VEXAMETRiC 10 will not switch into the desired language.\n"
     "Ein Teil von VEXAMETRiC 10 wird die Sprache nicht umschalten.\n"
-    "Une partie de VEXAMETRiC 10 va pas changer dans la langue souhait\xC3\xA9" "e";
+    "Une partie de VEXAMETRiC 10 va pas changer dans la langue souhait\xC3\xA9"
+    "e";
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "mfcutil/resources/VxResourceModule.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>

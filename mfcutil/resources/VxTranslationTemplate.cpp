@@ -12,8 +12,9 @@ QString VxTranslationTemplate(const VxResourceModule& module, const QString& lan
   ts += QStringLiteral(" sourcelanguage=\"de_DE\">\n<context>\n    <name>%1</name>\n")
             .arg(Escaped(QString::fromUtf8(module.Name())));
   for (const VxResourceString& s : module.Table()) {
-    ts += QStringLiteral("    <message>\n        <source>%1</source>\n        <extracomment>%2</extracomment>\n"
-                         "        <translation type=\"unfinished\"></translation>\n    </message>\n")
+    ts += QStringLiteral(
+              "    <message>\n        <source>%1</source>\n        <extracomment>%2</extracomment>\n"
+              "        <translation type=\"unfinished\"></translation>\n    </message>\n")
               .arg(s.id)
               .arg(Escaped(QString::fromUtf8(s.german)));
   }
@@ -21,8 +22,8 @@ QString VxTranslationTemplate(const VxResourceModule& module, const QString& lan
   return ts;
 }
 
-int VxTranslationTemplateTool(const std::vector<const VxResourceModule*>& modules, int argc,
-                              const char* const* argv, std::ostream& out, std::ostream& err) {
+int VxTranslationTemplateTool(const std::vector<const VxResourceModule*>& modules, int argc, const char* const* argv,
+                              std::ostream& out, std::ostream& err) {
   if (argc < 2 || argc > 3) {
     err << "usage: vexats MODULE [LOCALE] > MODULE_CODE.ts\n"
            "Writes the translation template of a module (for example: vexats VexaMFC en_US).\n";

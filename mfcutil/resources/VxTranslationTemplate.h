@@ -16,5 +16,5 @@ QString VxTranslationTemplate(const VxResourceModule& module, const QString& lan
 // The program vexats: "vexats MODULE [LOCALE]" writes the template of one
 // of the given modules to out. Returns the exit status: 0 done, 1 unknown
 // module, 2 wrong arguments.
-int VxTranslationTemplateTool(const std::vector<const VxResourceModule*>& modules, int argc,
-                              const char* const* argv, std::ostream& out, std::ostream& err);
+int VxTranslationTemplateTool(const std::vector<const VxResourceModule*>& modules, int argc, const char* const* argv,
+                              std::ostream& out, std::ostream& err);

@@ -113,9 +113,7 @@ void CStempelCtrl::SelectPrev(bool notify) {
   if (notify) NotifyElemSelected();
 }
 
-QPoint CStempelCtrl::GetCurElemCtrlDrawPos() const {
-  return m_pCurItem ? m_pCurItem->Frame().topLeft() : QPoint(0, 0);
-}
+QPoint CStempelCtrl::GetCurElemCtrlDrawPos() const { return m_pCurItem ? m_pCurItem->Frame().topLeft() : QPoint(0, 0); }
 
 bool CStempelCtrl::SetCurElemCtrlDrawPos(const QPoint& corner) {
   if (m_pCurItem) m_pCurItem->SetDrawPosition(corner);

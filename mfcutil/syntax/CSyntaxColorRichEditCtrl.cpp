@@ -16,7 +16,8 @@ bool IsLineBreak(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\
 
 CSyntaxColorRichEditCtrl::CSyntaxColorRichEditCtrl(QWidget* parent)
     : QPlainTextEdit(parent),
-      m_pHighlighter(new VxSyntaxHighlighter(document(), &m_Rules, [this](VxSyntaxKind kind) { return FormatOf(kind); })) {
+      m_pHighlighter(
+          new VxSyntaxHighlighter(document(), &m_Rules, [this](VxSyntaxKind kind) { return FormatOf(kind); })) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTabChangesFocus(false);

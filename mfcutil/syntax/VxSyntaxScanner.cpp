@@ -1,8 +1,8 @@
 #include "mfcutil/syntax/VxSyntaxScanner.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace {
@@ -54,7 +54,8 @@ std::vector<VxSyntaxToken> VxScanSyntax(const QString& text, int start, int end,
     const QChar c = text[i];
     VxSyntaxToken token;
     token.start = i;
-    if (c == rules.commentFirst && (rules.commentSecond.isNull() || (i + 1 < end && text[i + 1] == rules.commentSecond))) {
+    if (c == rules.commentFirst &&
+        (rules.commentSecond.isNull() || (i + 1 < end && text[i + 1] == rules.commentSecond))) {
       token.kind = VxSyntaxKind::Comment;
       token.length = LineEnd(text, i, end) - i;
     } else if (rules.quotes.contains(c)) {
@@ -72,7 +73,8 @@ std::vector<VxSyntaxToken> VxScanSyntax(const QString& text, int start, int end,
       const int length = j - i;
       i = j;
       if (length > kMaxWord) continue;
-      const QString key = QLatin1Char(' ') + Lowered(text.mid(token.start, length), rules.caseSensitive) + QLatin1Char(' ');
+      const QString key =
+          QLatin1Char(' ') + Lowered(text.mid(token.start, length), rules.caseSensitive) + QLatin1Char(' ');
       int found = rules.keywordsSearch.indexOf(key);
       const bool keyword = found >= 0;
       const QString* list = &rules.keywords;

@@ -45,12 +45,12 @@ enum class VxSyntaxKind { Comment, String, Number, Keyword, Constant };
 
 struct VxSyntaxToken {
   VxSyntaxKind kind = VxSyntaxKind::Comment;
-  int start = 0;   // position in the scanned text
+  int start = 0;  // position in the scanned text
   int length = 0;
   // Keywords and constants (also a keyword that starts a comment): the
   // list's spelling of the word (same length); otherwise empty.
   QString spelling;
-  bool listed = false;  // a keyword or constant word (recorded as a token range)
+  bool listed = false;   // a keyword or constant word (recorded as a token range)
   bool keyword = false;  // listed as a keyword (not as a constant)
 
   bool operator==(const VxSyntaxToken&) const = default;

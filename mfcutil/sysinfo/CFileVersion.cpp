@@ -76,8 +76,8 @@ bool CFileVersion::Parse(const std::string& record) {
       std::string pair, name, value;
       words >> pair >> name;
       std::getline(words >> std::ws, value);
-      m_Values[QStringLiteral("\\StringFileInfo\\%1\\%2").arg(QString::fromStdString(pair).toLower(),
-                                                             QString::fromStdString(name))] =
+      m_Values[QStringLiteral("\\StringFileInfo\\%1\\%2")
+                   .arg(QString::fromStdString(pair).toLower(), QString::fromStdString(name))] =
           QString::fromUtf8(value.c_str());
     }
   }

@@ -42,7 +42,11 @@ bool VxReadElfSection(const std::string& path, const char* name, std::string& by
   Reader file(path);
   std::string ident;
   if (!file.Ok() || (!file.Read(0, 64, ident) && !file.Read(0, 52, ident))) return false;
-  if (ident.compare(0, 4, "\x7F" "ELF") != 0 || ident[5] != 1) return false;  // little-endian only
+  if (ident.compare(0, 4,
+                    "\x7F"
+                    "ELF") != 0 ||
+      ident[5] != 1)
+    return false;  // little-endian only
   const bool wide = ident[4] == 2;
   if (!wide && ident[4] != 1) return false;
   // Section header table: offset, entry size, count, index of the names.

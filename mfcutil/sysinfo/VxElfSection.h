@@ -6,5 +6,4 @@
 
 // The bytes of the named section; false when the file is no ELF file, has
 // no such section, or the section is larger than maxSize.
-bool VxReadElfSection(const std::string& path, const char* name, std::string& bytes,
-                      std::size_t maxSize = 1 << 20);
+bool VxReadElfSection(const std::string& path, const char* name, std::string& bytes, std::size_t maxSize = 1 << 20);

@@ -234,7 +234,7 @@ TEST_F(DockTest, DialogBarChangesItsDockedSizeWithTheFlag) {
 TEST(CoolBar, DropDownButtonAndEmbeddedControls) {
   VxRegisterToolBarResource(9100, [] {
     return std::vector<VxToolButton>{{101, QIcon(), "Öffnen"}, {102, QIcon(), "Messen"}, {0, QIcon(), ""},
-                                     {103, QIcon(), "Ebene"}, {104, QIcon(), "Knopf"}, {105, QIcon(), "Zahl"}};
+                                     {103, QIcon(), "Ebene"},  {104, QIcon(), "Knopf"},  {105, QIcon(), "Zahl"}};
   });
   QMainWindow frame;
   auto* bar = new CCoolBar;

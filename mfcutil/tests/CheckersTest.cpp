@@ -81,9 +81,9 @@ TEST(CheckersLayout, HitTestCellsGapsAndScrolling) {
     int item;
   };
   const Row rows[] = {
-      {{1, 1}, 0},    {{8, 8}, 0},   {{9, 5}, -1},  {{10, 5}, -1},  // the gap between cells
-      {{11, 5}, 1},   {{5, 11}, 10}, {{45, 25}, 24}, {{55, 25}, -1},  // beyond the last item
-      {{0, 5}, -1},   {{105, 5}, -1},
+      {{1, 1}, 0},  {{8, 8}, 0},    {{9, 5}, -1},   {{10, 5}, -1},   // the gap between cells
+      {{11, 5}, 1}, {{5, 11}, 10},  {{45, 25}, 24}, {{55, 25}, -1},  // beyond the last item
+      {{0, 5}, -1}, {{105, 5}, -1},
   };
   for (const Row& r : rows) EXPECT_EQ(layout.HitTest(r.point), r.item) << r.point.x() << "," << r.point.y();
   EXPECT_EQ(layout.ItemRect(11), QRect(11, 11, 8, 8));

@@ -27,7 +27,7 @@ TEST(ColourPopupRules, TableAndChosenCell) {
     int cell;
   };
   const Row rows[] = {
-      {RGB(1, 2, 3), true, true, C},             // not in the table: the custom entry
+      {RGB(1, 2, 3), true, true, C},  // not in the table: the custom entry
       {RGB(1, 2, 3), true, false, kColourCellNone},
       {CLR_DEFAULT, true, true, D},
       {CLR_DEFAULT, false, false, kColourCellNone},
@@ -45,20 +45,17 @@ TEST(ColourPopupRules, KeyboardNavigation) {
     int to;
   };
   const Row rows[] = {
-      {K::Down, 39, true, true, C}, {K::Down, C, true, true, D},  {K::Down, D, true, true, 0},
+      {K::Down, 39, true, true, C},  {K::Down, C, true, true, D},    {K::Down, D, true, true, 0},
       {K::Down, 39, true, false, D}, {K::Down, 39, false, false, 0}, {K::Down, C, false, true, 0},
-      {K::Down, 3, true, true, 11},
-      {K::Up, D, true, true, C},     {K::Up, D, true, false, 39},   {K::Up, C, true, true, 39},
-      {K::Up, 5, true, true, D},     {K::Up, 5, false, true, C},    {K::Up, 5, false, false, 39},
-      {K::Up, 13, true, true, 5},
-      {K::Right, 7, true, true, 8},  {K::Right, 39, true, true, C}, {K::Right, D, true, true, 0},
-      {K::Right, C, true, true, D},
-      {K::Left, 8, true, true, 7},   {K::Left, 0, true, true, D},   {K::Left, 0, false, false, 39},
+      {K::Down, 3, true, true, 11},  {K::Up, D, true, true, C},      {K::Up, D, true, false, 39},
+      {K::Up, C, true, true, 39},    {K::Up, 5, true, true, D},      {K::Up, 5, false, true, C},
+      {K::Up, 5, false, false, 39},  {K::Up, 13, true, true, 5},     {K::Right, 7, true, true, 8},
+      {K::Right, 39, true, true, C}, {K::Right, D, true, true, 0},   {K::Right, C, true, true, D},
+      {K::Left, 8, true, true, 7},   {K::Left, 0, true, true, D},    {K::Left, 0, false, false, 39},
       {K::Left, C, true, true, 39},  {K::Left, D, false, false, 39},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(VxColourPopupMove(r.key, r.from, r.hasDefault, r.hasCustom), r.to)
-        << int(r.key) << " from " << r.from;
+    EXPECT_EQ(VxColourPopupMove(r.key, r.from, r.hasDefault, r.hasCustom), r.to) << int(r.key) << " from " << r.from;
 }
 
 TEST(ColourPopupRules, LayoutAndHitTest) {
@@ -89,11 +86,11 @@ TEST(ColourPopupRules, PlacementAtTheFourEdges) {
     QPoint placed;
   };
   const Row rows[] = {
-      {{100, 100}, {100, 100}},                 // room everywhere
-      {{900, 100}, {1000 - 150, 100}},          // right edge: shifted left
-      {{-40, 100}, {0, 100}},                   // left edge: shifted right
-      {{100, 750}, {100, 750 - 21 - 120}},      // bottom: opens above the picker
-      {{100, -50}, {100, 0}},                   // a picker above the top: kept on the screen
+      {{100, 100}, {100, 100}},             // room everywhere
+      {{900, 100}, {1000 - 150, 100}},      // right edge: shifted left
+      {{-40, 100}, {0, 100}},               // left edge: shifted right
+      {{100, 750}, {100, 750 - 21 - 120}},  // bottom: opens above the picker
+      {{100, -50}, {100, 0}},               // a picker above the top: kept on the screen
   };
   for (const Row& r : rows)
     EXPECT_EQ(VxPlaceColourPopup(QRect(r.opened, popup), screen, pickerHeight).topLeft(), r.placed);

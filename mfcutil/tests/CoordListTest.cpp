@@ -57,12 +57,43 @@ TEST(CoordListColumns, CellTextsOfAPointWithNameControlFlagsAndColour) {
     int code;
     const char* text;
   } const cases[] = {
-      {1, "17"}, {2, "Ecke"}, {3, "Ecke"}, {5, "XY "}, {7, "Ecke"}, {8, "4"}, {9, "2"},
-      {10, "1.500"}, {11, "-2.250"}, {12, "3.000"}, {13, "0.003"}, {15, "0.000"}, {16, "0.005"},
-      {17, "3.000"}, {18, "4.000"}, {19, "0.000"}, {20, "3153946"}, {21, "26"}, {22, "32"}, {23, "48"},
-      {24, "5"}, {25, "0.250"}, {26, "0.000"}, {29, "3.000"}, {31, "0.000"}, {105, "0.003"}, {107, "0.000"},
-      {108, "5.000"}, {109, "Warning: Sigma0!"}, {110, "2"}, {111, "@C"}, {114, "@C"},
-      {4, "<none>"}, {6, "<none>"}, {28, "<none>"}, {32, "<none>"}, {115, "<none>"},
+      {1, "17"},
+      {2, "Ecke"},
+      {3, "Ecke"},
+      {5, "XY "},
+      {7, "Ecke"},
+      {8, "4"},
+      {9, "2"},
+      {10, "1.500"},
+      {11, "-2.250"},
+      {12, "3.000"},
+      {13, "0.003"},
+      {15, "0.000"},
+      {16, "0.005"},
+      {17, "3.000"},
+      {18, "4.000"},
+      {19, "0.000"},
+      {20, "3153946"},
+      {21, "26"},
+      {22, "32"},
+      {23, "48"},
+      {24, "5"},
+      {25, "0.250"},
+      {26, "0.000"},
+      {29, "3.000"},
+      {31, "0.000"},
+      {105, "0.003"},
+      {107, "0.000"},
+      {108, "5.000"},
+      {109, "Warning: Sigma0!"},
+      {110, "2"},
+      {111, "@C"},
+      {114, "@C"},
+      {4, "<none>"},
+      {6, "<none>"},
+      {28, "<none>"},
+      {32, "<none>"},
+      {115, "<none>"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cell(p, c.code), c.text) << "code " << c.code;
 }
@@ -72,7 +103,7 @@ TEST(CoordListColumns, CellTextsOfAPlainPoint) {
   EXPECT_EQ(Cell(p, 3), "8");  // no name: the id
   EXPECT_EQ(Cell(p, 2), "");
   EXPECT_EQ(Cell(p, 5), " N ");
-  EXPECT_EQ(Cell(p, 24), "");  // no image count
+  EXPECT_EQ(Cell(p, 24), "");                                               // no image count
   for (int code : {29, 30, 31, 108}) EXPECT_EQ(Cell(p, code), "") << code;  // not a control point
   EXPECT_EQ(Cell(p, 10, 7), "10.0000000");
   EXPECT_EQ(Cell(p, 109), "");
@@ -85,8 +116,13 @@ TEST(CoordListColumns, CellTextsOfAPlainPoint) {
 }
 
 TEST(CoordListColumns, StatusTexts) {
-  const char* const texts[] = {"", "Warning: Imo < 2", "Warning: Sigma0!", "Error: Konvergenz",
-                               "Warning: Invalid Photo", "Error: Control Point gaping", ""};
+  const char* const texts[] = {"",
+                               "Warning: Imo < 2",
+                               "Warning: Sigma0!",
+                               "Error: Konvergenz",
+                               "Warning: Invalid Photo",
+                               "Error: Control Point gaping",
+                               ""};
   for (int status = 0; status <= 6; ++status) EXPECT_EQ(GetVwsStatusTextBase(status), texts[status]);
 }
 
@@ -145,14 +181,14 @@ TEST_F(CoordEdits, NumberColumnsTakeNamesOrFreeIds) {
     unsigned id;
     const char* name;
   } const cases[] = {
-      {3, "12", VxCoordEditResult::Refused, 3, "old"},     // another point has 12
-      {3, "20", VxCoordEditResult::Changed, 20, ""},       // digits: the id, no name
-      {3, "x20", VxCoordEditResult::Changed, 13, "x20"},   // a letter anywhere: the name, next free id
+      {3, "12", VxCoordEditResult::Refused, 3, "old"},    // another point has 12
+      {3, "20", VxCoordEditResult::Changed, 20, ""},      // digits: the id, no name
+      {3, "x20", VxCoordEditResult::Changed, 13, "x20"},  // a letter anywhere: the name, next free id
       {3, "20b", VxCoordEditResult::Changed, 13, "20b"},
-      {3, "", VxCoordEditResult::Refused, 3, "old"},       // no digits: id 0
+      {3, "", VxCoordEditResult::Refused, 3, "old"},  // no digits: id 0
       {3, "0", VxCoordEditResult::Refused, 3, "old"},
       {3, "-4", VxCoordEditResult::Refused, 3, "old"},
-      {3, "3", VxCoordEditResult::Changed, 3, ""},         // its own id
+      {3, "3", VxCoordEditResult::Changed, 3, ""},  // its own id
       {1, "7", VxCoordEditResult::Refused, 3, "old"},
       {1, "44", VxCoordEditResult::Changed, 44, "old"},
       {1, "abc", VxCoordEditResult::Refused, 3, "old"},
@@ -227,7 +263,7 @@ class CoordList : public CCoordListCtrlBase {
   }
 };
 
-const eVxPointRWMask kColumns[] = {VxRWAlphaId, VxRWX, VxRWDx, static_cast<eVxPointRWMask>(113),
+const eVxPointRWMask kColumns[] = {VxRWAlphaId,     VxRWX,  VxRWDx, static_cast<eVxPointRWMask>(113),
                                    VxRWControlText, VxRWEnd};
 
 class CoordListWidget : public ::testing::Test {

@@ -7,14 +7,14 @@
 #include "mfcutil/helpers/VxTokens.h"
 #include "mfcutil/testsupport/VxTestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
-#include <QApplication>
-#include <QClipboard>
-#include <QFileInfo>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -119,8 +119,8 @@ TEST(Tokens, XTokenStringSplitsAsAsked) {
   };
   for (const Row& r : rows) {
     QStringList tokens{"before"};
-    const qint64 n = XTokenString(r.text, r.delimiters, tokens, r.maxCount > 0 ? r.maxCount + 1 : 0, r.trim,
-                                  r.escapes, r.quotes, r.keepEmpty);
+    const qint64 n = XTokenString(r.text, r.delimiters, tokens, r.maxCount > 0 ? r.maxCount + 1 : 0, r.trim, r.escapes,
+                                  r.quotes, r.keepEmpty);
     QStringList expected = QStringList{"before"} + r.expected;
     EXPECT_EQ(tokens, r.expected.isEmpty() && n == 0 ? QStringList{"before"} : expected) << r.what;
     EXPECT_EQ(n, r.expected.isEmpty() ? 0 : expected.size()) << r.what;
@@ -213,8 +213,8 @@ TEST(DataExchange, NumbersInTheUsersLocaleAndLenientReading) {
     int asInt;
     double asDouble;
   };
-  const Read reads[] = {{"12abc", 12, 12.0}, {"", 0, 0.0}, {"  -3,25 m", -3, -3.25}, {"1.5e2", 1, 150.0},
-                        {"abc", 0, 0.0}};
+  const Read reads[] = {
+      {"12abc", 12, 12.0}, {"", 0, 0.0}, {"  -3,25 m", -3, -3.25}, {"1.5e2", 1, 150.0}, {"abc", 0, 0.0}};
   for (const Read& r : reads) {
     edit.setText(r.text);
     int i = 99;
@@ -244,7 +244,9 @@ TEST(DataExchange, NumbersInTheUsersLocaleAndLenientReading) {
   DDX_Text(false, &edit, value, "%.2f", true);
   EXPECT_EQ(edit.text(), "31,75");
   EXPECT_EQ(edit.selectedText(), "31");
-  String name("Fassade S\xC3\xBC" "d");
+  String name(
+      "Fassade S\xC3\xBC"
+      "d");
   DDX_Text(false, &edit, name);
   EXPECT_EQ(edit.text(), QString::fromUtf8("Fassade Süd"));
   edit.setText(QString::fromUtf8("Nordwand ä"));

@@ -45,7 +45,8 @@ QString Invalid(const char* file) {
          " \nIsValidVersion() failed\n\n"
          "A part of VEXAMETRiC 10 will not switch into the desired language.\n"
          "Ein Teil von VEXAMETRiC 10 wird die Sprache nicht umschalten.\n"
-         "Une partie de VEXAMETRiC 10 va pas changer dans la langue souhait\xC3\xA9" "e";
+         "Une partie de VEXAMETRiC 10 va pas changer dans la langue souhait\xC3\xA9"
+         "e";
 }
 
 TEST(LanguagePack, CodesPacksAndTheirMessages) {
@@ -73,8 +74,8 @@ TEST(LanguagePack, CodesPacksAndTheirMessages) {
       {"BAD", 0, Invalid("VexaMFC_BAD.qm"), german401},
       {"../ENU", 0, Invalid("VexaMFC_../ENU.qm"), german401},
       {"DIR", 0,
-       QString::fromUtf8("Error Loading Language DLL VexaMFC_DIR.qm \n") + QString::fromLocal8Bit(std::strerror(EISDIR)) +
-           Invalid("").mid(Invalid("").indexOf("\n\n")),
+       QString::fromUtf8("Error Loading Language DLL VexaMFC_DIR.qm \n") +
+           QString::fromLocal8Bit(std::strerror(EISDIR)) + Invalid("").mid(Invalid("").indexOf("\n\n")),
        german401},
       {"ENU", 1, "", "Do you really want to delete the selected data ?"},
   };

@@ -31,11 +31,19 @@ TEST(ListRules, SelectionNotifications) {
       {"click", {}, {A}, {{A, eSelected, eSingle}}},
       {"ctrl-click adds", {A}, {A, C}, {{C, eSelected, eSingle}}},
       {"shift-click adds two", {C}, {C, D, E}, {{D, eSelected, eSingle}, {E, eSelected, eSingle}}},
-      {"click elsewhere", {A, C, D, E}, {B},
-       {{A, eDeselected, eBatch}, {C, eDeselected, eBatch}, {D, eDeselected, eBatch}, {E, eDeselected, eBatch},
-        {nullptr, eDeselected, eBatchEnd}, {B, eSelected, eSingle}}},
+      {"click elsewhere",
+       {A, C, D, E},
+       {B},
+       {{A, eDeselected, eBatch},
+        {C, eDeselected, eBatch},
+        {D, eDeselected, eBatch},
+        {E, eDeselected, eBatch},
+        {nullptr, eDeselected, eBatchEnd},
+        {B, eSelected, eSingle}}},
       {"two deselected", {A, B}, {}, {{A, eDeselected, eSingle}, {B, eDeselected, eSingle}}},
-      {"select all", {B}, {A, B, C, D},
+      {"select all",
+       {B},
+       {A, B, C, D},
        {{A, eSelected, eBatch}, {C, eSelected, eBatch}, {D, eSelected, eBatch}, {nullptr, eSelected, eBatchEnd}}},
       {"confirmed", {A}, {A}, {}},
   };
@@ -54,13 +62,10 @@ TEST(ListRules, CheckboxRowsColumnsKeysAndMarkers) {
   };
   const Fit fits[] = {
       {{100, 100, 100}, 310, -1, {103, 103, 104}},  // 10 spare: 3 each, 1 more for the last
-      {{100, 100, 100}, 310, 1, {100, 110, 100}},
-      {{100, 100, 100}, 290, -1, {97, 97, 96}},
-      {{100, 12, 100}, 190, -1, {93, 12, 92}},       // not at or below 10
-      {{100, 100, 100}, 250, 2, {100, 100, 50}},
-      {{100, 100, 40}, 200, 2, {100, 100, 40}},      // would not stay above 0
-      {{100, 100}, 200, -1, {100, 100}},
-      {{}, 100, -1, {}},
+      {{100, 100, 100}, 310, 1, {100, 110, 100}},  {{100, 100, 100}, 290, -1, {97, 97, 96}},
+      {{100, 12, 100}, 190, -1, {93, 12, 92}},                                                // not at or below 10
+      {{100, 100, 100}, 250, 2, {100, 100, 50}},   {{100, 100, 40}, 200, 2, {100, 100, 40}},  // would not stay above 0
+      {{100, 100}, 200, -1, {100, 100}},           {{}, 100, -1, {}},
   };
   for (const Fit& f : fits) EXPECT_EQ(VxOptimizeColumns(f.widths, f.client, f.column), f.expected);
 

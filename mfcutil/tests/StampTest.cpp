@@ -30,7 +30,7 @@ TEST(Stamp, ItemGeometry) {
   EXPECT_TRUE(item.Test(QPoint(30, -5)));
   EXPECT_EQ(item.ClickPoint(), QPoint(30, -5));
   EXPECT_FALSE(item.Test(QPoint(40, -5)));  // right edge exclusive
-  item.MoveDrawPosTo(QPoint(40, -5));  // 10 pixels to the right
+  item.MoveDrawPosTo(QPoint(40, -5));       // 10 pixels to the right
   EXPECT_DOUBLE_EQ(element.pos.X, 3.5);
   EXPECT_DOUBLE_EQ(element.pos.Y, 1.0);
   item.SetScale(20);

@@ -43,16 +43,17 @@ TEST(SyntaxScanner, TokensOfLines) {
   };
   const Row rows[] = {
       {"if x then 3", false, {{K::Keyword, 0, 2, "IF"}, {K::Keyword, 5, 4, "THEN"}, {K::Number, 10, 1, ""}}},
-      {"1.5e3x", false, {{K::Number, 0, 5, ""}}},           // the letter starts a new (unlisted) word
+      {"1.5e3x", false, {{K::Number, 0, 5, ""}}},  // the letter starts a new (unlisted) word
       {"0x1Fg 12.5.3", false, {{K::Number, 0, 4, ""}, {K::Number, 6, 4, ""}, {K::Number, 11, 1, ""}}},
-      {"1e+", false, {{K::Number, 0, 1, ""}}},              // no exponent without digits
-      {"\"abc", false, {{K::String, 0, 4, ""}}},           // unterminated: to the end
+      {"1e+", false, {{K::Number, 0, 1, ""}}},    // no exponent without digits
+      {"\"abc", false, {{K::String, 0, 4, ""}}},  // unterminated: to the end
       {"'a\"b' pi", false, {{K::String, 0, 5, ""}, {K::Constant, 6, 2, "Pi"}}},
-      {"a REM if 1", false, {{K::Comment, 2, 8, "REM"}}},   // the comment word is a keyword
-      {"if IF", true, {{K::Keyword, 3, 2, "IF"}}},          // case-sensitive
-      {"if\rthen \"x\nif", false, {{K::Keyword, 0, 2, "IF"}, {K::Keyword, 3, 4, "THEN"}, {K::String, 8, 2, ""},
-                                    {K::Keyword, 11, 2, "IF"}}},
-      {"äif e_1 _x", false, {{K::Constant, 4, 3, "E_1"}}},  // "äif" is one word
+      {"a REM if 1", false, {{K::Comment, 2, 8, "REM"}}},  // the comment word is a keyword
+      {"if IF", true, {{K::Keyword, 3, 2, "IF"}}},         // case-sensitive
+      {"if\rthen \"x\nif",
+       false,
+       {{K::Keyword, 0, 2, "IF"}, {K::Keyword, 3, 4, "THEN"}, {K::String, 8, 2, ""}, {K::Keyword, 11, 2, "IF"}}},
+      {"äif e_1 _x", false, {{K::Constant, 4, 3, "E_1"}}},               // "äif" is one word
       {QString(130, 'w') + " if", false, {{K::Keyword, 131, 2, "IF"}}},  // too long to look up
       {"x2if", false, {}},
   };

@@ -47,7 +47,9 @@ TEST(CFileVersion, FilesWithoutARecordHaveNoBlock) {
   const QString text = VxTestFolder() + "/plain.txt";
   QFile file(text);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("\x7F" "ELF but not really");
+  file.write(
+      "\x7F"
+      "ELF but not really");
   file.close();
   for (const QString& path : {QString(VEXA_TEST_PLAIN_FILE), text, VxTestFolder() + "/missing.so", QString()}) {
     CFileVersion version(VEXA_TEST_PROBE_MODULE);
@@ -66,8 +68,9 @@ TEST(SystemFigures, MemoryFromAMeminfoFile) {
   const QString path = VxTestFolder() + "/meminfo";
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    4000000 kB\n"
-             "Buffers:          100000 kB\nSwapTotal:       2000000 kB\nSwapFree:        1500000 kB\n");
+  file.write(
+      "MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    4000000 kB\n"
+      "Buffers:          100000 kB\nSwapTotal:       2000000 kB\nSwapFree:        1500000 kB\n");
   file.close();
   const MEMORYSTATUS& m = CMemoryStatus(path.toStdString()).m_Status;
   EXPECT_EQ(m.dwTotalPhys, 16000000ull * 1024);

@@ -22,13 +22,11 @@ TEST(TabRules, NextEnabledTab) {
     int expected;
   };
   const Row rows[] = {
-      {{1, 1, 1}, 2, true, -1},      // the last tab: no wrapping
-      {{1, 1, 1}, 0, false, -1},     // the first tab backwards
-      {{1, 0, 0, 1}, 0, true, 3},    // disabled tabs are passed over
-      {{1, 0, 0, 1}, 3, false, 0},
-      {{1, 0, 0}, 0, true, -1},      // nothing enabled after it
-      {{1, 1, 1}, 1, true, 2},
-      {{}, -1, true, -1},
+      {{1, 1, 1}, 2, true, -1},                               // the last tab: no wrapping
+      {{1, 1, 1}, 0, false, -1},                              // the first tab backwards
+      {{1, 0, 0, 1}, 0, true, 3},                             // disabled tabs are passed over
+      {{1, 0, 0, 1}, 3, false, 0}, {{1, 0, 0}, 0, true, -1},  // nothing enabled after it
+      {{1, 1, 1}, 1, true, 2},     {{}, -1, true, -1},
   };
   for (const Row& r : rows) EXPECT_EQ(VxNextEnabledTab(r.enabled, r.current, r.forward), r.expected);
 }
@@ -48,9 +46,9 @@ TEST(TabRules, TextColourTable) {
     COLORREF expected;
   };
   const Row rows[] = {
-      {&none, {true, true, false}, btn},          {&none, {false, true, false}, btn},
-      {&none, {false, false, false}, gray},       {&none, {false, true, true}, btn},  // no hover colour set
-      {&set, {true, true, true}, RGB(10, 0, 0)},  {&set, {false, false, true}, RGB(20, 0, 0)},
+      {&none, {true, true, false}, btn},           {&none, {false, true, false}, btn},
+      {&none, {false, false, false}, gray},        {&none, {false, true, true}, btn},  // no hover colour set
+      {&set, {true, true, true}, RGB(10, 0, 0)},   {&set, {false, false, true}, RGB(20, 0, 0)},
       {&set, {false, true, false}, RGB(30, 0, 0)}, {&set, {false, true, true}, RGB(40, 0, 0)},
   };
   for (const Row& r : rows) EXPECT_EQ(VxTabTextColour(*r.colours, r.look, btn, gray), r.expected);

@@ -125,8 +125,8 @@ struct KeyRecorder : QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      events.push_back(std::string(event->type() == QEvent::KeyPress ? "down " : "up ") +
-                       std::to_string(key->key()) + " '" + key->text().toStdString() + "'");
+      events.push_back(std::string(event->type() == QEvent::KeyPress ? "down " : "up ") + std::to_string(key->key()) +
+                       " '" + key->text().toStdString() + "'");
     }
     return false;
   }
@@ -157,7 +157,8 @@ TEST(DefaultPlace, MainWindowAndDocumentWindowsTakeMostOfTheirSpace) {
   VxAddMdiChildSizedByDefault(&hidden, early);
   hidden.show();
   const QSize shown = hidden.viewport()->size();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return early->size() == QSize(shown.width() * 3 / 4, shown.height() * 3 / 4); }, 2000))
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return early->size() == QSize(shown.width() * 3 / 4, shown.height() * 3 / 4); }, 2000))
       << early->width() << "x" << early->height();
   // A child placed from a stored position keeps it.
   auto* restored = new QMdiSubWindow;
@@ -171,7 +172,9 @@ TEST(VirtualKey, SendKeyToWindowPostsTheTableSequence) {
   QWidget target;
   KeyRecorder recorder;
   target.installEventFilter(&recorder);
-  CVirtualKey::SendKeyToWindow(&target, "\x10" "a\x09");
+  CVirtualKey::SendKeyToWindow(&target,
+                               "\x10"
+                               "a\x09");
   QCoreApplication::sendPostedEvents(&target);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{
                                  "down " + std::to_string(Qt::Key_Return) + " ''",
@@ -188,7 +191,10 @@ TEST(VirtualKey, SendKeyMessageTypesIntoTheFocusWidget) {
   edit.setFocus();
   QApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), &edit);
-  CVirtualKey::SendKeyMessage("12x\x05" "3\x01\x01" "0");
+  CVirtualKey::SendKeyMessage(
+      "12x\x05"
+      "3\x01\x01"
+      "0");
   QApplication::processEvents();
   EXPECT_EQ(edit.text(), "1023");  // "12x", backspace, "3", two steps left, "0"
 }

@@ -20,8 +20,8 @@ std::vector<int> PathOf(const QTreeWidgetItem* item) {
   std::vector<int> path;
   for (const QTreeWidgetItem* at = item; at != nullptr; at = at->parent()) {
     const QTreeWidgetItem* parent = at->parent();
-    path.insert(path.begin(),
-                parent != nullptr ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(at))
+    path.insert(path.begin(), parent != nullptr
+                                  ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(at))
                                   : at->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(at)));
   }
   return path;
@@ -121,7 +121,8 @@ QTreeWidgetItem* CTreeCtrlEx::AddTreeItem(QTreeWidgetItem* parent, const QString
   return item;
 }
 
-QTreeWidgetItem* CTreeCtrlEx::CopyItem(QTreeWidgetItem* item, QTreeWidgetItem* newParent, QTreeWidgetItem* insertAfter) {
+QTreeWidgetItem* CTreeCtrlEx::CopyItem(QTreeWidgetItem* item, QTreeWidgetItem* newParent,
+                                       QTreeWidgetItem* insertAfter) {
   QTreeWidgetItem* copy = InsertItem(newParent, insertAfter);
   copy->setText(0, item->text(0));
   SetItemImage(copy, GetItemImage(item), GetItemSelectedImage(item));
@@ -132,7 +133,8 @@ QTreeWidgetItem* CTreeCtrlEx::CopyItem(QTreeWidgetItem* item, QTreeWidgetItem* n
   return copy;
 }
 
-QTreeWidgetItem* CTreeCtrlEx::CopyBranch(QTreeWidgetItem* item, QTreeWidgetItem* newParent, QTreeWidgetItem* insertAfter) {
+QTreeWidgetItem* CTreeCtrlEx::CopyBranch(QTreeWidgetItem* item, QTreeWidgetItem* newParent,
+                                         QTreeWidgetItem* insertAfter) {
   QTreeWidgetItem* copy = CopyItem(item, newParent, insertAfter);
   for (int i = 0; i < item->childCount(); ++i) CopyBranch(item->child(i), copy, TVI_LAST);
   return copy;
@@ -233,9 +235,10 @@ void CTreeCtrlEx::mouseMoveEvent(QMouseEvent* event) {
     m_bDragRefused = true;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(VxGetClock().SteadyNow() - m_ButtonDown).count();
-    if (VxTreeDragMayStart(elapsed, m_nDragDelay, m_bDragEnabled != 0, m_pPressItem->childCount() > 0 ||
-                               m_pPressItem->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator,
-                           m_nParentDragging != 0)) {
+    if (VxTreeDragMayStart(
+            elapsed, m_nDragDelay, m_bDragEnabled != 0,
+            m_pPressItem->childCount() > 0 || m_pPressItem->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator,
+            m_nParentDragging != 0)) {
       BeginDrag(m_pPressItem, event->globalPosition().toPoint());
       return;
     }

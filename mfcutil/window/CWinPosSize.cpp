@@ -113,10 +113,8 @@ CWinPosSize::CWinPosSize(const QRect& defaultRect, const char* keyName)
 
 void CWinPosSize::WpsRestoreInfo() {
   std::string text;
-  if (m_KeyName.isEmpty() || !CRegistry().LoadKey(kPositionsKey, m_KeyName.toStdString(), text) || text.empty())
-    return;
-  int v[6] = {m_Rect.x(), m_Rect.y(), m_Rect.x() + m_Rect.width(), m_Rect.y() + m_Rect.height(), m_bIconic,
-              m_bZoomed};
+  if (m_KeyName.isEmpty() || !CRegistry().LoadKey(kPositionsKey, m_KeyName.toStdString(), text) || text.empty()) return;
+  int v[6] = {m_Rect.x(), m_Rect.y(), m_Rect.x() + m_Rect.width(), m_Rect.y() + m_Rect.height(), m_bIconic, m_bZoomed};
   std::sscanf(text.c_str(), "%d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
   m_Rect = QRect(v[0], v[1], v[2] - v[0], v[3] - v[1]);
   m_bIconic = v[4];

@@ -153,8 +153,10 @@ void VxDialogLayout::LinkMnemonicLabels(QWidget* root) {
   if (!root) return;
   for (QLabel* label : root->findChildren<QLabel*>()) {
     if (label->buddy() || label->textFormat() == Qt::RichText || !HasMnemonic(label->text())) continue;
-    if (QWidget* partner = PartnerOf(label)) label->setBuddy(partner);
-    else label->setText(WithoutMnemonic(label->text()));
+    if (QWidget* partner = PartnerOf(label))
+      label->setBuddy(partner);
+    else
+      label->setText(WithoutMnemonic(label->text()));
   }
 }
 
