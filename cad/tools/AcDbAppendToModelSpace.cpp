@@ -35,21 +35,34 @@ AcDb3dPolyline* MakePolyline3d(const std::vector<VxPoint3d>& chain) {
 
 }  // namespace
 
-AcDbAppendToModelSpace::AcDbAppendToModelSpace(const AcDbMakePolyLines& chains, bool make2D, bool appendLines) {
+AcDbAppendToModelSpace::AcDbAppendToModelSpace(const AcDbMakePolyLines& chains, bool make2D, bool appendLines,
+                                               const AppendFn& append) {
   AcDbConnector connector;
   for (const std::vector<VxPoint3d>& chain : chains.GetChains()) {
     VxPlanarity plane;
     if (make2D && chain.size() >= 3) VxTestPlanarity(chain, plane);
+    bool appended = false;
     // Coincident points have no plane: a 2D polyline needs a normal.
     if (make2D && chain.size() >= 3 && plane.m_Planar && !plane.m_AllCoincide && plane.m_Normal.Norm() > 0.0) {
-      if (AppendPolyline2d(connector, MakePolyline2d(chain, plane))) ++m_n2d;
+      AcDbEntity* polyline = MakePolyline2d(chain, plane);
+      appended = append ? append(connector, polyline) : AppendPolyline2d(connector, polyline);
+      if (appended) ++m_n2d;
     } else {
-      if (AppendPolyline3d(connector, MakePolyline3d(chain))) ++m_n3d;
+      AcDbEntity* polyline = MakePolyline3d(chain);
+      appended = append ? append(connector, polyline) : AppendPolyline3d(connector, polyline);
+      if (appended) ++m_n3d;
     }
+    m_ChainsAppended.push_back(appended);
   }
-  if (appendLines)
-    for (const VxSegment3d& s : chains.GetRemaining())
-      if (AppendLine(connector, new AcDbLine(ToAcGe(s.start), ToAcGe(s.end)))) ++m_nLines;
+  for (const VxSegment3d& s : chains.GetRemaining()) {
+    bool appended = false;
+    if (appendLines) {
+      AcDbEntity* line = new AcDbLine(ToAcGe(s.start), ToAcGe(s.end));
+      appended = append ? append(connector, line) : AppendLine(connector, line);
+      if (appended) ++m_nLines;
+    }
+    m_RemainingAppended.push_back(appended);
+  }
 }
 
 bool AcDbAppendToModelSpace::AppendLine(AcDbConnector& connector, AcDbEntity* line) {

@@ -5,6 +5,7 @@
 
 #include "cad/common/AcDbResbufDump.h"
 #include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxToolDrawCommands.h"
 #include "cad/tools/VxToolStrings.h"
 #include "cadhost/arx/accmd.h"
 #include "cadhost/arx/acutads.h"
@@ -25,34 +26,34 @@ constexpr unsigned Local(unsigned row) { return kLocalNameIds + row; }
 
 constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxToolHelp", Local(1), ACRX_CMD_MODAL, &VxToolHelp},
-    {"VxSingleLine", Local(2), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxCircle3d", Local(3), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxArc3d", Local(4), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxSingleLine", Local(2), ACRX_CMD_MODAL, &VxSingleLine},
+    {"VxCircle3d", Local(3), ACRX_CMD_MODAL, &VxCircle3d},
+    {"VxArc3d", Local(4), ACRX_CMD_MODAL, &VxArc3d},
     {"VxEllipse", Local(5), ACRX_CMD_MODAL, &NotAvailable},
     {"VxRectanglePlane", Local(6), ACRX_CMD_MODAL, &NotAvailable},
     {"VxRectanglePoly", Local(7), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxPlumb", Local(8), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxPlumb", Local(8), ACRX_CMD_MODAL, &VxPlumb},
     {"VxProjectDrawing", Local(9), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxCLine", Local(10), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxBogenschlag", Local(11), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxTrimline", Local(12), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxUcsLine", Local(13), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxBalancedline", Local(14), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxCLine", Local(10), ACRX_CMD_MODAL, &VxCLine},
+    {"VxBogenschlag", Local(11), ACRX_CMD_MODAL, &VxBogenschlag},
+    {"VxTrimline", Local(12), ACRX_CMD_MODAL, &VxTrimline},
+    {"VxUcsLine", Local(13), ACRX_CMD_MODAL, &VxUcsLine},
+    {"VxBalancedline", Local(14), ACRX_CMD_MODAL, &VxBalancedline},
     {"VxTriangulate", Local(15), ACRX_CMD_MODAL, &NotAvailable},
     {"VxReadSurfacefile", Local(16), ACRX_CMD_MODAL, &NotAvailable},
     {"VxContourline", Local(17), ACRX_CMD_MODAL, &NotAvailable},
     {"VxContourText", Local(18), ACRX_CMD_MODAL, &NotAvailable},
     {"VxSurfaceToVolume", Local(19), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxLineToPolyline", Local(20), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxLineToPolyline", Local(20), ACRX_CMD_MODAL, &VxLineToPolyline},
     {"VxMeasureBlock", Local(21), ACRX_CMD_MODAL, &NotAvailable},
     {"VxSplitTriangle", Local(22), ACRX_CMD_MODAL, &NotAvailable},
     {"VxPerpendCylOrBox", Local(23), ACRX_CMD_MODAL, &NotAvailable},
     {"VxAnyCylOrBox", Local(24), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxAlignText", Local(25), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxAlignText", Local(25), ACRX_CMD_MODAL, &VxAlignText},
     {"VxtTest1", Local(26), ACRX_CMD_MODAL, &DumpModelSpace},
-    {"VxtTest2", Local(27), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxtTest3", Local(28), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxtTest4", Local(29), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest2", Local(27), ACRX_CMD_MODAL, &VxtTest2},
+    {"VxtTest3", Local(28), ACRX_CMD_MODAL, &VxtTest3},
+    {"VxtTest4", Local(29), ACRX_CMD_MODAL, &VxtTest4},
     {"VxtTest5", Local(30), ACRX_CMD_MODAL, &NotAvailable},
     {"VxtTest6", Local(31), ACRX_CMD_MODAL, &NotAvailable},
     {"VxtTest7", Local(32), ACRX_CMD_MODAL, &Nothing},

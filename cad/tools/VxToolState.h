@@ -48,6 +48,9 @@ struct VxToolState {
   VxAutoCadTool tool;
   // Whether "VxLineToPolyline" deletes the selected source lines.
   bool lineToPolylineDeletesLines = true;
+  // The distance last entered at a prompt of "VxBogenschlag", offered by
+  // the next one (0 until the user enters one).
+  double bogenschlagDistance = 0.0;
   std::unique_ptr<AutoCadLoggerRegistration> logger;
   VxCrustMessages crustMessages;
 };

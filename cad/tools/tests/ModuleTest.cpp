@@ -87,38 +87,39 @@ TEST(ToolsModule, EveryCommandRunsByItsGlobalAndByItsLocalName) {
   struct Expect {
     const char* global;
     const char* local;
-    const char* prints;  // part of what it prints; "" for nothing
+    const char* prints;       // part of what it prints; "" for nothing
+    const char* answer = "";  // what its prompts are answered with
   };
   const Expect rows[] = {
       {"VxToolHelp", "VxToolHilfe", "VEXAMETRIC 10 Tools Commands:"},
-      {"VxSingleLine", "VxLinie", "nicht verfügbar"},
-      {"VxCircle3d", "VxKreis3D", "nicht verfügbar"},
-      {"VxArc3d", "VxBogen3D", "nicht verfügbar"},
+      {"VxSingleLine", "VxLinie", "Startpunkt der Linie: ", "@esc\n"},
+      {"VxCircle3d", "VxKreis3D", "Messen Sie den 1. Punkt des Kreises: ", "@esc\n"},
+      {"VxArc3d", "VxBogen3D", "Messen Sie den 1. Punkt des Kreisbogens: ", "@esc\n"},
       {"VxEllipse", "VxEllipse", "nicht verfügbar"},
       {"VxRectanglePlane", "VxRechteckEbene", "nicht verfügbar"},
       {"VxRectanglePoly", "VxRechteckPolygon", "nicht verfügbar"},
-      {"VxPlumb", "VxLot", "nicht verfügbar"},
+      {"VxPlumb", "VxLot", "Lotpunkt:", "@esc\n"},
       {"VxProjectDrawing", "VxProjiziereZeichnung", "nicht verfügbar"},
-      {"VxCLine", "VxClinie", "nicht verfügbar"},
-      {"VxBogenschlag", "VxBogenschlag", "nicht verfügbar"},
-      {"VxTrimline", "VxTrimmlinien", "nicht verfügbar"},
-      {"VxUcsLine", "VxBKSLinie", "nicht verfügbar"},
-      {"VxBalancedline", "VxAusgleichlinie", "nicht verfügbar"},
+      {"VxCLine", "VxClinie", "Modus: ", "@esc\n"},
+      {"VxBogenschlag", "VxBogenschlag", "Startpunkt 1: ", "@esc\n"},
+      {"VxTrimline", "VxTrimmlinien", "Selektiere Linie:", "@esc\n"},
+      {"VxUcsLine", "VxBKSLinie", "Modus: ", "@esc\n"},
+      {"VxBalancedline", "VxAusgleichlinie", "Punkt auf ausgeglichener Linie:", "@esc\n"},
       {"VxTriangulate", "VxTriangulieren", "nicht verfügbar"},
       {"VxReadSurfacefile", "VxLeseFlacheDatei", "nicht verfügbar"},
       {"VxContourline", "VxHohenlinie", "nicht verfügbar"},
       {"VxContourText", "VxContourText", "nicht verfügbar"},
       {"VxSurfaceToVolume", "VxSurfaceToVolume", "nicht verfügbar"},
-      {"VxLineToPolyline", "VxLinienZuPolylinien", "nicht verfügbar"},
+      {"VxLineToPolyline", "VxLinienZuPolylinien", "Linien selektieren:", "@esc\n"},
       {"VxMeasureBlock", "VxMeasureBlock", "nicht verfügbar"},
       {"VxSplitTriangle", "VxSplitTriangle", "nicht verfügbar"},
       {"VxPerpendCylOrBox", "VxSenkZylQuader", "nicht verfügbar"},
       {"VxAnyCylOrBox", "VxZylQuader", "nicht verfügbar"},
-      {"VxAlignText", "VxTextAusrichten", "nicht verfügbar"},
+      {"VxAlignText", "VxTextAusrichten", "Texte anhand der Ansicht ausrichten", "@esc\n"},
       {"VxtTest1", "VxtTest1", "Object Id"},
-      {"VxtTest2", "VxtTest2", "nicht verfügbar"},
-      {"VxtTest3", "VxtTest3", "nicht verfügbar"},
-      {"VxtTest4", "VxtTest4", "nicht verfügbar"},
+      {"VxtTest2", "VxtTest2", "AcDbPolygonMesh selektieren: ", "@esc\n"},
+      {"VxtTest3", "VxtTest3", "Gesamtzeit"},
+      {"VxtTest4", "VxtTest4", "AcDbPolygonMesh selektieren: ", "@esc\n"},
       {"VxtTest5", "VxtTest5", "nicht verfügbar"},
       {"VxtTest6", "VxtTest6", "nicht verfügbar"},
       {"VxtTest7", "VxtTest7", ""},
@@ -147,7 +148,7 @@ TEST(ToolsModule, EveryCommandRunsByItsGlobalAndByItsLocalName) {
     EXPECT_EQ(vexatools::LocalCommandName(table[i]), row.local);
     for (const std::string& name : {std::string("_") + row.global, std::string(row.local)}) {
       const std::size_t mark = t.Transcript().size();
-      ASSERT_TRUE(t.Run(name + "\n"));
+      ASSERT_TRUE(t.Run(name + "\n" + row.answer));
       const std::string printed = Since(t, mark);
       EXPECT_NE(printed.find("Befehl: " + name), std::string::npos) << printed;
       if (*row.prints)
@@ -192,6 +193,7 @@ TEST(ToolsModule, UnloadingLeavesNoCommandAndAReloadStartsAfresh) {
   ASSERT_NE(vexatools::ToolState(), nullptr);
   EXPECT_TRUE(vexatools::ToolState()->lineToPolylineDeletesLines);
   vexatools::ToolState()->lineToPolylineDeletesLines = false;
+  vexatools::ToolState()->bogenschlagDistance = 5.0;
   // The host's own leak check passes (a group left behind fails the run).
   ASSERT_TRUE(t.Run("ARX\nEntladen\nVexaToolV17.brx\n"));
   EXPECT_EQ(vexatools::ToolState(), nullptr);
@@ -202,7 +204,8 @@ TEST(ToolsModule, UnloadingLeavesNoCommandAndAReloadStartsAfresh) {
   ASSERT_TRUE(t.Run("ARX\nLaden\nVexaTool2018.arx\n"));
   ASSERT_NE(vexatools::ToolState(), nullptr);
   EXPECT_TRUE(vexatools::ToolState()->lineToPolylineDeletesLines);
-  EXPECT_TRUE(t.Run("VxLot\n"));
+  EXPECT_EQ(vexatools::ToolState()->bogenschlagDistance, 0.0);
+  EXPECT_TRUE(t.Run("VxLot\n@esc\n"));
 }
 
 TEST(ToolsModule, TheMeshSimplificationStateGoesWithTheModule) {
@@ -242,6 +245,7 @@ TEST(ToolsModule, TheLanguageComesFromTheKeyWithoutLumo) {
       EXPECT_TRUE(messages.Texts()[0].contains("VexaTool_XYZ.qm")) << messages.Texts()[0].toStdString();
     }
     // Either way the texts are German.
-    EXPECT_TRUE(t.Run("VxLinie\n"));
+    EXPECT_TRUE(t.Run("VxLinie\n@esc\n"));
+    EXPECT_NE(t.Transcript().find("Startpunkt der Linie: "), std::string::npos);
   }
 }

@@ -129,8 +129,13 @@ TEST_F(ToolbarTest, HasItsTwentyNineEntriesInOrderWithTheirToolTipsAndIcons) {
 TEST_F(ToolbarTest, AButtonStartsItsCommandOrAnswersTheRunningPrompt) {
   ASSERT_TRUE(Load());
   std::size_t mark = t.Transcript().size();
+  // The command's prompt waits for input; a cancel ends it.
+  const auto cancel = QObject::connect(frame.get(), &CCadHostFrame::inputWaiting, frame.get(),
+                                       [&] { QTimer::singleShot(0, frame.get(), [&] { frame->sendText("\x1b"); }); });
   Button(37006)->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Since(mark).find("nicht verfügbar") != std::string::npos; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Since(mark).find("Lotpunkt:") != std::string::npos && !t.editor().commandRunning(); }, 5000));
+  QObject::disconnect(cancel);
   EXPECT_NE(Since(mark).find("Befehl: VxPlumb"), std::string::npos) << Since(mark);
   ASSERT_TRUE(Idle());
 
