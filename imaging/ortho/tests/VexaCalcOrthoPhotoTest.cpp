@@ -338,6 +338,36 @@ TEST_P(OrthoFloor, PixelsShowTheTextureAtTheirCentres) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutDistortion, OrthoFloor, ::testing::Values(false, true));
 
+TEST(OrthoFloorSip, ASpatialPlaneOnTheFloorGivesTheXYOrthophoto) {
+  OrthoScene scene({Floor()}, FloorPhotos());
+  const double zero[3] = {0, 0, 0};
+  scene.AddMesh({Floor()}, 4, zero);
+  VxPlane sip;
+  sip.SetId(3);
+  sip.A() = 0.0, sip.B() = 0.0, sip.C() = 2.0, sip.D() = 0.0;
+  scene.Project().GetSipList()->Add(sip);
+  Picture pictures[2];
+  const VxMatrix* matrices[2] = {};
+  for (int run = 0; run < 2; ++run) {
+    VexaCalcOrthoPhoto calc = MakeCalc(scene);
+    calc.m_pixelSize = 0.1;
+    if (run == 1) {
+      ASSERT_TRUE(calc.SetProjectionPlane(3));
+      calc.CalcBoundingBoxes();
+    }
+    VxOrthoPhoto* ortho = calc.DoFlatOrtho();
+    ASSERT_NE(ortho, nullptr) << calc.GetError();
+    pictures[run] = Read(ortho->GetName().chars());
+    matrices[run] = &ortho->VxspPlaneList()->First()->GetTransformation();
+  }
+  ASSERT_EQ(pictures[0].width, 100);
+  ASSERT_EQ(pictures[1].width, pictures[0].width);
+  ASSERT_EQ(pictures[1].height, pictures[0].height);
+  EXPECT_TRUE(pictures[0].pixels == pictures[1].pixels);
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 1; c <= 4; ++c) EXPECT_NEAR((*matrices[1])[r][c], (*matrices[0])[r][c], 1e-9) << r << c;
+}
+
 TEST(OrthoDepth, WallsOfTheXZPlaneByProjectionMode) {
   const std::vector<Face> walls = {WallY(2.0, 0, 6, 0, 3), WallY(5.0, 0, 6, 0, 3)};
   OrthoScene scene(walls, {Photo(1, 3, -10, 1.5, 3, 0, 1.5, 0, 0, 1)});
