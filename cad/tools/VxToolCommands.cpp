@@ -7,6 +7,7 @@
 #include "cad/tools/VexaToolModule.h"
 #include "cad/tools/VxToolDrawCommands.h"
 #include "cad/tools/VxToolStrings.h"
+#include "cad/tools/VxToolSurface.h"
 #include "cadhost/arx/accmd.h"
 #include "cadhost/arx/acutads.h"
 #include "mfcutil/resources/VxResourceModule.h"
@@ -40,7 +41,7 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxUcsLine", Local(13), ACRX_CMD_MODAL, &VxUcsLine},
     {"VxBalancedline", Local(14), ACRX_CMD_MODAL, &VxBalancedline},
     {"VxTriangulate", Local(15), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxReadSurfacefile", Local(16), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxReadSurfacefile", Local(16), ACRX_CMD_MODAL, &VxReadSurfacefile},
     {"VxContourline", Local(17), ACRX_CMD_MODAL, &NotAvailable},
     {"VxContourText", Local(18), ACRX_CMD_MODAL, &NotAvailable},
     {"VxSurfaceToVolume", Local(19), ACRX_CMD_MODAL, &NotAvailable},

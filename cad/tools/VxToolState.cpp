@@ -4,6 +4,7 @@
 
 #include "cad/common/AutoCadLogger.h"
 #include "cad/surface/VxProgressiveMesh.h"
+#include "cad/tools/ProgressiveMeshOpenGl.h"
 #include "core/base/VxMsgTarget.h"
 
 namespace vexatools {
@@ -28,6 +29,7 @@ VxToolState::VxToolState() {
   crustMessages.progress = VxRegisterMessage("VEXACRUST_MSG_PROGRESS");
   // The mesh simplification starts from nothing (its box reset).
   ProgressiveMesh::Clear();
+  PreviewMeshView().Initialize();
 }
 
 VxToolState::~VxToolState() {
@@ -36,6 +38,7 @@ VxToolState::~VxToolState() {
   logger.reset();
   tool.SetToolbar(nullptr);
   ProgressiveMesh::Clear();
+  PreviewMeshView().Initialize();
 }
 
 VxToolState* ToolState() { return g_State; }

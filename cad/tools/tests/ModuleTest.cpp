@@ -106,7 +106,7 @@ TEST(ToolsModule, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxUcsLine", "VxBKSLinie", "Modus: ", "@esc\n"},
       {"VxBalancedline", "VxAusgleichlinie", "Punkt auf ausgeglichener Linie:", "@esc\n"},
       {"VxTriangulate", "VxTriangulieren", "nicht verfügbar"},
-      {"VxReadSurfacefile", "VxLeseFlacheDatei", "nicht verfügbar"},
+      {"VxReadSurfacefile", "VxLeseFlacheDatei", "[FILE]", "@esc\n"},
       {"VxContourline", "VxHohenlinie", "nicht verfügbar"},
       {"VxContourText", "VxContourText", "nicht verfügbar"},
       {"VxSurfaceToVolume", "VxSurfaceToVolume", "nicht verfügbar"},
