@@ -204,3 +204,23 @@ TEST(VxAutoOrientLocalGrowth, TheRunTakesTheExactGrowthSize) {
   EXPECT_TRUE(states[1] == states[0]);
   EXPECT_FALSE(states[2] == states[0]);
 }
+
+// Local steps give the same block whatever the run's thread count.
+TEST(VxAutoOrientLocalGrowth, LocalStepsAreAlikeOnAnyThreadCount) {
+  const TieScene scene = autoorient_test::Strip(60, 40 * 60, 17);
+  std::vector<std::vector<std::tuple<unsigned int, double, double, double, double, double, double>>> states;
+  for (const int threads : {1, 3, 8}) {
+    TieBlock block(scene);
+    GetMeasureComm().m_Cancel = 0;
+    VxAutoOrientOptions options;
+    options.m_bUseExistingImos = true;
+    options.m_bNoGPS = true;
+    options.m_NbrCPU = threads;
+    options.m_EngineRunner = orient_test::InProcessEngine();
+    autoorient_test::RecordingTarget target;
+    const VxAutoOrientSummary summary = VxRunAutoOrient(block.Project(), options, &target);
+    EXPECT_EQ(summary.outcome, VxAutoOrientSummary::AllOriented) << threads;
+    states.push_back(StateOf(block.Project()));
+    if (states.size() > 1) EXPECT_TRUE(states.back() == states.front()) << threads << " threads";
+  }
+}
