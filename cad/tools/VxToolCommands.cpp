@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cad/common/AcDbResbufDump.h"
+#include "cad/tools/AcDb3dToUcsProjector.h"
 #include "cad/tools/VexaToolModule.h"
 #include "cad/tools/VxToolDrawCommands.h"
 #include "cad/tools/VxToolStrings.h"
@@ -34,7 +35,7 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxRectanglePlane", Local(6), ACRX_CMD_MODAL, &NotAvailable},
     {"VxRectanglePoly", Local(7), ACRX_CMD_MODAL, &NotAvailable},
     {"VxPlumb", Local(8), ACRX_CMD_MODAL, &VxPlumb},
-    {"VxProjectDrawing", Local(9), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxProjectDrawing", Local(9), ACRX_CMD_MODAL, &VxProjectDrawing},
     {"VxCLine", Local(10), ACRX_CMD_MODAL, &VxCLine},
     {"VxBogenschlag", Local(11), ACRX_CMD_MODAL, &VxBogenschlag},
     {"VxTrimline", Local(12), ACRX_CMD_MODAL, &VxTrimline},

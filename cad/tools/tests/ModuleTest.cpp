@@ -99,7 +99,7 @@ TEST(ToolsModule, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxRectanglePlane", "VxRechteckEbene", "nicht verfügbar"},
       {"VxRectanglePoly", "VxRechteckPolygon", "nicht verfügbar"},
       {"VxPlumb", "VxLot", "Lotpunkt:", "@esc\n"},
-      {"VxProjectDrawing", "VxProjiziereZeichnung", "nicht verfügbar"},
+      {"VxProjectDrawing", "VxProjiziereZeichnung", "Welche Elemente projizieren:", "@esc\n"},
       {"VxCLine", "VxClinie", "Modus: ", "@esc\n"},
       {"VxBogenschlag", "VxBogenschlag", "Startpunkt 1: ", "@esc\n"},
       {"VxTrimline", "VxTrimmlinien", "Selektiere Linie:", "@esc\n"},
