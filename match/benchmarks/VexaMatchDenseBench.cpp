@@ -113,7 +113,8 @@ ReferenceLayers OpenCvLayers(const ImageMap<unsigned char>& grey) {
       for (int x = 0; x < w; ++x) {
         const float dx = x == 0 ? r[1] - r[0] : x == w - 1 ? r[x] - r[x - 1] : (r[x + 1] - r[x - 1]) * 0.5f;
         const float dy = y == 0 ? down[x] - r[x] : y == h - 1 ? r[x] - up[x] : (down[x] - up[x]) * 0.5f;
-        for (int l = 0; l < 8; ++l) layers[static_cast<std::size_t>(l)].ptr<float>(y)[x] = std::max(0.0f, c[l] * dx + sn[l] * dy);
+        for (int l = 0; l < 8; ++l)
+          layers[static_cast<std::size_t>(l)].ptr<float>(y)[x] = std::max(0.0f, c[l] * dx + sn[l] * dy);
       }
     }
   });
@@ -146,8 +147,9 @@ double LayerDifference(const VexaDaisyDescriptor& field, const ReferenceLayers& 
     for (int l = 0; l < 8; ++l) {
       largest = std::max(largest, double(std::fabs(d[l] - ref.ring[0][static_cast<std::size_t>(l)].at<float>(y, x))));
       for (int r = 0; r < 3; ++r)
-        largest = std::max(largest, double(std::fabs(d[8 * (1 + 8 * r) + l] -
-                                                     ref.ring[r][static_cast<std::size_t>(l)].at<float>(y, x + 5 * (r + 1)))));
+        largest = std::max(largest,
+                           double(std::fabs(d[8 * (1 + 8 * r) + l] -
+                                            ref.ring[r][static_cast<std::size_t>(l)].at<float>(y, x + 5 * (r + 1)))));
     }
     VexaDaisyDescriptor::freeDescriptor(d);
   }
@@ -212,7 +214,8 @@ bool RunImage(const std::string& name, const Grey& g) {
       float d[200];
       for (std::ptrdiff_t i = b; i < e; ++i) {
         const std::ptrdiff_t row = i / 1000, step = i % 1000;
-        field.getDescriptorInto(d, 20.0 + 0.7 * step, 20.0 + (row * 37) % (g.height - 40), static_cast<int>(row * 7 % 360));
+        field.getDescriptorInto(d, 20.0 + 0.7 * step, 20.0 + (row * 37) % (g.height - 40),
+                                static_cast<int>(row * 7 % 360));
       }
     });
   };
@@ -345,7 +348,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "VexaMatchDenseBench: cannot read %s\n", files[i].c_str());
       return 2;
     }
-  for (const Size& s : {Size{"scene 1 MP", 1152, 864}, Size{"scene 3 MP", 2048, 1536}, Size{"scene 6 MP", 3000, 2000}}) {
+  for (const Size& s :
+       {Size{"scene 1 MP", 1152, 864}, Size{"scene 3 MP", 2048, 1536}, Size{"scene 6 MP", 3000, 2000}}) {
     const Scene scene(s.w, s.h, 17);
     ok = RunImage(s.name, Render(scene, s.w, s.h, Homography(), 0, 0)) && ok;
   }

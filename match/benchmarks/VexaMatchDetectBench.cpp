@@ -20,12 +20,12 @@
 // Exit status: 0, or 2 when an image file cannot be read or an argument is
 // wrong.
 
+#include "VxBenchScene.h"
 #include "core/base/VxParallelFor.h"
 #include "core/base/VxRand.h"
 #include "match/features/VxDetectFeaturePoints.h"
 #include "match/maps/VxLargeBuffer.h"
 #include "platform/registry/CRegistry.h"
-#include "VxBenchScene.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
@@ -61,7 +61,8 @@ Grey Blurred(const Grey& in, double sigma) {
     for (int x = 0; x < in.width; ++x) {
       double s = 0;
       for (int i = -r; i <= r; ++i)
-        s += k[static_cast<std::size_t>(i + r)] * in.pixels[static_cast<std::size_t>(y) * in.width + std::clamp(x + i, 0, in.width - 1)];
+        s += k[static_cast<std::size_t>(i + r)] *
+             in.pixels[static_cast<std::size_t>(y) * in.width + std::clamp(x + i, 0, in.width - 1)];
       tmp[static_cast<std::size_t>(y) * in.width + x] = s;
     }
   });
@@ -69,8 +70,10 @@ Grey Blurred(const Grey& in, double sigma) {
     for (int x = 0; x < in.width; ++x) {
       double s = 0;
       for (int i = -r; i <= r; ++i)
-        s += k[static_cast<std::size_t>(i + r)] * tmp[static_cast<std::size_t>(std::clamp(y + i, 0, in.height - 1)) * in.width + x];
-      out.pixels[static_cast<std::size_t>(y) * in.width + x] = static_cast<std::uint8_t>(std::clamp(std::lround(s), 0L, 255L));
+        s += k[static_cast<std::size_t>(i + r)] *
+             tmp[static_cast<std::size_t>(std::clamp(y + i, 0, in.height - 1)) * in.width + x];
+      out.pixels[static_cast<std::size_t>(y) * in.width + x] =
+          static_cast<std::uint8_t>(std::clamp(std::lround(s), 0L, 255L));
     }
   });
   return out;
@@ -213,8 +216,8 @@ long PeakRssKb() {
 int g_Cores = 1;
 
 void PrintTimingHeader() {
-  std::printf("%-22s %6s | %8s %8s | %8s %8s | %7s %7s | %s\n", "image", "MP", "ours 1t", "cv 1t", "ours all",
-              "cv all", "n ours", "n cv", "time per MP");
+  std::printf("%-22s %6s | %8s %8s | %8s %8s | %7s %7s | %s\n", "image", "MP", "ours 1t", "cv 1t", "ours all", "cv all",
+              "n ours", "n cv", "time per MP");
 }
 
 bool TimeImage(const std::string& name, const Grey& g) {
@@ -232,7 +235,9 @@ bool TimeImage(const std::string& name, const Grey& g) {
   const bool met = o1.seconds <= c1.seconds && oa.seconds <= ca.seconds;
   std::printf("%-22s %6.2f | %8.3f %8.3f | %8.3f %8.3f | %7zu %7zu | %s\n", name.c_str(), mp, o1.seconds / mp,
               c1.seconds / mp, oa.seconds / mp, ca.seconds / mp, o1.count, c1.count,
-              !compared ? "counts differ > 25 %, not compared" : met ? "ours <= OpenCV" : "ours SLOWER");
+              !compared ? "counts differ > 25 %, not compared"
+              : met     ? "ours <= OpenCV"
+                        : "ours SLOWER");
   std::fflush(stdout);
   return !compared || met;
 }
@@ -286,8 +291,9 @@ bool RunPairs() {
   cv::setNumThreads(g_Cores);
   double t = 0;
   const std::vector<Point> ourA = Distinct(OursOnce(a, t)), cvA = Distinct(OpenCvOnce(a, t));
-  std::printf("\nrepeatability on %d x %d pairs (position within 1.5 px, sigma within sqrt 2, over the smaller count)\n",
-              size, size);
+  std::printf(
+      "\nrepeatability on %d x %d pairs (position within 1.5 px, sigma within sqrt 2, over the smaller count)\n", size,
+      size);
   std::printf("%-12s | %8s %8s | %7s %7s | %s\n", "pair", "ours", "OpenCV", "n ours", "n cv", "");
   bool all = true;
   for (const Pair& p : pairs) {
@@ -331,10 +337,11 @@ void RunBig() {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peak = PeakRssKb() * 1024.0;
     const double bound = 1.1 * (estimate + 8.0 * w * h);
-    std::printf("50 MP, %s budget: first octave %d, %d octaves, %zu keypoints, %.1f s; estimate %.2f GB; peak RSS "
-                "%.2f GB (%.2f GB before), bound %.2f GB: %s\n",
-                large ? "large" : "normal", oMin, O, out.size(), seconds, estimate / 1e9, peak / 1e9,
-                before * 1024.0 / 1e9, bound / 1e9, peak <= bound ? "within" : "ABOVE");
+    std::printf(
+        "50 MP, %s budget: first octave %d, %d octaves, %zu keypoints, %.1f s; estimate %.2f GB; peak RSS "
+        "%.2f GB (%.2f GB before), bound %.2f GB: %s\n",
+        large ? "large" : "normal", oMin, O, out.size(), seconds, estimate / 1e9, peak / 1e9, before * 1024.0 / 1e9,
+        bound / 1e9, peak <= bound ? "within" : "ABOVE");
     std::fflush(stdout);
   }
 }
@@ -383,7 +390,8 @@ int main(int argc, char** argv) {
       const char* name;
       int w, h;
     };
-    for (const Size& s : {Size{"scene 1 MP", 1152, 864}, Size{"scene 3 MP", 2000, 1500}, Size{"scene 6 MP", 3000, 2000}}) {
+    for (const Size& s :
+         {Size{"scene 1 MP", 1152, 864}, Size{"scene 3 MP", 2000, 1500}, Size{"scene 6 MP", 3000, 2000}}) {
       const Scene scene(s.w, s.h, 1000 + s.w);
       met = TimeImage(s.name, Render(scene, s.w, s.h, Homography(), 0, 0)) && met;
     }

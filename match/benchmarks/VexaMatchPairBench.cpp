@@ -23,8 +23,8 @@
 // Exit status: 0, 1 when the runs or the two searches disagree or a file
 // cannot be read, 2 for a wrong argument.
 
-#include "match/benchmarks/VxBenchClock.h"
 #include "core/base/VxParallelFor.h"
+#include "match/benchmarks/VxBenchClock.h"
 #include "match/features/VxFeatureCorrelation.h"
 #include "match/features/VxImgFeatures.h"
 #include "match/features/VxKeypointNeighbours.h"
@@ -76,8 +76,8 @@ Checksums Summarise(const std::vector<KpMatchListEntry>& list, const VxImgFeatur
   for (const KpMatchListEntry& m : list) {
     const std::uint64_t i = static_cast<std::uint64_t>(m.m_pKp1 - a.GetLevel(2).data());
     const std::uint64_t k = static_cast<std::uint64_t>(m.m_pKp2 - b.GetLevel(2).data());
-    records.emplace_back(i << 32 | k, static_cast<std::uint64_t>(m.m_dDist1) << 32 |
-                                          static_cast<std::uint64_t>(m.m_dDist2));
+    records.emplace_back(i << 32 | k,
+                         static_cast<std::uint64_t>(m.m_dDist1) << 32 | static_cast<std::uint64_t>(m.m_dDist2));
   }
   Checksums sums;
   sums.matches = records.size();
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
       files.clear(), runs = 0;
   }
   if (files.size() != 2 || workers < 1 || runs < 1) {
-    std::fprintf(stderr, "usage: VexaMatchPairBench FIRST.autopt SECOND.autopt [--workers N] [--runs R] [--check] "
+    std::fprintf(stderr,
+                 "usage: VexaMatchPairBench FIRST.autopt SECOND.autopt [--workers N] [--runs R] [--check] "
                  "[--forest [--forest-trees N] [--forest-leaf N] [--forest-leaves N]]\n");
     return 2;
   }
@@ -195,9 +196,8 @@ int main(int argc, char** argv) {
     if (!forest) continue;
     if (run == 0)
       for (const KpMatchListEntry& m : correlation.GetMatchList()) exhaustive.insert({m.m_pKp1, m.m_pKp2});
-    VxKeyPointTreeInterface& searched = features[1].GetTree().Size() < features[0].GetTree().Size()
-                                            ? features[0].GetTree()
-                                            : features[1].GetTree();
+    VxKeyPointTreeInterface& searched =
+        features[1].GetTree().Size() < features[0].GetTree().Size() ? features[0].GetTree() : features[1].GetTree();
     start = Clock::now();
     cpu = CpuSeconds();
     if (!searched.BuildForest(forestOptions)) {
@@ -239,9 +239,10 @@ int main(int argc, char** argv) {
     std::printf("exhaustive search on the AVX2 kernel: CPU %.3f s\n", CpuSeconds() - cpu);
   }
   if (forest)
-    std::printf("forest build CPU %.3f s, match %.3f s (CPU %.3f s): %zu matches, %zu of the exhaustive %zu (%.2f %%)\n",
-                Median(forestBuild), Median(forestMatch), Median(forestMatchCpu), forestMatches, forestFound,
-                exhaustive.size(), exhaustive.empty() ? 0.0 : 100.0 * forestFound / exhaustive.size());
+    std::printf(
+        "forest build CPU %.3f s, match %.3f s (CPU %.3f s): %zu matches, %zu of the exhaustive %zu (%.2f %%)\n",
+        Median(forestBuild), Median(forestMatch), Median(forestMatchCpu), forestMatches, forestFound, exhaustive.size(),
+        exhaustive.empty() ? 0.0 : 100.0 * forestFound / exhaustive.size());
   bool same = true;
   if (check) {
     double treeSeconds = 0.0;

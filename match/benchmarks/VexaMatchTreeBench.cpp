@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
     const double bm = Median3(build[0], build[1], build[2]), sm = Median3(search[0], search[1], search[2]);
     const double cm = Median3(cpu[0], cpu[1], cpu[2]);
     searchTimes[threads] = sm;
-    std::printf("| cover tree, %d worker%s | %.3f | %.3f | %.3f | %.3f |\n", threads, threads > 1 ? "s" : "", bm, sm, cm,
-                bm + sm);
+    std::printf("| cover tree, %d worker%s | %.3f | %.3f | %.3f | %.3f |\n", threads, threads > 1 ? "s" : "", bm, sm,
+                cm, bm + sm);
   }
   PrintLoad("after the searches");
   std::printf("\nsearch speed-up with 4 workers: %.2f (target at least 2.5); brute force on all cores: %.2f\n",

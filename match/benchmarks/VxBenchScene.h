@@ -61,7 +61,8 @@ inline bool ReadGrey(const std::string& file, Grey& g) {
   g.height = m.rows;
   g.pixels.resize(static_cast<std::size_t>(m.cols) * m.rows);
   for (int y = 0; y < m.rows; ++y)
-    std::copy(m.ptr<std::uint8_t>(y), m.ptr<std::uint8_t>(y) + m.cols, g.pixels.data() + static_cast<std::size_t>(y) * m.cols);
+    std::copy(m.ptr<std::uint8_t>(y), m.ptr<std::uint8_t>(y) + m.cols,
+              g.pixels.data() + static_cast<std::size_t>(y) * m.cols);
   return true;
 }
 

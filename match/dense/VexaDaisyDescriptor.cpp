@@ -31,7 +31,8 @@ void VexaDaisyDescriptor::Compute(const ImageMap<unsigned char>& image, eMode mo
   std::size_t bytesNeeded = 0;
   m_Engine = VxDaisyEngine::Build(image, mode == eDenseField, bytesNeeded);
   if (!m_Engine) {
-    VxApplicationLogger::Log(2, "DAISY descriptor field of %d x %d pixels: %zu bytes needed, more than the memory allows",
+    VxApplicationLogger::Log(2,
+                             "DAISY descriptor field of %d x %d pixels: %zu bytes needed, more than the memory allows",
                              image.GetWidth(), image.GetHeight(), bytesNeeded);
     return;
   }
@@ -69,7 +70,8 @@ float* VexaDaisyDescriptor::getDescriptor(const VxPoint& p, int orientation, std
   return getDescriptor(p.X, p.Y, orientation, alignment);
 }
 
-float* VexaDaisyDescriptor::getUnnormalizedDescriptor(double x, double y, int orientation, std::size_t alignment) const {
+float* VexaDaisyDescriptor::getUnnormalizedDescriptor(double x, double y, int orientation,
+                                                      std::size_t alignment) const {
   return NewDescriptor(x, y, orientation, alignment, false);
 }
 

@@ -29,7 +29,8 @@ struct Header {
     for (std::int32_t n : counts)
       if (n < 0) return false;
     const std::uint64_t bytes = VexaDenseDescriptors::kHeaderBytes +
-                                VxMserDescriptor::kRecordBytes * (static_cast<std::uint64_t>(counts[0]) + static_cast<std::uint64_t>(counts[1])) +
+                                VxMserDescriptor::kRecordBytes *
+                                    (static_cast<std::uint64_t>(counts[0]) + static_cast<std::uint64_t>(counts[1])) +
                                 VexaImageCornerDescriptor::kRecordBytes * static_cast<std::uint64_t>(counts[2]);
     return bytes <= fileBytes;
   }
@@ -89,8 +90,8 @@ void VexaDenseDescriptors::CalcDescriptors(const VxBgraView& image, bool mser, b
     if (daisy) m_Daisy.Compute(grey, VexaDaisyDescriptor::eOnDemand);
   } catch (const std::bad_alloc&) {
     // What was computed before stays.
-    VxApplicationLogger::Log(2, "Dense descriptors of %d x %d pixels: not enough memory",
-                             image.GetWidth(), image.GetHeight());
+    VxApplicationLogger::Log(2, "Dense descriptors of %d x %d pixels: not enough memory", image.GetWidth(),
+                             image.GetHeight());
   }
 }
 
@@ -116,7 +117,9 @@ bool VexaDenseDescriptors::SaveToFile(const std::filesystem::path& path) {
   for (const VexaImageCornerDescriptor& c : m_Corners) c.Write(bytes);
   const bool saved = VxSaveFileAtomic(
       path.string(),
-      [&bytes](std::ostream& out) { return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))); },
+      [&bytes](std::ostream& out) {
+        return static_cast<bool>(out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+      },
       std::ios::out | std::ios::binary);
   if (saved) {
     m_nMSR4 = counts[0];

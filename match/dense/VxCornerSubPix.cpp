@@ -77,7 +77,8 @@ void RefinePoint(const ImageMap<unsigned char>& image, float* point, int half, c
     const double scale = 1.0 / det;
     const float nx = static_cast<float>(x + c * scale * b1 - b * scale * b2);
     const float ny = static_cast<float>(y - b * scale * b1 + a * scale * b2);
-    moveSq = (static_cast<double>(nx) - x) * (static_cast<double>(nx) - x) + (static_cast<double>(ny) - y) * (static_cast<double>(ny) - y);
+    moveSq = (static_cast<double>(nx) - x) * (static_cast<double>(nx) - x) +
+             (static_cast<double>(ny) - y) * (static_cast<double>(ny) - y);
     x = nx;
     y = ny;
     if (!(x >= 0.0f && x < image.GetWidth() && y >= 0.0f && y < image.GetHeight())) break;
@@ -132,18 +133,21 @@ bool VxFindCornerSubPix(const ImageMap<unsigned char>& image, float* points, int
   for (int i = 0; i < win; ++i)
     for (int j = 0; j < win; ++j) {
       const bool dead = std::abs(i - halfWindow) <= deadZone && std::abs(j - halfWindow) <= deadZone;
-      mask[static_cast<std::size_t>(i * win + j)] = dead ? 0.0f : weight[static_cast<std::size_t>(i)] * weight[static_cast<std::size_t>(j)];
+      mask[static_cast<std::size_t>(i * win + j)] =
+          dead ? 0.0f : weight[static_cast<std::size_t>(i)] * weight[static_cast<std::size_t>(j)];
     }
   const int tasks = (count + kPointsPerTask - 1) / kPointsPerTask;
-  VxForEachTask(tasks, static_cast<std::size_t>(count) * static_cast<std::size_t>(win * win * 8), [&](std::ptrdiff_t task) {
-    std::vector<float> patch(static_cast<std::size_t>((win + 2) * (win + 2)));
-    const int from = static_cast<int>(task) * kPointsPerTask, to = std::min(count, from + kPointsPerTask);
-    for (int p = from; p < to; ++p) {
-      float* point = points + 2 * static_cast<std::ptrdiff_t>(p);
-      if (!(point[0] >= 0.0f && point[0] < image.GetWidth() && point[1] >= 0.0f && point[1] < image.GetHeight())) continue;
-      RefinePoint(image, point, halfWindow, mask, iterations, epsilonSq, patch);
-    }
-  });
+  VxForEachTask(
+      tasks, static_cast<std::size_t>(count) * static_cast<std::size_t>(win * win * 8), [&](std::ptrdiff_t task) {
+        std::vector<float> patch(static_cast<std::size_t>((win + 2) * (win + 2)));
+        const int from = static_cast<int>(task) * kPointsPerTask, to = std::min(count, from + kPointsPerTask);
+        for (int p = from; p < to; ++p) {
+          float* point = points + 2 * static_cast<std::ptrdiff_t>(p);
+          if (!(point[0] >= 0.0f && point[0] < image.GetWidth() && point[1] >= 0.0f && point[1] < image.GetHeight()))
+            continue;
+          RefinePoint(image, point, halfWindow, mask, iterations, epsilonSq, patch);
+        }
+      });
   return true;
 }
 

@@ -36,14 +36,15 @@ double Snapped(double v) {
 }  // namespace
 
 VxDaisyEngine::Budget VxDaisyEngine::BudgetFor(int width, int height, bool denseField) {
-  const std::size_t pixels = SaturatedProduct(static_cast<std::size_t>(std::max(width, 0)),
-                                              static_cast<std::size_t>(std::max(height, 0)));
+  const std::size_t pixels =
+      SaturatedProduct(static_cast<std::size_t>(std::max(width, 0)), static_cast<std::size_t>(std::max(height, 0)));
   Budget budget;
   budget.maps = SaturatedProduct(pixels, kMapFloatsPerPixel * sizeof(float));
   budget.work = SaturatedProduct(pixels, kWorkFloatsPerPixel * sizeof(float));
   if (denseField) budget.dense = SaturatedProduct(pixels, kDescriptorSize * sizeof(float));
   // A total that does not fit is refused as a whole.
-  if (budget.maps == std::numeric_limits<std::size_t>::max() || budget.dense == std::numeric_limits<std::size_t>::max() ||
+  if (budget.maps == std::numeric_limits<std::size_t>::max() ||
+      budget.dense == std::numeric_limits<std::size_t>::max() ||
       budget.maps > std::numeric_limits<std::size_t>::max() - budget.work - budget.dense)
     budget.maps = std::numeric_limits<std::size_t>::max() - budget.work - budget.dense;
   return budget;

@@ -65,7 +65,8 @@ std::vector<float> VxDaisyKernel(double sigma, int taps) {
   const int half = (n - 1) / 2;
   std::vector<double> raw(static_cast<std::size_t>(n));
   double sum = 0.0;
-  for (int i = -half; i <= half; ++i) sum += raw[static_cast<std::size_t>(i + half)] = std::exp(-i * i / (2.0 * sigma * sigma));
+  for (int i = -half; i <= half; ++i)
+    sum += raw[static_cast<std::size_t>(i + half)] = std::exp(-i * i / (2.0 * sigma * sigma));
   std::vector<float> kernel(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) kernel[i] = static_cast<float>(raw[i] / sum);
   return kernel;
@@ -93,7 +94,8 @@ void VxSmoothChannels(float* dst, const float* src, int width, int height, int c
       for (int y = y0; y < y1; ++y) {
         for (int j = -half; j <= half; ++j)
           window[static_cast<std::size_t>(j + half)] =
-              src + static_cast<std::size_t>(std::clamp(y + j, 0, height - 1)) * rowFloats + static_cast<std::size_t>(from) * c;
+              src + static_cast<std::size_t>(std::clamp(y + j, 0, height - 1)) * rowFloats +
+              static_cast<std::size_t>(from) * c;
         ConvolveDown(sumsAtFrom, window.data(), static_cast<std::size_t>(to - from) * c, g, half);
         // Columns beyond the image repeat the border column.
         for (int x = x0 - half; x < from; ++x)
@@ -102,7 +104,8 @@ void VxSmoothChannels(float* dst, const float* src, int width, int height, int c
         for (int x = to; x < x1 + half; ++x)
           std::memcpy(sums.data() + static_cast<std::size_t>(x - (x0 - half)) * c, last, c * sizeof(float));
         ConvolveAlong(dst + static_cast<std::size_t>(y) * rowFloats + static_cast<std::size_t>(x0) * c,
-                      sums.data() + static_cast<std::size_t>(half) * c, static_cast<std::size_t>(x1 - x0) * c, c, g, half);
+                      sums.data() + static_cast<std::size_t>(half) * c, static_cast<std::size_t>(x1 - x0) * c, c, g,
+                      half);
       }
     }
   });

@@ -23,10 +23,10 @@ constexpr int kRowsPerTask = 32;
 // pixel passes). candidate[x] is non-zero for the pixels worth the full test.
 VX_VECTOR_CLONES void PreTestRow(unsigned char* candidate, const unsigned char* p, int n, std::ptrdiff_t down,
                                  std::ptrdiff_t right, int t) {
-  const unsigned char* p0 = p + down;   // point 0: (0, 3)
-  const unsigned char* p4 = p + right;  // point 4: (3, 0)
-  const unsigned char* p8 = p - down;   // point 8: (0, -3)
-  const unsigned char* p12 = p - right; // point 12: (-3, 0)
+  const unsigned char* p0 = p + down;    // point 0: (0, 3)
+  const unsigned char* p4 = p + right;   // point 4: (3, 0)
+  const unsigned char* p8 = p - down;    // point 8: (0, -3)
+  const unsigned char* p12 = p - right;  // point 12: (-3, 0)
   for (int x = 0; x < n; ++x) {
     const int v = p[x];
     const int hi = std::min(v + t, 255), lo = std::max(v - t, 0);

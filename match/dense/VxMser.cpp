@@ -48,7 +48,8 @@ bool VxMser::Calc(const VxBgraView& image, std::vector<VxMserDescriptor>& msr4, 
     Append(dark, msr8);
     Append(bright, msr4);
   } catch (const std::bad_alloc&) {
-    VxApplicationLogger::Log(2, "MSER regions of %d x %d pixels: not enough memory", image.GetWidth(), image.GetHeight());
+    VxApplicationLogger::Log(2, "MSER regions of %d x %d pixels: not enough memory", image.GetWidth(),
+                             image.GetHeight());
     return false;
   }
   return true;

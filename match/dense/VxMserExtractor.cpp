@@ -19,9 +19,7 @@ constexpr int kDy8[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 constexpr int kDx4[4] = {1, 0, -1, 0};
 constexpr int kDy4[4] = {0, 1, 0, -1};
 
-int PixelBound(double pixels) {
-  return pixels >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(pixels);
-}
+int PixelBound(double pixels) { return pixels >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(pixels); }
 
 }  // namespace
 
@@ -157,13 +155,15 @@ void VxMserExtractor::ProcessStack(int level, int pixel, std::vector<int>& stack
 void VxMserExtractor::ComputeVariation(int index) {
   VxMserRegion& region = m_Pool[static_cast<std::size_t>(index)];
   int reached = index;
-  for (int up = region.parent; up != VxMserRegion::kNone && m_Pool[static_cast<std::size_t>(up)].level <= region.level + m_Delta;
+  for (int up = region.parent;
+       up != VxMserRegion::kNone && m_Pool[static_cast<std::size_t>(up)].level <= region.level + m_Delta;
        up = m_Pool[static_cast<std::size_t>(up)].parent)
     reached = up;
   region.variation = static_cast<double>(m_Pool[static_cast<std::size_t>(reached)].area - region.area) / region.area;
-  const bool mayBeStable =
-      (region.parent == VxMserRegion::kNone || region.variation <= m_Pool[static_cast<std::size_t>(region.parent)].variation) &&
-      region.area >= m_MinPixels && region.area <= m_MaxPixels && region.variation <= m_MaxVariation;
+  const bool mayBeStable = (region.parent == VxMserRegion::kNone ||
+                            region.variation <= m_Pool[static_cast<std::size_t>(region.parent)].variation) &&
+                           region.area >= m_MinPixels && region.area <= m_MaxPixels &&
+                           region.variation <= m_MaxVariation;
   for (int child = region.child; child != VxMserRegion::kNone; child = m_Pool[static_cast<std::size_t>(child)].next) {
     ComputeVariation(child);
     if (mayBeStable && region.variation < m_Pool[static_cast<std::size_t>(child)].variation) region.stable = true;

@@ -107,7 +107,8 @@ bool VxAttributeImgFeature::GetFeatureLevels(const VxPhoto* photo, std::vector<i
   if (const VxAttributeImgFeature* attribute = Find(photo)) {
     const VxImgFeatures& f = attribute->m_Features;
     if (!f.GetLevel(eKpLevel0).empty() && !f.GetLevel(eKpLevel1).empty() && !f.GetLevel(eKpLevel2).empty()) {
-      for (int level = eKpLevel0; level <= eKpLevel2; ++level) counts.push_back(static_cast<int>(f.GetLevel(level).size()));
+      for (int level = eKpLevel0; level <= eKpLevel2; ++level)
+        counts.push_back(static_cast<int>(f.GetLevel(level).size()));
       return true;
     }
   }
@@ -201,6 +202,4 @@ VxAttributeImgFeature_NoDesc* VxAttributeImgFeature_NoDesc::FindOrLoad(const VxP
 
 std::string VxAttributeImgFeature_NoDesc::GetKeypointFilePath() const { return VxKeypointFilePath(ParentPhoto(*this)); }
 
-bool VxAttributeImgFeature_NoDesc::LoadFromFile(int level) {
-  return m_Features.Read(GetKeypointFilePath(), level);
-}
+bool VxAttributeImgFeature_NoDesc::LoadFromFile(int level) { return m_Features.Read(GetKeypointFilePath(), level); }

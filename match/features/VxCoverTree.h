@@ -60,8 +60,8 @@ constexpr std::int16_t VX_COVER_TREE_LEAF_SCALE = 100;
 template <class P>
 struct CoverTreeNode {
   P point{};
-  double maxDist = 0.0;     // largest distance from point to any point below
-  double parentDist = 0.0;  // distance to the parent's point
+  double maxDist = 0.0;                       // largest distance from point to any point below
+  double parentDist = 0.0;                    // distance to the parent's point
   std::unique_ptr<CoverTreeNode[]> children;  // the first child carries point again
   std::uint32_t childCount = 0;
   std::int16_t scale = 0;

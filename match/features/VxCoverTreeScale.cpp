@@ -32,8 +32,8 @@ const std::array<double, kTableSize>& Table() {
 
 double crDistOfScale(int s) {
   if (s >= 1 && s < kTableSize) return Table()[static_cast<std::size_t>(s)];
-  const unsigned long long magnitude = s < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(s))
-                                             : static_cast<unsigned long long>(s);
+  const unsigned long long magnitude =
+      s < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(s)) : static_cast<unsigned long long>(s);
   const double power = PowerOfBase(magnitude);
   return s < 0 ? 1.0 / power : power;
 }

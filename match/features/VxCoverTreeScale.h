@@ -1,7 +1,6 @@
 #pragma once
 // The scale function of base 1.3 of the cover trees (VxCoverTree.h).
 
-
 // The base of the tree's scales: the single-precision 1.3.
 constexpr double VX_COVER_TREE_BASE = static_cast<double>(1.3f);
 // crScaleOfDist(0): the scale of points that coincide.

@@ -97,7 +97,8 @@ VxDetectFeaturePoints::VxDetectFeaturePoints(const VxBgraView* image, int maxSiz
     try {
       m_Worker.Start([this] { DetectFeatureThreadProc(this); });
     } catch (const std::system_error& e) {
-      SetStatus(VxDetectStatus::ThreadFailed, std::string(VxDetectStatusText(VxDetectStatus::ThreadFailed)) + ": " + e.what());
+      SetStatus(VxDetectStatus::ThreadFailed,
+                std::string(VxDetectStatusText(VxDetectStatus::ThreadFailed)) + ": " + e.what());
     }
     return;
   }
@@ -147,8 +148,7 @@ int VxDetectFeaturePoints::GetNbrCPU() {
   return LeadingNumber(text);
 }
 
-bool VxDetectFeaturePoints::FitsInMemory(int width, int height, int O, int oMin, int sMin, int sMax,
-                                         bool largeMemory) {
+bool VxDetectFeaturePoints::FitsInMemory(int width, int height, int O, int oMin, int sMin, int sMax, bool largeMemory) {
   const std::uint64_t estimate = EstimateScaleSpaceBytes(width, height, O, oMin, sMin, sMax);
   if (estimate >= (largeMemory ? kLargeBudget : kNormalBudget)) return false;
   // The trial: every buffer at once, then all given back.
@@ -255,8 +255,8 @@ int VxDetectFeaturePoints::Detect(const ImageMap<float>& grey) {
                                                   " pixels does not fit in memory at any first octave");
         return 0;
       }
-      space = std::make_unique<VxScaleSpace>(grey.GetData(), w, h, kSigmaN, Sigma0(), O, kLevelsPerOctave, oMin,
-                                             kSMin, kSMax);
+      space = std::make_unique<VxScaleSpace>(grey.GetData(), w, h, kSigmaN, Sigma0(), O, kLevelsPerOctave, oMin, kSMin,
+                                             kSMax);
       if (space->IsBuilt()) break;
     }
     VxAutoMeasureComm& comm = GetMeasureComm();
@@ -267,8 +267,8 @@ int VxDetectFeaturePoints::Detect(const ImageMap<float>& grey) {
     comm.SendPercent(VX_MSG_PROGRESS_PERCENT, 0, 50);
   } catch (const std::bad_alloc&) {
     m_Output->erase(m_Output->begin() + static_cast<std::ptrdiff_t>(before), m_Output->end());
-    SetStatus(VxDetectStatus::DoesNotFit, "the keypoints of " + std::to_string(w) + " x " + std::to_string(h) +
-                                              " pixels do not fit in memory");
+    SetStatus(VxDetectStatus::DoesNotFit,
+              "the keypoints of " + std::to_string(w) + " x " + std::to_string(h) + " pixels do not fit in memory");
     return 0;
   }
   SetStatus(VxDetectStatus::Ok, VxDetectStatusText(VxDetectStatus::Ok));

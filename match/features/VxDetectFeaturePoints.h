@@ -128,8 +128,8 @@ class VxDetectFeaturePoints {
   static bool ChooseOctaves(int width, int height, bool largeMemory, int& oMin, int& O);
 
   // The record of a candidate at one orientation, with its descriptor.
-  static KeypointN MakeRecord(const VxScaleSpaceKeypoint& k, double angle, const float* descriptor,
-                              double scaleFactor, double imageHeight);
+  static KeypointN MakeRecord(const VxScaleSpaceKeypoint& k, double angle, const float* descriptor, double scaleFactor,
+                              double imageHeight);
   // One record per orientation of the candidate, appended in angle order.
   static void AppendCandidate(std::vector<KeypointN>& output, const VxScaleSpaceKeypoint& k, int orientations,
                               const double* angles, const float (*descriptors)[VxScaleSpace::kDescriptorSize],

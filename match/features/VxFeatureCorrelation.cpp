@@ -1,8 +1,8 @@
 #include "match/features/VxFeatureCorrelation.h"
 
+#include "core/base/VxParallelFor.h"
 #include "core/base/VxProfiler.h"
 #include "core/base/VxRand.h"
-#include "core/base/VxParallelFor.h"
 #include "match/features/VxKeypointNeighbours.h"
 
 #include <algorithm>
@@ -41,7 +41,8 @@ void VxFeatureCorrelation::ClearIds(const VxKeyPointTreeInterface& tree) {
 void VxFeatureCorrelation::Match(VxKeyPointTreeInterface& first, VxKeyPointTreeInterface& second) {
   ClearIds(first);
   ClearIds(second);
-  if (m_eMatcher == Matcher::Forest) (second.GetRecords().size() < first.GetRecords().size() ? first : second).BuildForest();
+  if (m_eMatcher == Matcher::Forest)
+    (second.GetRecords().size() < first.GetRecords().size() ? first : second).BuildForest();
   MatchShared(first, second, 0);
 }
 

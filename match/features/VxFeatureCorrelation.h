@@ -45,8 +45,7 @@ class KpMatchListEntry_NoDesc {
       : m_pKp1(first), m_pKp2(second), m_nNumber(number) {}
   KpMatchListEntry_NoDesc(KeypointN_NoDesc* first, KeypointN_NoDesc* second, double best, double secondBest)
       : m_pKp1(first), m_pKp2(second), m_dDist1(best), m_dDist2(secondBest) {}
-  KpMatchListEntry_NoDesc(KeypointN_NoDesc* first, KeypointN_NoDesc* second, double best, double secondBest,
-                          bool used)
+  KpMatchListEntry_NoDesc(KeypointN_NoDesc* first, KeypointN_NoDesc* second, double best, double secondBest, bool used)
       : m_pKp1(first), m_pKp2(second), m_dDist1(best), m_dDist2(secondBest), m_bUsed(used) {}
 
   KeypointN_NoDesc* m_pKp1 = nullptr;

@@ -101,9 +101,7 @@ bool ReadHeaderOnly(const std::string& path, kpf::Header& header) {
   return true;
 }
 
-void PostReadProgress() {
-  GetMeasureComm().SendPercent(VX_MSG_PROGRESS_PERCENT, 0, kReadProgressStep);
-}
+void PostReadProgress() { GetMeasureComm().SendPercent(VX_MSG_PROGRESS_PERCENT, 0, kReadProgressStep); }
 
 }  // namespace
 
@@ -193,7 +191,8 @@ bool VxImgFeatures::Read(const std::string& path, bool withDescriptors, int maxL
   if (ok) {
     for (int level = 0; level < kpf::kLevels; ++level) {
       if (level == eKpLevel2) ClearLinks();  // level 2 grows: links into it would dangle
-      if (!ReadLevel(file, header.counts[level], m_Levels[level], DescriptorsForLevel(level, withDescriptors, maxLevel)))
+      if (!ReadLevel(file, header.counts[level], m_Levels[level],
+                     DescriptorsForLevel(level, withDescriptors, maxLevel)))
         ok = false;
     }
     PostReadProgress();
@@ -208,7 +207,8 @@ bool VxImgFeatures::Check(const std::string& path) {
   ReleaseTree();
   ClearLinks();
   try {
-    for (int level = 0; level < kpf::kLevels; ++level) m_Levels[level].resize(static_cast<std::size_t>(header.counts[level]));
+    for (int level = 0; level < kpf::kLevels; ++level)
+      m_Levels[level].resize(static_cast<std::size_t>(header.counts[level]));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -233,11 +233,11 @@ std::string VxImgFeatures::DbgFileInfo(const std::string& path) {
   const kpf::Header h = kpf::ReadHeader(file);
   std::string text;
   if (h.version == 8 || h.version == 9) {
-    text = VxFormatText("\nKeypoint File: Header: %08x %08x, Version %08x\n [0] %d, [1] %d", h.magic1, h.magic2, h.version,
-                  h.counts[0], h.counts[1]);
+    text = VxFormatText("\nKeypoint File: Header: %08x %08x, Version %08x\n [0] %d, [1] %d", h.magic1, h.magic2,
+                        h.version, h.counts[0], h.counts[1]);
   } else if (h.version == kpf::kVersion) {
-    text = VxFormatText("\nKeypoint File: Header: %08x %08x, Version %08x\n [0] %6d, [1] %6d, [2] %6d", h.magic1, h.magic2,
-                  h.version, h.counts[0], h.counts[1], h.counts[2]);
+    text = VxFormatText("\nKeypoint File: Header: %08x %08x, Version %08x\n [0] %6d, [1] %6d, [2] %6d", h.magic1,
+                        h.magic2, h.version, h.counts[0], h.counts[1], h.counts[2]);
     if (h.CountsWithinLimits()) {
       for (int level = 0; level < kpf::kLevels; ++level) {
         if (level == eKpLevel2) ClearLinks();
@@ -267,7 +267,8 @@ int VxImgFeatures::FindAndLinkPowerPoints(int from, int to) {
     b[i].m_Id = static_cast<std::int32_t>(i);
     byX[i] = &b[i];
   }
-  std::stable_sort(byX.begin(), byX.end(), [](const KeypointN* p, const KeypointN* q) { return XBefore(p->m_X, q->m_X); });
+  std::stable_sort(byX.begin(), byX.end(),
+                   [](const KeypointN* p, const KeypointN* q) { return XBefore(p->m_X, q->m_X); });
   std::vector<std::pair<std::size_t, std::int32_t>> links;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const KeypointN& k = a[i];

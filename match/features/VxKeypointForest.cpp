@@ -134,8 +134,9 @@ void VxKeypointForest::BuildTree(Tree& tree, std::uint64_t seed) const {
       const double mean = sum[e] / static_cast<double>(sampled);
       variance[e] = {squares[e] / static_cast<double>(sampled) - mean * mean, static_cast<int>(e)};
     }
-    std::partial_sort(variance.begin(), variance.begin() + kSplitCandidates, variance.end(),
-                      [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    std::partial_sort(
+        variance.begin(), variance.begin() + kSplitCandidates, variance.end(),
+        [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
     const int dim = variance[Mix(state) % kSplitCandidates].second;
     if (!(variance[0].first > 0.0)) continue;  // all sampled records alike: a leaf
     float split = static_cast<float>(sum[static_cast<std::size_t>(dim)] / static_cast<double>(sampled));
@@ -144,8 +145,9 @@ void VxKeypointForest::BuildTree(Tree& tree, std::uint64_t seed) const {
     if (middle == tree.order.begin() + begin || middle == tree.order.begin() + end) {
       // The mean left one side empty: split at the median value instead.
       auto mid = tree.order.begin() + begin + static_cast<std::ptrdiff_t>(count / 2);
-      std::nth_element(tree.order.begin() + begin, mid, tree.order.begin() + end,
-                       [&](std::uint32_t a, std::uint32_t b) { return records[a].descriptor[dim] < records[b].descriptor[dim]; });
+      std::nth_element(
+          tree.order.begin() + begin, mid, tree.order.begin() + end,
+          [&](std::uint32_t a, std::uint32_t b) { return records[a].descriptor[dim] < records[b].descriptor[dim]; });
       split = static_cast<float>(records[*mid].descriptor[dim]);
       middle = std::partition(tree.order.begin() + begin, tree.order.begin() + end, below);
       if (middle == tree.order.begin() + begin || middle == tree.order.begin() + end) continue;

@@ -28,7 +28,7 @@ class VxKeypointForest {
  public:
   struct Options {
     int trees = 4;
-    int leafSize = 16;      // a node of at most this many records is a leaf
+    int leafSize = 16;        // a node of at most this many records is a leaf
     int leavesVisited = 128;  // per query, over all trees
     std::uint64_t seed = 0x5EEDF0F3u;
   };

@@ -22,8 +22,8 @@ namespace {
 // 32-bit integers (at most 128 x 255^2), so every path gives the same
 // values as VxTreeKeypointDistance squared.
 constexpr std::size_t kElements = sizeof(VxTreeKeypoint::descriptor);
-constexpr std::size_t kQueryTile = 2;   // query rows of one step of the SSE2 and AVX2 kernels
-constexpr std::size_t kSearchTile = 4;  // searched rows of one step of the SSE2 and AVX2 kernels
+constexpr std::size_t kQueryTile = 2;          // query rows of one step of the SSE2 and AVX2 kernels
+constexpr std::size_t kSearchTile = 4;         // searched rows of one step of the SSE2 and AVX2 kernels
 constexpr std::size_t kQuads = kElements / 4;  // element quadruples of a row (a 32-bit column entry)
 constexpr std::size_t kLanes = 16;             // searched rows of one AVX-512 column block
 // Rows are padded to whole tiles of every kernel.
@@ -44,7 +44,7 @@ template <class T>
 class Aligned {
  public:
   explicit Aligned(std::size_t count)
-      : m_Data(static_cast<T*>(::operator new(count * sizeof(T) + 64, std::align_val_t{64}))) {
+      : m_Data(static_cast<T*>(::operator new (count * sizeof(T) + 64, std::align_val_t{64}))) {
     std::memset(m_Data.get(), 0, count * sizeof(T));
   }
   T* Data() { return m_Data.get(); }
@@ -52,7 +52,7 @@ class Aligned {
 
  private:
   struct Free {
-    void operator()(T* p) const { ::operator delete(p, std::align_val_t{64}); }
+    void operator()(T* p) const { ::operator delete (p, std::align_val_t{64}); }
   };
   std::unique_ptr<T, Free> m_Data;
 };
@@ -140,8 +140,7 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
   return _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
 }
 
-[[gnu::target("sse2")]] void BlockSse2(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0,
-                                       std::size_t r1) {
+[[gnu::target("sse2")]] void BlockSse2(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, std::size_t r1) {
   constexpr std::size_t kSteps = kElements / 8;
   for (std::size_t q = q0; q < q1; q += kQueryTile) {
     const __m128i* x0 = reinterpret_cast<const __m128i*>(w.queries + q * kElements);
@@ -150,8 +149,7 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
     __m128i bound0 = _mm_set1_epi32(w.best[q].bound), bound1 = _mm_set1_epi32(w.best[q + 1].bound);
     for (std::size_t r = r0; r < r1; r += kSearchTile) {
       const __m128i* y = reinterpret_cast<const __m128i*>(w.searched + r * kElements);
-      __m128i s00 = _mm_setzero_si128(), s01 = s00, s02 = s00, s03 = s00, s10 = s00, s11 = s00, s12 = s00,
-              s13 = s00;
+      __m128i s00 = _mm_setzero_si128(), s01 = s00, s02 = s00, s03 = s00, s10 = s00, s11 = s00, s12 = s00, s13 = s00;
       for (std::size_t e = 0; e < kSteps; ++e) {
         const __m128i a = _mm_load_si128(x0 + e), b = _mm_load_si128(x1 + e);
         const __m128i y0 = _mm_load_si128(y + e), y1 = _mm_load_si128(y + kSteps + e);
@@ -169,8 +167,7 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
       const __m128i d0 = _mm_sub_epi32(_mm_add_epi32(norm0, norms), _mm_slli_epi32(SumsOfFour(s00, s01, s02, s03), 1));
       const __m128i d1 = _mm_sub_epi32(_mm_add_epi32(norm1, norms), _mm_slli_epi32(SumsOfFour(s10, s11, s12, s13), 1));
       const unsigned over = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d0, bound0)))) |
-                            static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d1, bound1))))
-                                << 4;
+                            static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d1, bound1)))) << 4;
       if (over == 0xffu) continue;
       alignas(16) std::int32_t d2[kQueryTile * kSearchTile];
       _mm_store_si128(reinterpret_cast<__m128i*>(d2), d0);
@@ -187,8 +184,7 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
   return _mm256_setr_epi32(a, a, a, a, b, b, b, b);
 }
 
-[[gnu::target("avx2")]] void BlockAvx2(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0,
-                                       std::size_t r1) {
+[[gnu::target("avx2")]] void BlockAvx2(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, std::size_t r1) {
   constexpr std::size_t kSteps = kElements / 16;
   for (std::size_t q = q0; q < q1; q += kQueryTile) {
     const __m256i* x0 = reinterpret_cast<const __m256i*>(w.queries + q * kElements);
@@ -197,8 +193,7 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
     __m256i bound = PairOfFours(w.best[q].bound, w.best[q + 1].bound);
     for (std::size_t r = r0; r < r1; r += kSearchTile) {
       const __m256i* y = reinterpret_cast<const __m256i*>(w.searched + r * kElements);
-      __m256i s00 = _mm256_setzero_si256(), s01 = s00, s02 = s00, s03 = s00, s10 = s00, s11 = s00, s12 = s00,
-              s13 = s00;
+      __m256i s00 = _mm256_setzero_si256(), s01 = s00, s02 = s00, s03 = s00, s10 = s00, s11 = s00, s12 = s00, s13 = s00;
       for (std::size_t e = 0; e < kSteps; ++e) {
         const __m256i a = _mm256_load_si256(x0 + e), b = _mm256_load_si256(x1 + e);
         const __m256i y0 = _mm256_load_si256(y + e), y1 = _mm256_load_si256(y + kSteps + e);
@@ -258,8 +253,7 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
     for (std::size_t r = r0; r < r1; r += 2 * kLanes) {
       const __m512i* c0 = reinterpret_cast<const __m512i*>(w.columns + r * kQuads);
       const __m512i* c1 = c0 + kQuads;
-      __m512i s00 = _mm512_setzero_si512(), s01 = s00, s10 = s00, s11 = s00, s20 = s00, s21 = s00, s30 = s00,
-              s31 = s00;
+      __m512i s00 = _mm512_setzero_si512(), s01 = s00, s10 = s00, s11 = s00, s20 = s00, s21 = s00, s30 = s00, s31 = s00;
       for (std::size_t p = 0; p < kQuads; ++p) {
         const __m512i y0 = _mm512_load_si512(c0 + p), y1 = _mm512_load_si512(c1 + p);
         const __m512i a = Quad(x + 4 * p), b = Quad(x + kElements + 4 * p);
@@ -278,7 +272,8 @@ void BlockPlain(const Work& w, std::size_t q0, std::size_t q1, std::size_t r0, s
       const __m512i* sums[4][2] = {{&s00, &s01}, {&s10, &s11}, {&s20, &s21}, {&s30, &s31}};
       for (std::size_t j = 0; j < kQueryPad; ++j) {
         const __m512i term = _mm512_set1_epi32(w.queryTerms[q + j]);
-        OfferLanes(w, q + j, r, _mm512_sub_epi32(_mm512_add_epi32(term, n0), _mm512_add_epi32(*sums[j][0], *sums[j][0])));
+        OfferLanes(w, q + j, r,
+                   _mm512_sub_epi32(_mm512_add_epi32(term, n0), _mm512_add_epi32(*sums[j][0], *sums[j][0])));
         OfferLanes(w, q + j, r + kLanes,
                    _mm512_sub_epi32(_mm512_add_epi32(term, n1), _mm512_add_epi32(*sums[j][1], *sums[j][1])));
       }
@@ -436,8 +431,9 @@ class Prepared {
 
 // The lists in query order: offsets, neighbours and their squared distances.
 void Collect(const std::vector<VxTreeKeypoint>& queries, const std::vector<VxTreeKeypoint>& searched,
-             const std::vector<std::uint32_t>& queryOf, const std::vector<Best>& best, std::vector<std::size_t>& offsets,
-             std::vector<const VxTreeKeypoint*>& neighbours, std::vector<std::int32_t>& squared) {
+             const std::vector<std::uint32_t>& queryOf, const std::vector<Best>& best,
+             std::vector<std::size_t>& offsets, std::vector<const VxTreeKeypoint*>& neighbours,
+             std::vector<std::int32_t>& squared) {
   std::vector<const Best*> ofQuery(queries.size(), nullptr);
   for (std::size_t row = 0; row < queryOf.size(); ++row) ofQuery[queryOf[row]] = &best[row];
   offsets.reserve(queries.size() + 1);
@@ -499,7 +495,6 @@ bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries,
     return false;
   }
 }
-
 
 bool VxKeypointNeighbours::Search(const std::vector<VxTreeKeypoint>& queries, const VxKeypointForest& forest, int k,
                                   int threads) {

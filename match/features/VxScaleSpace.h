@@ -45,8 +45,8 @@ class VxScaleSpace {
   // Allocates the buffers and builds the pyramid of the width x height input
   // (pixel values 0..1). When the buffers cannot be had, IsBuilt is false
   // and nothing else may be asked of the object.
-  VxScaleSpace(const float* input, int width, int height, float sigmaN, float sigma0, int O, int S, int oMin,
-               int sMin, int sMax);
+  VxScaleSpace(const float* input, int width, int height, float sigmaN, float sigma0, int O, int S, int oMin, int sMin,
+               int sMax);
   VxScaleSpace(const VxScaleSpace&) = delete;
   VxScaleSpace& operator=(const VxScaleSpace&) = delete;
   virtual ~VxScaleSpace();

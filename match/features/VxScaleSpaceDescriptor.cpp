@@ -179,8 +179,7 @@ int VxScaleSpace::ComputeOrientations(double angles[4], const VxScaleSpaceKeypoi
   return VxOrientationPeaks(hist, angles);
 }
 
-void VxScaleSpace::ComputeDescriptor(float descriptor[kDescriptorSize], const VxScaleSpaceKeypoint& k,
-                                     double angle0) {
+void VxScaleSpace::ComputeDescriptor(float descriptor[kDescriptorSize], const VxScaleSpaceKeypoint& k, double angle0) {
   std::fill(descriptor, descriptor + kDescriptorSize, 0.0f);
   const int o = k.o;
   if (o < m_OMin || o >= m_OMin + m_O) return;

@@ -21,8 +21,8 @@ constexpr std::size_t VX_WORK_PER_THREAD = std::size_t{1} << 17;
 template <class Fn>
 void VxForEachTask(std::ptrdiff_t count, std::size_t work, Fn&& fn) {
   const std::size_t byWork = std::max<std::size_t>(work / VX_WORK_PER_THREAD, 1);
-  const std::ptrdiff_t threads =
-      std::min<std::ptrdiff_t>({static_cast<std::ptrdiff_t>(VxGetParallelCount()), static_cast<std::ptrdiff_t>(byWork), count});
+  const std::ptrdiff_t threads = std::min<std::ptrdiff_t>(
+      {static_cast<std::ptrdiff_t>(VxGetParallelCount()), static_cast<std::ptrdiff_t>(byWork), count});
   if (threads <= 1) {
     for (std::ptrdiff_t task = 0; task < count; ++task) fn(task);
     return;

@@ -148,9 +148,7 @@ class ValArray2DXY : public ValArray2DBase<T> {
   // value (the largest finite float when that is not set), max at the
   // smallest positive normal float; with skipZero cells below 1e-10 in
   // magnitude are passed over. An empty map leaves the start values.
-  void GetMinMax(float& min, float& max, bool skipZero) const
-    requires std::same_as<T, float>
-  {
+  void GetMinMax(float& min, float& max, bool skipZero) const requires std::same_as<T, float> {
     min = this->m_MaxValue != 0.0f ? this->m_MaxValue : 3.4028235e38f;
     max = 1.1754944e-38f;
     const std::size_t count = this->CellCount();
@@ -163,9 +161,7 @@ class ValArray2DXY : public ValArray2DBase<T> {
   }
 
   // Float maps: cells that are not exactly zero (NaN counts).
-  std::size_t CountNonZero() const
-    requires std::same_as<T, float>
-  {
+  std::size_t CountNonZero() const requires std::same_as<T, float> {
     std::size_t n = 0;
     const std::size_t count = this->CellCount();
     for (std::size_t i = 0; i < count; ++i) n += this->m_Data[i] != 0.0f;
@@ -173,9 +169,7 @@ class ValArray2DXY : public ValArray2DBase<T> {
   }
 
   // Byte maps: every byte by its complement.
-  void Invert()
-    requires std::same_as<T, unsigned char>
-  {
+  void Invert() requires std::same_as<T, unsigned char> {
     const std::size_t count = this->CellCount();
     for (std::size_t i = 0; i < count; ++i) this->m_Data[i] = static_cast<unsigned char>(~this->m_Data[i]);
   }
@@ -183,8 +177,7 @@ class ValArray2DXY : public ValArray2DBase<T> {
   // The grey-image writer (VxPgmWriter.h) for char, short and unsigned char
   // maps; the maximum value is m_MaxValue, or 127, 32767 or 255 when not set.
   bool SaveAsPGM(const std::string& path, bool topDown) const
-    requires(std::same_as<T, char> || std::same_as<T, short> || std::same_as<T, unsigned char>)
-  {
+      requires(std::same_as<T, char> || std::same_as<T, short> || std::same_as<T, unsigned char>) {
     long maxValue = static_cast<long>(this->m_MaxValue);
     if (maxValue == 0) maxValue = std::numeric_limits<T>::max();
     return VxSaveCellsAsPgm<T>(path, topDown, this->m_Width, this->m_Height, maxValue, this->m_Data);
@@ -193,9 +186,7 @@ class ValArray2DXY : public ValArray2DBase<T> {
   // Int maps: the cells covered by a triangle given in cell coordinates
   // (VxCellRaster.h); the cells themselves are not touched.
   void CollectTrianglePixels(double x0, double y0, double x1, double y1, double x2, double y2,
-                             std::vector<std::size_t>& pixels, bool withEdges) const
-    requires std::same_as<T, int>
-  {
+                             std::vector<std::size_t>& pixels, bool withEdges) const requires std::same_as<T, int> {
     VxCollectTrianglePixels(this->m_Width, this->m_Height, x0, y0, x1, y1, x2, y2, pixels, withEdges);
   }
 };

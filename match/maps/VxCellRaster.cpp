@@ -104,8 +104,8 @@ void VxCollectLinePixels(int width, int height, double x0, double y0, double x1,
   WalkLine(grid, x0, y0, x1, y1, cells);
 }
 
-void VxCollectTrianglePixels(int width, int height, double x0, double y0, double x1, double y1, double x2,
-                             double y2, std::vector<std::size_t>& pixels, bool withEdges) {
+void VxCollectTrianglePixels(int width, int height, double x0, double y0, double x1, double y1, double x2, double y2,
+                             std::vector<std::size_t>& pixels, bool withEdges) {
   pixels.clear();
   if (!Finite(x0, y0) || !Finite(x1, y1) || !Finite(x2, y2) || width <= 0 || height <= 0) return;
 
@@ -113,8 +113,8 @@ void VxCollectTrianglePixels(int width, int height, double x0, double y0, double
   // are turned round so that inside cells have three positive edge values.
   const double dx1 = x1 - x0, dy1 = y1 - y0, dx2 = x2 - x0, dy2 = y2 - y0;
   const double a = dx1 * dy2, b = dy1 * dx2;
-  const bool ccw = a > b || (a == b && !(dx1 * dx2 < 0.0) && !(dy1 * dy2 < 0.0) &&
-                             dx1 * dx1 + dy1 * dy1 < dx2 * dx2 + dy2 * dy2);
+  const bool ccw =
+      a > b || (a == b && !(dx1 * dx2 < 0.0) && !(dy1 * dy2 < 0.0) && dx1 * dx1 + dy1 * dy1 < dx2 * dx2 + dy2 * dy2);
   if (ccw) {
     std::swap(x1, x2);
     std::swap(y1, y2);

@@ -17,8 +17,8 @@
 // An edge whose end lies more than width + height outside the grid is first
 // clipped to the grid grown by 2 cells on every side; the cells of such an
 // edge may then differ by one from a walk over the whole edge.
-void VxCollectTrianglePixels(int width, int height, double x0, double y0, double x1, double y1, double x2,
-                             double y2, std::vector<std::size_t>& pixels, bool withEdges);
+void VxCollectTrianglePixels(int width, int height, double x0, double y0, double x1, double y1, double x2, double y2,
+                             std::vector<std::size_t>& pixels, bool withEdges);
 
 // Adds the grid cells of the line between the two points to cells
 // (Bresenham's walk on real end points, always from the end with the smaller

@@ -73,23 +73,22 @@ inline std::uint8_t Median9(std::uint8_t p0, std::uint8_t p1, std::uint8_t p2, s
 }  // namespace
 
 void VxEnhanceImage(const VxBgraView& view, ImageMap<VxBgra>& out) {
-  ForEachNeighbourhoodRow(view, out,
-                          [](const std::uint8_t* a, const std::uint8_t* c, const std::uint8_t* b, std::uint8_t* o,
-                             std::size_t bytes) {
-                            for (std::size_t j = 0; j < bytes; ++j)
-                              o[j] = Median9(a[j], a[j + 4], a[j + 8], c[j], c[j + 4], c[j + 8], b[j], b[j + 4],
-                                             b[j + 8]);
-                          });
+  ForEachNeighbourhoodRow(
+      view, out,
+      [](const std::uint8_t* a, const std::uint8_t* c, const std::uint8_t* b, std::uint8_t* o, std::size_t bytes) {
+        for (std::size_t j = 0; j < bytes; ++j)
+          o[j] = Median9(a[j], a[j + 4], a[j + 8], c[j], c[j + 4], c[j + 8], b[j], b[j + 4], b[j + 8]);
+      });
 }
 
 void VxEdgeImage(const VxBgraView& view, ImageMap<VxBgra>& out) {
-  ForEachNeighbourhoodRow(view, out,
-                          [](const std::uint8_t* a, const std::uint8_t* c, const std::uint8_t* b, std::uint8_t* o,
-                             std::size_t bytes) {
-                            for (std::size_t j = 0; j < bytes; ++j) {
-                              const int around = a[j] + a[j + 4] + a[j + 8] + c[j] + c[j + 8] + b[j] + b[j + 4] + b[j + 8];
-                              const int v = 8 * c[j + 4] - around;
-                              o[j] = static_cast<std::uint8_t>(std::min(v < 0 ? -v : v, 255));
-                            }
-                          });
+  ForEachNeighbourhoodRow(
+      view, out,
+      [](const std::uint8_t* a, const std::uint8_t* c, const std::uint8_t* b, std::uint8_t* o, std::size_t bytes) {
+        for (std::size_t j = 0; j < bytes; ++j) {
+          const int around = a[j] + a[j + 4] + a[j + 8] + c[j] + c[j + 8] + b[j] + b[j + 4] + b[j + 8];
+          const int v = 8 * c[j + 4] - around;
+          o[j] = static_cast<std::uint8_t>(std::min(v < 0 ? -v : v, 255));
+        }
+      });
 }

@@ -24,8 +24,9 @@ std::array<std::uint8_t, 256> GammaTable(double gamma) {
   std::array<std::uint8_t, 256> table{};
   const bool usable = gamma > 0.0 && std::isfinite(gamma);
   for (int v = 0; v < 256; ++v)
-    table[v] = usable ? static_cast<std::uint8_t>(std::clamp(std::lround(255.0 * std::pow(v / 255.0, 1.0 / gamma)), 0L, 255L))
-                      : static_cast<std::uint8_t>(v);
+    table[v] =
+        usable ? static_cast<std::uint8_t>(std::clamp(std::lround(255.0 * std::pow(v / 255.0, 1.0 / gamma)), 0L, 255L))
+               : static_cast<std::uint8_t>(v);
   return table;
 }
 
@@ -100,19 +101,19 @@ void VxContrastStretch(ImageMap<VxBgra>& image) {
   }
 }
 
-bool VxCopyImageRect(const ImageMap<VxBgra>& source, int left, int top, int width, int height,
-                     ImageMap<VxBgra>& target, int x, int y) {
+bool VxCopyImageRect(const ImageMap<VxBgra>& source, int left, int top, int width, int height, ImageMap<VxBgra>& target,
+                     int x, int y) {
   if (source.IsEmpty() || target.IsEmpty()) return false;
   target.Fill(VX_WHITE_PIXEL);
   // Source columns and rows inside the source, the rectangle and, once
   // moved, the target (64-bit, so that no sum of the arguments overflows).
   const long long dx = static_cast<long long>(x) - left, dy = static_cast<long long>(y) - top;
   const long long c0 = std::max({0LL, static_cast<long long>(left), -dx});
-  const long long c1 = std::min({static_cast<long long>(source.GetWidth()), static_cast<long long>(left) + width,
-                                 target.GetWidth() - dx});
+  const long long c1 = std::min(
+      {static_cast<long long>(source.GetWidth()), static_cast<long long>(left) + width, target.GetWidth() - dx});
   const long long r0 = std::max({0LL, static_cast<long long>(top), -dy});
-  const long long r1 = std::min({static_cast<long long>(source.GetHeight()), static_cast<long long>(top) + height,
-                                 target.GetHeight() - dy});
+  const long long r1 = std::min(
+      {static_cast<long long>(source.GetHeight()), static_cast<long long>(top) + height, target.GetHeight() - dy});
   for (long long r = r0; r < r1; ++r)
     std::copy(source.Row(static_cast<int>(r)) + c0, source.Row(static_cast<int>(r)) + c1,
               target.Row(static_cast<int>(r + dy)) + (c0 + dx));

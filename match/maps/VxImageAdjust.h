@@ -31,5 +31,5 @@ void VxContrastGamma(ImageMap<VxBgra>& image, double red, double green, double b
 void VxModifyPixelValue(ImageMap<VxBgra>& image, int red, int green, int blue, int opacity);
 void VxContrastStretch(ImageMap<VxBgra>& image);
 // False (target unchanged) when either image is empty.
-bool VxCopyImageRect(const ImageMap<VxBgra>& source, int left, int top, int width, int height,
-                     ImageMap<VxBgra>& target, int x, int y);
+bool VxCopyImageRect(const ImageMap<VxBgra>& source, int left, int top, int width, int height, ImageMap<VxBgra>& target,
+                     int x, int y);

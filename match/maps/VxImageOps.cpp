@@ -26,7 +26,8 @@ std::uint8_t ClampByte(double v) { return static_cast<std::uint8_t>(std::clamp(s
 std::vector<float> GaussianWeights(int half, double sigma) {
   std::vector<float> w(static_cast<std::size_t>(2 * half + 1));
   double sum = 0.0;
-  for (int j = -half; j <= half; ++j) sum += w[static_cast<std::size_t>(j + half)] = static_cast<float>(std::exp(-j * j / (2.0 * sigma * sigma)));
+  for (int j = -half; j <= half; ++j)
+    sum += w[static_cast<std::size_t>(j + half)] = static_cast<float>(std::exp(-j * j / (2.0 * sigma * sigma)));
   for (float& v : w) v = static_cast<float>(v / sum);
   return w;
 }
@@ -124,8 +125,10 @@ void VxEqualizeChannels(ImageMap<VxBgra>& image) {
     for (int v = 0; v < 256; ++v) {
       cdf += histogram[c][v];
       if (first == 0) first = cdf;
-      map[c][v] = first == n ? static_cast<std::uint8_t>(v)
-                             : ClampByte(255.0 * static_cast<double>(cdf - std::min(cdf, first)) / static_cast<double>(n - first));
+      map[c][v] =
+          first == n
+              ? static_cast<std::uint8_t>(v)
+              : ClampByte(255.0 * static_cast<double>(cdf - std::min(cdf, first)) / static_cast<double>(n - first));
     }
   }
   ForEachRow(image.GetHeight(), n, [&](int y) {

@@ -156,7 +156,8 @@ TEST(VexaDaisyDescriptor, UniformImageGivesZeroDescriptors) {
   const VexaDaisyDescriptor onDemand(grey, VexaDaisyDescriptor::eOnDemand);
   ASSERT_TRUE(dense.IsValid());
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 50; ++x) ASSERT_TRUE(AllZero(std::vector<float>(dense.getDescriptor(x, y), dense.getDescriptor(x, y) + kSize)));
+    for (int x = 0; x < 50; ++x)
+      ASSERT_TRUE(AllZero(std::vector<float>(dense.getDescriptor(x, y), dense.getDescriptor(x, y) + kSize)));
   for (int o : {0, 30, 45, 200, 359}) EXPECT_TRUE(AllZero(Fetch(onDemand, 24.3, 17.8, o))) << o;
 }
 
@@ -253,7 +254,9 @@ TEST(VexaDaisyDescriptor, ThreadsFetchAtOnceWithTheSameResults) {
   VxSetParallelCount(1);
   const VexaDaisyDescriptor single(grey, VexaDaisyDescriptor::eOnDemand);
   VxSetParallelCount(parallelCount);
-  auto position = [](int t, int i) { return std::pair{10.0 + (t * 37 + i * 11) % 70 + 0.25 * t, 8.0 + (i * 13) % 60 + 0.5}; };
+  auto position = [](int t, int i) {
+    return std::pair{10.0 + (t * 37 + i * 11) % 70 + 0.25 * t, 8.0 + (i * 13) % 60 + 0.5};
+  };
   std::vector<std::vector<float>> sums(8, std::vector<float>(kSize, 0.0f));
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)

@@ -38,9 +38,7 @@ class DenseFile : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  static void Spit(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  static void Spit(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
   // 2 bright regions, 1 dark region, 3 corners.
   static VexaDenseDescriptors Example() {
@@ -103,7 +101,8 @@ TEST_F(DenseFile, ExampleFileRoundTripAndVersion) {
   const std::string dump = VexaDenseDescriptors::DbgFileInfo(path);
   EXPECT_NE(dump.find("HdImo File: Header: defecefa cecaefbe, Version 00000003"), std::string::npos) << dump;
   EXPECT_NE(dump.find("nMSR4: 2, nMSR8: 1, nCorners: 3"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\n\nCorners\n\n   1.250    2.500\n 100.000    3.000\n  -0.500    7.750\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\n\nCorners\n\n   1.250    2.500\n 100.000    3.000\n  -0.500    7.750\n"), std::string::npos)
+      << dump;
 
   // Version 2 is refused; the dump shows the header and the error.
   std::string old = bytes;
@@ -114,7 +113,8 @@ TEST_F(DenseFile, ExampleFileRoundTripAndVersion) {
   EXPECT_EQ(probed.GetMSR4Count(), 0);
   EXPECT_EQ(VexaDenseDescriptors::DbgFileInfo(path),
             "\nHdImo File: Header: defecefa cecaefbe, Version 00000002\n\nError in Magic or Version");
-  EXPECT_EQ(VexaDenseDescriptors::DbgFileInfo(m_Dir / "none.hdimo"), "Unable to open File " + (m_Dir / "none.hdimo").string());
+  EXPECT_EQ(VexaDenseDescriptors::DbgFileInfo(m_Dir / "none.hdimo"),
+            "Unable to open File " + (m_Dir / "none.hdimo").string());
 }
 
 TEST_F(DenseFile, BrokenFilesChangeNothing) {
@@ -140,7 +140,8 @@ TEST_F(DenseFile, BrokenFilesChangeNothing) {
   // Counts beyond the file, and negative ones: refused before any room is made.
   for (std::int32_t count : {INT32_MAX, 1 << 24, 3, -1}) {
     std::string broken = bytes;
-    for (int i = 0; i < 4; ++i) broken[12 + i] = static_cast<char>((static_cast<std::uint32_t>(count) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      broken[12 + i] = static_cast<char>((static_cast<std::uint32_t>(count) >> (8 * i)) & 0xFF);
     Spit(cut, broken);
     EXPECT_FALSE(set.LoadFromFile(cut)) << count;
     EXPECT_TRUE(unchanged()) << count;

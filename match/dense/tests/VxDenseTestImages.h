@@ -2,9 +2,9 @@
 // Grey test images rendered in the dense tests, and a capture of the log.
 
 #include "core/base/VxLogger.h"
+#include "match/features/tests/VxRenderedImages.h"
 #include "match/maps/ValArray2D.h"
 #include "match/maps/VxBgra.h"
-#include "match/features/tests/VxRenderedImages.h"
 #include "match/maps/VxImageOps.h"
 #include "match/maps/VxLargeBuffer.h"
 

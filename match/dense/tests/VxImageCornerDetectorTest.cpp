@@ -95,8 +95,8 @@ TEST(VxImageCornerDetector, SegmentTestCases) {
       {"step edge", Grey(30, 30, [](int x, int) { return x < 15 ? 0 : 255; }), {}},
   };
   for (Case& c : cases) {
-    const std::vector<VxIntPt2d> found = VxDetectFast9Corners(c.image.GetData(), c.image.GetWidth(),
-                                                              c.image.GetHeight(), c.image.GetWidth(), 25);
+    const std::vector<VxIntPt2d> found =
+        VxDetectFast9Corners(c.image.GetData(), c.image.GetWidth(), c.image.GetHeight(), c.image.GetWidth(), 25);
     EXPECT_EQ(found, c.expected) << c.what;
   }
   DebugCapture debug;
@@ -154,8 +154,8 @@ TEST(VxImageCornerDetector, RefinementEqualsOpenCvCornerSubPix) {
   const ImageMap<unsigned char> junction = TurnedJunction(64, 60, 30.37, 27.81, 0.35);
   for (const ImageMap<unsigned char>* image : {&texture, &corner, &junction}) {
     std::vector<cv::Point2f> starts;
-    for (const VxIntPt2d& p : VxDetectFast9Corners(image->GetData(), image->GetWidth(), image->GetHeight(),
-                                                   image->GetWidth(), 20))
+    for (const VxIntPt2d& p :
+         VxDetectFast9Corners(image->GetData(), image->GetWidth(), image->GetHeight(), image->GetWidth(), 20))
       starts.emplace_back(float(p.x), float(p.y));
     if (image == &junction) starts = {{35.8f, 28.0f}, {30.0f, 28.0f}, {4.0f, 4.0f}};
     ASSERT_FALSE(starts.empty());

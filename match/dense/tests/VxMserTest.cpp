@@ -144,7 +144,8 @@ TEST(VxMserDescriptor, CentreEllipseAndRecord) {
   const VxMserDescriptor region(3, 2, m, 0.1);
   points.clear();
   region.CalcEllipseVertex(points, 4);
-  const VxPoint2d expected[4] = {{mx + 4.5, my + 0.5}, {mx + 0.5, my + 2.5}, {mx - 3.5, my + 0.5}, {mx + 0.5, my - 1.5}};
+  const VxPoint2d expected[4] = {
+      {mx + 4.5, my + 0.5}, {mx + 0.5, my + 2.5}, {mx - 3.5, my + 0.5}, {mx + 0.5, my - 1.5}};
   ASSERT_EQ(points.size(), 4u);
   for (int k = 0; k < 4; ++k) {
     EXPECT_NEAR(points[k].x, expected[k].x, 1e-9) << k;

@@ -16,8 +16,8 @@
 #include <new>
 #include <set>
 #include <string>
-#include <thread>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -138,10 +138,10 @@ TEST(VxCoverTree, NearestNeighboursAsAllPairsGiveThem) {
     int n, queries;
   };
   const Case cases[] = {
-      {"random 1", RandomDescriptors, 1, 3},     {"random 2", RandomDescriptors, 2, 5},
-      {"random 49", RandomDescriptors, 49, 49},  {"random 120", RandomDescriptors, 120, 60},
+      {"random 1", RandomDescriptors, 1, 3},      {"random 2", RandomDescriptors, 2, 5},
+      {"random 49", RandomDescriptors, 49, 49},   {"random 120", RandomDescriptors, 120, 60},
       {"random 201", RandomDescriptors, 201, 80}, {"random 5000", RandomDescriptors, 5000, 60},
-      {"clustered 400", Clustered, 400, 150},    {"duplicates 300", Duplicates, 300, 40},
+      {"clustered 400", Clustered, 400, 150},     {"duplicates 300", Duplicates, 300, 40},
   };
   for (int threads : {1, 4}) {
     TreeThreads setting(threads);
@@ -150,10 +150,12 @@ TEST(VxCoverTree, NearestNeighboursAsAllPairsGiveThem) {
       std::vector<KeypointN> reference = c.make(c.n, 3);
       std::vector<KeypointN> queries = c.make(c.queries, 4);
       // Some queries equal reference points.
-      for (std::size_t i = 0; i < queries.size() && i < reference.size(); i += 3) queries[i].m_Descriptor = reference[i].m_Descriptor;
+      for (std::size_t i = 0; i < queries.size() && i < reference.size(); i += 3)
+        queries[i].m_Descriptor = reference[i].m_Descriptor;
       const Indexed r(reference), q(queries);
       for (int k = 1; k <= 3; ++k) {
-        const std::string what = std::string(c.what) + " k " + std::to_string(k) + " threads " + std::to_string(threads);
+        const std::string what =
+            std::string(c.what) + " k " + std::to_string(k) + " threads " + std::to_string(threads);
         EXPECT_EQ(Search(r.tree(), q.tree(), k), BruteForce(reference, queries, k)) << what;
       }
       // The tree searched with its own points.
@@ -275,8 +277,11 @@ TEST(VxCoverTree, Structure) {
     int threads;
     std::vector<std::size_t> runs;
   };
-  const Split splits[] = {{120, 2, {60, 60}}, {120, 4, {60, 60}},        {49, 8, {49}},
-                          {201, 4, {51, 50, 50, 50}}, {4950, 100, std::vector<std::size_t>(99, 50)}};
+  const Split splits[] = {{120, 2, {60, 60}},
+                          {120, 4, {60, 60}},
+                          {49, 8, {49}},
+                          {201, 4, {51, 50, 50, 50}},
+                          {4950, 100, std::vector<std::size_t>(99, 50)}};
   for (const Split& s : splits) EXPECT_EQ(Tree::RunSizes(s.n, s.threads), s.runs) << s.n << " " << s.threads;
   std::vector<KeypointN> many = RandomDescriptors(201, 6);
   TreeThreads threads(4);
@@ -435,7 +440,7 @@ TEST(VxCoverTree, RunningOutOfMemoryLeavesNoHalfTreeAndNoResults) {
     ASSERT_TRUE(reference.CreateTree()) << what;
     ASSERT_TRUE(queries.CreateTree()) << what;
     std::vector<Exhausting::ResultSet> results(1);  // a set of an earlier search stays
-    gDistancesLeft = 1000;  // fails within the search
+    gDistancesLeft = 1000;                          // fails within the search
     EXPECT_FALSE(Exhausting::SearchRuns(reference, queries, 2, results)) << what;
     EXPECT_EQ(results.size(), 1u) << what;
     gDistancesLeft = 1L << 40;

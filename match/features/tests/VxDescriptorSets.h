@@ -2,8 +2,8 @@
 // Seeded keypoint descriptor sets for the nearest-neighbour search tests,
 // and a guard that sets the search's worker count for one test.
 
-#include "core/base/VxRand.h"
 #include "core/base/VxParallelFor.h"
+#include "core/base/VxRand.h"
 #include "match/features/VxImgFeatures.h"
 
 #include <cstddef>
@@ -46,7 +46,8 @@ inline std::vector<KeypointN> ClusteredDescriptors(int n, unsigned seed, int cen
   for (KeypointN& k : set) {
     k.m_Descriptor = centre[static_cast<std::size_t>(Random(centres))];
     for (int j = 0; j < edits; ++j)
-      k.m_Descriptor[static_cast<std::size_t>(Random(128))] += static_cast<std::int16_t>(Random(2 * spread + 1) - spread);
+      k.m_Descriptor[static_cast<std::size_t>(Random(128))] +=
+          static_cast<std::int16_t>(Random(2 * spread + 1) - spread);
   }
   return set;
 }

@@ -56,9 +56,8 @@ double AngleDifference(double a, double b) {
 bool SameRecords(const std::vector<KeypointN>& a, const std::vector<KeypointN>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].m_X != b[i].m_X || a[i].m_Y != b[i].m_Y || a[i].m_Scale != b[i].m_Scale ||
-        a[i].m_Angle != b[i].m_Angle || a[i].m_Descriptor != b[i].m_Descriptor || !(a[i].m_Color == b[i].m_Color) ||
-        a[i].m_Id != b[i].m_Id)
+    if (a[i].m_X != b[i].m_X || a[i].m_Y != b[i].m_Y || a[i].m_Scale != b[i].m_Scale || a[i].m_Angle != b[i].m_Angle ||
+        a[i].m_Descriptor != b[i].m_Descriptor || !(a[i].m_Color == b[i].m_Color) || a[i].m_Id != b[i].m_Id)
       return false;
   return true;
 }

@@ -42,7 +42,8 @@ struct Record {
 std::vector<Record> Records(const VxFeatureCorrelation& c, std::vector<KeypointN>& a, std::vector<KeypointN>& b) {
   std::vector<Record> out;
   for (const KpMatchListEntry& m : c.GetMatchList())
-    out.push_back({static_cast<int>(m.m_pKp1 - a.data()), static_cast<int>(m.m_pKp2 - b.data()), m.m_dDist1, m.m_dDist2});
+    out.push_back(
+        {static_cast<int>(m.m_pKp1 - a.data()), static_cast<int>(m.m_pKp2 - b.data()), m.m_dDist1, m.m_dDist2});
   return out;
 }
 
@@ -56,22 +57,36 @@ TEST(VxFeatureCorrelation, RatioTestOnTheTwoNearest) {
     std::vector<Record> expected;
   };
   const Case cases[] = {
-      {"clear match, the first tree the smaller", {Desc({{0, 100}}), far},
-       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 200}})}, {{0, 0, 1, 100}}},
+      {"clear match, the first tree the smaller",
+       {Desc({{0, 100}}), far},
+       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 200}})},
+       {{0, 0, 1, 100}}},
       {"the second tree the smaller: the first is searched",
-       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 200}})}, {Desc({{0, 100}}), far}, {{0, 0, 1, 100}}},
+       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 200}})},
+       {Desc({{0, 100}}), far},
+       {{0, 0, 1, 100}}},
       {"equal sizes", {Desc({{0, 100}}), far}, {Desc({{0, 110}}), Desc({{0, 101}})}, {{0, 1, 1, 100}}},
-      {"nearest and second at one distance", {Desc({{0, 100}}), far},
-       {Desc({{0, 101}}), Desc({{0, 99}}), Desc({{0, 200}})}, {}},
-      {"second and third at one distance: skipped", {Desc({{0, 100}}), far},
-       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 90}}), Desc({{0, 250}})}, {}},
-      {"0.39 of the second", {Desc({{0, 100}, {1, 100}, {2, 100}, {3, 100}}), far},
-       {Desc({{0, 105}, {1, 103}, {2, 102}, {3, 101}}), Desc({{0, 110}, {1, 100}, {2, 100}, {3, 100}}), Desc({{0, 250}})},
+      {"nearest and second at one distance",
+       {Desc({{0, 100}}), far},
+       {Desc({{0, 101}}), Desc({{0, 99}}), Desc({{0, 200}})},
+       {}},
+      {"second and third at one distance: skipped",
+       {Desc({{0, 100}}), far},
+       {Desc({{0, 101}}), Desc({{0, 110}}), Desc({{0, 90}}), Desc({{0, 250}})},
+       {}},
+      {"0.39 of the second",
+       {Desc({{0, 100}, {1, 100}, {2, 100}, {3, 100}}), far},
+       {Desc({{0, 105}, {1, 103}, {2, 102}, {3, 101}}), Desc({{0, 110}, {1, 100}, {2, 100}, {3, 100}}),
+        Desc({{0, 250}})},
        {{0, 0, 39, 100}}},
-      {"elements beyond 255: the ratio of the descriptors' own distances", {Desc({{0, 300}}), far},
-       {Desc({{0, 290}}), Desc({{0, 250}}), Desc({{0, 200}})}, {{0, 0, 100, 2500}}},
-      {"0.40 of the second", {Desc({{0, 100}, {1, 100}, {2, 100}, {3, 100}}), far},
-       {Desc({{0, 106}, {1, 102}, {2, 100}, {3, 100}}), Desc({{0, 110}, {1, 100}, {2, 100}, {3, 100}}), Desc({{0, 250}})},
+      {"elements beyond 255: the ratio of the descriptors' own distances",
+       {Desc({{0, 300}}), far},
+       {Desc({{0, 290}}), Desc({{0, 250}}), Desc({{0, 200}})},
+       {{0, 0, 100, 2500}}},
+      {"0.40 of the second",
+       {Desc({{0, 100}, {1, 100}, {2, 100}, {3, 100}}), far},
+       {Desc({{0, 106}, {1, 102}, {2, 100}, {3, 100}}), Desc({{0, 110}, {1, 100}, {2, 100}, {3, 100}}),
+        Desc({{0, 250}})},
        {}},
   };
   for (const Case& c : cases) {
@@ -296,8 +311,10 @@ TEST(VxFeatureCorrelation, TwoRendersOfOnePlane) {
   ASSERT_GT(power.GetMatchList().size(), 100u);
   for (const KpMatchListEntry& m : power.GetMatchList()) {
     // Promoted: both ends at full resolution.
-    EXPECT_TRUE(m.m_pKp1 >= pair.a.m_Levels[2].data() && m.m_pKp1 < pair.a.m_Levels[2].data() + pair.a.m_Levels[2].size());
-    EXPECT_TRUE(m.m_pKp2 >= pair.b.m_Levels[2].data() && m.m_pKp2 < pair.b.m_Levels[2].data() + pair.b.m_Levels[2].size());
+    EXPECT_TRUE(m.m_pKp1 >= pair.a.m_Levels[2].data() &&
+                m.m_pKp1 < pair.a.m_Levels[2].data() + pair.a.m_Levels[2].size());
+    EXPECT_TRUE(m.m_pKp2 >= pair.b.m_Levels[2].data() &&
+                m.m_pKp2 < pair.b.m_Levels[2].data() + pair.b.m_Levels[2].size());
   }
   // Measured: 2009 matches, 99.4 % right (400 rows; each pair of keypoints once).
   EXPECT_GE(pair.Correct(power), 0.97) << power.GetMatchList().size() << " matches";

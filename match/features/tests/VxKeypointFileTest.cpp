@@ -143,10 +143,10 @@ TEST(VxKeypointFile, HeaderAndRecordBytesFollowTheLayout) {
 
   std::string expected = Unhex(
       "feedbabe beefcace 0a000000 00000000 00000000 01000000"  // magics, version 10, counts 0, 0, 1
-      " beefcace ffffffff 01020304"                           // record magic, id -1, colour
-      " 0000000000803440 0000000000605640"                    // x 20.5, y 89.5
-      " 000000000000f43f 000000000000e03f"                    // scale 1.25, angle 0.5
-      " 8000");                                               // 128 elements
+      " beefcace ffffffff 01020304"                            // record magic, id -1, colour
+      " 0000000000803440 0000000000605640"                     // x 20.5, y 89.5
+      " 000000000000f43f 000000000000e03f"                     // scale 1.25, angle 0.5
+      " 8000");                                                // 128 elements
   for (int i = 0; i < 128; ++i) expected.push_back(static_cast<char>(i));
   ASSERT_EQ(expected.size(), 24u + 174u);
   EXPECT_EQ(Hex(ReadFileBytes(path)), Hex(expected));
@@ -171,8 +171,8 @@ TEST(VxKeypointFile, CountLimitsAreExclusive) {
     if (c.withRecords) bytes += NoDescriptorRecords(c.counts[0], 0.0) + NoDescriptorRecords(c.counts[1], 0.0);
     const std::string path = dir.File("limits.autopt");
     WriteFileBytes(path, bytes);
-    const std::string what = std::to_string(c.counts[0]) + " " + std::to_string(c.counts[1]) + " " +
-                             std::to_string(c.counts[2]);
+    const std::string what =
+        std::to_string(c.counts[0]) + " " + std::to_string(c.counts[1]) + " " + std::to_string(c.counts[2]);
     VxImgFeatures read;
     EXPECT_EQ(read.Read(path, true, 3), c.read) << what;
     if (c.read) {
@@ -222,8 +222,8 @@ TEST(VxKeypointFile, WrongVersionsMagicsAndLengths) {
   EXPECT_EQ(magic.m_Levels[2][0].m_X, 3.0);
 
   // A descriptor of 64 elements ends its level like a wrong magic.
-  WriteFileBytes(path, KpHeader(3, 0, 0) + KpRecord(1, 1.0, 1.0, 128) + KpRecord(2, 2.0, 2.0, 64) +
-                           KpRecord(3, 3.0, 3.0, 128));
+  WriteFileBytes(
+      path, KpHeader(3, 0, 0) + KpRecord(1, 1.0, 1.0, 128) + KpRecord(2, 2.0, 2.0, 64) + KpRecord(3, 3.0, 3.0, 128));
   VxImgFeatures length;
   EXPECT_FALSE(length.Read(path, true, 3));
   ASSERT_EQ(length.m_Levels[0].size(), 1u);
@@ -380,7 +380,8 @@ TEST(VxKeypointFile, AFailedWriteKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadFileBytes(path), "old bytes");
   if (::geteuid() != 0) {
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
     EXPECT_FALSE(features.Write(path));
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     EXPECT_EQ(ReadFileBytes(path), "old bytes");

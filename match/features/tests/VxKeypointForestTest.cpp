@@ -37,7 +37,7 @@ std::vector<KeypointN> NoisyCopies(const std::vector<KeypointN>& searched, int n
 
 // Every query's neighbours as (squared distance, place in the searched set).
 std::vector<std::vector<std::pair<int, std::size_t>>> Lists(const VxKeypointNeighbours& nearest,
-                                                             const std::vector<VxTreeKeypoint>& searched) {
+                                                            const std::vector<VxTreeKeypoint>& searched) {
   std::vector<std::vector<std::pair<int, std::size_t>>> lists(nearest.QueryCount());
   for (std::size_t q = 0; q < nearest.QueryCount(); ++q)
     for (std::size_t n = 0; n < nearest.Neighbours(q).size(); ++n)

@@ -34,7 +34,7 @@ std::vector<KeypointN> ClusteredSet(int n, unsigned seed) { return vxtest::Clust
 
 // Every list of the search, in query order.
 Lists SearchAll(const VxKeyPointTreeInterface& queries, const VxKeyPointTreeInterface& searched, int k, int threads,
-               VxKeypointNeighbours::Kernel kernel = VxKeypointNeighbours::Kernel::Best) {
+                VxKeypointNeighbours::Kernel kernel = VxKeypointNeighbours::Kernel::Best) {
   VxKeypointNeighbours nearest;
   EXPECT_TRUE(nearest.Search(queries.GetRecords(), searched.GetRecords(), k, threads, kernel));
   Lists lists;
@@ -98,7 +98,8 @@ TEST(VxKeypointNeighbours, AllWithinTheKthDistanceAsTheRuleAndTheCoverTreeGiveTh
       const Lists found = SearchAll(queries, searched, k, 1);
       EXPECT_EQ(found, expected) << what;
       for (int threads : {3, 8}) EXPECT_EQ(SearchAll(queries, searched, k, threads), found) << what << ", " << threads;
-      for (VxKeypointNeighbours::Kernel kernel : {VxKeypointNeighbours::Kernel::Avx2, VxKeypointNeighbours::Kernel::Baseline})
+      for (VxKeypointNeighbours::Kernel kernel :
+           {VxKeypointNeighbours::Kernel::Avx2, VxKeypointNeighbours::Kernel::Baseline})
         EXPECT_EQ(SearchAll(queries, searched, k, 2, kernel), found) << what << ", kernel " << static_cast<int>(kernel);
       const auto tree = ByTheTree(queries, searched, k);
       ASSERT_EQ(tree.size(), found.size()) << what;

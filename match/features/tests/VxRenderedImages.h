@@ -48,7 +48,8 @@ inline void RenderTexture(ImageMap<VxBgra>& image, int w, int h, unsigned seed, 
     const int r = static_cast<int>(4 * sb);
     for (int y = std::max(0, int(cy) - r); y < std::min(h, int(cy) + r + 1); ++y)
       for (int x = std::max(0, int(cx) - r); x < std::min(w, int(cx) + r + 1); ++x)
-        v[static_cast<std::size_t>(y) * w + x] += a * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * sb * sb));
+        v[static_cast<std::size_t>(y) * w + x] +=
+            a * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (2 * sb * sb));
   }
   image.Create(w, h, false);
   for (int y = 0; y < h; ++y)

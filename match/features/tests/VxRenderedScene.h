@@ -110,8 +110,8 @@ struct Homography {
   Homography Inverse() const {
     Homography r;
     const double* a = h;
-    const double det = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
-                       a[2] * (a[3] * a[7] - a[4] * a[6]);
+    const double det =
+        a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) + a[2] * (a[3] * a[7] - a[4] * a[6]);
     r.h[0] = (a[4] * a[8] - a[5] * a[7]) / det;
     r.h[1] = (a[2] * a[7] - a[1] * a[8]) / det;
     r.h[2] = (a[1] * a[5] - a[2] * a[4]) / det;

@@ -129,10 +129,8 @@ TEST(ValArray2D, MinMaxAndCounts) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {5.0f, {7, 7, 7, 7}, false, 5.0f, 7.0f, 4},
-      {0.0f, {0, 0, 0, 0}, true, 3.4028235e38f, 1.1754944e-38f, 0},
-      {0.0f, {0, -2, 3, 0}, false, -2.0f, 3.0f, 2},
-      {0.0f, {1e-11f, -2, 3, 0}, true, -2.0f, 3.0f, 3},
+      {5.0f, {7, 7, 7, 7}, false, 5.0f, 7.0f, 4},   {0.0f, {0, 0, 0, 0}, true, 3.4028235e38f, 1.1754944e-38f, 0},
+      {0.0f, {0, -2, 3, 0}, false, -2.0f, 3.0f, 2}, {0.0f, {1e-11f, -2, 3, 0}, true, -2.0f, 3.0f, 3},
       {0.0f, {nan, 1, 0, 0}, false, 0.0f, 1.0f, 2},
   };
   for (const Case& c : cases) {

@@ -92,7 +92,11 @@ TEST(VxCellRaster, Lines) {
   auto at = [](int x, int y) { return std::size_t(x + 10 * y); };
   const Case cases[] = {
       // Steep and falling: one cell on every row from 10 down to 0.
-      {0, 10, 2, 0, {at(0, 10), at(0, 9), at(0, 8), at(1, 7), at(1, 6), at(1, 5), at(1, 4), at(1, 3), at(2, 2), at(2, 1), at(2, 0)}},
+      {0,
+       10,
+       2,
+       0,
+       {at(0, 10), at(0, 9), at(0, 8), at(1, 7), at(1, 6), at(1, 5), at(1, 4), at(1, 3), at(2, 2), at(2, 1), at(2, 0)}},
       // Drawn from the end with the smaller x.
       {5, 3, 1, 3, {at(1, 3), at(2, 3), at(3, 3), at(4, 3), at(5, 3)}},
       // Cells off the grid are passed over.

@@ -99,7 +99,8 @@ TEST(VxEdgeImage, SameForEveryThreadCount) {
   ImageMap<VxBgra> image(300, 260, false);
   for (int y = 0; y < 260; ++y)
     for (int x = 0; x < 300; ++x)
-      image.At(x, y) = VxBgra{std::uint8_t((x * 37 + y * 11) % 251), std::uint8_t((x * y) % 253), std::uint8_t(x ^ y), 255};
+      image.At(x, y) =
+          VxBgra{std::uint8_t((x * 37 + y * 11) % 251), std::uint8_t((x * y) % 253), std::uint8_t(x ^ y), 255};
   ImageMap<VxBgra> one, eight, edgesOne, edgesEight;
   VxSetParallelCount(1);
   VxEnhanceImage(VxBgraView(image), one);
@@ -116,7 +117,8 @@ TEST(VxEdgeImage, SameForEveryThreadCount) {
 
 TEST(VxPgmWriter, ColourImagesAsBinaryPpm) {
   const std::string path = (std::filesystem::temp_directory_path() / "vx_colour.ppm").string();
-  const VxBgra pixels[6] = {{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {10, 11, 12, 0}, {13, 14, 15, 0}, {16, 17, 18, 0}};
+  const VxBgra pixels[6] = {{1, 2, 3, 0},    {4, 5, 6, 0},    {7, 8, 9, 0},
+                            {10, 11, 12, 0}, {13, 14, 15, 0}, {16, 17, 18, 0}};
   ASSERT_TRUE(VxSaveBgraAsPpm(path, 3, 2, pixels));
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

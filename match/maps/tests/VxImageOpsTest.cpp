@@ -28,10 +28,11 @@ TEST(VxImageOps, GreyValues) {
     int grey;
   };
   const Case cases[] = {
-      {{0, 0, 0, 0}, 0},         {{255, 255, 255, 0}, 255}, {{0, 0, 255, 0}, 76},  // red: 9798 * 255 / 32768
-      {{0, 255, 0, 0}, 149},     {{255, 0, 0, 0}, 29},      {{10, 200, 30, 7}, 127},
+      {{0, 0, 0, 0}, 0},     {{255, 255, 255, 0}, 255}, {{0, 0, 255, 0}, 76},  // red: 9798 * 255 / 32768
+      {{0, 255, 0, 0}, 149}, {{255, 0, 0, 0}, 29},      {{10, 200, 30, 7}, 127},
   };
-  for (const Case& c : cases) EXPECT_EQ(VxGreyValue(c.p), c.grey) << int(c.p.r) << " " << int(c.p.g) << " " << int(c.p.b);
+  for (const Case& c : cases)
+    EXPECT_EQ(VxGreyValue(c.p), c.grey) << int(c.p.r) << " " << int(c.p.g) << " " << int(c.p.b);
 }
 
 TEST(VxImageOps, ReductionAveragesBlocksAndDropsTheRest) {
@@ -59,8 +60,9 @@ TEST(VxImageOps, ReductionAveragesBlocksAndDropsTheRest) {
 
 TEST(VxImageOps, EqualisationSpreadsEachChannel) {
   // Blue takes the levels 100 and 110, green is constant.
-  ImageMap<VxBgra> image =
-      Image(4, 2, [](int x, int) { return VxBgra{std::uint8_t(x < 2 ? 100 : 110), 50, std::uint8_t(10 * x), 9}; });
+  ImageMap<VxBgra> image = Image(4, 2, [](int x, int) {
+    return VxBgra{std::uint8_t(x < 2 ? 100 : 110), 50, std::uint8_t(10 * x), 9};
+  });
   VxEqualizeChannels(image);
   EXPECT_EQ(image.At(0, 0).b, 0);
   EXPECT_EQ(image.At(3, 0).b, 255);
@@ -100,14 +102,13 @@ TEST(VxImageOps, BilinearSampleWithUpwardY) {
     int blue;
   };
   const Case cases[] = {
-      {1.0, 3.0, true, 11},   // whole pixel (1, row 1)
-      {1.5, 3.5, true, 15},   // (1, row 1), (2, row 1), (2, row 0), (1, row 0): 11, 21, 20, 10
-      {0.5, 3.5, true, 5},    // a half-integer centre mixes columns 0, 1 of rows 1 and 0
-      {4.5, 2.0, true, 42},   // last column: the pixel itself
-      {1.0, 4.0, true, 10},   // top row
-      {1.0, 0.0, false, -1},  // row 4 is outside
-      {5.0, 2.0, false, -1},
-      {-0.5, 2.0, true, 2},   // int(-0.5) is column 0
+      {1.0, 3.0, true, 11},                         // whole pixel (1, row 1)
+      {1.5, 3.5, true, 15},                         // (1, row 1), (2, row 1), (2, row 0), (1, row 0): 11, 21, 20, 10
+      {0.5, 3.5, true, 5},                          // a half-integer centre mixes columns 0, 1 of rows 1 and 0
+      {4.5, 2.0, true, 42},                         // last column: the pixel itself
+      {1.0, 4.0, true, 10},                         // top row
+      {1.0, 0.0, false, -1},                        // row 4 is outside
+      {5.0, 2.0, false, -1}, {-0.5, 2.0, true, 2},  // int(-0.5) is column 0
   };
   for (const Case& c : cases) {
     VxBgra out{0, 0, 0, 77};

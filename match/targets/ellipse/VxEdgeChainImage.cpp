@@ -202,8 +202,7 @@ void VxEdgeChainImage::CollectConnectedPixels(int x, int y, std::vector<VxIntPt2
   // the next of its nine offsets to try, so the pixels are collected in the
   // order a recursive visit would take. Once the limit is reached every
   // further visit returns at once, so the walk can stop there.
-  static constexpr int kOffsets[9][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
-                                         {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+  static constexpr int kOffsets[9][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
   struct Frame {
     int x, y, next;
   };
@@ -238,7 +237,8 @@ int VxEdgeChainImage::ExtractChains(int minPixels, int minXExtent, int minYExten
       if (At(x, y) == 0) continue;
       CollectComponent(x, y, points);
       const std::size_t n = points.size();
-      if (n > static_cast<std::size_t>(minPixels) && n < kMaxChainPixels && HasMinExtent(points, minXExtent, minYExtent)) {
+      if (n > static_cast<std::size_t>(minPixels) && n < kMaxChainPixels &&
+          HasMinExtent(points, minXExtent, minYExtent)) {
         VxEdgeChain chain;
         for (const VxIntPt2d& p : points) {
           kept.At(p.x, p.y) = 255;

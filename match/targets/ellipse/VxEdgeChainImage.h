@@ -57,8 +57,7 @@ class VxEdgeChainImage : public ImageMap<unsigned char> {
 
   // The edge map of the image: grey copy, regions (clear outside, mark
   // bright blobs inside when m_markRegions is set), ComputeEdges.
-  void CreateFromImage(const ImageMap<VxBgra>& image, const std::vector<VxBoundingBox2d>& greyRegions,
-                       int threads);
+  void CreateFromImage(const ImageMap<VxBgra>& image, const std::vector<VxBoundingBox2d>& greyRegions, int threads);
   // Smoothing, gradient, suppression and hysteresis of the grey map.
   void ComputeEdges(const ImageMap<unsigned char>& grey, int threads);
   int KeepInsideRegions(const std::vector<VxBoundingBox2d>& regions, int threads);

@@ -279,8 +279,8 @@ bool VxHoughEllipseDetector::IsEllipseInsideImage(const VxBox2D& box) const {
   const double w = m_edgeImage.GetWidth(), h = m_edgeImage.GetHeight();
   const double limit = std::max(0.25 * w, 0.25 * h);
   const double cx = std::trunc(box.cx), cy = std::trunc(box.cy);
-  return cx >= 0.0 && cx <= w && cy >= 0.0 && cy <= h && box.width >= 5.0 && box.width <= limit &&
-         box.height >= 5.0 && box.height <= limit;
+  return cx >= 0.0 && cx <= w && cy >= 0.0 && cy <= h && box.width >= 5.0 && box.width <= limit && box.height >= 5.0 &&
+         box.height <= limit;
 }
 
 void VxHoughEllipseDetector::SuperImposeDetecedEllipses() {

@@ -18,8 +18,7 @@ int VxGradientSectorOf(int gx, int gy) {
   return VX_SECTOR_HORIZONTAL;
 }
 
-void CalcSobelGradient(const ImageMap<unsigned char>& s, ImageMap<int>& magnitude, ImageMap<int>& sector,
-                       int threads) {
+void CalcSobelGradient(const ImageMap<unsigned char>& s, ImageMap<int>& magnitude, ImageMap<int>& sector, int threads) {
   const int w = s.GetWidth(), h = s.GetHeight();
   magnitude.Create(w, h, true);
   sector.Create(w, h, true);
@@ -63,10 +62,22 @@ void SuppressNonMaxima(const ImageMap<int>& magnitude, const ImageMap<int>& sect
         const int m = mid[x];
         int a = 0, b = 0;
         switch (sec[x]) {
-          case VX_SECTOR_VERTICAL: a = up[x]; b = down[x]; break;
-          case VX_SECTOR_FALLING: a = up[x - 1]; b = down[x + 1]; break;
-          case VX_SECTOR_RISING: a = up[x + 1]; b = down[x - 1]; break;
-          default: a = mid[x - 1]; b = mid[x + 1]; break;
+          case VX_SECTOR_VERTICAL:
+            a = up[x];
+            b = down[x];
+            break;
+          case VX_SECTOR_FALLING:
+            a = up[x - 1];
+            b = down[x + 1];
+            break;
+          case VX_SECTOR_RISING:
+            a = up[x + 1];
+            b = down[x - 1];
+            break;
+          default:
+            a = mid[x - 1];
+            b = mid[x + 1];
+            break;
         }
         o[x] = m > 0 && m >= a && m >= b ? static_cast<unsigned char>(std::min(m, 255)) : 0;
       }

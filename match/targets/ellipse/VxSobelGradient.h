@@ -10,10 +10,10 @@
 
 // Direction sectors of a gradient (the suppression compares across them).
 enum VxGradientSector : int {
-  VX_SECTOR_VERTICAL = 0,   // compare above and below
-  VX_SECTOR_FALLING = 1,    // compare above-left and below-right
-  VX_SECTOR_HORIZONTAL = 2, // compare left and right
-  VX_SECTOR_RISING = 3,     // compare above-right and below-left
+  VX_SECTOR_VERTICAL = 0,    // compare above and below
+  VX_SECTOR_FALLING = 1,     // compare above-left and below-right
+  VX_SECTOR_HORIZONTAL = 2,  // compare left and right
+  VX_SECTOR_RISING = 3,      // compare above-right and below-left
 };
 
 // The sector of the gradient (gx, gy): |gy / gx| > tan 67.5 degrees is

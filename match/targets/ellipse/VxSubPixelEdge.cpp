@@ -47,7 +47,8 @@ void VxSubPixelEdge::SmoothAround(int x, int y, double s[5][5]) const {
     for (int i = -2; i <= 2; ++i) {
       int sum = 0;
       for (int v = -2; v <= 2; ++v) {
-        const unsigned char* row = m_grey.data() + static_cast<std::size_t>(y + j + v) * w + static_cast<std::size_t>(x + i);
+        const unsigned char* row =
+            m_grey.data() + static_cast<std::size_t>(y + j + v) * w + static_cast<std::size_t>(x + i);
         for (int u = -2; u <= 2; ++u) sum += kGauss[v + 2][u + 2] * row[u];
       }
       s[j + 2][i + 2] = sum / 159.0;

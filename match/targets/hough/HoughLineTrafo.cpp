@@ -61,9 +61,8 @@ bool HoughResult::ClipToImage(int width, int height, VxLine2d& clipped) const {
     if (!Crossing(line, border, at) || !InsideClosed(at, width, height)) continue;
     at.x = std::clamp(at.x, 0.0, static_cast<double>(width));
     at.y = std::clamp(at.y, 0.0, static_cast<double>(height));
-    const bool known = std::any_of(kept.begin(), kept.end(), [&](const VxPoint2d& k) {
-      return SquaredDistance(k.x, k.y, at.x, at.y) <= 0.25;
-    });
+    const bool known = std::any_of(kept.begin(), kept.end(),
+                                   [&](const VxPoint2d& k) { return SquaredDistance(k.x, k.y, at.x, at.y) <= 0.25; });
     if (!known) kept.push_back(at);
   }
   if (kept.size() < 2) return false;

@@ -37,9 +37,8 @@ std::vector<float> GaussianKernel(float sigma) {
   const int c = (n - 1) / 2;
   std::vector<float> kernel(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k)
-    kernel[static_cast<std::size_t>(k)] =
-        static_cast<float>(std::exp(-static_cast<double>((k - c) * (k - c)) / (2.0 * sigma * sigma)) /
-                           (sigma * 2.5066282746310007));
+    kernel[static_cast<std::size_t>(k)] = static_cast<float>(
+        std::exp(-static_cast<double>((k - c) * (k - c)) / (2.0 * sigma * sigma)) / (sigma * 2.5066282746310007));
   return kernel;
 }
 
@@ -202,10 +201,8 @@ void HoughTransformBase::hough_suppress_nonmaxima(const ImageMap<HoughEdge>& gra
     float* out = suppressed.Row(r);
     for (int c = 0; c < w; ++c) {
       const HoughEdge& e = gradient.At(c, r);
-      const HoughEdge& ahead =
-          gradient.At(std::clamp(c + e.colStep, 0, w - 1), std::clamp(r + e.rowStep, 0, h - 1));
-      const HoughEdge& behind =
-          gradient.At(std::clamp(c - e.colStep, 0, w - 1), std::clamp(r - e.rowStep, 0, h - 1));
+      const HoughEdge& ahead = gradient.At(std::clamp(c + e.colStep, 0, w - 1), std::clamp(r + e.rowStep, 0, h - 1));
+      const HoughEdge& behind = gradient.At(std::clamp(c - e.colStep, 0, w - 1), std::clamp(r - e.rowStep, 0, h - 1));
       out[c] = e.magnitude <= ahead.magnitude || e.magnitude <= behind.magnitude ? 0.0f : e.magnitude;
     }
   });
@@ -222,7 +219,8 @@ void HoughTransformBase::img_follow_edge(const ImageMap<float>& suppressed, Imag
     while (!work.empty()) {
       const std::size_t at = work.back();
       work.pop_back();
-      const int c = static_cast<int>(at % static_cast<std::size_t>(w)), r = static_cast<int>(at / static_cast<std::size_t>(w));
+      const int c = static_cast<int>(at % static_cast<std::size_t>(w)),
+                r = static_cast<int>(at / static_cast<std::size_t>(w));
       for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
           const int nr = r + dr, nc = c + dc;

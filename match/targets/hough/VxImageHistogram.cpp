@@ -43,9 +43,7 @@ void VxImageHistogram::CutBelow(int n) {
   for (int& c : m_Count) c = c > 0 && c > n ? c - n : 0;
 }
 
-void VxImageHistogram::CutBelowPercent(double percent) {
-  CutBelow(static_cast<int>(GetTotal() * percent / 100.0));
-}
+void VxImageHistogram::CutBelowPercent(double percent) { CutBelow(static_cast<int>(GetTotal() * percent / 100.0)); }
 
 int VxImageHistogram::SelftestStep(const char* text) const {
   for (int v = 0; v < 256; ++v)

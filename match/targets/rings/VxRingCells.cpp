@@ -30,7 +30,8 @@ std::vector<std::uint8_t> VxReadRingCells(const std::vector<std::uint8_t>& sampl
   const double length = static_cast<double>(n) / cells;
   for (int i = 0; i < cells; ++i) {
     const double p = start + length / 2.0 + i * length;
-    const int dark = at(static_cast<long long>(p - 1.0)) + at(static_cast<long long>(p)) + at(static_cast<long long>(p + 1.0));
+    const int dark =
+        at(static_cast<long long>(p - 1.0)) + at(static_cast<long long>(p)) + at(static_cast<long long>(p + 1.0));
     result[static_cast<std::size_t>(i)] = dark >= 2;
   }
   return result;
@@ -112,7 +113,9 @@ VxRingVerdict VxDecodeCells12(const VxRingWord12& cells) {
     return verdict;
   }
   VxRingWord12 word = cells;
-  auto beginsWithRun = [&] { return std::all_of(word.begin(), word.begin() + longest, [](std::uint8_t c) { return c == 1; }); };
+  auto beginsWithRun = [&] {
+    return std::all_of(word.begin(), word.begin() + longest, [](std::uint8_t c) { return c == 1; });
+  };
   for (int turns = 0; turns < VX_RING12_CELLS && !beginsWithRun(); ++turns)
     std::rotate(word.begin(), word.begin() + 1, word.end());
   const std::vector<VxRingWord12>& list = VxRingCodeList12();

@@ -12,8 +12,8 @@ VxFineScanTarget::~VxFineScanTarget() = default;
 bool VxFineScanTarget::FineScan(const ImageMap<VxBgra>& image, const CShortCircle& circle, double offsetX,
                                 double offsetY) {
   const VxThreshholdImage window(image, circle);
-  m_bValid = window.GetBrighterCount() > 4 * window.GetNotBrighterCount() &&
-             VxIsGreyTargetPixel(window.CenterMedianPixel());
+  m_bValid =
+      window.GetBrighterCount() > 4 * window.GetNotBrighterCount() && VxIsGreyTargetPixel(window.CenterMedianPixel());
   m_X = window.GetCenterX() + offsetX;
   m_Y = window.GetCenterY() + offsetY;
   m_Diameter = circle.diameter > 0 ? static_cast<unsigned>(circle.diameter) : 0u;

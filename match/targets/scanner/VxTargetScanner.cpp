@@ -46,17 +46,10 @@ bool VxTargetScanner::DoTargetScan(const ImageMap<VxBgra>& photo, int column, in
   VxDifftime stopwatch;
   bool found = false;
   switch (settings.scanMode) {
-    case eScanModeCircle:
-      found = Scan(photo, column, row, settings, report);
-      break;
-    case eScanModeCorner:
-      found = ScanForCorners(photo, column, row, settings, report);
-      break;
-    case eScanModeColorArea:
-      found = HueAreaScan(photo, column, row, settings, report);
-      break;
-    default:
-      break;
+    case eScanModeCircle: found = Scan(photo, column, row, settings, report); break;
+    case eScanModeCorner: found = ScanForCorners(photo, column, row, settings, report); break;
+    case eScanModeColorArea: found = HueAreaScan(photo, column, row, settings, report); break;
+    default: break;
   }
   stopwatch.Stop();
   report.scanTime = stopwatch.Value();
@@ -180,7 +173,8 @@ void VxTargetScanner::RegionColorScan(const ImageMap<VxBgra>& clip, int x, int y
       py = std::clamp(py + stepY, 1.0, static_cast<double>(h));
       if (VxTargetPixelDiff(VxAtYUp(clip, static_cast<int>(px), static_cast<int>(py)), reference) <= 128) break;
     }
-    region.points.push_back({static_cast<std::int16_t>(static_cast<int>(px)), static_cast<std::int16_t>(static_cast<int>(py))});
+    region.points.push_back(
+        {static_cast<std::int16_t>(static_cast<int>(px)), static_cast<std::int16_t>(static_cast<int>(py))});
   }
 }
 

@@ -43,10 +43,10 @@ TEST(SobelGradient, MatchesTheFormulaInsideAndIsZeroOnTheBorder) {
         continue;
       }
       auto S = [&](int yy, int xx) { return static_cast<int>(s.At(xx, yy)); };
-      const int gx = 2 * (S(y, x + 1) - S(y, x - 1)) + S(y - 1, x + 1) + S(y + 1, x + 1) - S(y - 1, x - 1) -
-                     S(y + 1, x - 1);
-      const int gy = 2 * (S(y - 1, x) - S(y + 1, x)) + S(y - 1, x - 1) + S(y - 1, x + 1) - S(y + 1, x - 1) -
-                     S(y + 1, x + 1);
+      const int gx =
+          2 * (S(y, x + 1) - S(y, x - 1)) + S(y - 1, x + 1) + S(y + 1, x + 1) - S(y - 1, x - 1) - S(y + 1, x - 1);
+      const int gy =
+          2 * (S(y - 1, x) - S(y + 1, x)) + S(y - 1, x - 1) + S(y - 1, x + 1) - S(y + 1, x - 1) - S(y + 1, x + 1);
       EXPECT_EQ(mag.At(x, y), static_cast<int>(std::sqrt(double(gx * gx + gy * gy))));
       EXPECT_EQ(sec.At(x, y), VxGradientSectorOf(gx, gy));
     }
@@ -56,8 +56,8 @@ TEST(SobelGradient, SectorsByTheGradientSlope) {
   struct Case {
     int gx, gy, sector;
   } cases[] = {
-      {10, 0, 2},  {-10, 0, 2}, {10, 4, 2},   {10, 5, 3},   {10, 24, 3},  {10, 25, 0}, {10, -4, 2},
-      {10, -5, 1}, {10, -24, 1}, {10, -25, 0}, {-10, 5, 1}, {-10, -5, 3}, {0, 7, 0},  {0, -7, 0}, {0, 0, 2},
+      {10, 0, 2},   {-10, 0, 2},  {10, 4, 2},  {10, 5, 3},   {10, 24, 3}, {10, 25, 0}, {10, -4, 2}, {10, -5, 1},
+      {10, -24, 1}, {10, -25, 0}, {-10, 5, 1}, {-10, -5, 3}, {0, 7, 0},   {0, -7, 0},  {0, 0, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(VxGradientSectorOf(c.gx, c.gy), c.sector) << c.gx << "," << c.gy;
 }
@@ -86,8 +86,8 @@ TEST(SobelGradient, SuppressionKeepsRidgesAcrossTheirSector) {
   EXPECT_EQ(out.At(1, 2), 0);    // 10 is not above 11
   EXPECT_EQ(out.At(2, 2), 255);  // 300 clipped
   EXPECT_EQ(out.At(3, 2), 0);
-  EXPECT_EQ(out.At(4, 2), 7);    // 7 above 3 and 6
-  EXPECT_EQ(out.At(5, 2), 7);    // equal neighbours: an edge between two pixels keeps both
+  EXPECT_EQ(out.At(4, 2), 7);  // 7 above 3 and 6
+  EXPECT_EQ(out.At(5, 2), 7);  // equal neighbours: an edge between two pixels keeps both
   EXPECT_EQ(out.At(3, 0), 0);
   EXPECT_EQ(out.At(3, 4), 0);
   mag.At(1, 3) = 0;
@@ -115,7 +115,7 @@ TEST(SobelGradient, HorizontalAndVerticalStepEdgesSurvive) {
 VxPoint2d OnEllipse(const VxBox2D& b, bool raw, double t) {
   const double a = b.angle * kDeg;
   const double ux = std::cos(a), uy = raw ? std::sin(a) : -std::sin(a);  // width axis
-  const double vx = -uy, vy = ux;                                          // height axis
+  const double vx = -uy, vy = ux;                                        // height axis
   const double p = b.width / 2.0 * std::cos(t), q = b.height / 2.0 * std::sin(t);
   return {b.cx + p * ux + q * vx, b.cy + p * uy + q * vy};
 }
@@ -144,12 +144,14 @@ TEST(EllipseBox, AxisEndsAndFociLieOnTheEllipseInBothConventions) {
           for (int i = 0; i < 4; ++i) EXPECT_NEAR(EllipseResidual(b, raw, e.Vertex(i)), 0.0, 1e-5) << i;
           // Flag off: 0 and 2 end the major axis; on: the minor axis.
           const double major = 30.0, minor = 30.0 * aspect;
-          EXPECT_NEAR(std::hypot(e.Vertex(0).x - e.Vertex(2).x, e.Vertex(0).y - e.Vertex(2).y), raw ? minor : major, 1e-4);
-          EXPECT_NEAR(std::hypot(e.Vertex(1).x - e.Vertex(3).x, e.Vertex(1).y - e.Vertex(3).y), raw ? major : minor, 1e-4);
+          EXPECT_NEAR(std::hypot(e.Vertex(0).x - e.Vertex(2).x, e.Vertex(0).y - e.Vertex(2).y), raw ? minor : major,
+                      1e-4);
+          EXPECT_NEAR(std::hypot(e.Vertex(1).x - e.Vertex(3).x, e.Vertex(1).y - e.Vertex(3).y), raw ? major : minor,
+                      1e-4);
           for (double t = 0.0; t < 6.28; t += 0.7) {
             const VxPoint2d p = OnEllipse(b, raw, t);
-            const double d = std::hypot(p.x - e.Focus(0).x, p.y - e.Focus(0).y) +
-                             std::hypot(p.x - e.Focus(1).x, p.y - e.Focus(1).y);
+            const double d =
+                std::hypot(p.x - e.Focus(0).x, p.y - e.Focus(0).y) + std::hypot(p.x - e.Focus(1).x, p.y - e.Focus(1).y);
             EXPECT_NEAR(d, 30.0, 1e-4);
             // The test is bounded by the truncated bounding square.
             if (p.x >= e.XMin() && p.x <= e.XMax() && p.y >= e.YMin() && p.y <= e.YMax()) {
@@ -247,7 +249,7 @@ TEST(SubPixelEdge, PixelsOffTheEdgeAndAtTheBorderAreNotRefined) {
   EXPECT_FALSE(edge.Refine(18, 12, p));  // beside the edge: no maximum
   EXPECT_FALSE(edge.Refine(16, 3, p));   // the Gaussian would leave the map
   EXPECT_FALSE(edge.Refine(16, 28, p));
-  EXPECT_FALSE(edge.Refine(8, 12, p));   // flat grey: no gradient
+  EXPECT_FALSE(edge.Refine(8, 12, p));  // flat grey: no gradient
   EXPECT_EQ(p.x, -1.0f);
   edge.Clear();
   EXPECT_TRUE(edge.IsEmpty());
@@ -289,7 +291,8 @@ TEST(EllipseFit, TheClosedFormGivesTheFittersBoxesOfSamples) {
   EXPECT_GT(quick, kSamples * 8 / 10);
   EXPECT_GT(compared, kSamples / 3);
   std::vector<VxPoint2f> five(5), line(8);
-  for (int i = 0; i < 8; ++i) line[static_cast<std::size_t>(i)] = {static_cast<float>(10 + i), static_cast<float>(20 + 2 * i)};
+  for (int i = 0; i < 8; ++i)
+    line[static_cast<std::size_t>(i)] = {static_cast<float>(10 + i), static_cast<float>(20 + 2 * i)};
   VxBox2D untouched{1, 2, 3, 4, 5};
   EXPECT_FALSE(VxFitEllipseQuickRaw(five.data(), 5, untouched));
   EXPECT_FALSE(VxFitEllipseQuickRaw(line.data(), 8, untouched));  // singular: left to the fitter
@@ -361,14 +364,14 @@ TEST(EdgeChains, CollectionFollowsTheRecursiveOrder) {
 
 TEST(EdgeChains, ComponentLimits) {
   struct Case {
-    int w, h;           // a filled block
-    int chains, pixels; // expected
+    int w, h;            // a filled block
+    int chains, pixels;  // expected
   } cases[] = {
-      {13, 1, 0, 0},    // no extent
-      {2, 6, 0, 0},     // 12 pixels
-      {10, 10, 1, 100}, // 100 pixels, extents 9
-      {9, 9, 0, 0},     // extents 8
-      {40, 30, 0, 0},   // exactly 1200
+      {13, 1, 0, 0},     // no extent
+      {2, 6, 0, 0},      // 12 pixels
+      {10, 10, 1, 100},  // 100 pixels, extents 9
+      {9, 9, 0, 0},      // extents 8
+      {40, 30, 0, 0},    // exactly 1200
   };
   for (const Case& c : cases) {
     ImageMap<unsigned char> m(80, 60, true);
@@ -477,10 +480,11 @@ TEST(EllipseDetector, InsideTestBounds) {
     bool inside;
   } cases[] = {
       {100.0f, 40.0f, 10, 20, true},  {-0.5f, 40.0f, 10, 20, true}, {-1.0f, 40.0f, 10, 20, false},
-      {101.0f, 40.0f, 10, 20, false}, {50, 80.9f, 10, 20, true},   {50, 40, 5.0f, 25.0f, true},
+      {101.0f, 40.0f, 10, 20, false}, {50, 80.9f, 10, 20, true},    {50, 40, 5.0f, 25.0f, true},
       {50, 40, 4.9f, 20, false},      {50, 40, 10, 25.1f, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(d.IsEllipseInsideImage({c.cx, c.cy, c.w, c.h, 0}), c.inside) << c.cx << " " << c.w;
+  for (const Case& c : cases)
+    EXPECT_EQ(d.IsEllipseInsideImage({c.cx, c.cy, c.w, c.h, 0}), c.inside) << c.cx << " " << c.w;
 }
 
 TEST(EllipseDetector, ChainsOfTwelvePixelsAreNeverSampled) {

@@ -136,8 +136,8 @@ TEST(HoughCircleAccumulator, RegionsCollapseIntoTheirSumAtTheirCentroid) {
   HoughCircleAccumulator plane(60, 40);
   // Two surviving counts 2 columns apart share one region, two others far
   // away have their own.
-  plane.Vote({{10, 9}, {10, 9}, {10, 9}}, 3);   // 6 votes at (10, 8), (10, 10)
-  plane.Vote({{30, 50}, {30, 50}}, 3);          // 4 votes at (30, 49), (30, 51)
+  plane.Vote({{10, 9}, {10, 9}, {10, 9}}, 3);  // 6 votes at (10, 8), (10, 10)
+  plane.Vote({{30, 50}, {30, 50}}, 3);         // 4 votes at (30, 49), (30, 51)
   const std::vector<std::size_t> above = plane.Threshold(3);
   ASSERT_EQ(above.size(), 4u);
   const std::vector<HoughCircleCandidate> candidates = plane.Candidates(plane.CollapseRegions(above));
@@ -161,11 +161,11 @@ TEST(HoughCircleAccumulator, AcrossDiametersTheStrongerOrTheSmallerDiameterSurvi
     std::uint16_t smallAfter, largeAfter;
   };
   const Case cases[] = {
-      {{10, 10, 5}, {15, 25, 6}, 0, 6},   // more votes win
-      {{10, 10, 7}, {30, 30, 6}, 7, 0},   // 20 rows and columns apart: compared
-      {{10, 10, 6}, {15, 25, 6}, 6, 0},   // a tie keeps the smaller diameter
-      {{10, 10, 5}, {31, 10, 9}, 5, 9},   // 21 rows apart
-      {{10, 10, 5}, {10, 31, 9}, 5, 9},   // 21 columns apart
+      {{10, 10, 5}, {15, 25, 6}, 0, 6},  // more votes win
+      {{10, 10, 7}, {30, 30, 6}, 7, 0},  // 20 rows and columns apart: compared
+      {{10, 10, 6}, {15, 25, 6}, 6, 0},  // a tie keeps the smaller diameter
+      {{10, 10, 5}, {31, 10, 9}, 5, 9},  // 21 rows apart
+      {{10, 10, 5}, {10, 31, 9}, 5, 9},  // 21 columns apart
   };
   for (const Case& c : cases) {
     std::vector<std::vector<HoughCircleCandidate>> planes = {{c.small}, {}, {c.large}};

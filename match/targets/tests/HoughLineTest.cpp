@@ -172,10 +172,10 @@ TEST(HoughLineClip, LinesAreCutAtTheImageBorders) {
     VxLine2d clipped;
   };
   const Case cases[] = {
-      {HoughResult(30, pi / 2), true, VxLine2d(100, 30, 0, 30)},   // horizontal
-      {HoughResult(40, 0), true, VxLine2d(40, 0, 40, 80)},         // vertical
-      {HoughResult(0, -pi / 4), true, VxLine2d(0, 0, 80, 80)},     // through a corner
-      {HoughResult(150, 0), false, VxLine2d()},                    // beyond the right border
+      {HoughResult(30, pi / 2), true, VxLine2d(100, 30, 0, 30)},  // horizontal
+      {HoughResult(40, 0), true, VxLine2d(40, 0, 40, 80)},        // vertical
+      {HoughResult(0, -pi / 4), true, VxLine2d(0, 0, 80, 80)},    // through a corner
+      {HoughResult(150, 0), false, VxLine2d()},                   // beyond the right border
       {HoughResult(50 * std::sqrt(2.0), pi / 4), true, VxLine2d(100, 0, 20, 80)},
   };
   for (const Case& c : cases) {

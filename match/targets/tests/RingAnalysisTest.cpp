@@ -263,10 +263,10 @@ TEST(VxRingCells, TwelveCellWords) {
   const Case cases[] = {
       {"011110100000", 23, true, "Target Id: 23 - 111 1 0100000 0"},
       {"101000000111", 23, true, "Target Id: 23 - 111 1 0100000 0"},  // the run wraps around cell 0
-      {"000101111000", 0, false, ""},                                // turns to 111100000010: not a code
-      {"110000000000", 0, true, "Unknown Id: 1100 0 000000 0"},     // longest run 2
-      {"111111100000", 0, true, "Unknown Id: 1111 1 110000 0"},     // 7
-      {"111111111111", 0, true, "Unknown Id: 1111 1 111111 1"},     // 24 as counted
+      {"000101111000", 0, false, ""},                                 // turns to 111100000010: not a code
+      {"110000000000", 0, true, "Unknown Id: 1100 0 000000 0"},       // longest run 2
+      {"111111100000", 0, true, "Unknown Id: 1111 1 110000 0"},       // 7
+      {"111111111111", 0, true, "Unknown Id: 1111 1 111111 1"},       // 24 as counted
   };
   for (const Case& c : cases) {
     const VxRingVerdict v = VxDecodeCells12(ArrayOf<12>(c.cells));
@@ -314,7 +314,8 @@ TEST(VxRingCells, CellsStartPastTheFirstDarkEdge) {
   // first dark sample after a light one is 9, the cells start at 10.
   const std::string word = "01101000";
   std::vector<std::uint8_t> samples(48);
-  for (int i = 0; i < 48; ++i) samples[static_cast<std::size_t>((i + 3) % 48)] = word[static_cast<std::size_t>(i / 6)] == '1';
+  for (int i = 0; i < 48; ++i)
+    samples[static_cast<std::size_t>((i + 3) % 48)] = word[static_cast<std::size_t>(i / 6)] == '1';
   EXPECT_EQ(Word(VxReadRingCells(samples, 8)), "11010000");
   // Beginning in a dark run: past it, past the light, to the next dark.
   std::rotate(samples.begin(), samples.begin() + 10, samples.end());
@@ -474,12 +475,9 @@ TEST(VxAnalyzeAutoTarget, ACodeNeedsTheRingOfItsDesign) {
     double inner, outer;  // where the word's dark cells are drawn (units)
     bool accepted;
   } cases[] = {
-      {"16 cells as designed", 16, 200.0, 300.0, true},
-      {"12 cells as designed", 12, 225.0, 375.0, true},
-      {"16 cells reaching out to 375", 16, 200.0, 375.0, false},
-      {"16 cells from 240 to 300", 16, 240.0, 300.0, false},
-      {"12 cells ending at 320", 12, 225.0, 320.0, false},
-      {"12 cells from 170", 12, 170.0, 375.0, false},
+      {"16 cells as designed", 16, 200.0, 300.0, true},          {"12 cells as designed", 12, 225.0, 375.0, true},
+      {"16 cells reaching out to 375", 16, 200.0, 375.0, false}, {"16 cells from 240 to 300", 16, 240.0, 300.0, false},
+      {"12 cells ending at 320", 12, 225.0, 320.0, false},       {"12 cells from 170", 12, 170.0, 375.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -490,7 +488,8 @@ TEST(VxAnalyzeAutoTarget, ACodeNeedsTheRingOfItsDesign) {
     for (int i = 0; i < c.cells; ++i) {
       const bool dark = c.cells == 16 ? VxRingCodeList16()[333][static_cast<std::size_t>(i)]
                                       : VxRingCodeList12()[23][static_cast<std::size_t>(i)];
-      if (dark) t.bands.push_back({c.inner, c.outer, 30.0, 0.2 + i * kTwoPi / c.cells, 0.2 + (i + 1) * kTwoPi / c.cells});
+      if (dark)
+        t.bands.push_back({c.inner, c.outer, 30.0, 0.2 + i * kTwoPi / c.cells, 0.2 + (i + 1) * kTwoPi / c.cells});
     }
     Analysed a(t);
     if (c.accepted) {

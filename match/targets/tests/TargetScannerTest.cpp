@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <tuple>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -180,10 +180,10 @@ TEST(VxTargetPixels, IntensityComparisonAndGrey) {
     bool grey;
   };
   const GreyCase greys[] = {
-      {vxtest::Pixel(40, 52, 40), true},    // mean 44: 4 + 8 + 4
-      {vxtest::Pixel(40, 40, 75), false},   // 24 above the mean
-      {vxtest::Pixel(30, 44, 58), false},   // 14 + 0 + 14 > 20
-      {vxtest::Pixel(35, 45, 40), true},    // mean 40: 5 + 5 + 0
+      {vxtest::Pixel(40, 52, 40), true},   // mean 44: 4 + 8 + 4
+      {vxtest::Pixel(40, 40, 75), false},  // 24 above the mean
+      {vxtest::Pixel(30, 44, 58), false},  // 14 + 0 + 14 > 20
+      {vxtest::Pixel(35, 45, 40), true},   // mean 40: 5 + 5 + 0
   };
   for (const GreyCase& c : greys) EXPECT_EQ(VxIsGreyTargetPixel(c.pixel), c.grey) << int(c.pixel.b);
 }

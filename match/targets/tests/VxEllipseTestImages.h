@@ -30,8 +30,10 @@ inline bool InsideEllipse(const DrawnEllipse& e, double x, double y) {
 
 inline void DrawEllipse(ImageMap<VxBgra>& image, const DrawnEllipse& e, double dark = 40.0, double light = 210.0) {
   const double r = e.height / 2.0 + 2.0;
-  const int x0 = std::max(0, static_cast<int>(e.cx - r)), x1 = std::min(image.GetWidth() - 1, static_cast<int>(e.cx + r));
-  const int y0 = std::max(0, static_cast<int>(e.cy - r)), y1 = std::min(image.GetHeight() - 1, static_cast<int>(e.cy + r));
+  const int x0 = std::max(0, static_cast<int>(e.cx - r)),
+            x1 = std::min(image.GetWidth() - 1, static_cast<int>(e.cx + r));
+  const int y0 = std::max(0, static_cast<int>(e.cy - r)),
+            y1 = std::min(image.GetHeight() - 1, static_cast<int>(e.cy + r));
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       int inside = 0;

@@ -100,7 +100,8 @@ inline ImageMap<unsigned char> RenderRingTarget(const RingTarget& t) {
     const int k = static_cast<int>(std::ceil(3.0 * t.blurSigma));
     std::vector<double> w(static_cast<std::size_t>(2 * k + 1));
     double total = 0.0;
-    for (int i = -k; i <= k; ++i) total += w[static_cast<std::size_t>(i + k)] = std::exp(-i * i / (2 * t.blurSigma * t.blurSigma));
+    for (int i = -k; i <= k; ++i)
+      total += w[static_cast<std::size_t>(i + k)] = std::exp(-i * i / (2 * t.blurSigma * t.blurSigma));
     for (double& x : w) x /= total;
     std::vector<double> tmp(v.size());
     for (int pass = 0; pass < 2; ++pass) {
@@ -108,7 +109,8 @@ inline ImageMap<unsigned char> RenderRingTarget(const RingTarget& t) {
         for (int c = 0; c < n; ++c) {
           double s = 0.0;
           for (int i = -k; i <= k; ++i) {
-            const int rr = pass == 0 ? r : std::clamp(r + i, 0, n - 1), cc = pass == 0 ? std::clamp(c + i, 0, n - 1) : c;
+            const int rr = pass == 0 ? r : std::clamp(r + i, 0, n - 1),
+                      cc = pass == 0 ? std::clamp(c + i, 0, n - 1) : c;
             s += w[static_cast<std::size_t>(i + k)] * v[static_cast<std::size_t>(rr) * n + cc];
           }
           tmp[static_cast<std::size_t>(r) * n + c] = s;

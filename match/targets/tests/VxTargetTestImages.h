@@ -53,8 +53,8 @@ void Paint(ImageMap<VxBgra>& image, VxBgra colour, int c0, int r0, int c1, int r
 
 inline void PaintDisc(ImageMap<VxBgra>& image, const Disc& d) {
   const double r = d.diameter / 2.0;
-  Paint(image, d.colour, static_cast<int>(d.cx - r) - 1, static_cast<int>(d.cy - r) - 1,
-        static_cast<int>(d.cx + r) + 1, static_cast<int>(d.cy + r) + 1,
+  Paint(image, d.colour, static_cast<int>(d.cx - r) - 1, static_cast<int>(d.cy - r) - 1, static_cast<int>(d.cx + r) + 1,
+        static_cast<int>(d.cy + r) + 1,
         [&](double x, double y) { return (x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= r * r; });
 }
 
