@@ -20,58 +20,55 @@
 #include "opengl/COpenGlLetters.h"
 #include "opengl/COpenGlWindowAPI.h"
 
-class COpenGlLetterList : public TVxListHeader<COpenGlLetters>
-{
-};
+class COpenGlLetterList : public TVxListHeader<COpenGlLetters> {};
 
-class COpenGlFont : public virtual COpenGlWindowAPI
-{
-public:
-    COpenGlFont();
-    COpenGlFont(const COpenGlFont&) = delete;
-    COpenGlFont& operator=(const COpenGlFont&) = delete;
-    virtual ~COpenGlFont();
+class COpenGlFont : public virtual COpenGlWindowAPI {
+ public:
+  COpenGlFont();
+  COpenGlFont(const COpenGlFont&) = delete;
+  COpenGlFont& operator=(const COpenGlFont&) = delete;
+  virtual ~COpenGlFont();
 
-    // Adds a bitmap letter set made from a copy of font under id; returns 1
-    // (0 for a null font). A set with the same id is not replaced: selecting
-    // finds the first one.
-    int GlCreateBitmapFont(int id, const QFont* font);
-    // Adds an outline letter set: extrusion depth towards -z and the largest
-    // distance of a flattened curve from the outline (0: Qt's flattening),
-    // both in em units.
-    int GlCreateFontOutline(int id, const QFont* font, float extrusion, float deviation);
-    // Selects the set with id: 1, or 0 (and no set selected) when there is
-    // none.
-    int GlSelectFont(int id);
-    int GlExistFont(int id);
-    COpenGlLetters* GlGetCurrentFont() const { return m_pCurrentFont; }
-    COpenGlLetterList& GetLetterSets() { return m_LetterSets; }
+  // Adds a bitmap letter set made from a copy of font under id; returns 1
+  // (0 for a null font). A set with the same id is not replaced: selecting
+  // finds the first one.
+  int GlCreateBitmapFont(int id, const QFont* font);
+  // Adds an outline letter set: extrusion depth towards -z and the largest
+  // distance of a flattened curve from the outline (0: Qt's flattening),
+  // both in em units.
+  int GlCreateFontOutline(int id, const QFont* font, float extrusion, float deviation);
+  // Selects the set with id: 1, or 0 (and no set selected) when there is
+  // none.
+  int GlSelectFont(int id);
+  int GlExistFont(int id);
+  COpenGlLetters* GlGetCurrentFont() const { return m_pCurrentFont; }
+  COpenGlLetterList& GetLetterSets() { return m_LetterSets; }
 
-    // Draws text with the selected set; returns the number of characters,
-    // 0 without a set or without the context.
-    int Glputs(const char* text);
-    int Glputs(const std::string& text) { return Glputs(text.c_str()); }
-    // Wide text (UTF-32).
-    int Glputs(const wchar_t* text);
-    // Formats (printf rules, however long) and draws as Glputs.
-    [[gnu::format(printf, 2, 3)]] int Glprintf(const char* format, ...);
-    // Draws nothing; returns 0.
-    int Glputc(int c);
+  // Draws text with the selected set; returns the number of characters,
+  // 0 without a set or without the context.
+  int Glputs(const char* text);
+  int Glputs(const std::string& text) { return Glputs(text.c_str()); }
+  // Wide text (UTF-32).
+  int Glputs(const wchar_t* text);
+  // Formats (printf rules, however long) and draws as Glputs.
+  [[gnu::format(printf, 2, 3)]] int Glprintf(const char* format, ...);
+  // Draws nothing; returns 0.
+  int Glputc(int c);
 
-    // Text unlit and on top: lighting and depth test off (the mode is not
-    // used). GlRestoreOrgRendermode turns both on again.
-    void GlSetFontRendermode(int mode);
-    void GlRestoreOrgRendermode();
+  // Text unlit and on top: lighting and depth test off (the mode is not
+  // used). GlRestoreOrgRendermode turns both on again.
+  void GlSetFontRendermode(int mode);
+  void GlRestoreOrgRendermode();
 
-protected:
-    // Makes the missing letters of text and calls their lists.
-    int CreateAndDisplayFonts(const char* text);
+ protected:
+  // Makes the missing letters of text and calls their lists.
+  int CreateAndDisplayFonts(const char* text);
 
-    COpenGlLetters* m_pCurrentFont = nullptr;
+  COpenGlLetters* m_pCurrentFont = nullptr;
 
-private:
-    void ReleaseLetters(bool contextCurrent);
+ private:
+  void ReleaseLetters(bool contextCurrent);
 
-    COpenGlLetterList m_LetterSets;
-    int m_ReleaseHook = 0;
+  COpenGlLetterList m_LetterSets;
+  int m_ReleaseHook = 0;
 };

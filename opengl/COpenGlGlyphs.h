@@ -29,14 +29,14 @@ QFont GlPixelSizedFont(const QFont& font);
 // of the image; xmove the advance in whole pixels. A character without ink
 // (a space) has width and height 0 and only its advance.
 struct GlGlyphBitmap {
-    int width = 0;
-    int height = 0;
-    float xorig = 0.0f;
-    float yorig = 0.0f;
-    float xmove = 0.0f;
-    std::vector<unsigned char> bits;
+  int width = 0;
+  int height = 0;
+  float xorig = 0.0f;
+  float yorig = 0.0f;
+  float xmove = 0.0f;
+  std::vector<unsigned char> bits;
 
-    bool IsSet(int column, int row) const;
+  bool IsSet(int column, int row) const;
 };
 
 // Rasterises code with font (no anti-aliasing: a pixel is ink or not).
@@ -46,16 +46,15 @@ GlGlyphBitmap GlRasteriseGlyph(const QFont& font, char32_t code);
 // in em units, y up, origin on the baseline; advance in em units. Contours
 // are filled by the odd winding rule.
 struct GlGlyphOutline {
-    std::vector<std::vector<QPointF>> contours;
-    double advance = 0.0;
+  std::vector<std::vector<QPointF>> contours;
+  double advance = 0.0;
 };
 
 // The outline of code in font. Curves are flattened so that no chord lies
 // further than deviation (em units) from the curve; deviation 0 takes Qt's
 // own flattening. False, with the reason in failure, when the font cannot
 // be loaded.
-bool GlOutlineGlyph(const QFont& font, char32_t code, double deviation, GlGlyphOutline& out,
-                    std::string& failure);
+bool GlOutlineGlyph(const QFont& font, char32_t code, double deviation, GlGlyphOutline& out, std::string& failure);
 
 // The width of text drawn in outline letters of font, in em units (the sum
 // of the letters' advances as the outline letters move on).

@@ -12,11 +12,11 @@ class QKeyEvent;
 // Mouse flags: the buttons held (the one just pressed included) and the
 // modifier keys.
 enum eGlMouseFlags : unsigned int {
-    MK_LBUTTON = 0x0001,
-    MK_RBUTTON = 0x0002,
-    MK_SHIFT = 0x0004,
-    MK_CONTROL = 0x0008,
-    MK_MBUTTON = 0x0010,
+  MK_LBUTTON = 0x0001,
+  MK_RBUTTON = 0x0002,
+  MK_SHIFT = 0x0004,
+  MK_CONTROL = 0x0008,
+  MK_MBUTTON = 0x0010,
 };
 
 unsigned int GlMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
@@ -43,17 +43,16 @@ CGlKeyParam GlKeyParamOf(const QKeyEvent& event);
 // Whole wheel steps of 120 from the wheel's y deltas: small deltas (touch
 // pads, fine wheels) add up until a step is complete; a turn in the other
 // direction starts again from zero.
-class CGlWheelSteps
-{
-public:
-    static constexpr int kStep = 120;
+class CGlWheelSteps {
+ public:
+  static constexpr int kStep = 120;
 
-    // The signed number of whole steps that delta completes (0 for a delta
-    // of 0, which is horizontal scrolling).
-    int Add(int delta);
-    void Reset() { m_Rest = 0; }
-    int Rest() const { return m_Rest; }
+  // The signed number of whole steps that delta completes (0 for a delta
+  // of 0, which is horizontal scrolling).
+  int Add(int delta);
+  void Reset() { m_Rest = 0; }
+  int Rest() const { return m_Rest; }
 
-private:
-    int m_Rest = 0;
+ private:
+  int m_Rest = 0;
 };

@@ -36,47 +36,46 @@ class QWheelEvent;
 class COpenGlSceneWindow : public COpenGlWidget,
                            public virtual COpenGlUI,
                            public virtual AuxOpenGl,
-                           public virtual COpenGlFont
-{
-public:
-    explicit COpenGlSceneWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
-    ~COpenGlSceneWindow() override;
+                           public virtual COpenGlFont {
+ public:
+  explicit COpenGlSceneWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+  ~COpenGlSceneWindow() override;
 
-    // The rendered frame as an opaque image of the window's device size (the
-    // background keeps its colour although the frame's alpha is 0); a null
-    // image without a context.
-    QImage GlFrameImage();
-    // Puts GlFrameImage on the clipboard; 0 without an image.
-    int GlCopyToClipboard();
+  // The rendered frame as an opaque image of the window's device size (the
+  // background keeps its colour although the frame's alpha is 0); a null
+  // image without a context.
+  QImage GlFrameImage();
+  // Puts GlFrameImage on the clipboard; 0 without an image.
+  int GlCopyToClipboard();
 
-    // Milliseconds after the last navigation input without a release after
-    // which the full frame is drawn.
-    static constexpr int kSettleMs = 250;
+  // Milliseconds after the last navigation input without a release after
+  // which the full frame is drawn.
+  static constexpr int kSettleMs = 250;
 
-protected:
-    // The window's own part of a left press and release; by default only
-    // the navigation handlers.
-    virtual void OnLeftButtonDown(unsigned int flags, const QPoint& point);
-    virtual void OnLeftButtonUp(unsigned int flags, const QPoint& point);
-    // Whether the key is one of the navigation's own keys or Ctrl+C.
-    static bool IsNavigationKey(const QKeyEvent& event);
+ protected:
+  // The window's own part of a left press and release; by default only
+  // the navigation handlers.
+  virtual void OnLeftButtonDown(unsigned int flags, const QPoint& point);
+  virtual void OnLeftButtonUp(unsigned int flags, const QPoint& point);
+  // Whether the key is one of the navigation's own keys or Ctrl+C.
+  static bool IsNavigationKey(const QKeyEvent& event);
 
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void OnCanvasPaint() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void OnCanvasPaint() override;
 
-private:
-    // The next frame is drawn for navigation: it may stay thinned.
-    void NoteNavigation();
-    // Navigation has ended: full detail, and a frame when the last ones were
-    // thinned.
-    void EndNavigation();
+ private:
+  // The next frame is drawn for navigation: it may stay thinned.
+  void NoteNavigation();
+  // Navigation has ended: full detail, and a frame when the last ones were
+  // thinned.
+  void EndNavigation();
 
-    CGlWheelSteps m_WheelSteps;
-    bool m_bNavigationFrame = false;
-    QTimer m_Settle;
+  CGlWheelSteps m_WheelSteps;
+  bool m_bNavigationFrame = false;
+  QTimer m_Settle;
 };

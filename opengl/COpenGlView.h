@@ -10,21 +10,20 @@
 
 class QPrinter;
 
-class COpenGlView : public COpenGlSceneWindow
-{
-public:
-    explicit COpenGlView(QWidget* parent = nullptr);
-    ~COpenGlView() override;
+class COpenGlView : public COpenGlSceneWindow {
+ public:
+  explicit COpenGlView(QWidget* parent = nullptr);
+  ~COpenGlView() override;
 
-    // Draws the frame on one page of printer; false without a frame or when
-    // the printer cannot be started.
-    bool GlPrint(QPrinter& printer);
-    // The print commands: with the print dialog, straight to the default
-    // printer, and the preview window.
-    void OnFilePrint();
-    void OnFilePrintDirect();
-    void OnFilePrintPreview();
+  // Draws the frame on one page of printer; false without a frame or when
+  // the printer cannot be started.
+  bool GlPrint(QPrinter& printer);
+  // The print commands: with the print dialog, straight to the default
+  // printer, and the preview window.
+  void OnFilePrint();
+  void OnFilePrintDirect();
+  void OnFilePrintPreview();
 
-protected:
-    bool event(QEvent* event) override;
+ protected:
+  bool event(QEvent* event) override;
 };

@@ -6,19 +6,18 @@
 #include "core/base/TVxListHeader.h"
 #include "opengl/COpenGlViewing.h"
 
-class COpenGlViewingStack : public TVxListHeader<COpenGlViewing>
-{
-public:
-    // One default view.
-    COpenGlViewingStack();
-    COpenGlViewingStack(const COpenGlViewingStack& other) = default;
-    COpenGlViewingStack& operator=(const COpenGlViewingStack& other) = default;
-    ~COpenGlViewingStack() override;
+class COpenGlViewingStack : public TVxListHeader<COpenGlViewing> {
+ public:
+  // One default view.
+  COpenGlViewingStack();
+  COpenGlViewingStack(const COpenGlViewingStack& other) = default;
+  COpenGlViewingStack& operator=(const COpenGlViewingStack& other) = default;
+  ~COpenGlViewingStack() override;
 
-    COpenGlViewing& AktView() { return *Last(); }
-    const COpenGlViewing& AktView() const { return *Last(); }
-    // Stacks a copy of the current view, which becomes current.
-    void PushView();
-    // Drops the current view; the last view is never dropped.
-    void PopView();
+  COpenGlViewing& AktView() { return *Last(); }
+  const COpenGlViewing& AktView() const { return *Last(); }
+  // Stacks a copy of the current view, which becomes current.
+  void PushView();
+  // Drops the current view; the last view is never dropped.
+  void PopView();
 };

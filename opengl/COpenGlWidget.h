@@ -17,30 +17,29 @@
 #include "opengl/COpenGlCanvasHost.h"
 #include "opengl/COpenGlSurface.h"
 
-class COpenGlWidget : public COpenGlCanvasHost, public virtual COpenGl, private COpenGlSurface
-{
-public:
-    explicit COpenGlWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
-    ~COpenGlWidget() override;
+class COpenGlWidget : public COpenGlCanvasHost, public virtual COpenGl, private COpenGlSurface {
+ public:
+  explicit COpenGlWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+  ~COpenGlWidget() override;
 
-protected:
-    // The last step of initialising a new context, with it current; does
-    // nothing here.
-    virtual void GlOnContextReady() {}
+ protected:
+  // The last step of initialising a new context, with it current; does
+  // nothing here.
+  virtual void GlOnContextReady() {}
 
-    void OnCanvasInitialize() override;
-    void OnCanvasResize(int width, int height) override;
-    void OnCanvasPaint() override;
-    void OnContextLost() override;
+  void OnCanvasInitialize() override;
+  void OnCanvasResize(int width, int height) override;
+  void OnCanvasPaint() override;
+  void OnContextLost() override;
 
-private:
-    bool SurfaceHasContext() const override { return HostHasContext(); }
-    bool SurfaceIsCurrent() const override { return HostIsCurrent(); }
-    bool SurfaceMakeCurrent() override { return HostMakeCurrent(); }
-    void SurfaceDoneCurrent() override { HostDoneCurrent(); }
-    void SurfaceRepaint() override { HostRepaint(); }
-    void SurfaceUpdate() override { HostUpdate(); }
-    void SurfaceSetCursor(int cursorId) override;
-    QOpenGLContext* SurfaceContext() const override { return HostContext(); }
-    std::string SurfaceFailure() const override { return HostFailure(); }
+ private:
+  bool SurfaceHasContext() const override { return HostHasContext(); }
+  bool SurfaceIsCurrent() const override { return HostIsCurrent(); }
+  bool SurfaceMakeCurrent() override { return HostMakeCurrent(); }
+  void SurfaceDoneCurrent() override { HostDoneCurrent(); }
+  void SurfaceRepaint() override { HostRepaint(); }
+  void SurfaceUpdate() override { HostUpdate(); }
+  void SurfaceSetCursor(int cursorId) override;
+  QOpenGLContext* SurfaceContext() const override { return HostContext(); }
+  std::string SurfaceFailure() const override { return HostFailure(); }
 };

@@ -14,45 +14,44 @@
 class QMouseEvent;
 class QWheelEvent;
 
-class CSimpleOpenGlCtrl : public COpenGlCanvasHost
-{
-public:
-    explicit CSimpleOpenGlCtrl(QWidget* parent = nullptr);
-    ~CSimpleOpenGlCtrl() override;
+class CSimpleOpenGlCtrl : public COpenGlCanvasHost {
+ public:
+  explicit CSimpleOpenGlCtrl(QWidget* parent = nullptr);
+  ~CSimpleOpenGlCtrl() override;
 
-    // 1 when the control's context is (or becomes) current.
-    int OpenGlMakeCurrent();
-    void OpenGlLeaveCurrent();
-    // Ends a frame (Qt presents it).
-    void OpenGlSwapBuffers();
-    // Asks for a frame.
-    void OpenGlRedraw();
-    // The context, null without one.
-    QOpenGLContext* OpenGlGetHDC() const;
-    int IsInitialized() const { return m_Initialized ? 1 : 0; }
+  // 1 when the control's context is (or becomes) current.
+  int OpenGlMakeCurrent();
+  void OpenGlLeaveCurrent();
+  // Ends a frame (Qt presents it).
+  void OpenGlSwapBuffers();
+  // Asks for a frame.
+  void OpenGlRedraw();
+  // The context, null without one.
+  QOpenGLContext* OpenGlGetHDC() const;
+  int IsInitialized() const { return m_Initialized ? 1 : 0; }
 
-protected:
-    virtual void OpenGlOnInitialUpdate() {}
-    virtual void OpenGlOnSize(unsigned int /*type*/, int /*width*/, int /*height*/) {}
-    virtual void OpenGlCtrlUserInit() {}
-    // Draws the whole scene and calls OpenGlSwapBuffers.
-    virtual void OpenGlDraw() {}
-    virtual void OpenGlMouseMove(bool /*leftButton*/, int /*x*/, int /*y*/) {}
-    virtual void OpenGlZoom(short /*delta*/, int /*x*/, int /*y*/) {}
-    virtual void OpenGlZoomAll() {}
+ protected:
+  virtual void OpenGlOnInitialUpdate() {}
+  virtual void OpenGlOnSize(unsigned int /*type*/, int /*width*/, int /*height*/) {}
+  virtual void OpenGlCtrlUserInit() {}
+  // Draws the whole scene and calls OpenGlSwapBuffers.
+  virtual void OpenGlDraw() {}
+  virtual void OpenGlMouseMove(bool /*leftButton*/, int /*x*/, int /*y*/) {}
+  virtual void OpenGlZoom(short /*delta*/, int /*x*/, int /*y*/) {}
+  virtual void OpenGlZoomAll() {}
 
-    void OnCanvasInitialize() override;
-    void OnCanvasResize(int width, int height) override;
-    void OnCanvasPaint() override;
-    void OnContextLost() override;
+  void OnCanvasInitialize() override;
+  void OnCanvasResize(int width, int height) override;
+  void OnCanvasPaint() override;
+  void OnContextLost() override;
 
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
-private:
-    bool m_Initialized = false;
-    CGlWheelSteps m_WheelSteps;
+ private:
+  bool m_Initialized = false;
+  CGlWheelSteps m_WheelSteps;
 };

@@ -37,81 +37,80 @@ unsigned char GlFloatColorByte(float channel);
 // by its intensity, each replaced by selected for a selected point; mode 2:
 // the intensity tinted by the cloud's id modulo 6, selection not shown.
 // Other modes are taken as 0.
-void GlCloudPointRgba(const VxScanPoint3d& p, int colorMode, unsigned int cloudId,
-                      const unsigned char selected[4], unsigned char out[4]);
+void GlCloudPointRgba(const VxScanPoint3d& p, int colorMode, unsigned int cloudId, const unsigned char selected[4],
+                      unsigned char out[4]);
 
-class GlCloudBuffers
-{
-public:
-    GlCloudBuffers() = default;
-    GlCloudBuffers(const GlCloudBuffers&) = delete;
-    GlCloudBuffers& operator=(const GlCloudBuffers&) = delete;
-    // Forgets the buffers without OpenGL calls (Release runs before).
-    ~GlCloudBuffers();
+class GlCloudBuffers {
+ public:
+  GlCloudBuffers() = default;
+  GlCloudBuffers(const GlCloudBuffers&) = delete;
+  GlCloudBuffers& operator=(const GlCloudBuffers&) = delete;
+  // Forgets the buffers without OpenGL calls (Release runs before).
+  ~GlCloudBuffers();
 
-    // Rebuild marks for the next update: every cloud, one cloud, or only the
-    // colours of one cloud (null: of every cloud).
-    void MarkAll();
-    void MarkCloud(const void* cloud);
-    void MarkColours(const void* cloud);
+  // Rebuild marks for the next update: every cloud, one cloud, or only the
+  // colours of one cloud (null: of every cloud).
+  void MarkAll();
+  void MarkCloud(const void* cloud);
+  void MarkColours(const void* cloud);
 
-    // Brings the buffers of every active cloud of container up to date and
-    // deletes those of clouds gone or inactive (all of them without a
-    // container or without selected). selected is the RGBA of selected
-    // points. False when
-    // OpenGL has no buffer objects (nothing can be drawn).
-    bool Update(const VxPointCloudContainer* container, const unsigned char selected[4]);
-    // Draws the cloud's points at the decimation step, positions relative to
-    // Origin (the caller translates); returns the number drawn.
-    size_t Draw(const VxPointCloud* cloud, int step);
-    // The origin of the cloud's positions, null without buffers.
-    const VxPoint3d* Origin(const VxPointCloud* cloud) const;
-    // Points held for the cloud (its finite points).
-    size_t Vertices(const VxPointCloud* cloud) const;
-    // Buffer bytes held for all clouds.
-    size_t Bytes() const;
-    bool IsEmpty() const { return m_Entries.empty(); }
-    // How many position and colour buffers were filled so far.
-    int PositionBuilds() const { return m_PositionBuilds; }
-    int ColourBuilds() const { return m_ColourBuilds; }
+  // Brings the buffers of every active cloud of container up to date and
+  // deletes those of clouds gone or inactive (all of them without a
+  // container or without selected). selected is the RGBA of selected
+  // points. False when
+  // OpenGL has no buffer objects (nothing can be drawn).
+  bool Update(const VxPointCloudContainer* container, const unsigned char selected[4]);
+  // Draws the cloud's points at the decimation step, positions relative to
+  // Origin (the caller translates); returns the number drawn.
+  size_t Draw(const VxPointCloud* cloud, int step);
+  // The origin of the cloud's positions, null without buffers.
+  const VxPoint3d* Origin(const VxPointCloud* cloud) const;
+  // Points held for the cloud (its finite points).
+  size_t Vertices(const VxPointCloud* cloud) const;
+  // Buffer bytes held for all clouds.
+  size_t Bytes() const;
+  bool IsEmpty() const { return m_Entries.empty(); }
+  // How many position and colour buffers were filled so far.
+  int PositionBuilds() const { return m_PositionBuilds; }
+  int ColourBuilds() const { return m_ColourBuilds; }
 
-    // Deletes every buffer (with contextCurrent) or forgets them (the
-    // context is gone).
-    void Release(bool contextCurrent);
+  // Deletes every buffer (with contextCurrent) or forgets them (the
+  // context is gone).
+  void Release(bool contextCurrent);
 
-private:
-    struct Entry {
-        const void* cloud = nullptr;
-        unsigned int positions = 0;
-        unsigned int colours = 0;
-        size_t vertices = 0;
-        VxPoint3d origin;
-        size_t sourceCount = 0;
-        const void* sourceData = nullptr;
-        int containerDirty = 0;
-        int colorMode = 0;
-        uint32_t selected = 0;
-        bool stalePositions = true;
-        bool staleColours = true;
-        bool seen = false;
-    };
+ private:
+  struct Entry {
+    const void* cloud = nullptr;
+    unsigned int positions = 0;
+    unsigned int colours = 0;
+    size_t vertices = 0;
+    VxPoint3d origin;
+    size_t sourceCount = 0;
+    const void* sourceData = nullptr;
+    int containerDirty = 0;
+    int colorMode = 0;
+    uint32_t selected = 0;
+    bool stalePositions = true;
+    bool staleColours = true;
+    bool seen = false;
+  };
 
-    QOpenGLFunctions_1_5* Functions();
-    Entry* Find(const void* cloud);
-    const Entry* Find(const void* cloud) const;
-    bool BuildPositions(Entry& entry, const VxPointCloud& cloud);
-    bool BuildColours(Entry& entry, const VxPointCloud& cloud, const unsigned char selected[4]);
-    // Fills buffer with bytes bytes produced by fill(out, first, count) in
-    // chunks of points.
-    template <class Fill>
-    bool FillBuffer(unsigned int& buffer, size_t points, size_t pointBytes, Fill fill);
-    void DeleteBuffers(Entry& entry);
+  QOpenGLFunctions_1_5* Functions();
+  Entry* Find(const void* cloud);
+  const Entry* Find(const void* cloud) const;
+  bool BuildPositions(Entry& entry, const VxPointCloud& cloud);
+  bool BuildColours(Entry& entry, const VxPointCloud& cloud, const unsigned char selected[4]);
+  // Fills buffer with bytes bytes produced by fill(out, first, count) in
+  // chunks of points.
+  template <class Fill>
+  bool FillBuffer(unsigned int& buffer, size_t points, size_t pointBytes, Fill fill);
+  void DeleteBuffers(Entry& entry);
 
-    std::vector<Entry> m_Entries;
-    bool m_AllStale = true;
-    QOpenGLContext* m_Context = nullptr;
-    QOpenGLFunctions_1_5* m_Functions = nullptr;
-    bool m_ReportedFailure = false;
-    int m_PositionBuilds = 0;
-    int m_ColourBuilds = 0;
+  std::vector<Entry> m_Entries;
+  bool m_AllStale = true;
+  QOpenGLContext* m_Context = nullptr;
+  QOpenGLFunctions_1_5* m_Functions = nullptr;
+  bool m_ReportedFailure = false;
+  int m_PositionBuilds = 0;
+  int m_ColourBuilds = 0;
 };

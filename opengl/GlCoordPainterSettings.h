@@ -6,21 +6,20 @@
 #include "opengl/COpenGlViewing.h"
 #include "opengl/VxItemDisplay.h"
 
-class GlCoordPainterSettings
-{
-public:
-    // The display blocks in the painter's order.
-    enum eBlock { Coord = 0, Coord2, Vector, Aor, Sip, Spheron, BlockCount };
+class GlCoordPainterSettings {
+ public:
+  // The display blocks in the painter's order.
+  enum eBlock { Coord = 0, Coord2, Vector, Aor, Sip, Spheron, BlockCount };
 
-    GlCoordPainterSettings() = default;
-    GlCoordPainterSettings(const GlCoordPainterSettings& other);
-    GlCoordPainterSettings& operator=(const GlCoordPainterSettings& other);
-    virtual ~GlCoordPainterSettings();
+  GlCoordPainterSettings() = default;
+  GlCoordPainterSettings(const GlCoordPainterSettings& other);
+  GlCoordPainterSettings& operator=(const GlCoordPainterSettings& other);
+  virtual ~GlCoordPainterSettings();
 
-    bool IsValid() const { return m_Valid; }
+  bool IsValid() const { return m_Valid; }
 
-    bool m_Valid = false;
-    bool m_ThumbnailTextures = false;
-    VxItemDisplay m_Display[BlockCount];
-    COpenGlViewing m_View;
+  bool m_Valid = false;
+  bool m_ThumbnailTextures = false;
+  VxItemDisplay m_Display[BlockCount];
+  COpenGlViewing m_View;
 };

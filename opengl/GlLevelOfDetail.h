@@ -16,13 +16,9 @@ int GlNextEllipseSegments(int segments, double seconds);
 
 // Points a cloud of n points draws at decimation step q: every (q + 1)-th,
 // starting with point q (10 points at step 2: points 2, 5 and 8).
-inline size_t GlDecimatedCount(size_t n, int step)
-{
-    return step < 0 ? n : n / (static_cast<size_t>(step) + 1);
-}
-inline size_t GlDecimatedIndex(size_t k, int step)
-{
-    return static_cast<size_t>(step) + k * (static_cast<size_t>(step) + 1);
+inline size_t GlDecimatedCount(size_t n, int step) { return step < 0 ? n : n / (static_cast<size_t>(step) + 1); }
+inline size_t GlDecimatedIndex(size_t k, int step) {
+  return static_cast<size_t>(step) + k * (static_cast<size_t>(step) + 1);
 }
 
 // The decimation step after a cloud part that took seconds and drew drawn

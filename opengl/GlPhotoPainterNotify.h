@@ -8,30 +8,29 @@
 #include "core/base/Link.h"
 #include "core/base/VxStandardNotifier.h"
 
-class GlPhotoPainterNotify : public LinkHdl
-{
-public:
-    enum eObserver { ObserveMeasure = 0, ObserveImo, ObserveVxsp, ObserveVxspRegion, ObserverCount };
+class GlPhotoPainterNotify : public LinkHdl {
+ public:
+  enum eObserver { ObserveMeasure = 0, ObserveImo, ObserveVxsp, ObserveVxspRegion, ObserverCount };
 
-    GlPhotoPainterNotify();
-    GlPhotoPainterNotify(const GlPhotoPainterNotify&) = delete;
-    GlPhotoPainterNotify& operator=(const GlPhotoPainterNotify&) = delete;
-    virtual ~GlPhotoPainterNotify();
+  GlPhotoPainterNotify();
+  GlPhotoPainterNotify(const GlPhotoPainterNotify&) = delete;
+  GlPhotoPainterNotify& operator=(const GlPhotoPainterNotify&) = delete;
+  virtual ~GlPhotoPainterNotify();
 
-    // A watched list changed; returns 1.
-    virtual int NotifyObserverHdl(void* event);
+  // A watched list changed; returns 1.
+  virtual int NotifyObserverHdl(void* event);
 
-    VxObserver& GetObserver(eObserver which) { return m_Observers[which]; }
+  VxObserver& GetObserver(eObserver which) { return m_Observers[which]; }
 
-protected:
-    virtual int OnObserverEvent(eObserver which, VxNotifyEvent* event);
+ protected:
+  virtual int OnObserverEvent(eObserver which, VxNotifyEvent* event);
 
-private:
-    int LnkHdlMeasure(void* event) { return OnObserverEvent(ObserveMeasure, Event(event)); }
-    int LnkHdlImo(void* event) { return OnObserverEvent(ObserveImo, Event(event)); }
-    int LnkHdlVxsp(void* event) { return OnObserverEvent(ObserveVxsp, Event(event)); }
-    int LnkHdlVxspRegion(void* event) { return OnObserverEvent(ObserveVxspRegion, Event(event)); }
-    static VxNotifyEvent* Event(void* event) { return static_cast<VxNotifyEvent*>(event); }
+ private:
+  int LnkHdlMeasure(void* event) { return OnObserverEvent(ObserveMeasure, Event(event)); }
+  int LnkHdlImo(void* event) { return OnObserverEvent(ObserveImo, Event(event)); }
+  int LnkHdlVxsp(void* event) { return OnObserverEvent(ObserveVxsp, Event(event)); }
+  int LnkHdlVxspRegion(void* event) { return OnObserverEvent(ObserveVxspRegion, Event(event)); }
+  static VxNotifyEvent* Event(void* event) { return static_cast<VxNotifyEvent*>(event); }
 
-    VxObserver m_Observers[ObserverCount];
+  VxObserver m_Observers[ObserverCount];
 };

@@ -9,49 +9,40 @@
 
 #include <cstdint>
 
-class GlPickNames
-{
-public:
-    static constexpr uint64_t kLargestName = 0xFFFFFFFEu;
+class GlPickNames {
+ public:
+  static constexpr uint64_t kLargestName = 0xFFFFFFFEu;
 
-    // All three bounds 0 (at the start of every pass).
-    void Reset() { m_Bound[0] = m_Bound[1] = m_Bound[2] = 0; }
+  // All three bounds 0 (at the start of every pass).
+  void Reset() { m_Bound[0] = m_Bound[1] = m_Bound[2] = 0; }
 
-    unsigned int CoordListName(unsigned int id) { return Name(0, id); }
-    unsigned int CoordList2Name(unsigned int id) { return Name(1, id); }
-    unsigned int PhotoName(unsigned int id) { return Name(2, id); }
+  unsigned int CoordListName(unsigned int id) { return Name(0, id); }
+  unsigned int CoordList2Name(unsigned int id) { return Name(1, id); }
+  unsigned int PhotoName(unsigned int id) { return Name(2, id); }
 
-    bool IsCoordListName(unsigned int n) const { return n <= m_Bound[0]; }
-    bool IsCoordList2Name(unsigned int n) const { return InRange(1, n); }
-    bool IsPhotoName(unsigned int n) const { return InRange(2, n); }
-    unsigned int CoordListId(unsigned int n) const { return n; }
-    unsigned int CoordList2Id(unsigned int n) const { return static_cast<unsigned int>(n - Offset(1)); }
-    unsigned int PhotoId(unsigned int n) const { return static_cast<unsigned int>(n - Offset(2)); }
+  bool IsCoordListName(unsigned int n) const { return n <= m_Bound[0]; }
+  bool IsCoordList2Name(unsigned int n) const { return InRange(1, n); }
+  bool IsPhotoName(unsigned int n) const { return InRange(2, n); }
+  unsigned int CoordListId(unsigned int n) const { return n; }
+  unsigned int CoordList2Id(unsigned int n) const { return static_cast<unsigned int>(n - Offset(1)); }
+  unsigned int PhotoId(unsigned int n) const { return static_cast<unsigned int>(n - Offset(2)); }
 
-    unsigned int Bound(int range) const { return static_cast<unsigned int>(m_Bound[range]); }
+  unsigned int Bound(int range) const { return static_cast<unsigned int>(m_Bound[range]); }
 
-private:
-    // Sum of the bounds before range.
-    uint64_t Offset(int range) const
-    {
-        uint64_t sum = 0;
-        for (int i = 0; i < range; ++i)
-            sum += m_Bound[i];
-        return sum;
-    }
-    bool InRange(int range, unsigned int n) const
-    {
-        return Offset(range) < n && n <= Offset(range) + m_Bound[range];
-    }
-    unsigned int Name(int range, unsigned int id)
-    {
-        const uint64_t name = Offset(range) + id;
-        if (id == 0 || name > kLargestName)
-            return 0;
-        if (id > m_Bound[range])
-            m_Bound[range] = id;
-        return static_cast<unsigned int>(name);
-    }
+ private:
+  // Sum of the bounds before range.
+  uint64_t Offset(int range) const {
+    uint64_t sum = 0;
+    for (int i = 0; i < range; ++i) sum += m_Bound[i];
+    return sum;
+  }
+  bool InRange(int range, unsigned int n) const { return Offset(range) < n && n <= Offset(range) + m_Bound[range]; }
+  unsigned int Name(int range, unsigned int id) {
+    const uint64_t name = Offset(range) + id;
+    if (id == 0 || name > kLargestName) return 0;
+    if (id > m_Bound[range]) m_Bound[range] = id;
+    return static_cast<unsigned int>(name);
+  }
 
-    uint64_t m_Bound[3] = {0, 0, 0};
+  uint64_t m_Bound[3] = {0, 0, 0};
 };

@@ -14,8 +14,8 @@
 class VxPlane;
 
 struct GlSipCorner {
-    unsigned int id = 0;
-    VxPoint3d p;
+  unsigned int id = 0;
+  VxPoint3d p;
 };
 
 // The four projected corners, in order; false (out unchanged) for a plane

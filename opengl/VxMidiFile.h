@@ -9,25 +9,25 @@
 #include <vector>
 
 struct VxMidiEvent {
-    // Position in ticks from the start of the file.
-    uint64_t tick = 0;
-    // A channel message (status 0x80 to 0xEF with one or two data bytes), or
-    // 0 for a tempo change (microseconds per quarter note in tempo).
-    uint8_t status = 0;
-    uint8_t data1 = 0;
-    uint8_t data2 = 0;
-    uint32_t tempo = 0;
+  // Position in ticks from the start of the file.
+  uint64_t tick = 0;
+  // A channel message (status 0x80 to 0xEF with one or two data bytes), or
+  // 0 for a tempo change (microseconds per quarter note in tempo).
+  uint8_t status = 0;
+  uint8_t data1 = 0;
+  uint8_t data2 = 0;
+  uint32_t tempo = 0;
 };
 
 struct VxMidiSequence {
-    int format = 0;
-    int tracks = 0;
-    // Ticks per quarter note.
-    int division = 0;
-    // Every track's channel and tempo events, ordered by tick (events of one
-    // tick keep their track and file order); other meta and system
-    // exclusive events are left out.
-    std::vector<VxMidiEvent> events;
+  int format = 0;
+  int tracks = 0;
+  // Ticks per quarter note.
+  int division = 0;
+  // Every track's channel and tempo events, ordered by tick (events of one
+  // tick keep their track and file order); other meta and system
+  // exclusive events are left out.
+  std::vector<VxMidiEvent> events;
 };
 
 // Reads the file's bytes; false (with the reason) for anything that is not a
