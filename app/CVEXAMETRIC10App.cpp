@@ -73,8 +73,7 @@ bool CVEXAMETRIC10App::InitInstance(const VxStartOptions& options) {
 
   // 7. The framework's start.
   const bool started = CVexaApp::InitInstance(options);
-  if (!started)
-    return false;
+  if (!started) return false;
   if (m_Settings.listenShellOpen) {
     m_pShellOpen = std::make_unique<VxShellOpenServer>();
     if (!m_pShellOpen->Listen([this](const QString& path) { OpenHandedOver(path); }))
@@ -83,8 +82,7 @@ bool CVEXAMETRIC10App::InitInstance(const VxStartOptions& options) {
   VxStartupTrace::Phase("started");
   VxStartupTrace::Watch(GetMainFrame());
   // 8. The start screen.
-  if (m_Settings.startScreen && !m_Settings.unattended && !options.batch)
-    ExecuteDlgAbout();
+  if (m_Settings.startScreen && !m_Settings.unattended && !options.batch) ExecuteDlgAbout();
   return true;
 }
 
@@ -116,8 +114,7 @@ bool CVEXAMETRIC10App::ProcessShellCommand(const VxShellCommand& command) {
 CVexaMainFrame* CVEXAMETRIC10App::CreateMainFrame() {
   CTemporaryResourceOverride resources(VxVx10Module());
   auto* frame = new CVexaOrientMainFrame(&Router());
-  if (frame->Create())
-    return frame;
+  if (frame->Create()) return frame;
   const int error = errno;
   delete frame;
   VxOutputDebugString((std::string("CVEXAMETRIC10App::CreateMainFrame() = NULL: ") + std::to_string(error) + " " +
@@ -144,31 +141,26 @@ VxAutoOrientOptions OptionsOf(const VxAutoOrientCmdLineParam& param) {
 }
 
 void LogLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines)
-    VxApplicationLogger::LogText(3, line.c_str());
+  for (const std::string& line : lines) VxApplicationLogger::LogText(3, line.c_str());
 }
 
 }  // namespace
 
 bool CVEXAMETRIC10App::RunAutoOrientCmd(const VxAutoOrientCmdLineParam& param) {
-  if (!TakeVxProject(1))
-    return false;
+  if (!TakeVxProject(1)) return false;
   VxMeasureGUI* measure = GetMeasureObject();
   VxProject* project = measure ? measure->GetProject() : nullptr;
-  if (!project)
-    return false;
+  if (!project) return false;
   const VxAutoOrientSummary summary = VxRunAutoOrient(*project, OptionsOf(param), nullptr);
   LogLines(VxFormatAutoOrientSummary(summary));
   return summary.outcome == VxAutoOrientSummary::AllOriented || summary.outcome == VxAutoOrientSummary::Partial;
 }
 
 bool CVEXAMETRIC10App::RunAutoOrientTargetCmd(QString& coordinateFile, bool calibrateCamera) {
-  if (!TakeVxProject(1))
-    return false;
+  if (!TakeVxProject(1)) return false;
   VxMeasureGUI* measure = GetMeasureObject();
   VxProject* project = measure ? measure->GetProject() : nullptr;
-  if (!project)
-    return false;
+  if (!project) return false;
   // The camera of the first photo is the one calibrated.
   unsigned int cameraId = 0;
   if (calibrateCamera && project->GetPhotoList()->First())
@@ -183,7 +175,6 @@ bool CVEXAMETRIC10App::RunAutoOrientTargetCmd(QString& coordinateFile, bool cali
 }
 
 bool CVEXAMETRIC10App::DlgFixImoUsingVWS() {
-  if (!TakeVxProject(1))
-    return false;
+  if (!TakeVxProject(1)) return false;
   return VxLaunch::RunDlgFixImoUsingVWS(GetMeasureObject());
 }

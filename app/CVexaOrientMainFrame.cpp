@@ -24,8 +24,7 @@ void RegisterBars() {
 
 }  // namespace
 
-CVexaOrientMainFrame::CVexaOrientMainFrame(VxCommandRouter* router, QWidget* parent)
-    : CVexaMainFrame(router, parent) {}
+CVexaOrientMainFrame::CVexaOrientMainFrame(VxCommandRouter* router, QWidget* parent) : CVexaMainFrame(router, parent) {}
 
 CVexaOrientMainFrame::~CVexaOrientMainFrame() {
   CWinPosSize position(this, kPositionName);
@@ -41,18 +40,15 @@ CCoolBar* CVexaOrientMainFrame::CreateBar(unsigned id, const char* title, QToolB
     return nullptr;
   }
   bar->setWindowTitle(QString::fromUtf8(title));
-  if (rightOf)
-    DockControlBarLeftOf(bar, rightOf);
+  if (rightOf) DockControlBarLeftOf(bar, rightOf);
   return bar;
 }
 
 bool CVexaOrientMainFrame::Create() {
-  if (!CVexaMainFrame::Create())
-    return false;
+  if (!CVexaMainFrame::Create()) return false;
   RegisterBars();
   m_pOrientBar = CreateBar(kOrientationBarId, "Orientierung", MainToolBar());
-  if (!m_pOrientBar)
-    return false;
+  if (!m_pOrientBar) return false;
   m_pCloudBar = CreateBar(kPointCloudBarId, "Punktwolken und Vermaschungen", m_pOrientBar);
 
   CWinPosSize position(this, kPositionName);

@@ -12,11 +12,9 @@
 bool VxForwardShellOpen(const QString& absolutePath, std::chrono::milliseconds timeout) {
   VxIpcEndpoint endpoint("Vx10.Open-" + std::to_string(getpid()));
   const VxIpcPeer peer = endpoint.Connect(kVxShellOpenEndpoint);
-  if (peer == 0)
-    return false;
+  if (peer == 0) return false;
   VxIpcMessage reply;
-  if (!endpoint.Request(peer, {"OPEN", {absolutePath.toStdString()}}, reply, timeout))
-    return false;
+  if (!endpoint.Request(peer, {"OPEN", {absolutePath.toStdString()}}, reply, timeout)) return false;
   return reply.name == "OK";
 }
 
@@ -41,8 +39,7 @@ bool VxShellOpenServer::Listen(OpenHandler open) {
     // a slow open never makes the sender give up and start a second window.
     const QString path = QString::fromStdString(message.fields[0]);
     QTimer::singleShot(0, this, [this, path] {
-      if (m_Open)
-        m_Open(path);
+      if (m_Open) m_Open(path);
     });
     return VxIpcMessage{"OK", {}};
   });

@@ -60,15 +60,13 @@ bool VxStartupTrace::Enabled() {
 void VxStartupTrace::Begin() { Start() = Clock::now(); }
 
 void VxStartupTrace::Phase(const char* name) {
-  if (!Enabled())
-    return;
+  if (!Enabled()) return;
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - Start()).count();
   std::fprintf(stderr, "startup %s %.1f\n", name, ms);
 }
 
 void VxStartupTrace::Watch(CVexaMainFrame* frame) {
-  if (!Enabled() || !frame)
-    return;
+  if (!Enabled() || !frame) return;
   frame->installEventFilter(new PaintWatcher(frame));
   VxDocManager* manager = VxDocManager::Current();
   CVexaDoc* doc = manager && !manager->GetDocuments().empty() ? manager->GetDocuments().front() : nullptr;
@@ -79,8 +77,7 @@ void VxStartupTrace::Watch(CVexaMainFrame* frame) {
     return;
   }
   QObject::connect(loader, &VxThumbnailLoader::PassEnded, frame, [](unsigned int, bool) {
-    if (g_Thumbnails)
-      return;
+    if (g_Thumbnails) return;
     g_Thumbnails = true;
     Phase("thumbnails");
     MaybeExit();

@@ -42,17 +42,14 @@ void SetTexts() {
       {36531, "Vermaschung optimieren", "Eine Vermaschung vereinfachen"},
       {57606, "Drucker&einrichtung...", "Den Drucker und seine Optionen wählen"},
   };
-  for (const auto& t : texts)
-    VxSetCommandTexts(t.id, QString::fromUtf8(t.text), QString::fromUtf8(t.tip));
+  for (const auto& t : texts) VxSetCommandTexts(t.id, QString::fromUtf8(t.text), QString::fromUtf8(t.tip));
 }
 
 // Every photo of the project.
 template <class Visit>
 void ForEachPhoto(VxProject* project, Visit visit) {
-  if (!project)
-    return;
-  for (VxPhoto* photo = project->GetPhotoList()->First(); photo; photo = photo->Next())
-    visit(photo);
+  if (!project) return;
+  for (VxPhoto* photo = project->GetPhotoList()->First(); photo; photo = photo->Next()) visit(photo);
 }
 
 }  // namespace
@@ -67,8 +64,7 @@ void CVEXAMETRIC10App::FillHostCommands(VxCommandTable& t) {
   // Runs the action when the active document's project went in.
   auto switched = [this](std::function<void()> action) {
     return [this, action = std::move(action)] {
-      if (TakeVxProject(1))
-        action();
+      if (TakeVxProject(1)) action();
     };
   };
   // Enabled with a project (and the measuring mode free, when given), and
@@ -87,8 +83,7 @@ void CVEXAMETRIC10App::FillHostCommands(VxCommandTable& t) {
   auto cloudDialog = [this, measureProject](std::function<void(VxProject*)> dialog) {
     return [this, measureProject, dialog = std::move(dialog)] {
       TakeVxProject(1);
-      if (VxProject* p = measureProject())
-        dialog(p);
+      if (VxProject* p = measureProject()) dialog(p);
     };
   };
 
@@ -102,9 +97,12 @@ void CVEXAMETRIC10App::FillHostCommands(VxCommandTable& t) {
          }
        }),
        project(0, &VxLaunch::RunGlobalOrientation));
-  t.On(35523, [this] { DoPointMeasure(); }, [this](VxCmdUI& ui) { ui.Enable(CanDoPointMeasure()); });
-  t.On(35588, [this] { DoSaveAor(); }, [this](VxCmdUI& ui) { ui.Enable(CanDoSaveAor()); });
-  t.On(35587, [this] { DoSaveImo(); }, [this](VxCmdUI& ui) { ui.Enable(CanDoSaveImo()); });
+  t.On(
+      35523, [this] { DoPointMeasure(); }, [this](VxCmdUI& ui) { ui.Enable(CanDoPointMeasure()); });
+  t.On(
+      35588, [this] { DoSaveAor(); }, [this](VxCmdUI& ui) { ui.Enable(CanDoSaveAor()); });
+  t.On(
+      35587, [this] { DoSaveImo(); }, [this](VxCmdUI& ui) { ui.Enable(CanDoSaveImo()); });
   t.On(36514, switched([] { VxLaunch::RunDlgEditCameraModal(GetMeasureObject()); }),
        project(0, &VxLaunch::RunDlgEditCameraModal));
   t.On(36515, switched([] { VxLaunch::RunDlgErgMessModeless(GetMeasureObject()); }),
@@ -131,21 +129,22 @@ void CVEXAMETRIC10App::FillHostCommands(VxCommandTable& t) {
   t.On(36524, switched([] { VxLaunch::RunDlgAutoOrient(GetMeasureObject(), true); }),
        project(5, &VxLaunch::RunDlgAutoOrient));
   t.OnUnlocked(35609, &CVexaApp::OnExportCoo, &CVexaApp::OnUpdateExportCoo);
-  t.On(36508, switched([] { VxLaunch::RunDlgHdCloud(GetMeasureObject()); }),
-       project(5, &VxLaunch::RunDlgHdCloud));
+  t.On(36508, switched([] { VxLaunch::RunDlgHdCloud(GetMeasureObject()); }), project(5, &VxLaunch::RunDlgHdCloud));
   t.On(36525, cloudDialog([](VxProject* p) { VxLaunch::DoDlgTriangulatePointCloud(p); }),
        project(0, &VxLaunch::DoDlgTriangulatePointCloud));
   t.On(36529, cloudDialog([](VxProject* p) { VxLaunch::DoDlgMeshOrthoPhoto(p, true); }),
        project(0, &VxLaunch::DoDlgMeshOrthoPhoto));
-  t.On(36530, cloudDialog([](VxProject* p) { VxLaunch::DoDlgMeshVolume(p); }),
-       project(0, &VxLaunch::DoDlgMeshVolume));
+  t.On(36530, cloudDialog([](VxProject* p) { VxLaunch::DoDlgMeshVolume(p); }), project(0, &VxLaunch::DoDlgMeshVolume));
   t.On(36531, cloudDialog([](VxProject* p) { VxLaunch::DoDlgSimplifyMesh(p); }),
        project(0, &VxLaunch::DoDlgSimplifyMesh));
   t.OnUnlocked(35661, &CVexaApp::OnExportVexaObjects, &CVexaApp::OnUpdateExportVexaObjects);
   const auto always = [](VxCmdUI& ui) { ui.Enable(true); };
-  t.OnUnlocked(57600, [this] { OnFileNew(); }, always);
-  t.OnUnlocked(57601, [this] { OnFileOpenVexaProject(); }, always);
+  t.OnUnlocked(
+      57600, [this] { OnFileNew(); }, always);
+  t.OnUnlocked(
+      57601, [this] { OnFileOpenVexaProject(); }, always);
   // The page is set up for a project's photos: greyed without one.
-  t.OnUnlocked(57606, [] { VxLaunch::RunPageSetup(GetCurrentVexaProject()); },
-               [](VxCmdUI& ui) { ui.Enable(GetCurrentVexaProject() != nullptr); });
+  t.OnUnlocked(
+      57606, [] { VxLaunch::RunPageSetup(GetCurrentVexaProject()); },
+      [](VxCmdUI& ui) { ui.Enable(GetCurrentVexaProject() != nullptr); });
 }

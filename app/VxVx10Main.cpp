@@ -32,8 +32,7 @@ int Vx10Main(int argc, char** argv) {
   info->ParseCommandLine(argc, argv);
   VxReadOptionFiles(*info);
   info->FinishParse();
-  for (const std::string& warning : info->m_Warnings)
-    std::fprintf(stderr, "%s\n", warning.c_str());
+  for (const std::string& warning : info->m_Warnings) std::fprintf(stderr, "%s\n", warning.c_str());
   if (info->SyntaxStatus() != 0) {
     std::fprintf(stderr, "%s\n", info->SyntaxError().c_str());
     return kVxExitCommandLine;
@@ -54,8 +53,7 @@ int Vx10Main(int argc, char** argv) {
       std::fputs("Vx10: no display\n", stderr);
     return kVxExitFailed;
   }
-  if (mode.setOffscreen)
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (mode.setOffscreen) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
   Vx10StartSettings settings;
   settings.unattended = mode.unattended;
@@ -64,8 +62,7 @@ int Vx10Main(int argc, char** argv) {
   if (!info->m_strFileName.empty())
     settings.project = QFileInfo(QString::fromStdString(info->m_strFileName)).absoluteFilePath();
   if (interactive) {
-    if (!settings.project.isEmpty() && VxForwardShellOpen(settings.project))
-      return kVxExitOk;
+    if (!settings.project.isEmpty() && VxForwardShellOpen(settings.project)) return kVxExitOk;
     settings.listenShellOpen = true;
   }
 
@@ -77,6 +74,6 @@ int Vx10Main(int argc, char** argv) {
     options.shell.kind = VxShellCommand::FileOpen;
     options.shell.file = settings.project;
   }
-  return CVexaApp::RunMain(argc, argv, [&settings] { return std::make_unique<CVEXAMETRIC10App>(settings); },
-                           options);
+  return CVexaApp::RunMain(
+      argc, argv, [&settings] { return std::make_unique<CVEXAMETRIC10App>(settings); }, options);
 }

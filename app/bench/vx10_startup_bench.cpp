@@ -29,8 +29,7 @@ namespace {
 const char* const kPhases[] = {"qt", "started", "painted", "thumbnails"};
 
 double Median(std::vector<double> values) {
-  if (values.empty())
-    return 0.0;
+  if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
@@ -72,8 +71,7 @@ int main(int argc, char** argv) {
               "painted", "thumbnails", "total");
   for (int run = 1; run <= runs; ++run) {
     const QString home = dir.filePath(QString("run%1").arg(run));
-    for (const char* sub : {"config", "state", "ipc", "runtime"})
-      QDir().mkpath(home + "/" + sub);
+    for (const char* sub : {"config", "state", "ipc", "runtime"}) QDir().mkpath(home + "/" + sub);
     QFile::setPermissions(home + "/ipc", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -84,8 +82,7 @@ int main(int argc, char** argv) {
     env.insert("VEXA_IPC_DIR", home + "/ipc");
     env.insert("VEXA_STARTUP_TRACE", "exit");
     env.insert("VEXA_NO_START_SCREEN", "1");
-    if (!env.contains("QT_QPA_PLATFORM"))
-      env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess process;
     process.setProcessEnvironment(env);
     QElapsedTimer timer;
@@ -102,8 +99,7 @@ int main(int argc, char** argv) {
     std::map<std::string, double> values;
     for (const QByteArray& line : process.readAllStandardError().split('\n')) {
       const QList<QByteArray> words = line.trimmed().split(' ');
-      if (words.size() == 3 && words[0] == "startup")
-        values[words[1].toStdString()] = words[2].toDouble();
+      if (words.size() == 3 && words[0] == "startup") values[words[1].toStdString()] = words[2].toDouble();
     }
     std::printf("%-5d", run);
     for (const char* phase : kPhases) {
@@ -113,8 +109,7 @@ int main(int argc, char** argv) {
     std::printf(" %9.1f\n", total);
   }
   std::printf("%-5s", "median");
-  for (const char* phase : kPhases)
-    std::printf(" %9.1f", Median(phases[phase]));
+  for (const char* phase : kPhases) std::printf(" %9.1f", Median(phases[phase]));
   std::printf(" %9.1f\n", Median(totals));
   const double ready = std::max(Median(phases["painted"]), Median(phases["thumbnails"]));
   std::printf("ready (painted and thumbnails) %.1f ms: %.3f of the 2 s budget\n", ready, ready / 2000.0);

@@ -20,8 +20,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
-#include <QMenu>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -106,8 +106,10 @@ class ModalCloser {
       ++m_nClosed;
     }
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-      else modal->close();
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->close();
       ++m_nClosed;
     }
   }
@@ -148,8 +150,10 @@ std::vector<QAction*> CommandActions(QMainWindow* window) {
     // A menu fills and updates its entries when it is about to show.
     emit menu->aboutToShow();
     for (QAction* action : menu->actions()) {
-      if (action->menu()) walk(action->menu());
-      else add(action);
+      if (action->menu())
+        walk(action->menu());
+      else
+        add(action);
     }
   };
   for (QAction* top : window->menuBar()->actions())
@@ -212,8 +216,10 @@ class CtxCommandGuard : public FrameworkTest {
       // What the command opened goes again.
       for (QWidget* window : QApplication::topLevelWidgets()) {
         if (windowsBefore.contains(window) || !window->isVisible()) continue;
-        if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
-        else window->close();
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+          dialog->reject();
+        else
+          window->close();
       }
       for (QMdiSubWindow* opened : area->subWindowList())
         if (!framesBefore.contains(opened) && opened != frame) opened->close();
@@ -228,9 +234,11 @@ class CtxCommandGuard : public FrameworkTest {
     for (unsigned id : m_Shown) {
       const VxCommandId* row = VxFindCommandId(id);
       if (m_Enabled.count(id))
-        EXPECT_TRUE(row && row->disabledReason.empty()) << id << ": runs, yet the id table gives a reason to stay greyed";
+        EXPECT_TRUE(row && row->disabledReason.empty())
+            << id << ": runs, yet the id table gives a reason to stay greyed";
       if (m_Handled.count(id)) continue;
-      EXPECT_TRUE(row && !row->disabledReason.empty()) << id << ": no handler in any window and no reason to stay greyed";
+      EXPECT_TRUE(row && !row->disabledReason.empty())
+          << id << ": no handler in any window and no reason to stay greyed";
     }
   }
 

@@ -31,8 +31,7 @@ class Vx10Program : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_Dir.isValid());
-    for (const char* sub : {"config", "state", "ipc", "home"})
-      QDir().mkpath(Path(sub));
+    for (const char* sub : {"config", "state", "ipc", "home"}) QDir().mkpath(Path(sub));
     QFile::setPermissions(Path("ipc"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString source = QStringLiteral(VEXA_SOURCE_DIR "/examples/small-block/");
     for (const char* name : {"small-block.pro", "small-block.coo", "small-block.coo2", "small-block.vxptc"})
@@ -49,8 +48,7 @@ class Vx10Program : public ::testing::Test {
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
-    if (offscreen)
-      env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (offscreen) env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", Path("home"));
     env.insert("XDG_CONFIG_HOME", Path("config"));
     env.insert("XDG_STATE_HOME", Path("state"));
@@ -65,8 +63,7 @@ class Vx10Program : public ::testing::Test {
   }
   Result Run(const QStringList& args, bool headlessBatch = true) {
     QProcessEnvironment env = Environment(false);
-    if (!headlessBatch)
-      env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!headlessBatch) env.insert("QT_QPA_PLATFORM", "offscreen");
     return RunIn(args, env);
   }
   Result RunIn(const QStringList& args, const QProcessEnvironment& env) {
@@ -104,7 +101,8 @@ TEST_F(Vx10Program, ProjectCopiedUnderOutfile) {
   EXPECT_TRUE(r.out.startsWith("[")) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("[ 10%] VEXAMETRIC 10 0 Images\n"));
   EXPECT_TRUE(r.out.contains("[ 90%] VEXAMETRIC 10 0 Images\n"));
-  EXPECT_TRUE(r.out.endsWith("Vx10 batch: ok - 4 photos (4 oriented), 12 object points, saved " + Path("copy.pro") + "\n"))
+  EXPECT_TRUE(
+      r.out.endsWith("Vx10 batch: ok - 4 photos (4 oriented), 12 object points, saved " + Path("copy.pro") + "\n"))
       << r.out.toStdString();
 }
 
@@ -236,8 +234,7 @@ TEST_F(Vx10Program, SecondStartHandsItsProjectToTheFirst) {
   // Without another instance the first listens.
   QElapsedTimer timer;
   timer.start();
-  while (!QFile::exists(Path("ipc/Vx10.ShellOpen.sock")) && timer.elapsed() < 60000)
-    QThread::msleep(50);
+  while (!QFile::exists(Path("ipc/Vx10.ShellOpen.sock")) && timer.elapsed() < 60000) QThread::msleep(50);
   ASSERT_TRUE(QFile::exists(Path("ipc/Vx10.ShellOpen.sock")));
 
   QProcess second;

@@ -100,7 +100,8 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   EXPECT_EQ(frame->PointCloudBar()->windowTitle(), "Punktwolken und Vermaschungen");
   EXPECT_EQ(BarCommands(frame->OrientationBar()), VxVx10ToolBarCommands(kOrientationBarId));
   EXPECT_EQ(BarCommands(frame->PointCloudBar()), VxVx10ToolBarCommands(kPointCloudBarId));
-  EXPECT_EQ(BarCommands(frame->MainToolBar()), (std::vector<unsigned>{57600, 57601, 35563, 57603, 35661, 0, 57607, 57664}));
+  EXPECT_EQ(BarCommands(frame->MainToolBar()),
+            (std::vector<unsigned>{57600, 57601, 35563, 57603, 35661, 0, 57607, 57664}));
   for (QToolBar* bar : {frame->OrientationBar(), frame->PointCloudBar()})
     EXPECT_EQ(frame->toolBarArea(bar), Qt::TopToolBarArea);
 
@@ -120,22 +121,61 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
 TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   std::vector<std::string> calls;
   auto record = [&calls](const char* name) { calls.emplace_back(name); };
-  VxLaunch::RunOrientMeasure.Set([=](VxMeasureGUI*) { record("orient measure"); return true; });
-  VxLaunch::RunGlobalOrientation.Set([=](VxProject*) { record("global"); return true; });
-  VxLaunch::RunDlgEditCameraModal.Set([=](VxMeasureGUI*) { record("camera"); return true; });
-  VxLaunch::RunDlgErgMessModeless.Set([=](VxMeasureGUI*) { record("completion"); return true; });
-  VxLaunch::RunOrientNewCoordSys.Set([=](VxMeasureGUI*) { record("new system"); return true; });
-  VxLaunch::RunDlgAutoOrient.Set([=](VxMeasureGUI*, bool imos) { record(imos ? "auto with imos" : "auto"); return true; });
-  VxLaunch::RunDlgAutoOrientDebug.Set([=] { record("auto debug"); return true; });
-  VxLaunch::RunDlgAutoOrientTarget.Set([=](VxMeasureGUI*) { record("target"); return true; });
-  VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) { record("triangulate"); return 1; });
-  VxLaunch::DoDlgMeshOrthoPhoto.Set([=](VxProject*, bool) -> VxOrthoPhoto* { record("ortho"); return nullptr; });
-  VxLaunch::DoDlgMeshVolume.Set([=](VxProject*) { record("volume"); return 1; });
-  VxLaunch::DoDlgSimplifyMesh.Set([=](VxProject*) { record("simplify"); return 1; });
+  VxLaunch::RunOrientMeasure.Set([=](VxMeasureGUI*) {
+    record("orient measure");
+    return true;
+  });
+  VxLaunch::RunGlobalOrientation.Set([=](VxProject*) {
+    record("global");
+    return true;
+  });
+  VxLaunch::RunDlgEditCameraModal.Set([=](VxMeasureGUI*) {
+    record("camera");
+    return true;
+  });
+  VxLaunch::RunDlgErgMessModeless.Set([=](VxMeasureGUI*) {
+    record("completion");
+    return true;
+  });
+  VxLaunch::RunOrientNewCoordSys.Set([=](VxMeasureGUI*) {
+    record("new system");
+    return true;
+  });
+  VxLaunch::RunDlgAutoOrient.Set([=](VxMeasureGUI*, bool imos) {
+    record(imos ? "auto with imos" : "auto");
+    return true;
+  });
+  VxLaunch::RunDlgAutoOrientDebug.Set([=] {
+    record("auto debug");
+    return true;
+  });
+  VxLaunch::RunDlgAutoOrientTarget.Set([=](VxMeasureGUI*) {
+    record("target");
+    return true;
+  });
+  VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) {
+    record("triangulate");
+    return 1;
+  });
+  VxLaunch::DoDlgMeshOrthoPhoto.Set([=](VxProject*, bool) -> VxOrthoPhoto* {
+    record("ortho");
+    return nullptr;
+  });
+  VxLaunch::DoDlgMeshVolume.Set([=](VxProject*) {
+    record("volume");
+    return 1;
+  });
+  VxLaunch::DoDlgSimplifyMesh.Set([=](VxProject*) {
+    record("simplify");
+    return 1;
+  });
 
   CVEXAMETRIC10App& app = Start();
   // The start filled it with the library's wizard.
-  VxLaunch::RunDlgHdCloud.Set([=](VxMeasureGUI*) { record("dense cloud"); return true; });
+  VxLaunch::RunDlgHdCloud.Set([=](VxMeasureGUI*) {
+    record("dense cloud");
+    return true;
+  });
   app.OnFileNew();
   ASSERT_TRUE(app.TakeVxProject(0));
   VxProject* project = CVexaAppBaseStatic::GetCurrentVexaProject();
@@ -150,12 +190,20 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     VxModifierKeys keys;
     const char* call;
   } cases[] = {
-      {36507, {}, "orient measure"}, {36509, {}, "global"},       {36514, {}, "camera"},
-      {36515, {}, "completion"},     {36521, {}, "new system"},   {36522, {}, "auto"},
-      {36522, {false, true, false}, "auto debug"},                {36523, {}, "target"},
-      {36524, {}, "auto with imos"}, {36525, {}, "triangulate"},  {36529, {}, "ortho"},
+      {36507, {}, "orient measure"},
+      {36509, {}, "global"},
+      {36514, {}, "camera"},
+      {36515, {}, "completion"},
+      {36521, {}, "new system"},
+      {36522, {}, "auto"},
+      {36522, {false, true, false}, "auto debug"},
+      {36523, {}, "target"},
+      {36524, {}, "auto with imos"},
+      {36525, {}, "triangulate"},
+      {36529, {}, "ortho"},
       {36508, {}, "dense cloud"},
-      {36530, {}, "volume"},         {36531, {}, "simplify"},
+      {36530, {}, "volume"},
+      {36531, {}, "simplify"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -181,16 +229,15 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   // Under the GUI lock only new, open, printer setup and the exports stay.
   {
     VexaAppLockGui lock;
-    for (unsigned id : {57664u, 36507u, 36509u, 35523u, 35588u, 35587u, 36514u, 36515u, 36521u, 36522u, 36523u,
-                        36524u, 36508u, 36525u, 36529u, 36530u, 36531u}) {
+    for (unsigned id : {57664u, 36507u, 36509u, 35523u, 35588u, 35587u, 36514u, 36515u, 36521u, 36522u, 36523u, 36524u,
+                        36508u, 36525u, 36529u, 36530u, 36531u}) {
       SCOPED_TRACE(id);
       EXPECT_FALSE(app.Router().QueryState(id).enabled);
       calls.clear();
       app.Router().Dispatch(id);
       EXPECT_TRUE(calls.empty());
     }
-    for (unsigned id : {57600u, 57601u, 57606u})
-      EXPECT_TRUE(app.Router().QueryState(id).enabled) << id;
+    for (unsigned id : {57600u, 57601u, 57606u}) EXPECT_TRUE(app.Router().QueryState(id).enabled) << id;
   }
 }
 
