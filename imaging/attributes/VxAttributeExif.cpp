@@ -30,7 +30,9 @@ VxAttributeExif::VxAttributeExif() : VxAttribute(kName) {}
 
 VxAttributeExif::~VxAttributeExif() = default;
 
-VxAttributeExif* VxAttributeExif::Find(const VxPhoto* photo) { return VxAttributeKind<VxAttributeExif>::Find(photo, kName); }
+VxAttributeExif* VxAttributeExif::Find(const VxPhoto* photo) {
+  return VxAttributeKind<VxAttributeExif>::Find(photo, kName);
+}
 
 void VxAttributeExif::Delete(VxPhoto* photo) { VxAttributeKind<VxAttributeExif>::Delete(photo, kName); }
 

@@ -12,7 +12,9 @@ VxAttributeGUI::~VxAttributeGUI() {
   if (m_pView) m_pView->CloseView();
 }
 
-VxAttributeGUI* VxAttributeGUI::Find(const VxPhoto* photo) { return VxAttributeKind<VxAttributeGUI>::Find(photo, kName); }
+VxAttributeGUI* VxAttributeGUI::Find(const VxPhoto* photo) {
+  return VxAttributeKind<VxAttributeGUI>::Find(photo, kName);
+}
 
 void VxAttributeGUI::Delete(VxPhoto* photo) { VxAttributeKind<VxAttributeGUI>::Delete(photo, kName); }
 

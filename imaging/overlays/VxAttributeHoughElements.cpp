@@ -10,7 +10,9 @@ using HoughKind = VxAttributeKind<VxAttributeHoughElements>;
 VxAttributeHoughElements::VxAttributeHoughElements() : VxAttribute(kName) {}
 
 VxAttributeHoughElements::VxAttributeHoughElements(const VxAttributeHoughElements& other)
-    : VxAttribute(other), m_Identified(other.m_Identified), m_Unidentified(other.m_Unidentified),
+    : VxAttribute(other),
+      m_Identified(other.m_Identified),
+      m_Unidentified(other.m_Unidentified),
       m_nFine(other.m_nFine) {}
 
 VxAttribute& VxAttributeHoughElements::operator=(const VxAttribute& other) {
@@ -25,9 +27,7 @@ VxAttribute& VxAttributeHoughElements::operator=(const VxAttribute& other) {
 
 VxAttributeHoughElements::~VxAttributeHoughElements() = default;
 
-VxAttributeHoughElements* VxAttributeHoughElements::Find(const VxPhoto* photo) {
-  return HoughKind::Find(photo, kName);
-}
+VxAttributeHoughElements* VxAttributeHoughElements::Find(const VxPhoto* photo) { return HoughKind::Find(photo, kName); }
 
 void VxAttributeHoughElements::Delete(VxPhoto* photo) { HoughKind::Delete(photo, kName); }
 
