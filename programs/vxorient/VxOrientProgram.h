@@ -33,12 +33,12 @@
 #include <iosfwd>
 
 enum VxOrientExit {
-    VX_ORIENT_ALL = 0,          // every usable photo oriented
-    VX_ORIENT_PARTIAL = 1,      // output written; photos left out or not oriented, disjoint groups, or no camera file
-    VX_ORIENT_NOTHING = 2,      // output written with the photos unoriented
-    VX_ORIENT_IO = 3,           // usage or I/O error, nothing written
-    VX_ORIENT_CANCELLED = 4,    // output not written, working file kept
-    VX_ORIENT_FAILED = 5,       // memory or engine failure; output not written, working file kept
+  VX_ORIENT_ALL = 0,        // every usable photo oriented
+  VX_ORIENT_PARTIAL = 1,    // output written; photos left out or not oriented, disjoint groups, or no camera file
+  VX_ORIENT_NOTHING = 2,    // output written with the photos unoriented
+  VX_ORIENT_IO = 3,         // usage or I/O error, nothing written
+  VX_ORIENT_CANCELLED = 4,  // output not written, working file kept
+  VX_ORIENT_FAILED = 5,     // memory or engine failure; output not written, working file kept
 };
 
 int VxOrientProgramMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
