@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
+#include "adjust/common/ResultText.h"
 #include "adjust/kavrin/AdjFile.h"
 #include "adjust/kavrin/Kavrin.h"
-#include "adjust/common/ResultText.h"
 #include "core/base/VxMemoryStatus.h"
 
 namespace {
