@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cad/common/AutoCadLogger.h"
+#include "cad/tools/CDlgMeshSimplifyViews.h"
 #include "cad/tools/CVexaAcadTools2007App.h"
 #include "cad/tools/MfcToolbar.h"
 #include "cad/tools/VxToolCommands.h"
@@ -50,6 +51,7 @@ AcRx::AppRetCode CVexaAcadTools2007App::On_kInitAppMsg(void* packet) {
     ToolState()->tool.SetToolbar(CreateMfcToolbar());
     acutPrintf("%s", Banner().c_str());
     RegisterToolCommands();
+    RegisterSurfaceDialogViews();
     ToolState()->logger = std::make_unique<AutoCadLoggerRegistration>(kLogFormat);
   }
   return AcRxArxApp::On_kInitAppMsg(packet);
@@ -57,6 +59,7 @@ AcRx::AppRetCode CVexaAcadTools2007App::On_kInitAppMsg(void* packet) {
 
 AcRx::AppRetCode CVexaAcadTools2007App::On_kUnloadAppMsg(void* packet) {
   RemoveToolCommands();
+  UnregisterSurfaceDialogViews();
   EndToolState();
   RegisterToolbarResource(false);
   return AcRxArxApp::On_kUnloadAppMsg(packet);
