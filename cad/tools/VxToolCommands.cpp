@@ -5,6 +5,7 @@
 
 #include "cad/common/AcDbResbufDump.h"
 #include "cad/tools/AcDb3dToUcsProjector.h"
+#include "cad/tools/AsdkEllipseJig.h"
 #include "cad/tools/VexaToolModule.h"
 #include "cad/tools/VxToolDrawCommands.h"
 #include "cad/tools/VxToolStrings.h"
@@ -31,7 +32,7 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxSingleLine", Local(2), ACRX_CMD_MODAL, &VxSingleLine},
     {"VxCircle3d", Local(3), ACRX_CMD_MODAL, &VxCircle3d},
     {"VxArc3d", Local(4), ACRX_CMD_MODAL, &VxArc3d},
-    {"VxEllipse", Local(5), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxEllipse", Local(5), ACRX_CMD_MODAL, &VxEllipse},
     {"VxRectanglePlane", Local(6), ACRX_CMD_MODAL, &NotAvailable},
     {"VxRectanglePoly", Local(7), ACRX_CMD_MODAL, &NotAvailable},
     {"VxPlumb", Local(8), ACRX_CMD_MODAL, &VxPlumb},
@@ -57,7 +58,7 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxtTest3", Local(28), ACRX_CMD_MODAL, &VxtTest3},
     {"VxtTest4", Local(29), ACRX_CMD_MODAL, &VxtTest4},
     {"VxtTest5", Local(30), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxtTest6", Local(31), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest6", Local(31), ACRX_CMD_MODAL, &VxEllipse},
     {"VxtTest7", Local(32), ACRX_CMD_MODAL, &Nothing},
     {"VxtTest8", Local(33), ACRX_CMD_MODAL, &Nothing},
     // The names the plug-in is demand-loaded by; running them does nothing.
