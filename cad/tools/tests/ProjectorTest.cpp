@@ -4,6 +4,11 @@
 // the sources erased only when their projection is in the drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,7 @@
 #include "cad/tools/AcDb3dToUcsProjector.h"
 #include "cad/tools/VexaToolModule.h"
 #include "cadhost/arx/arxHeaders.h"
+#include "cadhost/dxf/DrawingFiles.h"
 #include "cadhost/testsupport/TestHost.h"
 
 namespace {
@@ -236,4 +242,43 @@ TEST(ProjectDrawing, ACancelledPromptChangesNothing) {
     ASSERT_TRUE(tools.t.Run(std::string("LINE\n0,0,5\n10,0,7\n\nVxProjectDrawing\n") + answers));
     EXPECT_EQ(tools.t.All<AcDbEntity>().size(), 1u);
   }
+}
+
+TEST(ProjectDrawing, AnIndependentReaderFindsTheProjectionsOnThePlane) {
+  Tools tools;
+  cadhost::TestHost& t = tools.t;
+  t.AddCommand("Polyline", [] {
+    auto* polyline = new AcDbPolyline;
+    polyline->addVertexAt(0, AcGePoint2d(0, 0));
+    polyline->addVertexAt(1, AcGePoint2d(2, 0));
+    polyline->addVertexAt(2, AcGePoint2d(2, 2));
+    polyline->setElevation(4);
+    AcDbConnector connector;
+    connector.AppendToModelSpace(new AcDbCircle({0, 0, 3}, {0, 0, 1}, 2));
+    connector.AppendToModelSpace(polyline);
+  });
+  ASSERT_TRUE(t.Run("LINE\n1,2,3\n4,5,6\n\nPolyline\n"));
+  // Onto the world's XZ plane (normal (0, -1, 0)), the sources erased.
+  ASSERT_TRUE(t.Run("UCS\n3Punkte\n0,0,0\n1,0,0\n0,0,1\n"));
+  ASSERT_TRUE(t.Run(Project("", "Ja", "", "")));
+
+  // Every point with y = 0, worked out here from the sources' geometry.
+  const std::filesystem::path folder = std::filesystem::path(t.ModuleFolder()) / "ezdxf";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream expected(folder / "expected.txt");
+    expected << "LINE 1,0,3 4,0,6\nPOLYLINE";
+    const double pi = std::acos(-1.0);
+    for (int k = 0; k <= 50; ++k) {
+      char text[100];
+      std::snprintf(text, sizeof text, " %.17g,0,3", 2 * std::cos(2 * pi * k / 50));
+      expected << text;
+    }
+    expected << "\nLWPOLYLINE 0,0,4 2,0,4 2,0,4\n";
+  }
+  std::string message;
+  ASSERT_TRUE(cadhost::saveDrawingFile(t.drawing(), (folder / "projected.dxf").string(), message)) << message;
+  const std::string command = "/usr/bin/python3 " TOOLS_TEST_DATA "/../ezdxf_polylines.py \"" +
+                              (folder / "projected.dxf").string() + "\" \"" + (folder / "expected.txt").string() + "\"";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
