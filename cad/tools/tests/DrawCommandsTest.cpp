@@ -324,7 +324,9 @@ TEST(DrawCommands, AlignTextTurnsVisibleTextsIntoTheView) {
   EXPECT_TRUE(Contains(t.Transcript(), "\n2 ."));
   for (const AcDbObjectId id : t.All<AcDbText>()) {
     const cadhost::ReadOpened<AcDbText> text(id);
-    const std::string value = text->textString();
+    ACHAR* owned = text->textString();
+    const std::string value = owned ? owned : "";
+    acutDelString(owned);
     SCOPED_TRACE(value);
     if (value == "drei") {
       EXPECT_TRUE(text->normal().isEqualTo({0, 0, 1}));
