@@ -97,6 +97,16 @@ TEST(SurfaceSelection, EachKindIsSampledByItsRule) {
        [&] { return std::vector<AcDbEntity*>{new AcDb3dPolyline(AcDb::k3dSimplePoly, triangle, false)}; }, 3},
       {"a closed 3D polyline",
        [&] { return std::vector<AcDbEntity*>{new AcDb3dPolyline(AcDb::k3dSimplePoly, triangle, true)}; }, 4},
+      {"a polyline of a line and a half circle, exploded",
+       [] {
+         auto* polyline = new AcDbPolyline;
+         polyline->addVertexAt(0, AcGePoint2d(0, 0));
+         polyline->addVertexAt(1, AcGePoint2d(4, 0), 1.0);
+         polyline->addVertexAt(2, AcGePoint2d(4, 2));
+         return std::vector<AcDbEntity*>{polyline};
+       },
+       // 5 along the line, then 7 on the half circle less its first point
+       11},
       {"a point and a block reference",
        [] {
          return std::vector<AcDbEntity*>{new AcDbPoint(P(1, 2, 3)), new AcDbBlockReference(P(4, 5, 6), AcDbObjectId())};
