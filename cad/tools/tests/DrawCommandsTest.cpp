@@ -4,6 +4,7 @@
 // test mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -382,6 +383,14 @@ TEST(DrawCommands, TestMeshAndItsInformation) {
   std::string first;
   std::getline(vertex, first);
   EXPECT_FALSE(first.empty());
+  // Exploded: one write state for each of the 89 x 89 faces; the pieces
+  // are not kept.
+  const std::size_t mark = t.Transcript().size();
+  ASSERT_TRUE(t.Run("VxtTest4\n@pick 0,0,2\n"));
+  const std::string echo = "selektieren: @pick 0,0,2\n";
+  const std::string states = t.Transcript().substr(t.Transcript().find(echo, mark) + echo.size());
+  EXPECT_EQ(std::count(states.begin(), states.end(), ' '), 89 * 89) << states.substr(0, 200);
+  EXPECT_EQ(t.All<AcDbEntity>().size(), 1u);
   ASSERT_TRUE(t.Run("LINE\n-5,-5,-5\n-6,-6,-6\n\nVxtTest2\n@pick -6,-6,-6\n"));
   EXPECT_TRUE(Contains(t.Transcript(), "Kein AcDbPolygonMesh selektiert!\n"));
   EXPECT_TRUE(t.AllObjectsClosed());
