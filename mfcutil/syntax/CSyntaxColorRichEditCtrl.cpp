@@ -33,8 +33,21 @@ void CSyntaxColorRichEditCtrl::Initialize() {
   document()->setDefaultFont(font);
   setFont(font);
   setTabStopDistance(0.2 * logicalDpiX());
+  if (m_bMultiLine) return;
   const int line = fontMetrics().height();
   setFixedHeight(line + 2 * (frameWidth() + static_cast<int>(document()->documentMargin())) + 2);
+}
+
+void CSyntaxColorRichEditCtrl::SetMultiLine(bool multiLine) {
+  m_bMultiLine = multiLine;
+  if (multiLine) {
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  } else {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Initialize();
+  }
 }
 
 void CSyntaxColorRichEditCtrl::AddKeywords(const QString& words) {
@@ -147,6 +160,11 @@ void CSyntaxColorRichEditCtrl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (m_bMultiLine) {
+      textCursor().insertText(QStringLiteral("\n"));
+      event->accept();
+      return;
+    }
     event->ignore();  // one line: Enter belongs to the dialog
     return;
   }
@@ -156,6 +174,12 @@ void CSyntaxColorRichEditCtrl::keyPressEvent(QKeyEvent* event) {
 void CSyntaxColorRichEditCtrl::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr || !source->hasText()) return;
   QString text = source->text();
+  if (m_bMultiLine) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    textCursor().insertText(text);
+    return;
+  }
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   for (QChar& c : text)
     if (IsLineBreak(c)) c = QLatin1Char(' ');

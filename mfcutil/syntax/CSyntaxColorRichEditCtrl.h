@@ -1,5 +1,5 @@
 #pragma once
-// A one-line editor that colours its text as the user types: keywords and
+// A one-line (or, when asked, multi-line) editor that colours its text as the user types: keywords and
 // constants from the owner's word lists, numbers, quoted strings and line
 // comments, each in its own colour and boldness. While not case sensitive,
 // keywords and constants are rewritten to the spelling of their list
@@ -10,7 +10,7 @@
 // the text is set or FormatAll) the keywords and constants found are in
 // m_TokenRanges (kind 1 keyword, 2 constant; start in the text) and
 // ContentChanged is called. Positions count characters of the text; a line
-// break counts as one (pasted line breaks become blanks).
+// break counts as one (pasted line breaks become blanks in one line).
 //
 // Owner sequence: construct, Initialize, SetCaseSensitive, AddKeywords,
 // AddConstants, colours and comment settings, then the text.
@@ -44,6 +44,13 @@ class CSyntaxColorRichEditCtrl : public QPlainTextEdit {
   void SetSLComment(const QString& word);
   void SetSLComment(QChar first, QChar second = QChar(0));
   void SetStringQuotes(const QString& quotes);
+  // At a digit, a word of the lists wins over a number ("2Code123").
+  void SetListedWordsFirst(bool first) { m_Rules.listedWordsFirst = first; }
+  // Off (the default): one line, Enter belongs to the dialog and pasted
+  // line breaks become blanks. On: Enter inserts "\n", pasted breaks stay
+  // and the editor grows with its layout.
+  void SetMultiLine(bool multiLine);
+  bool IsMultiLine() const { return m_bMultiLine; }
 
   // Take effect at the next colouring.
   void SetKeywordColor(COLORREF colour, bool bold);
@@ -91,5 +98,6 @@ class CSyntaxColorRichEditCtrl : public QPlainTextEdit {
   Style m_Keyword{RGB(0, 0, 255), false};
   Style m_Constant{RGB(0, 0, 0), true};
   bool m_bFormatting = false;
+  bool m_bMultiLine = false;
   VxSyntaxHighlighter* m_pHighlighter;
 };

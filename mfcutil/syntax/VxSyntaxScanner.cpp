@@ -42,9 +42,34 @@ QString Lowered(const QString& word, bool caseSensitive) {
   return lower;
 }
 
+// Where the list holds the word: its position in the search copy and the
+// list whose spelling it has; -1 when neither does.
+int FindListed(const QString& text, int start, int length, const VxSyntaxRules& rules, bool* keyword) {
+  const QString key = QLatin1Char(' ') + Lowered(text.mid(start, length), rules.caseSensitive) + QLatin1Char(' ');
+  int found = rules.keywordsSearch.indexOf(key);
+  *keyword = found >= 0;
+  if (!*keyword) found = rules.constantsSearch.indexOf(key);
+  return found;
+}
+
 }  // namespace
 
 QString VxSyntaxSearchCopy(const QString& list, bool caseSensitive) { return Lowered(list, caseSensitive); }
+
+namespace {
+
+// A listed word that begins with the digit at position, when the rules
+// let such words win over numbers.
+bool ListedWordAt(const QString& text, int position, int end, const VxSyntaxRules& rules) {
+  if (!rules.listedWordsFirst) return false;
+  int j = position + 1;
+  while (j < end && IsWordPart(text[j])) ++j;
+  if (j - position > kMaxWord) return false;
+  bool keyword = false;
+  return FindListed(text, position, j - position, rules, &keyword) >= 0;
+}
+
+}  // namespace
 
 std::vector<VxSyntaxToken> VxScanSyntax(const QString& text, int start, int end, const VxSyntaxRules& rules) {
   std::vector<VxSyntaxToken> tokens;
@@ -64,24 +89,18 @@ std::vector<VxSyntaxToken> VxScanSyntax(const QString& text, int start, int end,
       if (j < end && text[j] == c) ++j;
       token.kind = VxSyntaxKind::String;
       token.length = j - i;
-    } else if (c.unicode() >= '0' && c.unicode() <= '9') {
+    } else if (c.unicode() >= '0' && c.unicode() <= '9' && !ListedWordAt(text, i, end, rules)) {
       token.kind = VxSyntaxKind::Number;
       token.length = NumberLength(text, i, end);
-    } else if (IsWordStart(c)) {
+    } else if (IsWordPart(c)) {
       int j = i + 1;
       while (j < end && IsWordPart(text[j])) ++j;
       const int length = j - i;
       i = j;
       if (length > kMaxWord) continue;
-      const QString key =
-          QLatin1Char(' ') + Lowered(text.mid(token.start, length), rules.caseSensitive) + QLatin1Char(' ');
-      int found = rules.keywordsSearch.indexOf(key);
-      const bool keyword = found >= 0;
-      const QString* list = &rules.keywords;
-      if (!keyword) {
-        found = rules.constantsSearch.indexOf(key);
-        list = &rules.constants;
-      }
+      bool keyword = false;
+      const int found = FindListed(text, token.start, length, rules, &keyword);
+      const QString* list = keyword ? &rules.keywords : &rules.constants;
       if (found < 0) continue;  // an ordinary word
       token.length = length;
       token.listed = true;

@@ -8,7 +8,9 @@
 // - string: c is a quote character: up to the same quote (included) or the
 //   end of the line;
 // - number: c is a decimal digit: what strtod reads from there in the C
-//   locale ("1.5e3", "0x1F");
+//   locale ("1.5e3", "0x1F"); with listedWordsFirst, a whole word from
+//   there (digits, letters, ...) that a list holds ("2Code123") is that
+//   word instead;
 // - word: c is an ASCII letter, '_' or a character from 128 on; it goes on
 //   over ASCII letters and digits, '_' and characters from 128 on. A word
 //   (lower-cased unless case sensitive) is looked up surrounded by blanks,
@@ -35,6 +37,8 @@ struct VxSyntaxRules {
   QString constantsSearch;
   QString keywords;  // as added: the spelling that rewriting uses
   QString constants;
+  // At a digit, a listed word wins over a number (see above).
+  bool listedWordsFirst = false;
 };
 
 // The search copy of a list: lower-cased character by character (lengths

@@ -219,4 +219,43 @@ TEST_F(SyntaxEditorTest, TabPasteAndEnter) {
   EXPECT_EQ(m_Edit.m_LastRanges, (std::vector<std::pair<int, int>>{{1, 1}, {1, 6}}));
 }
 
+TEST(SyntaxScanner, ListedWordsBeforeNumbersWhenAsked) {
+  VxSyntaxRules rules = BaseRules();
+  rules.keywords += "2Code123 ";
+  rules.keywordsSearch = VxSyntaxSearchCopy(rules.keywords, false);
+  const QString text = "2code123 2Code1234 12 2x";
+  // Off: every digit starts a number.
+  for (const VxSyntaxToken& token : VxScanSyntax(text, 0, text.size(), rules)) EXPECT_FALSE(token.listed);
+  rules.listedWordsFirst = true;
+  const auto tokens = VxScanSyntax(text, 0, text.size(), rules);
+  ASSERT_EQ(tokens.size(), 4u);
+  EXPECT_EQ(tokens[0].kind, K::Keyword);
+  EXPECT_EQ(tokens[0].length, 8);
+  EXPECT_EQ(tokens[0].spelling, "2Code123");
+  // A longer word, a plain number and a word of no list stay numbers.
+  EXPECT_EQ(tokens[1].kind, K::Number);
+  EXPECT_EQ(tokens[1].start, 9);
+  EXPECT_EQ(tokens[2].kind, K::Number);
+  EXPECT_EQ(tokens[2].start, 19);
+  EXPECT_EQ(tokens[3].kind, K::Number);
+  EXPECT_EQ(tokens[3].start, 22);
+}
+
+TEST_F(SyntaxEditorTest, MultiLineKeepsBreaks) {
+  m_Edit.SetMultiLine(true);
+  QTest::keyClicks(&m_Edit, "if");
+  QTest::keyClick(&m_Edit, Qt::Key_Return);
+  QTest::keyClicks(&m_Edit, "then");
+  EXPECT_EQ(m_Edit.GetWindowText(), "IF\nTHEN");
+  QApplication::clipboard()->setText("\r\nx\ry");
+  m_Edit.paste();
+  EXPECT_EQ(m_Edit.GetWindowText(), "IF\nTHEN\nx\ny");
+  EXPECT_EQ(m_Edit.document()->blockCount(), 4);
+  // Back to one line: Enter belongs to the dialog again.
+  m_Edit.SetMultiLine(false);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  static_cast<QObject*>(&m_Edit)->event(&enter);
+  EXPECT_FALSE(enter.isAccepted());
+}
+
 }  // namespace
