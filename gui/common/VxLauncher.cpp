@@ -54,6 +54,8 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"HideSuperimposedPoints", "CAD-Überlagerung ausblenden"},
       {"CreatePointLabelSequence", "Punktbeschriftung"},
       {"DoDlgFormatPointText", "Liste der Bezeichner für Punktbeschriftungen"},
+      {"OpenStampCommandList", "Befehlsliste"},
+      {"CloseStampCommandList", nullptr},
       {"DoDlgCadSuperimposition", "CAD-Überlagerung"},
       {"CadSuperimposedItems", nullptr},
       {"DoDlgTriangulatePointCloud", "Punkte vermaschen"},

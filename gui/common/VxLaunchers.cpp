@@ -32,6 +32,8 @@ VxLauncher<void(VxProject*, const VxPointList&)> ShowSuperimposedPoints("ShowSup
 VxLauncher<void(VxProject*)> HideSuperimposedPoints("HideSuperimposedPoints");
 VxLauncher<VxPointLabelSequence*()> CreatePointLabelSequence("CreatePointLabelSequence");
 VxLauncher<bool(VxPointLabelSequence&)> DoDlgFormatPointText("DoDlgFormatPointText");
+VxLauncher<QWidget*(QWidget* parent, QWidget* target, int mode)> OpenStampCommandList("OpenStampCommandList");
+VxLauncher<void()> CloseStampCommandList("CloseStampCommandList");
 VxLauncher<int(bool& continuousUpdate, QWidget* parent)> DoDlgCadSuperimposition("DoDlgCadSuperimposition");
 VxLauncher<const std::vector<VxCadSuperimposedItem>*()> CadSuperimposedItems("CadSuperimposedItems");
 VxLauncher<int(VxProject*)> DoDlgTriangulatePointCloud("DoDlgTriangulatePointCloud");

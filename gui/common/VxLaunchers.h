@@ -122,6 +122,12 @@ extern VxLauncher<VxPointLabelSequence*()> CreatePointLabelSequence;
 // The point-label format editor on a sequence; true on OK (the sequence is
 // then the edited one), false leaves it as it was.
 extern VxLauncher<bool(VxPointLabelSequence&)> DoDlgFormatPointText;
+// The one command list of label words (mode 0 point number, 1 stamp, 2
+// architecture stamp) that types into target (a label field, line edit or
+// text edit, watched: nothing once it is gone); an open one is returned
+// unchanged. Closing it; the stamp dialogs do so when they close.
+extern VxLauncher<QWidget*(QWidget* parent, QWidget* target, int mode)> OpenStampCommandList;
+extern VxLauncher<void()> CloseStampCommandList;
 // The options of the CAD superimposition: whether drawing changes update the
 // photos continuously (in/out, copied back whatever the result); the
 // dialog's result.

@@ -106,6 +106,9 @@ std::vector<VxResourceString> VxExportStrings() {
     strings.push_back({token.descriptionId, token.description, VxTextStyle::Plain});
   }
   strings.push_back({kSeparatorDescriptionId, kSeparatorDescription, VxTextStyle::Plain});
+  // The column titles of both token lists (gui/common/CVxTokenListCtrl).
+  strings.push_back({1024, "Kürzel", VxTextStyle::Plain});
+  strings.push_back({1025, "Beschreibung", VxTextStyle::Plain});
   return strings;
 }
 

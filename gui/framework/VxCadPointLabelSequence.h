@@ -2,7 +2,9 @@
 // The settings' point-label sequence over the CAD label sequence
 // (gui/cad): the label of transferred points, stored under
 // "VexaPointString" with its "Activ" flag. VxRegisterCadPointLabelSequence
-// puts it into the slot VxLaunch::CreatePointLabelSequence.
+// puts it into the slot VxLaunch::CreatePointLabelSequence, and fills the
+// slots of the label editors: DoDlgFormatPointText, CreatePointLabelEditor
+// and the stamp command list.
 
 #include "gui/cad/VxCadPointTextTokenSequenz.h"
 #include "gui/framework/VxPointLabelSequence.h"

@@ -1,0 +1,46 @@
+#pragma once
+// The token edit line of the point line formats: the format's text with
+// the value tokens coloured blue and the precision tokens black and bold,
+// each put into its list's spelling, and a bound sequence (not owned) that
+// follows every edit.
+
+#include "gui/common/CVxTokenRichEditCtrl.h"
+
+class QToolBar;
+class VxPointExportTokenSequenz;
+
+class CVxPointExportRichEditCtrl : public CVxTokenRichEditCtrl {
+  Q_OBJECT
+
+ public:
+  explicit CVxPointExportRichEditCtrl(QWidget* parent = nullptr);
+  ~CVxPointExportRichEditCtrl() override;
+
+  // Takes the place of the parent's child named id (a stand-in field of
+  // the dialog's layout), or becomes a plain child of parent.
+  bool CreateCtrl(QWidget* parent, int id);
+  // A visible, bordered field in the tool bar at the rectangle.
+  bool CreateCtrl(QToolBar* bar, const QRect& rect, int id);
+
+  // 0 for none (the binding stays); else binds it, shows its text with
+  // separators and returns 1.
+  int SetSequenz(VxPointExportTokenSequenz* sequenz);
+  VxPointExportTokenSequenz* GetBoundSequenz() const { return m_pSequenz; }
+  // Rebuilds the bound sequence from the current text; sequenz (or the
+  // bound one) gives Activ; recolour colours the whole text first. Returns 0.
+  int GetSequenz(VxPointExportTokenSequenz* sequenz, bool recolour);
+  VxPointExportTokenSequenz BuildSequenz(int activ) const;
+
+ protected:
+  void InitCtrl();
+  void ContentChanged() override;
+  int LookupToken(const std::string& text, int* matchedLength) const override;
+
+ private:
+  VxPointExportTokenSequenz* m_pSequenz = nullptr;
+};
+
+// The scanner rules of the export vocabulary (value tokens as keywords,
+// precision tokens as constants), for the parser without a widget.
+VxSyntaxRules VxPointExportTokenTextRules();
+VxPointExportTokenSequenz VxPointExportParseTokenText(const QString& text);
