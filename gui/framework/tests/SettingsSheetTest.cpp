@@ -7,14 +7,18 @@
 #include "core/model/VxPhoto.h"
 #include "core/model/VxSpheron.h"
 #include "core/model/VxZarerUruzPano.h"
+#include "gui/cad/CVxPointTextRichEditCtrl.h"
+#include "gui/cad/VxCadPointTextTokenSequenz.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxSettingsKey.h"
 #include "gui/framework/CVexaSettings.h"
+#include "gui/framework/VxCadPointLabelSequence.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "gui/framework/settings/VxSettingsPages.h"
 #include "gui/images/CPhotoComboBox.h"
 #include "mfcutil/colour/CColourPicker.h"
 #include "mfcutil/colour/CColourPopup.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -280,7 +285,8 @@ TEST_F(SettingsSheet, ManipulationButtonsAskActAtOnceAndCancelPutsTheProjectBack
   const Case cases[] = {
       {1567, false, "1 berechnete Objektpunkte löschen? Die Passpunkte bleiben erhalten.", 1, true, true},
       {1567, true,
-       "1 berechnete Objektpunkte löschen? Die Passpunkte bleiben erhalten.\nAuch alle 2 Bildmessungen werden gelöscht.",
+       "1 berechnete Objektpunkte löschen? Die Passpunkte bleiben erhalten.\nAuch alle 2 Bildmessungen werden "
+       "gelöscht.",
        1, false, true},
       {1565, false, "Alle 2 Objektpunkte löschen?", 0, true, true},
       {1565, true, "Alle 2 Objektpunkte löschen?\nAuch alle 2 Bildmessungen werden gelöscht.", 0, false, true},
@@ -396,6 +402,47 @@ TEST_F(SettingsSheet, CadPageShowsFormatZeroAsBmpAndFollowsTheDrawingFolderCheck
   // The point-label editor waits for the CAD transfer GUI.
   EXPECT_FALSE(sheet.At<QWidget>(kCad, 1949)->isEnabled());
   EXPECT_FALSE(sheet.At<QPushButton>(kCad, 1951)->isEnabled());
+}
+
+// With the CAD transfer GUI: the real label field, its word list behind
+// "Liste mit allen Bezeichnern...", and the edited label saved on OK.
+TEST_F(SettingsSheet, CadPageEditsThePointLabel) {
+  VxRegisterCadPointLabelSequence();
+  VxProject project;
+  Sheet sheet(&project);
+  auto* field = sheet.At<CVxPointTextRichEditCtrl>(kCad, 1949);
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->isEnabled());
+  EXPECT_FALSE(field->property("placeholder").toBool());
+  field->setFocus();
+  QTest::keyClicks(field, "ptnr wksz");
+  EXPECT_EQ(field->GetWindowText(), "PtNr wksZ");
+  auto* list = sheet.At<QPushButton>(kCad, 1951);
+  EXPECT_EQ(list->text(), "Liste mit allen Bezeichnern...");
+  ASSERT_TRUE(list->isEnabled());
+  // Cancel keeps the label; OK takes the dialog's.
+  VxAnswerNextModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Punktbeschriftung einstellen");
+    dialog->findChild<CVxPointTextRichEditCtrl*>("1943")->InsertWord("bksx ");
+    dialog->findChild<QPushButton*>("2")->click();
+  });
+  list->click();
+  EXPECT_EQ(sheet.At<CVxPointTextRichEditCtrl>(kCad, 1949)->GetWindowText(), "PtNr wksZ");
+  VxAnswerNextModal([](QWidget* dialog) {
+    auto* edit = dialog->findChild<CVxPointTextRichEditCtrl*>("1943");
+    edit->moveCursor(QTextCursor::End);
+    edit->InsertWord(" nk1");
+    dialog->findChild<QPushButton*>("1")->click();
+  });
+  list->click();
+  EXPECT_EQ(sheet.At<CVxPointTextRichEditCtrl>(kCad, 1949)->GetWindowText(), "PtNr wksZ NK1");
+  sheet.Ok();
+  sheet.dialog.AcceptSettings();  // what Run does after OK
+  const VxCadPointTextTokenSequenz stored("VexaPointString");
+  ASSERT_EQ(stored.Size(), 5);
+  EXPECT_EQ(stored.GetAsText(false), "PtNr wksZ NK1");
+  EXPECT_EQ(stored[0].GetToken(), ePtTokPtNr);
+  EXPECT_EQ(stored[4].GetToken(), ePtTokNK1);
 }
 
 TEST_F(SettingsSheet, ResetSetsTheShownPageBackAndColoursOnlyOnOk) {
