@@ -132,7 +132,7 @@ void CVEXAMETRIC10App::FillHostCommands(VxCommandTable& t) {
   t.On(36508, switched([] { VxLaunch::RunDlgHdCloud(GetMeasureObject()); }), project(5, &VxLaunch::RunDlgHdCloud));
   t.On(36525, cloudDialog([](VxProject* p) { VxLaunch::DoDlgTriangulatePointCloud(p); }),
        project(0, &VxLaunch::DoDlgTriangulatePointCloud));
-  t.On(36529, cloudDialog([](VxProject* p) { VxLaunch::DoDlgMeshOrthoPhoto(p, true); }),
+  t.On(36529, cloudDialog([](VxProject* p) { VxLaunch::DoDlgMeshOrthoPhoto(p, false); }),
        project(0, &VxLaunch::DoDlgMeshOrthoPhoto));
   t.On(36530, cloudDialog([](VxProject* p) { VxLaunch::DoDlgMeshVolume(p); }), project(0, &VxLaunch::DoDlgMeshVolume));
   t.On(36531, cloudDialog([](VxProject* p) { VxLaunch::DoDlgSimplifyMesh(p); }),

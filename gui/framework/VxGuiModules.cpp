@@ -23,6 +23,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxMeasureGuiModule.h"
 #include "gui/ortho/VxOrthoGuiModule.h"
+#include "gui/ortho/dialogs/CDlgPointCloudOrthoPhoto.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "match/dense/VxAttributeHdMeasure.h"
@@ -137,6 +138,7 @@ void VxRegisterGuiModules() {
   const auto openPhotoWindow = [](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; };
   // Its orthophoto page, and the orthophoto computation's windows.
   VxRegisterOrthoGui(openPhotoWindow);
+  VxRegisterOrthoDialogs();
   VxMeasureGuiHost host;
   host.openPhotoWindow = openPhotoWindow;
   host.showMeasureMenu = [](QWidget* owner, QPoint at) {
