@@ -153,6 +153,8 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     record("target");
     return true;
   });
+  CVEXAMETRIC10App& app = Start();
+  // The start filled these with the libraries' dialogs.
   VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) {
     record("triangulate");
     return 1;
@@ -169,9 +171,6 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     record("simplify");
     return 1;
   });
-
-  CVEXAMETRIC10App& app = Start();
-  // The start filled it with the library's wizard.
   VxLaunch::RunDlgHdCloud.Set([=](VxMeasureGUI*) {
     record("dense cloud");
     return true;
