@@ -78,6 +78,7 @@ int CVxPointTextRichEditCtrl::SetSequenz(VxCadPointTextTokenSequenz* sequenz) {
   m_pSequenz = sequenz;
   SetWindowText(QString::fromStdString(sequenz->GetAsText(false)));
   FormatAll();
+  moveCursor(QTextCursor::End);  // words from the list go after the text
   return 1;
 }
 

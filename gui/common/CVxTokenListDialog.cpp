@@ -55,7 +55,7 @@ void CVxTokenListDialog::BuildDialog(const QString& caption, const QString& fiel
   m_pList->SetDescriptionWindow(m_pDescription);
   m_pDescription->clear();
   connect(m_pList, &QAbstractItemView::doubleClicked, this, [this] { OnDblClkList(); });
-  resize(std::max(width(), 480), std::max(height(), 420));
+  resize(std::max(width(), 640), std::max(height(), 480));
   WpsRestoreInfo();
   WpsSetPosSize();
   m_bInit = 1;

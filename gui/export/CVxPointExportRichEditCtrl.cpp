@@ -68,6 +68,7 @@ int CVxPointExportRichEditCtrl::SetSequenz(VxPointExportTokenSequenz* sequenz) {
   m_pSequenz = sequenz;
   SetWindowText(QString::fromStdString(sequenz->GetAsText(false)));
   FormatAll();
+  moveCursor(QTextCursor::End);  // words from the list go after the text
   return 1;
 }
 

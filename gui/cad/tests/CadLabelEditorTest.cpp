@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,14 @@ std::string Dump(const VxCadPointTextTokenSequenz& sequence) {
     text += sequence[i].GetToken() ? std::to_string(sequence[i].GetToken()) : "\"" + sequence[i].GetText() + "\"";
   }
   return text;
+}
+
+QColor ColourAt(const QPlainTextEdit& edit, int position) {
+  const QTextBlock block = edit.document()->findBlock(position);
+  const int inBlock = position - block.position();
+  for (const QTextLayout::FormatRange& range : block.layout()->formats())
+    if (inBlock >= range.start && inBlock < range.start + range.length) return range.format.foreground().color();
+  return QColor();
 }
 
 constexpr eVxCadPointTextFormaterMode kAllModes[] = {eVxCadModePointNumber, eVxCadModeStamp, eVxCadModeArchStamp};
@@ -137,7 +147,8 @@ TEST(CadLabelField, InsertWordGoesToTheCaretOfAnUnfocusedField) {
   EXPECT_FALSE(field->hasFocus());
   EXPECT_EQ(field->GetWindowText(), "A wksZ B");
   EXPECT_EQ(Dump(sequence), Dump(Sequence({"A ", ePtTokWksZ, " B"})));
-  field->undo();  // one undo step takes the word out again
+  EXPECT_EQ(ColourAt(*field, 3), QColor(0, 0, 255));  // coloured as typed
+  field->undo();                                      // one undo step takes the word out again
   EXPECT_EQ(field->GetWindowText(), "A  B");
 }
 
