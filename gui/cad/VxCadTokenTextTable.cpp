@@ -1,21 +1,12 @@
 #include "gui/cad/VxCadTokenTextTable.h"
 
 #include "gui/cad/VxCadStrings.h"
-#include "gui/common/VxGUIModule.h"
-
-#include <array>
+#include "gui/common/VxTokenWordTable.h"
 
 namespace {
 
-struct TokenTexts {
-  unsigned textId;
-  const char* text;
-  unsigned descriptionId;
-  const char* description;
-};
-
 // Indexed by code - 1.
-constexpr TokenTexts kTokens[kPtTokLastCode] = {
+constexpr VxTokenWordTexts kTokens[kPtTokLastCode] = {
     {965, "PtNr", 1000, "Die Punktnummer der Messung"},
     {966, "bksX", 1001, "Der X Wert des Punktes im aktuellen Benutzerkoordinatensystem"},
     {968, "bksY", 1002, "Der Y Wert des Punktes im aktuellen Benutzerkoordinatensystem"},
@@ -79,33 +70,13 @@ constexpr VxResourceString kSampleTexts[] = {
 
 constexpr unsigned kSeparatorDescriptionId = 1026;
 
-// A token word is one word: blanks become "_", points go.
-std::string OneWord(const std::string& text) {
-  std::string word;
-  for (char c : text) {
-    if (c == '.') continue;
-    word += c == ' ' ? '_' : c;
-  }
-  return word;
-}
-
-std::string ModuleText(unsigned id) { return VxGUIModule().String(id).toStdString(); }
-
 struct Tables {
-  std::array<std::string, kPtTokLastCode + 1> texts;  // slot 0 stays empty
-  std::array<std::string, kPtTokLastCode + 1> descriptions;
-  std::string separator = "##";
-  std::string separatorDescription;
+  VxTokenWordTable words{kTokens, kPtTokLastCode, kSeparatorDescriptionId};
   TVxListHeader<VxCadTokenListItem> pointNumberList;
   TVxListHeader<VxCadTokenListItem> stampList;
   TVxListHeader<VxCadTokenListItem> archStampList;
 
   Tables() {
-    separatorDescription = ModuleText(kSeparatorDescriptionId);
-    for (int code = 1; code <= kPtTokLastCode; ++code) {
-      texts[code] = OneWord(ModuleText(kTokens[code - 1].textId));
-      descriptions[code] = ModuleText(kTokens[code - 1].descriptionId);
-    }
     AddSeparator(pointNumberList);
     AddCodes(pointNumberList, ePtTokPtNr, ePtTokCodeXYZ, 1);
     AddCodes(pointNumberList, ePtTokWieBKS, ePtTokNK8, 2);
@@ -119,11 +90,11 @@ struct Tables {
   }
 
   void AddSeparator(TVxListHeader<VxCadTokenListItem>& list) {
-    list.Add(new VxCadTokenListItem(2, &separator, &separatorDescription));
+    list.Add(new VxCadTokenListItem(2, &words.Separator(), &words.SeparatorDescription()));
   }
   void AddCodes(TVxListHeader<VxCadTokenListItem>& list, int first, int last, int kind) {
     for (int code = first; code <= last; ++code)
-      list.Add(new VxCadTokenListItem(kind, &texts[code], &descriptions[code]));
+      list.Add(new VxCadTokenListItem(kind, &words.Text(code), &words.Description(code)));
   }
 };
 
@@ -132,20 +103,13 @@ const Tables& TheTables() {
   return tables;
 }
 
-std::string WordList(int first, int last) {
-  std::string list;
-  for (int code = first; code <= last; ++code) list += TheTables().texts[code] + " ";
-  return list;
-}
+std::string WordList(int first, int last) { return TheTables().words.WordList(first, last); }
 
 }  // namespace
 
 std::vector<VxResourceString> VxCadStrings() {
   std::vector<VxResourceString> strings;
-  for (const TokenTexts& token : kTokens) {
-    strings.push_back({token.textId, token.text, VxTextStyle::Plain});
-    strings.push_back({token.descriptionId, token.description, VxTextStyle::Plain});
-  }
+  VxTokenWordTable::AddStrings(kTokens, kPtTokLastCode, strings);
   for (const VxResourceString& sample : kSampleTexts) strings.push_back(sample);
   return strings;
 }
@@ -158,33 +122,18 @@ const std::string& VxCadTokenListItem::Empty() {
 void VxCadTokenTextTable::Init() { TheTables(); }
 
 ePtToken VxCadTokenTextTable::GetToken(const std::string& text, int* matchedLength) {
-  const Tables& tables = TheTables();
-  int best = 0;
-  std::size_t bestLength = 0;
-  for (int code = 1; code <= kPtTokLastCode; ++code) {
-    const std::string& word = tables.texts[code];
-    if (word.empty() || word.size() <= bestLength) continue;
-    if (text.compare(0, word.size(), word) == 0) {
-      best = code;
-      bestLength = word.size();
-    }
-  }
-  if (matchedLength) *matchedLength = static_cast<int>(bestLength);
-  return static_cast<ePtToken>(best);
+  return static_cast<ePtToken>(TheTables().words.GetToken(text, matchedLength));
 }
 
 void VxCadTokenTextTable::GetText(std::string* text, int code) {
-  if (text && code >= 1 && code <= kPtTokLastCode) *text = TheTables().texts[code];
+  if (text && code >= 1 && code <= kPtTokLastCode) *text = TheTables().words.Text(code);
 }
 
-std::string VxCadTokenTextTable::GetDescription(int code) {
-  if (code < 1 || code > kPtTokLastCode) return std::string();
-  return TheTables().descriptions[code];
-}
+std::string VxCadTokenTextTable::GetDescription(int code) { return TheTables().words.Description(code); }
 
-const std::string& VxCadTokenTextTable::GetSeparatorText() { return TheTables().separator; }
+const std::string& VxCadTokenTextTable::GetSeparatorText() { return TheTables().words.Separator(); }
 
-const std::string& VxCadTokenTextTable::GetSeparatorDescription() { return TheTables().separatorDescription; }
+const std::string& VxCadTokenTextTable::GetSeparatorDescription() { return TheTables().words.SeparatorDescription(); }
 
 VxCadTokenListItem* VxCadTokenTextTable::GetFirstCadTokenPunktnummerListItem() {
   return TheTables().pointNumberList.First();

@@ -1,21 +1,12 @@
 #include "gui/export/VxPointExportTokenTextTable.h"
 
-#include "gui/common/VxGUIModule.h"
+#include "gui/common/VxTokenWordTable.h"
 #include "gui/export/VxExportStrings.h"
-
-#include <array>
 
 namespace {
 
-struct TokenTexts {
-  unsigned textId;
-  const char* text;
-  unsigned descriptionId;
-  const char* description;
-};
-
 // Indexed by code - 1.
-constexpr TokenTexts kTokens[kPtExpLastCode] = {
+constexpr VxTokenWordTexts kTokens[kPtExpLastCode] = {
     {1003, "PtNr", 1005, "Die Punktnummer der Messung"},
     {1008, "Name", 1246, "Name des Punktes"},
     {1249, "Code", 1263, "Die Passinformation des Punktes im Format 123 (1:X, 2:Y, 3:Z)"},
@@ -55,34 +46,14 @@ constexpr unsigned kSeparatorDescriptionId = 1026;
 constexpr const char* kSeparatorDescription =
     "Sonderzeichen für die Trennung 2er Bezeichner. Wird nicht in die Beschriftung mit aufgenommen.";
 
-// A token word is one word: blanks become "_", points go.
-std::string OneWord(std::string text) {
-  std::string word;
-  for (char c : text) {
-    if (c == '.') continue;
-    word += c == ' ' ? '_' : c;
-  }
-  return word;
-}
-
-std::string ModuleText(unsigned id) { return VxGUIModule().String(id).toStdString(); }
-
 struct Tables {
-  std::array<std::string, kPtExpLastCode + 1> texts;  // slot 0 stays empty
-  std::array<std::string, kPtExpLastCode + 1> descriptions;
-  std::string separator = "##";
-  std::string separatorDescription;
+  VxTokenWordTable words{kTokens, kPtExpLastCode, kSeparatorDescriptionId};
   TVxListHeader<VxPointExportTokenListItem> list;
 
   Tables() {
-    separatorDescription = ModuleText(kSeparatorDescriptionId);
-    for (int code = 1; code <= kPtExpLastCode; ++code) {
-      texts[code] = OneWord(ModuleText(kTokens[code - 1].textId));
-      descriptions[code] = ModuleText(kTokens[code - 1].descriptionId);
-    }
-    list.Add(new VxPointExportTokenListItem(2, &separator, &separatorDescription));
+    list.Add(new VxPointExportTokenListItem(2, &words.Separator(), &words.SeparatorDescription()));
     for (int code = 1; code <= kPtExpLastCode; ++code)
-      list.Add(new VxPointExportTokenListItem(1, &texts[code], &descriptions[code]));
+      list.Add(new VxPointExportTokenListItem(1, &words.Text(code), &words.Description(code)));
   }
 };
 
@@ -91,20 +62,13 @@ const Tables& TheTables() {
   return tables;
 }
 
-std::string WordList(int first, int last) {
-  std::string list = " ";
-  for (int code = first; code <= last; ++code) list += TheTables().texts[code] + " ";
-  return list;
-}
+std::string WordList(int first, int last) { return " " + TheTables().words.WordList(first, last); }
 
 }  // namespace
 
 std::vector<VxResourceString> VxExportStrings() {
   std::vector<VxResourceString> strings;
-  for (const TokenTexts& token : kTokens) {
-    strings.push_back({token.textId, token.text, VxTextStyle::Plain});
-    strings.push_back({token.descriptionId, token.description, VxTextStyle::Plain});
-  }
+  VxTokenWordTable::AddStrings(kTokens, kPtExpLastCode, strings);
   strings.push_back({kSeparatorDescriptionId, kSeparatorDescription, VxTextStyle::Plain});
   // The column titles of both token lists (gui/common/CVxTokenListCtrl).
   strings.push_back({1024, "Kürzel", VxTextStyle::Plain});
@@ -115,33 +79,20 @@ std::vector<VxResourceString> VxExportStrings() {
 void VxPointExportTokenTextTable::Init() { TheTables(); }
 
 ePtExportToken VxPointExportTokenTextTable::GetToken(const std::string& text, int* matchedLength) {
-  const Tables& tables = TheTables();
-  int best = 0;
-  std::size_t bestLength = 0;
-  for (int code = 1; code <= kPtExpLastCode; ++code) {
-    const std::string& word = tables.texts[code];
-    if (word.empty() || word.size() <= bestLength) continue;
-    if (text.compare(0, word.size(), word) == 0) {
-      best = code;
-      bestLength = word.size();
-    }
-  }
-  if (matchedLength) *matchedLength = static_cast<int>(bestLength);
-  return static_cast<ePtExportToken>(best);
+  return static_cast<ePtExportToken>(TheTables().words.GetToken(text, matchedLength));
 }
 
 void VxPointExportTokenTextTable::GetText(std::string* text, int code) {
-  if (text && code >= 1 && code <= kPtExpLastCode) *text = TheTables().texts[code];
+  if (text && code >= 1 && code <= kPtExpLastCode) *text = TheTables().words.Text(code);
 }
 
-std::string VxPointExportTokenTextTable::GetDescription(int code) {
-  if (code < 1 || code > kPtExpLastCode) return std::string();
-  return TheTables().descriptions[code];
+std::string VxPointExportTokenTextTable::GetDescription(int code) { return TheTables().words.Description(code); }
+
+const std::string& VxPointExportTokenTextTable::GetSeparatorText() { return TheTables().words.Separator(); }
+
+const std::string& VxPointExportTokenTextTable::GetSeparatorDescription() {
+  return TheTables().words.SeparatorDescription();
 }
-
-const std::string& VxPointExportTokenTextTable::GetSeparatorText() { return TheTables().separator; }
-
-const std::string& VxPointExportTokenTextTable::GetSeparatorDescription() { return TheTables().separatorDescription; }
 
 VxPointExportTokenListItem* VxPointExportTokenTextTable::GetFirstTokenListItem() { return TheTables().list.First(); }
 
