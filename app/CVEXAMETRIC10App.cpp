@@ -18,6 +18,7 @@
 #include "gui/framework/VxGuiModules.h"
 #include "gui/framework/cmdline/VxAutoOrientCmdLineParam.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui/pointcloud/CDlgPointCloudMesh.h"
 #include "gui2/VxRegisterGui2.h"
 #include "mfcutil/resources/VxLanguagePack.h"
 #include "mfcutil/resources/VxMFCModule.h"
@@ -68,6 +69,7 @@ bool CVEXAMETRIC10App::InitInstance(const VxStartOptions& options) {
 
   VxPrompts::SetMode(m_Settings.unattended ? VxPrompts::Mode::Unattended : VxPrompts::Mode::Interactive);
   VxRegisterGuiModules();
+  VxRegisterPointCloudGui();  // the mesh dialogs
   // The second GUI library's dialogs; its bundle runs start kloader.
   VxRegisterGui2(MakeKloaderEngineRunner());
 
