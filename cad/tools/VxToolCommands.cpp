@@ -7,6 +7,7 @@
 #include "cad/tools/AcDb3dToUcsProjector.h"
 #include "cad/tools/AsdkEllipseJig.h"
 #include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxToolContour.h"
 #include "cad/tools/VxToolDrawCommands.h"
 #include "cad/tools/VxToolStrings.h"
 #include "cad/tools/VxToolSurface.h"
@@ -44,12 +45,12 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxBalancedline", Local(14), ACRX_CMD_MODAL, &VxBalancedline},
     {"VxTriangulate", Local(15), ACRX_CMD_MODAL, &NotAvailable},
     {"VxReadSurfacefile", Local(16), ACRX_CMD_MODAL, &VxReadSurfacefile},
-    {"VxContourline", Local(17), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxContourText", Local(18), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxContourline", Local(17), ACRX_CMD_MODAL, &DoContourLines},
+    {"VxContourText", Local(18), ACRX_CMD_MODAL, &DoContourText},
     {"VxSurfaceToVolume", Local(19), ACRX_CMD_MODAL, &NotAvailable},
     {"VxLineToPolyline", Local(20), ACRX_CMD_MODAL, &VxLineToPolyline},
     {"VxMeasureBlock", Local(21), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxSplitTriangle", Local(22), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxSplitTriangle", Local(22), ACRX_CMD_MODAL, &VxSplitTriangle},
     {"VxPerpendCylOrBox", Local(23), ACRX_CMD_MODAL, &NotAvailable},
     {"VxAnyCylOrBox", Local(24), ACRX_CMD_MODAL, &NotAvailable},
     {"VxAlignText", Local(25), ACRX_CMD_MODAL, &VxAlignText},
