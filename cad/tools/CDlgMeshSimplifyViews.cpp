@@ -12,9 +12,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "cad/tools/CDlgContourMapView.h"
 #include "cad/tools/CDlgMeshSimplify.h"
 #include "cad/tools/CDlgPreviewMeshSimplify.h"
 #include "cad/tools/COpenGlMeshViewCtrl.h"
+#include "cad/tools/VxToolContour.h"
 #include "cadhost/ui/CadDialogViews.h"
 
 namespace vexatools {
@@ -195,11 +197,15 @@ void RegisterSurfaceDialogViews() {
   cadhost::registerDialogView("CDlgPreviewMeshSimplify", [](cadhost::DialogModel& model, QWidget* parent) {
     return MakePreviewMeshSimplifyView(static_cast<CDlgPreviewMeshSimplify&>(model), parent);
   });
+  cadhost::registerDialogView("CDlgContourMap", [](cadhost::DialogModel& model, QWidget* parent) {
+    return MakeContourMapView(static_cast<CDlgContourMap&>(model), parent);
+  });
 }
 
 void UnregisterSurfaceDialogViews() {
   cadhost::registerDialogView("CDlgMeshSimplify", {});
   cadhost::registerDialogView("CDlgPreviewMeshSimplify", {});
+  cadhost::registerDialogView("CDlgContourMap", {});
 }
 
 }  // namespace vexatools

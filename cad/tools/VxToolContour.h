@@ -27,7 +27,11 @@ namespace vexatools {
 class CDlgContourMap : public cadhost::DialogModel {
  public:
   static constexpr int kDialogId = 7019;
+  // "Objekte selektieren": scripts answer result=0; the Qt view ends with
+  // the button's id, as 0 is a window dialog's cancel. Either leads to a
+  // new selection.
   static constexpr int kResultSelect = 0;
+  static constexpr int kViewResultSelect = 7519;
 
   explicit CDlgContourMap(AcDbContourMap* map);
 
