@@ -7,6 +7,7 @@
 #include "cad/tools/AcDb3dToUcsProjector.h"
 #include "cad/tools/AsdkEllipseJig.h"
 #include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxAecShapePrompts.h"
 #include "cad/tools/VxToolContour.h"
 #include "cad/tools/VxToolDrawCommands.h"
 #include "cad/tools/VxToolStrings.h"
@@ -51,8 +52,8 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxLineToPolyline", Local(20), ACRX_CMD_MODAL, &VxLineToPolyline},
     {"VxMeasureBlock", Local(21), ACRX_CMD_MODAL, &NotAvailable},
     {"VxSplitTriangle", Local(22), ACRX_CMD_MODAL, &VxSplitTriangle},
-    {"VxPerpendCylOrBox", Local(23), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxAnyCylOrBox", Local(24), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxPerpendCylOrBox", Local(23), ACRX_CMD_MODAL, &VxPerpendCylOrBox},
+    {"VxAnyCylOrBox", Local(24), ACRX_CMD_MODAL, &VxAnyCylOrBox},
     {"VxAlignText", Local(25), ACRX_CMD_MODAL, &VxAlignText},
     {"VxtTest1", Local(26), ACRX_CMD_MODAL, &DumpModelSpace},
     {"VxtTest2", Local(27), ACRX_CMD_MODAL, &VxtTest2},
