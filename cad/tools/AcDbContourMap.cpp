@@ -9,6 +9,7 @@
 #include "cad/surface/AcGePoly2Triangle.h"
 #include "cad/surface/AcGeSplitTriangle.h"
 #include "cadhost/arx/arxHeaders.h"
+#include "mfcutil/progress/CDlgTextProgressSingleton.h"
 
 namespace vexatools {
 
@@ -170,7 +171,12 @@ int AcDbConvertFacesToTriangles::Convert(const ads_name, double maxLength, bool 
   m_MaxLength = maxLength;
   m_CreatedCount = 0;
   std::vector<AcDbObjectId> toDelete;
-  for (const AcDbObjectId& id : m_EntityIds) {
+  CDlgTextProgressSingleton::Show();
+  CDlgTextProgressSingleton::SetTextInfo("|>");
+  const int total = static_cast<int>(m_EntityIds.size());
+  for (int k = 0; k < total; ++k) {
+    const AcDbObjectId& id = m_EntityIds[k];
+    CDlgTextProgressSingleton::SetProgressBar(k, total);
     AcDbEntity* entity = nullptr;
     if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk || !entity) continue;
     m_Failed = false;
@@ -190,6 +196,7 @@ int AcDbConvertFacesToTriangles::Convert(const ads_name, double maxLength, bool 
     entity->erase();
     entity->close();
   }
+  CDlgTextProgressSingleton::DestroyWindow();
   return 0;
 }
 
