@@ -103,6 +103,22 @@ VxResourceModule& VexaToolResources() {
           // Cylinders and boxes.
           {7990, "\nDie Oberkante liegt nicht über der Unterkante", VxTextStyle::Plain},
           {7991, "\nAus den Punkten ergibt sich kein Körper", VxTextStyle::Plain},
+          {7005, "Messen Sie 2 Punkte auf dem Umfang das Zylinders.", VxTextStyle::Plain},
+          {7006, "Messen Sie 3 Punkte auf dem Umfang des Zylinders.", VxTextStyle::Plain},
+          {7024, "Messen Sie 2 Ecken einer Seite des Quaders", VxTextStyle::Plain},
+          {7025, "Messen Sie 3 Eckpunkte des Quaders", VxTextStyle::Plain},
+          {7026,
+           "Messen Sie 3 Punkte auf dem Querschnitt des Zylinders Diese Punkte sollten möglichst senkrecht zur "
+           "Längsachse gemessen werden.",
+           VxTextStyle::Plain},
+          {7027,
+           "Messen Sie die Ecken auf dem Querschnitt des Quaders Diese Punkte sollten möglichst senkrecht zur "
+           "Längsachse sein.",
+           VxTextStyle::Plain},
+          {7028,
+           "Messen Sie den Anfang und das Ende des Objektes,Sie müssen dabei nicht auf dem Objekt selbst messen, Sie "
+           "können z.b. auch an der ensprechenden Wand messen.",
+           VxTextStyle::Plain},
           {7138, "Oben", VxTextStyle::Plain},
           {7139, "Unten", VxTextStyle::Plain},
           {7140, "\nMessung %d. Punkt Umfang:", VxTextStyle::Printf},
