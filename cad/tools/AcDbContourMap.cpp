@@ -225,36 +225,46 @@ bool AcDbConvertFacesToTriangles::AppendSplit(const AcGePoint3d& a, const AcGePo
 }
 
 int AcDbConvertFacesToTriangles::SplitFace(const AcDbFace* face, bool force) {
-  if (!face) return 0;
+  bool quadrilateral = false;
+  const std::vector<std::array<AcGePoint3d, 3>> triangles = SplitTriangles(face, quadrilateral);
+  int appended = 0;
+  bool ok = true;
+  // A quadrilateral is always replaced.
+  for (const auto& t : triangles) ok = AppendSplit(t[0], t[1], t[2], force || quadrilateral, appended) && ok;
+  if (!ok) m_Failed = true;
+  return appended;
+}
+
+std::vector<std::array<AcGePoint3d, 3>> AcDbConvertFacesToTriangles::SplitTriangles(const AcDbFace* face,
+                                                                                    bool& quadrilateral) {
+  std::vector<std::array<AcGePoint3d, 3>> triangles;
+  quadrilateral = false;
+  if (!face) return triangles;
   AcGePoint3d points[4];
   const bool visible[4] = {true, true, true, true};
   for (Adesk::UInt16 i = 0; i < 4; ++i) face->getVertexAt(i, points[i]);
   AcGePoint3dArray corners;
   const int n = AcGeGetFaceCorners(points, visible, corners);
-  int appended = 0;
-  bool ok = true;
   if (n == 4) {
-    // A quadrilateral is always replaced.
+    quadrilateral = true;
     std::vector<VxPoint3d> polygon;
     for (int i = 0; i < 4; ++i) polygon.push_back(ToVx(corners[i]));
     const AcGePoly2Triangle split(polygon);
     for (int t = 0; t < split.GetTriangleCount(); ++t) {
       int a = 0, b = 0, c = 0;
-      if (split.GetTriangle(t, a, b, c)) ok = AppendSplit(corners[a], corners[b], corners[c], true, appended) && ok;
+      if (split.GetTriangle(t, a, b, c)) triangles.push_back({corners[a], corners[b], corners[c]});
     }
   } else if (n == 3) {
-    ok = AppendSplit(corners[0], corners[1], corners[2], force, appended);
+    triangles.push_back({corners[0], corners[1], corners[2]});
   }
-  if (!ok) m_Failed = true;
-  return appended;
+  return triangles;
 }
 
 double AcDbConvertFacesToTriangles::EstimateTriangles(double maxLength) const {
   double total = 0.0;
   const auto add = [&](const AcDbFace* face) {
-    std::vector<std::array<AcGePoint3d, 3>> triangles;
-    FaceTriangles(face, triangles);
-    for (const auto& t : triangles) {
+    bool quadrilateral = false;
+    for (const auto& t : SplitTriangles(face, quadrilateral)) {
       const double longest = std::max({t[0].distanceTo(t[1]), t[1].distanceTo(t[2]), t[2].distanceTo(t[0])});
       total += longest > maxLength ? std::pow(4.0, std::ceil(std::log2(longest / maxLength))) : 1.0;
     }

@@ -97,6 +97,10 @@ class AcDbConvertFacesToTriangles : public AcDbContourMap {
   // its longest edge.
   double EstimateTriangles(double maxLength) const;
 
+  // The triangles a face is split from: its distinct corners (edges
+  // visible or not), three a triangle, four a quadrilateral as two.
+  static std::vector<std::array<AcGePoint3d, 3>> SplitTriangles(const AcDbFace* face, bool& quadrilateral);
+
   unsigned GetCreatedCount() const noexcept { return m_CreatedCount; }
   double GetMaxLength() const noexcept { return m_MaxLength; }
 
