@@ -4,7 +4,12 @@
 #include "core/base/VxParallelFor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
 
 using MagickLib::Quantum;
 
@@ -57,10 +62,143 @@ bool VexaGmImage::ExportPixels(std::uint8_t* dest, const char* map) const {
   return ExportPixels(dest, map, 0, 0, Width(), Height());
 }
 
+namespace {
+
+// Rows per piece of a cache view: small enough that an image whose pixels
+// live on disk needs little memory for the piece, large enough for few calls.
+constexpr int kRowsPerPiece = 64;
+
+// Threads for copying pixels between the library and an 8-bit buffer: the
+// caller's parallel count, one per 256 rows at most.
+int CopyThreads(int rows) { return std::max(1, std::min(VxGetParallelCount(), rows / 256)); }
+
+// The byte of one channel of a map letter (B, G, R, O opacity, A alpha) as
+// the library's dispatch gives it: opacity of an image without matte is
+// that of an opaque pixel, alpha is the complement of the stored opacity.
+struct ChannelExport {
+  char letter;
+  bool matte;
+  std::uint8_t operator()(const MagickLib::PixelPacket& p) const {
+    switch (letter) {
+      case 'B': return ScaleQuantumToChar(p.blue);
+      case 'G': return ScaleQuantumToChar(p.green);
+      case 'R': return ScaleQuantumToChar(p.red);
+      case 'O': return matte ? ScaleQuantumToChar(p.opacity) : 0;
+      default:  // 'A'
+        return ScaleQuantumToChar(MaxRGB - p.opacity);
+    }
+  }
+};
+
+// True for a map of four letters out of B, G, R, O and A (upper or lower
+// case), which the direct copy handles; the letters go to out in upper case.
+bool DirectMap(const char* map, char out[4]) {
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(map[i])));
+    if (c != 'B' && c != 'G' && c != 'R' && c != 'O' && c != 'A') return false;
+    out[i] = c;
+  }
+  return map[4] == '\0';
+}
+
+// The library's pixels in the order of VxPixel (blue, green, red, opacity),
+// one quantum each, where the platform lays them out so: the copies below
+// then run over plain arrays of quanta.
+#if defined(MAGICK_PIXELS_BGRA)
+constexpr bool kQuantaAsVxPixel = sizeof(MagickLib::PixelPacket) == 4 * sizeof(Quantum) &&
+                                  offsetof(MagickLib::PixelPacket, blue) == 0 &&
+                                  offsetof(MagickLib::PixelPacket, green) == sizeof(Quantum) &&
+                                  offsetof(MagickLib::PixelPacket, red) == 2 * sizeof(Quantum) &&
+                                  offsetof(MagickLib::PixelPacket, opacity) == 3 * sizeof(Quantum);
+#else
+constexpr bool kQuantaAsVxPixel = false;
+#endif
+
+// n pixels into BGRO bytes; without matte the opacity byte is 0 (opaque).
+void ExportBgro(const MagickLib::PixelPacket* p, std::uint8_t* q, std::int64_t n, bool matte) {
+  if constexpr (kQuantaAsVxPixel) {
+    const Quantum* in = reinterpret_cast<const Quantum*>(p);
+    for (std::int64_t i = 0; i < 4 * n; ++i) q[i] = ScaleQuantumToChar(in[i]);
+    if (!matte)
+      for (std::int64_t i = 3; i < 4 * n; i += 4) q[i] = 0;
+  } else {
+    for (std::int64_t i = 0; i < n; ++i, q += 4) {
+      q[0] = ScaleQuantumToChar(p[i].blue);
+      q[1] = ScaleQuantumToChar(p[i].green);
+      q[2] = ScaleQuantumToChar(p[i].red);
+      q[3] = matte ? ScaleQuantumToChar(p[i].opacity) : 0;
+    }
+  }
+}
+
+// n BGRO pixels back into the library's pixels; a quantum whose byte did not
+// change keeps its full depth.
+void WriteBackBgro(const VxPixel* s, MagickLib::PixelPacket* q, std::int64_t n) {
+  if constexpr (kQuantaAsVxPixel) {
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(s);
+    Quantum* out = reinterpret_cast<Quantum*>(q);
+    for (std::int64_t i = 0; i < 4 * n; ++i) {
+      const Quantum old = out[i];
+      out[i] = ScaleQuantumToChar(old) == in[i] ? old : ToQuantum(in[i]);
+    }
+  } else {
+    for (std::int64_t i = 0; i < n; ++i) {
+      WriteBack(q[i].blue, s[i].blue);
+      WriteBack(q[i].green, s[i].green);
+      WriteBack(q[i].red, s[i].red);
+      WriteBack(q[i].opacity, s[i].opacity);
+    }
+  }
+}
+
+}  // namespace
+
 bool VexaGmImage::ExportPixels(std::uint8_t* dest, const char* map, int x, int y, int width, int height) const {
   if (!dest || !map || !isValid() || width <= 0 || height <= 0 || x < 0 || y < 0 || std::int64_t(x) + width > Width() ||
       std::int64_t(y) + height > Height())
     return false;
+  char letters[4];
+  if (DirectMap(map, letters)) {
+    // Rows in parallel, each thread through a cache view of its own (the
+    // library's default view belongs to one thread).
+    MagickLib::Image* image = const_cast<MagickLib::Image*>(constImage());
+    const bool matte = image->matte != 0;
+    const bool bgro = std::string_view(letters, 4) == "BGRO";
+    const ChannelExport channel[4] = {
+        {letters[0], matte}, {letters[1], matte}, {letters[2], matte}, {letters[3], matte}};
+    const int pieces = (height + kRowsPerPiece - 1) / kRowsPerPiece;
+    std::atomic<bool> failed{false};
+    VxParallelFor(CopyThreads(height), pieces, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+      MagickLib::ViewInfo* view = MagickLib::OpenCacheView(image);
+      if (!view) {
+        failed = true;
+        return;
+      }
+      MagickLib::ExceptionInfo exception;
+      MagickLib::GetExceptionInfo(&exception);
+      for (std::ptrdiff_t piece = begin; piece < end && !failed; ++piece) {
+        const int row = int(piece) * kRowsPerPiece, rows = std::min(kRowsPerPiece, height - row);
+        const MagickLib::PixelPacket* p =
+            MagickLib::AcquireCacheViewPixels(view, x, y + row, unsigned(width), unsigned(rows), &exception);
+        if (!p) {
+          failed = true;
+          break;
+        }
+        std::uint8_t* q = dest + (std::int64_t(row) * width) * 4;
+        const std::int64_t n = std::int64_t(rows) * width;
+        if (bgro)
+          ExportBgro(p, q, n, matte);
+        else
+          for (std::int64_t i = 0; i < n; ++i, q += 4)
+            for (int c = 0; c < 4; ++c) q[c] = channel[c](p[i]);
+      }
+      MagickLib::DestroyExceptionInfo(&exception);
+      MagickLib::CloseCacheView(view);
+    });
+    if (!failed) return true;
+    const_cast<VexaGmImage*>(this)->ReportError("Unable to read the pixels of the image");
+    return false;
+  }
   MagickLib::ExceptionInfo exception;
   MagickLib::GetExceptionInfo(&exception);
   const MagickPassFail done = MagickLib::DispatchImage(constImage(), x, y, unsigned(width), unsigned(height), map,
@@ -92,17 +230,33 @@ bool VexaGmImage::EndPixelOperation() {
     modifyImage();
     // Pixels are written directly: a palette image becomes direct colour.
     classType(Magick::DirectClass);
-    for (int y = 0; y < h; ++y) {
-      MagickLib::PixelPacket* q = getPixels(0, y, static_cast<unsigned>(w), 1);
-      const VxPixel* s = m_Pixels.Row(y);
-      for (int x = 0; x < w; ++x) {
-        WriteBack(q[x].blue, s[x].blue);
-        WriteBack(q[x].green, s[x].green);
-        WriteBack(q[x].red, s[x].red);
-        WriteBack(q[x].opacity, s[x].opacity);
+    // Rows in parallel, each thread through a cache view of its own.
+    MagickLib::Image* image = this->image();
+    const int pieces = (h + kRowsPerPiece - 1) / kRowsPerPiece;
+    std::atomic<bool> failed{false};
+    VxParallelFor(CopyThreads(h), pieces, [&](std::ptrdiff_t begin, std::ptrdiff_t end) {
+      MagickLib::ViewInfo* view = MagickLib::OpenCacheView(image);
+      if (!view) {
+        failed = true;
+        return;
       }
-      syncPixels();
-    }
+      MagickLib::ExceptionInfo exception;
+      MagickLib::GetExceptionInfo(&exception);
+      for (std::ptrdiff_t piece = begin; piece < end && !failed; ++piece) {
+        const int row = int(piece) * kRowsPerPiece, rows = std::min(kRowsPerPiece, h - row);
+        MagickLib::PixelPacket* q =
+            MagickLib::GetCacheViewPixels(view, 0, row, unsigned(w), unsigned(rows), &exception);
+        if (!q) {
+          failed = true;
+          break;
+        }
+        WriteBackBgro(m_Pixels.Row(row), q, std::int64_t(rows) * w);
+        if (MagickLib::SyncCacheViewPixels(view, &exception) != MagickPass) failed = true;
+      }
+      MagickLib::DestroyExceptionInfo(&exception);
+      MagickLib::CloseCacheView(view);
+    });
+    if (failed) throw std::runtime_error("the pixels could not be written");
   } catch (const std::exception&) {
     ReportError("Cant Sync Image");
     ok = false;

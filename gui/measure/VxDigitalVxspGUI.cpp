@@ -88,6 +88,7 @@ bool VxDigitalVxspGUI::LoadBitmaps() {
 }
 
 bool VxDigitalVxspGUI::UnloadBitmaps() {
+  ReleaseSourcePixels();
   if (m_pSinglePhoto) {
     UnloadUnlessShown(m_pSinglePhoto);
     return true;
@@ -97,15 +98,37 @@ bool VxDigitalVxspGUI::UnloadBitmaps() {
   return true;
 }
 
+// The photo's pixels are only read: a copy of them, exported once, spares
+// the image's own view and its write-back.
 VxPixelImage* VxDigitalVxspGUI::GetBitmap(VxRectPlane* plane) {
   VxPhoto* photo = PhotoOf(plane);
   VxAttributeImage* attribute = photo ? VxAttributeImage::FindOrAdd(photo) : nullptr;
-  return attribute && attribute->IsValid() ? attribute->GetImage() : nullptr;
+  VexaGmImage* image = attribute && attribute->IsValid() ? attribute->GetImage() : nullptr;
+  if (!image || image->HasPixelView()) return image;
+  if (image == m_pSourceImage && m_pSourcePixels) return m_pSourcePixels.get();
+  ReleaseSourcePixels();
+  auto pixels = std::make_unique<VxPixelBuffer>();
+  if (!pixels->Create(image->Width(), image->Height())) {
+    image->ReportError("Cant Get PixelView");
+    return nullptr;
+  }
+  // The export reports its own failure.
+  if (!image->ExportPixels(pixels->GetBytes(), "BGRO")) return nullptr;
+  m_pSourceImage = image;
+  m_pSourcePixels = std::move(pixels);
+  return m_pSourcePixels.get();
+}
+
+void VxDigitalVxspGUI::ReleaseSourcePixels() {
+  m_pSourcePixels.reset();
+  m_pSourceImage = nullptr;
 }
 
 bool VxDigitalVxspGUI::CalcVxspDigital(VxPixelImage* image) {
   VxBusyScope busy;
-  return RenderVxspPlanes(image);
+  const bool drawn = RenderVxspPlanes(image);
+  ReleaseSourcePixels();
+  return drawn;
 }
 
 bool VxDigitalVxspGUI::DlgSelectPhotoAndPlane() { return VxLaunch::DoDlgVxspDigital(this); }

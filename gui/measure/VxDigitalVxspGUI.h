@@ -13,8 +13,10 @@
 
 #include "compute/rectify/VxDigitalVxsp.h"
 #include "core/image/VxPixel.h"
+#include "core/image/VxPixelBuffer.h"
 
 #include <functional>
+#include <memory>
 
 class VexaGmImage;
 class VxPhoto;
@@ -44,8 +46,10 @@ class VxDigitalVxspGUI : public VxDigitalVxsp {
   // The rectification dialog (slot DoDlgVxspDigital); true on OK, false
   // while nobody fills the slot.
   bool DlgSelectPhotoAndPlane() override;
-  // The loaded image of the plane's photo (loaded when needed); null when
-  // it cannot be had.
+  // The pixels of the plane's photo (its image loaded when needed), for
+  // reading: an 8-bit copy, made once and kept while the following planes
+  // come from the same photo; the image itself when its pixel view is open.
+  // Null when the image cannot be had.
   VxPixelImage* GetBitmap(VxRectPlane* plane) override;
   // Background, images, matrices for the image's size, planes. False for a
   // null image or when no image of the planes could be loaded.
@@ -77,5 +81,10 @@ class VxDigitalVxspGUI : public VxDigitalVxsp {
   // project's photo with the plane photo's id.
   VxPhoto* PhotoOf(VxRectPlane* plane) const;
 
+  // Drops the copy of the last photo's pixels.
+  void ReleaseSourcePixels();
+
   VxPixel m_Background = kWhite;
+  const VexaGmImage* m_pSourceImage = nullptr;
+  std::unique_ptr<VxPixelBuffer> m_pSourcePixels;
 };

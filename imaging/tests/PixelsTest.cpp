@@ -8,7 +8,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 using MagickLib::Quantum;
 
@@ -112,6 +114,85 @@ TEST(VexaGmImagePixels, SixteenBitValuesExportToTheirUpperByteAndSurviveUnchange
   EXPECT_EQ(kept.redQuantum(), 1000);  // untouched pixel keeps 16 bits
   EXPECT_EQ(written.redQuantum(), 30 * 257);
   EXPECT_EQ(written.blueQuantum(), 10 * 257);
+}
+
+// An image of 16-bit noise, 301 x 700 pixels (several pieces of rows for
+// several threads); with matte or as a palette image when asked.
+VexaGmImage Noise16(bool matte, bool palette) {
+  VexaGmImage image(GearRect(301, 700), Magick::Color(0, 0, 0));
+  Magick::Image& base = image;
+  base.modifyImage();
+  base.classType(Magick::DirectClass);
+  base.matte(matte);
+  std::uint32_t x = 777;
+  MagickLib::PixelPacket* q = base.getPixels(0, 0, 301, 700);
+  for (int i = 0; i < 301 * 700; ++i) {
+    const auto next = [&x] { return Quantum((x = x * 1664525u + 1013904223u) >> 16); };
+    q[i].red = next();
+    q[i].green = next();
+    q[i].blue = next();
+    q[i].opacity = next();
+  }
+  base.syncPixels();
+  if (palette) base.quantizeColors(200), base.quantize();
+  return image;
+}
+
+TEST(VexaGmImagePixels, ExportsAreTheLibrarysDispatchByteForByteOnAnyThreadCount) {
+  struct Case {
+    bool matte, palette;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    const VexaGmImage image = Noise16(c.matte, c.palette);
+    ASSERT_EQ(image.classType(), c.palette ? Magick::PseudoClass : Magick::DirectClass);
+    for (const char* map : {"BGRO", "BGRA", "RGBA", "rgbo", "RGB"})
+      for (const GearRect part : {GearRect(0, 0, 301, 700), GearRect(7, 300, 207, 633)}) {
+        const int w = part.right - part.left, h = part.bottom - part.top, n = int(std::strlen(map));
+        std::vector<std::uint8_t> theirs(std::size_t(w) * h * n);
+        MagickLib::ExceptionInfo exception;
+        MagickLib::GetExceptionInfo(&exception);
+        ASSERT_EQ(MagickLib::DispatchImage(image.constImage(), part.left, part.top, unsigned(w), unsigned(h), map,
+                                           MagickLib::CharPixel, theirs.data(), &exception),
+                  MagickPass);
+        MagickLib::DestroyExceptionInfo(&exception);
+        for (int threads : {1, 5}) {
+          VxParallelCountScope count(threads);
+          std::vector<std::uint8_t> ours(theirs.size(), 99);
+          ASSERT_TRUE(image.ExportPixels(ours.data(), map, part.left, part.top, w, h));
+          EXPECT_TRUE(ours == theirs) << map << " matte " << c.matte << " palette " << c.palette << " threads "
+                                      << threads << " " << w << " x " << h;
+        }
+      }
+  }
+}
+
+TEST(VexaGmImagePixels, WriteBacksOnAnyThreadCountKeepUnchangedQuantaAndWriteChangedOnes) {
+  const VexaGmImage original = Noise16(true, false);
+  for (int threads : {1, 5}) {
+    VxParallelCountScope count(threads);
+    VexaGmImage image = original;
+    ASSERT_TRUE(image.BeginPixelOperation());
+    // Every seventh pixel gets new bytes; blue of every third keeps its own.
+    VxPixel* p = image.GetViewPixels();
+    for (int i = 0; i < 301 * 700; i += 7) p[i] = VxPixel{std::uint8_t(i % 3 ? i : p[i].blue), 2, 3, 4};
+    ASSERT_TRUE(image.EndPixelOperation());
+    const MagickLib::PixelPacket* before = original.getConstPixels(0, 0, 301, 700);
+    const MagickLib::PixelPacket* after = image.getConstPixels(0, 0, 301, 700);
+    int wrong = 0;
+    for (int i = 0; i < 301 * 700; ++i) {
+      const auto expect = [&](Quantum old, int byte) {
+        return ScaleQuantumToChar(old) == byte ? old : Quantum(ScaleCharToQuantum(byte));
+      };
+      const bool changed = i % 7 == 0;
+      wrong += after[i].blue !=
+               (changed ? expect(before[i].blue, std::uint8_t(i % 3 ? i : ScaleQuantumToChar(before[i].blue)))
+                        : before[i].blue);
+      wrong += after[i].green != (changed ? expect(before[i].green, 2) : before[i].green);
+      wrong += after[i].red != (changed ? expect(before[i].red, 3) : before[i].red);
+      wrong += after[i].opacity != (changed ? expect(before[i].opacity, 4) : before[i].opacity);
+    }
+    EXPECT_EQ(wrong, 0) << threads << " threads";
+  }
 }
 
 TEST(VexaGmImagePixels, ChangesReachTheImageOnlyAtTheEndAndCopiesKeepTheirPixels) {
