@@ -164,7 +164,8 @@ VexaGmImage* VxDigitalVxspGUI::CalcVxspDoubleThumbnail() {
 // The orthophoto: thumbnail, image of the current size with the planes
 // drawn, statistics, pixel rectangle, plane infos, object region and scale
 // from the image's corners, and GeoTIFF tags (pixel scale and three tie
-// points) in the image's tag set 2. It joins the project only once all this
+// points: the raster's upper-left, upper-right and lower-right corners) in
+// the image's tag set 2. It joins the project only once all this
 // has worked, so a failure leaves no half-made orthophoto there.
 VxOrthoPhoto* VxDigitalVxspGUI::CalcVxspPhoto(bool openWindow) {
   const int w = GetBitmapX(), h = GetBitmapY();
@@ -201,9 +202,12 @@ VxOrthoPhoto* VxDigitalVxspGUI::CalcVxspPhoto(bool openWindow) {
     geo.SetModelType(1);
     geo.SetRasterType(1);
     geo.SetPixelScale(1.0 / m_dScale, 1.0 / m_dScale, 0.0);
-    geo.AddTiePoint(0, 0, 0, c1.X, c1.Y, c1.Z);
-    geo.AddTiePoint(w, 0, 0, c2.X, c2.Y, c2.Z);
-    geo.AddTiePoint(w, h, 0, c3.X, c3.Y, c3.Z);
+    // The image's corners go round from its lower-left (c1) over c2 and c3
+    // to its upper-left (c4); GeoTIFF raster rows run down from the
+    // upper-left corner, so raster (0, 0) is c4 and (w, h) is c2.
+    geo.AddTiePoint(0, 0, 0, c4.X, c4.Y, c4.Z);
+    geo.AddTiePoint(w, 0, 0, c3.X, c3.Y, c3.Z);
+    geo.AddTiePoint(w, h, 0, c2.X, c2.Y, c2.Z);
     geo.WriteTags(target->GetTagSet(2));
   }
   auto* image = new VxAttributeImage();

@@ -114,16 +114,91 @@ TEST(DigitalVxsp, ResultPhotoJoinsTheProjectWithItsPlanesAndGeoTiffTags) {
   VxGeoTiffData geo;
   geo.ReadTags(&back.GetTagSet(0));
   ASSERT_EQ(geo.m_TiePoints.Size(), 18);
+  // Raster rows run down from the upper-left corner (c[3]), the image's
+  // corners go round from its lower-left (c[0]).
   const double raster[3][2] = {{0, 0}, {double(w), 0}, {double(w), double(h)}};
+  const VxPoint model[3] = {c[3], c[2], c[1]};
   for (int k = 0; k < 3; ++k) {
     EXPECT_DOUBLE_EQ(geo.m_TiePoints[6 * k + 0], raster[k][0]);
     EXPECT_DOUBLE_EQ(geo.m_TiePoints[6 * k + 1], raster[k][1]);
-    EXPECT_DOUBLE_EQ(geo.m_TiePoints[6 * k + 3], c[k].X);
-    EXPECT_DOUBLE_EQ(geo.m_TiePoints[6 * k + 4], c[k].Y);
+    EXPECT_DOUBLE_EQ(geo.m_TiePoints[6 * k + 3], model[k].X);
+    EXPECT_DOUBLE_EQ(geo.m_TiePoints[6 * k + 4], model[k].Y);
   }
   ASSERT_EQ(geo.m_PixelScale.Size(), 3);
   EXPECT_NEAR(geo.m_PixelScale[0], 1.0 / s.digital.GetScale(), 1e-12);
   EXPECT_NEAR(ortho->GetScale(), s.digital.GetScale(), 1e-12);
+}
+
+// A GIS reader places a raster by its first tie point and the pixel scale
+// (rows running down) or by the three tie points: both must put every
+// pixel of the written TIFF onto the object point it shows.
+TEST(DigitalVxsp, TheWrittenTiffPlacesEachPixelOnItsObjectPoint) {
+  rectify_test::SyntheticPlanes scene;
+  VxDigitalVxspGUI digital{&scene.measure};
+  // Photos of 4 x 3 object units: blue, red above it, green right of it.
+  constexpr VxPixel kGreen{10, 200, 10, 0};
+  const struct {
+    unsigned int id;
+    double dx, dy;
+    VxPixel colour;
+  } planes[] = {{1, 0.0, 0.0, kBlue}, {2, 0.0, 3.0, kRed}, {3, 4.0, 0.0, kGreen}};
+  for (const auto& p : planes) {
+    VxPhoto* photo = scene.AddPhoto(p.id, 400, 300);
+    scene.AddPlane(photo, 0.0, 0.01, p.dx, p.dy);
+    AttachImage(photo, FlatImage(400, 300, p.colour));
+  }
+  digital.SetShowProgress(false);
+  ASSERT_TRUE(digital.BuildPlaneMosaik());
+  VxOrthoPhoto* ortho = digital.CalcVxspPhoto(false);
+  ASSERT_NE(ortho, nullptr);
+  VexaGmImage& pixels = *VxAttributeImage::Find(ortho)->GetImage();
+  const int w = pixels.Width(), h = pixels.Height();
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("mosaic.tif").toStdString();
+  ASSERT_TRUE(pixels.WriteFile(path));
+  ASSERT_TRUE(WriteGeoTiffTags(path, pixels.GetTagSet(2)));
+  VexaGmImage back;
+  ASSERT_TRUE(back.ReadImageFile(path));
+  VxGeoTiffData geo;
+  geo.ReadTags(&back.GetTagSet(0));
+  ASSERT_EQ(geo.m_TiePoints.Size(), 18);
+  ASSERT_EQ(geo.m_PixelScale.Size(), 3);
+  const TVxArray<double>& t = geo.m_TiePoints;
+
+  // The object region's corners, upper-left first.
+  const VxRegion region = ortho->GetObjectRegion();
+  EXPECT_NEAR(t[3], region.Left(), 1e-9);
+  EXPECT_NEAR(t[4], region.Top(), 1e-9);
+  EXPECT_NEAR(t[6 + 3], region.Right(), 1e-9);
+  EXPECT_NEAR(t[6 + 4], region.Top(), 1e-9);
+  EXPECT_NEAR(t[12 + 3], region.Right(), 1e-9);
+  EXPECT_NEAR(t[12 + 4], region.Bottom(), 1e-9);
+
+  // Pixel centres (column, row from the top) placed both ways land in the
+  // photo of their colour.
+  const auto byScale = [&](double i, double j) {
+    return std::pair{t[3] + i * geo.m_PixelScale[0], t[4] - j * geo.m_PixelScale[1]};
+  };
+  const auto byTiePoints = [&](double i, double j) {
+    const double u = i / w, v = j / h;
+    return std::pair{t[3] + u * (t[9] - t[3]) + v * (t[15] - t[9]), t[4] + u * (t[10] - t[4]) + v * (t[16] - t[10])};
+  };
+  int checked = 0;
+  ASSERT_TRUE(back.BeginPixelOperation());
+  for (int row = 5; row < h; row += 37)
+    for (int col = 5; col < w; col += 41)
+      for (const auto& place : {byScale(col + 0.5, row + 0.5), byTiePoints(col + 0.5, row + 0.5)}) {
+        const auto [x, y] = place;
+        VxPixel p;
+        ASSERT_TRUE(back.GetPixelSaveLKS(col, row, p));
+        for (const auto& plane : planes)
+          if (x > plane.dx + 0.05 && x < plane.dx + 3.95 && y > plane.dy + 0.05 && y < plane.dy + 2.95) {
+            EXPECT_EQ(p, plane.colour) << "pixel " << col << ", " << row << " at " << x << ", " << y;
+            ++checked;
+          }
+      }
+  back.EndPixelOperation();
+  EXPECT_GT(checked, 200);
 }
 
 TEST(DigitalVxsp, NoPhotoForAZeroSizeOrAnImageBeyondMemory) {
