@@ -111,6 +111,10 @@ std::vector<VxResourceString> VxCadStrings() {
   std::vector<VxResourceString> strings;
   VxTokenWordTable::AddStrings(kTokens, kPtTokLastCode, strings);
   for (const VxResourceString& sample : kSampleTexts) strings.push_back(sample);
+  // The columns of the superimposed drawing elements.
+  strings.push_back({1151, "Zeichenelement", VxTextStyle::Plain});
+  strings.push_back({1152, "Farbe", VxTextStyle::Plain});
+  strings.push_back({1153, "Anzeigen", VxTextStyle::Plain});
   return strings;
 }
 

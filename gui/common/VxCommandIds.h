@@ -91,6 +91,7 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {35529, "DefineSinglePhotoPlane", O::Framework},
     {35520, "Settings", O::Framework},
     {38500, "StartVxCad", O::Framework},
+    {38000, "CadSuperimposedElements", O::Framework},
     {35670, "ChooseLanguage", O::Framework},
     {35512, "PlaneByPoints", O::Framework},
     {35612, "PlaneByCircle", O::Framework},

@@ -4,6 +4,7 @@
 #include "gui/framework/VxGuiModules.h"
 
 #include "compute/project/VxProject.h"
+#include "gui/cad/VxCadSuperimpositionGui.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
@@ -133,6 +134,7 @@ void VxRegisterGuiModules() {
   RegisterSettingsSheet();
   RegisterAboutBox();
   VxRegisterCadPointLabelSequence();
+  VxRegisterCadSuperimposition();  // the photos' CAD overlay and its list
   VxRegisterDocuments();
   VxRegisterRectifyGui();  // the photo property sheet's plane list
   const auto openPhotoWindow = [](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; };

@@ -8,13 +8,14 @@
 #include <vector>
 
 struct VxRecordedFigure {
-  enum Kind { Line, Polyline, Ellipse, Rectangle, Dot, Text };
+  enum Kind { Line, Polyline, Ellipse, Rectangle, Dot, Text, Polygon };
   Kind kind;
   COLORREF colour;  // pen colour, or the text's colour
   int width;        // pen width (0 for text)
   std::vector<VxDevicePoint> points;  // line: a, b; ellipse/rectangle: top-left, bottom-right
   std::string text;
   bool smallFont = false;
+  COLORREF fill = 0;  // polygon: the brush colour
 };
 
 class VxRecordingPainter : public VxOverlayPainter {
@@ -28,6 +29,10 @@ class VxRecordingPainter : public VxOverlayPainter {
   }
   void Line(VxDevicePoint a, VxDevicePoint b) override { Add(VxRecordedFigure::Line, {a, b}); }
   void Polyline(const std::vector<VxDevicePoint>& points) override { Add(VxRecordedFigure::Polyline, points); }
+  void Polygon(const std::vector<VxDevicePoint>& points, COLORREF fill) override {
+    Add(VxRecordedFigure::Polygon, points);
+    figures.back().fill = fill;
+  }
   void Ellipse(int l, int t, int r, int b) override { Add(VxRecordedFigure::Ellipse, {{l, t}, {r, b}}); }
   void Rectangle(int l, int t, int r, int b) override { Add(VxRecordedFigure::Rectangle, {{l, t}, {r, b}}); }
   void Dot(VxDevicePoint p) override { Add(VxRecordedFigure::Dot, {p}); }

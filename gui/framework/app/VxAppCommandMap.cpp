@@ -114,6 +114,15 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   t.On(35613, switched([] { ExecuteShowCooList(false); }), showImos);
   t.On(35649, switched([] { ExecuteShowCooList(true); }));
   t.On(35615, switched(&ExecuteHideCooList), showImos);
+  // The list of the elements superimposed on the photos; the CAD options
+  // of its dialog only matter inside a CAD host.
+  t.On(
+      38000,
+      [this] {
+        static bool continuousUpdate = false;
+        VxLaunch::DoDlgCadSuperimposition(continuousUpdate, GetMainFrame());
+      },
+      [](VxCmdUI& ui) { ui.Enable(VxLaunch::DoDlgCadSuperimposition.IsSet()); });
   t.On(35500, switched(&ExecuteShowAutoMeasures));
   t.On(35501, switched(&ExecuteHideAutoMeasures));
   t.On(35502, switched([] { ExecuteShowEllipse(false); }));

@@ -53,6 +53,7 @@ std::map<unsigned, Texts> BuiltInTexts() {
       {35613, {"Objektpunkte einblenden", "Die Objektpunkte in den Bildern zeigen"}},
       {35649, {"Selektierte Objektpunkte einblenden", "Die selektierten Objektpunkte zeigen"}},
       {35615, {"Objektpunkte ausblenden", "Die Objektpunkte ausblenden"}},
+      {38000, {"Eingeblendete Elemente...", "Die in die Bilder eingeblendeten Elemente auflisten"}},
       {35614, {"Bildmessungen mit Abweichungen einblenden", "Die Bildmessungen mit ihren Abweichungen zeigen"}},
       {35500, {"Merkmalspunkte einblenden", "Die Merkmalspunkte der Bilder zeigen"}},
       {35501, {"Merkmalspunkte ausblenden", "Die Merkmalspunkte ausblenden"}},

@@ -47,6 +47,17 @@ void QtOverlayPainter::Polyline(const std::vector<VxDevicePoint>& points) {
   m_Painter.drawPolyline(polygon);
 }
 
+void QtOverlayPainter::Polygon(const std::vector<VxDevicePoint>& points, COLORREF fill) {
+  if (points.empty()) return;
+  QPolygon polygon;
+  polygon.reserve(static_cast<int>(points.size()));
+  for (const VxDevicePoint& p : points) polygon << QPoint(p.x, p.y);
+  m_Painter.save();
+  m_Painter.setBrush(VxColor(fill));
+  m_Painter.drawPolygon(polygon);
+  m_Painter.restore();
+}
+
 void QtOverlayPainter::Ellipse(int left, int top, int right, int bottom) {
   m_Painter.drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The overlay painter over a QPainter (a view's paint, the magnifier, a
 // printed page). Pens are solid with round caps, so a line of length zero
-// leaves a dot as wide as the pen; figures are not filled; drawing is not
+// leaves a dot as wide as the pen; figures other than polygons are not
+// filled; drawing is not
 // antialiased.
 
 #include "gui/images/overlays/VxOverlayPainter.h"
@@ -17,6 +18,7 @@ class QtOverlayPainter : public VxOverlayPainter {
   void SetPen(COLORREF colour, int width) override;
   void Line(VxDevicePoint a, VxDevicePoint b) override;
   void Polyline(const std::vector<VxDevicePoint>& points) override;
+  void Polygon(const std::vector<VxDevicePoint>& points, COLORREF fill) override;
   void Ellipse(int left, int top, int right, int bottom) override;
   void Rectangle(int left, int top, int right, int bottom) override;
   void Dot(VxDevicePoint p) override;

@@ -30,6 +30,9 @@ class VxOverlayPainter {
   virtual void Line(VxDevicePoint a, VxDevicePoint b) = 0;
   // Joined lines through the points in order.
   virtual void Polyline(const std::vector<VxDevicePoint>& points) = 0;
+  // The polygon through the points (closed back to the first), filled with
+  // a solid brush in fill and outlined with the pen.
+  virtual void Polygon(const std::vector<VxDevicePoint>& points, COLORREF fill) = 0;
   // The outline of the ellipse in the box (left, top) - (right, bottom).
   virtual void Ellipse(int left, int top, int right, int bottom) = 0;
   // The outline of the rectangle (left, top) - (right, bottom).
