@@ -3,6 +3,7 @@
 #include "gui/cad/CCadSuperImpListCtrl.h"
 #include "gui/cad/VxCadSuperimposition.h"
 #include "gui/common/VxCadHostPresence.h"
+#include "gui/common/VxGUIModule.h"
 #include "mfcutil/window/CWinPosSize.h"
 
 #include <QCheckBox>
@@ -115,6 +116,7 @@ void CDlgCadSuperimposition::OnSelectObjects() { done(kSelectObjects); }
 void CDlgCadSuperimposition::OnDeleteAll() { VxCadSuperimpDrawItemListSingleton::Destroy(); }
 
 int VxDoDlgCadSuperimposition(bool& continuousUpdate, QWidget* parent) {
+  CResourceDll resources(VxGUIModule());
   CDlgCadSuperimposition dialog(parent);
   dialog.m_bContinuousUpdate = continuousUpdate ? 1 : 0;
   const int result = dialog.DoModal();

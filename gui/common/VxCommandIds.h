@@ -204,8 +204,8 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
 inline constexpr std::array kReservedRanges = std::to_array<VxCommandIdRange>({
     {37000, 37499, "Messen (gui/measure)"},
     {37500, 37999, "Orientierung (gui2/)"},
-    {38000, 38499, "Entzerrung, Orthophoto und Export"},
-    {38501, 38999, "CAD-Host (cadhost/)"},  // 38500 starts VxCad
+    {38001, 38499, "Entzerrung, Orthophoto und Export"},  // 38000 lists the superimposed elements
+    {38501, 38999, "CAD-Host (cadhost/)"},                // 38500 starts VxCad
 });
 
 }  // namespace vx_command_ids

@@ -5,6 +5,11 @@
 #include "AppFixtures.h"
 
 #include "compute/project/VxProject.h"
+#include "gui/cad/CCadSuperImpListCtrl.h"
+#include "gui/cad/VxCadSuperimposition.h"
+#include "gui/common/VxCadHostPresence.h"
+#include "gui/common/VxCommandIds.h"
+#include "gui/framework/VexaCadInterface.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
 #include "gui/framework/documents/VxImageDocFrame.h"
 #include "gui/framework/documents/VxPhotoWindows.h"
@@ -12,7 +17,12 @@
 #include "gui/framework/printing/CImagePrinter.h"
 #include "gui/framework/printing/CVexaPageSetupDialog.h"
 #include "gui/framework/views/CProjectFrame.h"
+#include "gui/images/CImageView.h"
+#include "gui/images/overlays/VxOverlayTransform.h"
+#include "gui/testsupport/VxRecordingPainter.h"
+#include "gui/testsupport/VxRecordingServices.h"
 #include "imaging/VexaGmImage.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -385,3 +395,77 @@ TEST(DamagedProjectMessage, NamesEachCauseAndCountsTheRest) {
 }
 
 }  // namespace
+
+// Ansicht → "Objektpunkte einblenden" on the sample: one circle per object
+// point in the open photo window; "Eingeblendete Elemente..." lists them
+// and "Objektpunkte ausblenden" empties the list.
+constexpr unsigned kShowPoints = VxCommandIdOf("ShowObjectPoints");
+constexpr unsigned kHidePoints = VxCommandIdOf("HideObjectPoints");
+constexpr unsigned kListSuperimposed = VxCommandIdOf("CadSuperimposedElements");
+
+TEST_F(DocumentCommands, SuperimposedObjectPointsInAPhotoWindowAndTheirList) {
+  CVexaDoc* doc = Activate(Open(CopySample()));
+  ASSERT_NE(doc, nullptr);
+  VxProject* project = doc->GetProject();
+  const int points = project->GetCooList()->Count();
+  ASSERT_GT(points, 0);
+  // The oriented photo gets an image file of its size.
+  VxPhoto* photo = project->GetPhotoList()->First();
+  ASSERT_NE(photo, nullptr);
+  ASSERT_TRUE(photo->HasAOR());
+  VexaGmImage::InitMagick();
+  const QString file = Path("facade.jpg");
+  VexaGmImage image(GearRect(6000, 4000), Magick::Color("gray"));
+  ASSERT_TRUE(image.WriteFile(file.toStdString()));
+  photo->SetName(file.toUtf8().constData());
+  ASSERT_EQ(CreatePhotoWindow(doc, photo), 1);
+  auto* frame = qobject_cast<VxImageDocFrame*>(Area()->activeSubWindow());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->ImageView(), nullptr);
+
+  EXPECT_TRUE(State(kShowPoints).enabled);
+  Trigger(kShowPoints);
+  EXPECT_EQ(VxCadSuperimpDrawItemListSingleton::Instance()->Count(), points);
+  ASSERT_NE(VxAttributeCADSuperimposition::Find(photo, false), nullptr);
+
+  // The window's paint draws the photo's superimposition.
+  int circles = 0;
+  {
+    VxRecordingCadDrawer recorder;
+    recorder.onDraw = [&](VxOverlayPainter&) {
+      VxRecordingPainter painter;
+      VxAttributeCADSuperimposition::Find(photo, false)->Draw(painter, VxOverlayMatrix(-4, 4000));
+      circles = static_cast<int>(painter.Of(VxRecordedFigure::Ellipse).size());
+    };
+    frame->ImageView()->grab();
+    EXPECT_FALSE(recorder.calls.empty());
+  }
+  EXPECT_EQ(circles, points);
+
+  int rows = -1;
+  VxAnswerNextModal([&rows](QWidget* dialog) {
+    if (auto* list = dialog->findChild<CCadSuperImpListCtrl*>(QStringLiteral("2067"))) rows = list->GetItemCount();
+    EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("1509"))->isEnabled());
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
+  ASSERT_TRUE(State(kListSuperimposed).enabled);
+  Trigger(kListSuperimposed);
+  EXPECT_EQ(rows, points);
+
+  Trigger(kHidePoints);
+  EXPECT_TRUE(VxCadSuperimpDrawItemListSingleton::Instance()->IsEmpty());
+}
+
+// The application object inside a CAD host knows no document of its own.
+TEST(CadHostApplication, AnswersNoProjectAndTellsThatAHostRuns) {
+  EXPECT_FALSE(VxRunsInsideCadHost());
+  {
+    VexaCadInterface host;
+    EXPECT_EQ(host.TakeVxProject(0), 0);
+    EXPECT_EQ(host.TakeVxProject(1), 0);
+    EXPECT_TRUE(VxRunsInsideCadHost());
+    CVexaAppBaseStatic* asFacade = &host;
+    (void)asFacade;
+  }
+  EXPECT_FALSE(VxRunsInsideCadHost());
+}
