@@ -10,6 +10,7 @@
 #include "cad/common/AcDbSymbolTables.h"
 #include "cad/common/AcDbUcs.h"
 #include "cad/common/AcadErrorStatus.h"
+#include "cad/tools/CDlgMeasureCylOrBox.h"
 #include "cad/tools/VexaToolModule.h"
 #include "cadhost/arx/acedads.h"
 #include "cadhost/arx/acutads.h"
@@ -243,8 +244,11 @@ void VexaUiPromptAnyCylOrBox::SetShapeKind(int kind) {
   m_Math.m_iState = 0;
 }
 
+VexaUiPromptAnyCylOrBox::~VexaUiPromptAnyCylOrBox() { CloseAnyCylOrBoxDialog(); }
+
 void VexaUiPromptAnyCylOrBox::Run() {
   LoadSettings();
+  ShowAnyCylOrBoxDialog(*this);
   AcUiKeyword keywords;
   keywords.Add(Text(7146), "Cancel");
   AcUiPromptPoint prompt;
@@ -267,6 +271,7 @@ void VexaUiPromptAnyCylOrBox::Run() {
       } else if (m_Math.m_iError == 1) {
         PrintText(7142);
       }
+      RefreshAnyCylOrBoxDialog();
     } else if (code == RTKWORD || code == RTCAN) {
       break;
     }
@@ -304,8 +309,11 @@ void VexaUiPromptPerpendCylOrBox::SetMode(int mode) {
   m_Math.Reset();
 }
 
+VexaUiPromptPerpendCylOrBox::~VexaUiPromptPerpendCylOrBox() { ClosePerpendCylOrBoxDialog(); }
+
 void VexaUiPromptPerpendCylOrBox::Run() {
   LoadSettings();
+  ShowPerpendCylOrBoxDialog(*this);
   AcUiKeyword keywords;
   keywords.Add(Text(7138), "Top");
   keywords.Add(Text(7139), "Bottom");
@@ -319,10 +327,12 @@ void VexaUiPromptPerpendCylOrBox::Run() {
       const int index = prompt.GetKeywordIndex();
       if (index != 0 && index != 1) continue;
       m_iHeightMeasuring = index + 1;
+      RefreshPerpendCylOrBoxDialog();
       AcUiPromptPoint height;
       if (height.Prompt(Text(index == 0 ? 7144 : 7145), nullptr, &cancel) == RTNORM)
         (index == 0 ? m_dTop : m_dBottom) = height.GetPoint().z;
       m_iHeightMeasuring = 0;
+      RefreshPerpendCylOrBoxDialog();
     } else if (code == RTCAN) {
       break;
     } else if (code == RTNORM) {
@@ -337,6 +347,7 @@ void VexaUiPromptPerpendCylOrBox::Run() {
           PrintText(7991);
         }
         m_Math.Reset();
+        RefreshPerpendCylOrBoxDialog();
       } else {
         switch (m_Math.m_iError) {
           case 1: PrintText(7141); break;

@@ -64,7 +64,8 @@ AcDbEntity* CreatePerpShapeBody(const VxAecPerpShapeMath& math, double bottom, d
 class VexaUiPromptAnyCylOrBox {
  public:
   VexaUiPromptAnyCylOrBox() = default;
-  virtual ~VexaUiPromptAnyCylOrBox() = default;
+  // Closes the dialog.
+  virtual ~VexaUiPromptAnyCylOrBox();
   void Run();
 
   void LoadSettings();
@@ -80,7 +81,8 @@ class VexaUiPromptAnyCylOrBox {
 class VexaUiPromptPerpendCylOrBox {
  public:
   VexaUiPromptPerpendCylOrBox() = default;
-  virtual ~VexaUiPromptPerpendCylOrBox() = default;
+  // Closes the dialog.
+  virtual ~VexaUiPromptPerpendCylOrBox();
   void Run();
 
   void LoadSettings();
