@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,5 +251,41 @@ TEST(CylOrBox, FreeCollinearSectionAndKindSwitch) {
     EXPECT_TRUE(prompt.m_Math.IsBox());
     EXPECT_EQ(prompt.m_Math.m_iState, 0);
     EXPECT_TRUE(prompt.m_Math.m_Section1.empty() && prompt.m_Math.m_Section2.empty());
+  }
+}
+
+TEST(CylOrBox, FreeBoxSolidAndMeshLieOnTheMeasuredAxis) {
+  cadhost::TestHost t;
+  const Tilted f;
+  // Corners of a 6 x 4 cross-section at heights 2 and 7 along the axis;
+  // the ends at 0 and 10.
+  vexatools::VxAecAnyShapeMath math;
+  math.SetBox();
+  const auto at = [&](double s, double a, double b) { return f.base + f.dir * s + f.u * a + f.v * b; };
+  for (double s : {2.0, 7.0})
+    for (const AcGePoint3d& p : {at(s, 3, -2), at(s, -3, -2), at(s, -3, 2)}) math.AddPoint(p, {});
+  math.AddPoint(at(0, 9, 9), {});
+  ASSERT_TRUE(math.AddPoint(at(10, -5, 1), {}));
+
+  std::unique_ptr<AcDbEntity> solid(vexatools::CreateAnyShapeBody(math, true, 16));
+  ASSERT_TRUE(solid);
+  double volume = 0;
+  AcGePoint3d centroid;
+  ASSERT_TRUE(Mass(*AcDb3dSolid::cast(solid.get()), volume, centroid));
+  EXPECT_NEAR(volume, 6 * 4 * 10, 1e-6);
+  EXPECT_NEAR(centroid.distanceTo(at(5, 0, 0)), 0, 1e-6);
+
+  std::unique_ptr<AcDbEntity> mesh(vexatools::CreateAnyShapeBody(math, false, 16));
+  ASSERT_TRUE(mesh);
+  AcGePoint3dArray vertices;
+  int m = 0, n = 0;
+  ASSERT_TRUE(AcDbReadPolygonMesh(AcDbPolygonMesh::cast(mesh.get()), vertices, m, n));
+  ASSERT_GE(vertices.length(), 8);
+  for (const AcGePoint3d& p : vertices) {
+    const AcGeVector3d d = p - f.base;
+    EXPECT_NEAR(std::fabs(d.dotProduct(f.u)), 3, 1e-9);
+    EXPECT_NEAR(std::fabs(d.dotProduct(f.v)), 2, 1e-9);
+    const double s = d.dotProduct(f.dir);
+    EXPECT_TRUE(std::fabs(s) < 1e-9 || std::fabs(s - 10) < 1e-9) << s;
   }
 }
