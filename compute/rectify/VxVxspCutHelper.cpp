@@ -36,10 +36,7 @@ VxVxspCutHelper::~VxVxspCutHelper()
 
 void VxVxspCutHelper::PopOwnControl()
 {
-    if (m_pControlOwner && m_pControl && &m_pControlOwner->GetControl() == m_pControl)
-        m_pControlOwner->PopControl(false);
-    m_pControl = nullptr;
-    m_pControlOwner = nullptr;
+    m_Control.Remove(false);
 }
 
 void VxVxspCutHelper::SetMeasure(VxMeasure* measure)
@@ -50,9 +47,7 @@ void VxVxspCutHelper::SetMeasure(VxMeasure* measure)
         return;
     VxMeasureControl control;
     control.SetModeDefVxspBounds(Link(this, &VxVxspCutHelper::MeasureLink));
-    measure->SetControl(control, true);
-    m_pControl = &measure->GetControl();
-    m_pControlOwner = measure;
+    m_Control.Push(measure, control);
     measure->ShowVxspPlanes(0);
     measure->EnableDigitizer();
 }
@@ -247,8 +242,10 @@ void VxVxspCutHelper::AddCorner(VxPoint& point)
 VxPoint* VxVxspCutHelper::InsertCorner(const VxPoint& point)
 {
     VxPointList& corners = m_pTrafo->GetRegion().GetPointList();
+    // Behind the corner of the same id: measuring on from corner n puts the
+    // new corner between n and n + 1.
     VxPoint* before = corners.First();
-    while (before && before->GetId() < point.GetId())
+    while (before && before->GetId() <= point.GetId())
         before = before->Next();
     VxPoint* corner = corners.Insert(before, new VxPoint(point));
     corners.Renumber(1, nullptr, 1);

@@ -5,9 +5,9 @@
 //
 // The first measurement chooses the photo, the next one the plane it falls
 // in (a plane that is not active is only activated and selected); every
-// further measurement becomes a corner: inserted at its id (the corners are
-// renumbered 1, 2, 3 ...) or, with insert mode off, replacing the corner of
-// its id. Corners can be selected and deleted, the region built from the
+// further measurement becomes a corner: inserted behind the corner of its
+// id (the corners are renumbered 1, 2, 3 ...) or, with insert mode off,
+// replacing the corner of its id. Corners can be selected and deleted, the region built from the
 // plane's definition points or copied from another plane of the photo, and
 // the plane duplicated or deleted.
 //
@@ -15,6 +15,7 @@
 // context must have a project. A corner is selected when its flag bit 2 is
 // set.
 
+#include "compute/rectify/VxMeasureControlOwner.h"
 #include "core/base/Link.h"
 
 class VxMeasure;
@@ -33,8 +34,8 @@ public:
     // Photo, trafo, context and insert mode; the copy has pushed no control.
     VxVxspCutHelper(const VxVxspCutHelper& other);
     VxVxspCutHelper& operator=(const VxVxspCutHelper& other);
-    // Deselects all corners of the trafo and pops the own control when it
-    // is on top of the stack.
+    // Deselects all corners of the trafo and removes the own control from
+    // the stack (popped when on top, taken out quietly when covered).
     virtual ~VxVxspCutHelper();
 
     // --- notifications of the cutting dialog (nothing here)
@@ -59,6 +60,8 @@ public:
     VxPhoto* GetPhoto() const { return m_pPhoto; }
     VxVxspTrafo* GetTrafo() const { return m_pTrafo; }
     VxMeasure* GetMeasure() const { return m_pMeasure; }
+    // The bounds control while it is on the stack; null otherwise.
+    VxMeasureControl* GetOwnControl() const { return m_Control.GetControl(); }
     int IsInsertMode() const { return m_nInsertMode; }
     void SetInsertMode(int on) { m_nInsertMode = on; }
 
@@ -92,19 +95,17 @@ private:
     // chose (or found no) plane.
     bool ChoosePlane(VxPoint& point);
     void AddCorner(VxPoint& point);
-    // Inserts a copy of point before the first corner whose id is not below
+    // Inserts a copy of point behind the corners whose ids are not above
     // the point's and renumbers; the new corner.
     VxPoint* InsertCorner(const VxPoint& point);
     void DeselectAll();
-    // Pops the own control when it is on top of its context's stack.
+    // Removes the own control from its context's stack.
     void PopOwnControl();
 
     VxPhoto* m_pPhoto = nullptr;
     VxVxspTrafo* m_pTrafo = nullptr;
     VxMeasure* m_pMeasure = nullptr;
     int m_nInsertMode = 1;
-    // The control pushed by SetMeasure (an element of the stack while
-    // there) and the context it was pushed on; copies have none.
-    VxMeasureControl* m_pControl = nullptr;
-    VxMeasure* m_pControlOwner = nullptr;
+    // The control pushed by SetMeasure; copies own none.
+    VxMeasureControlOwner m_Control;
 };

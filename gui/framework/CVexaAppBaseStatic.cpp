@@ -16,6 +16,7 @@
 #include "gui/images/CImageFileDialog.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxTabletManagerBase.h"
+#include "gui/rectify/VxRectifyGuiModule.h"
 #include "imaging/VexaGmImage.h"
 
 #include <QDesktopServices>
@@ -50,6 +51,7 @@ void DebugTrace(const char* text) {
 // dangle) and while the measuring object still holds their measure control.
 void CloseProjectDialogs() {
   if (VxLaunch::CloseRegionsOfInterest.IsSet()) VxLaunch::CloseRegionsOfInterest();
+  VxEndMeasuringDialogs();
 }
 
 }  // namespace

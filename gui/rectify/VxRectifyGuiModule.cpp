@@ -1,7 +1,11 @@
 #include "gui/rectify/VxRectifyGuiModule.h"
 
+#include "gui/common/VxLaunchers.h"
 #include "gui/images/properties/CPhotoPropPage.h"
+#include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxPlaneChoice.h"
+#include "gui/rectify/CDlgCutVxsp.h"
+#include "gui/rectify/CDlgModelessMeasure.h"
 #include "gui/rectify/CSipListComboBox.h"
 #include "gui/rectify/CVxspListCtrl.h"
 
@@ -48,4 +52,15 @@ class SipPlaneChoice : public VxPlaneChoice {
 void VxRegisterRectifyGui() {
   VxRegisterVxspList([](QWidget* parent) { return std::make_unique<VxspListPort>(parent); });
   VxSetPlaneChoiceMaker([](QWidget* parent) { return std::make_unique<SipPlaneChoice>(parent); });
+  // "Vxsp Ebene begrenzen": a new dialog each time; it deletes itself.
+  if (!VxLaunch::OpenCutVxspDialog.IsSet())
+    VxLaunch::OpenCutVxspDialog.Set([](VxMeasureGUI* measure) {
+      if (!measure || !measure->IsProjectValid()) return false;
+      auto* dialog = new CDlgCutVxsp;
+      dialog->SetMeasGui(measure);
+      dialog->DoModeless();
+      return true;
+    });
 }
+
+void VxEndMeasuringDialogs() { CDlgModelessMeasure::EndAll(); }

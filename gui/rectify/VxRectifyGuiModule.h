@@ -6,3 +6,7 @@
 // Registers the list with the photo property sheet and the plane choice
 // with the measuring window.
 void VxRegisterRectifyGui();
+
+// Ends every open modeless measuring dialog with its end work (the project
+// leaves the measuring object, or the program ends).
+void VxEndMeasuringDialogs();

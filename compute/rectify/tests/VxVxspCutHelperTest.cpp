@@ -168,13 +168,13 @@ TEST(VxVxspCutHelper, FirstMeasurementsChooseThePhotoAndThePlane)
     }
 }
 
-TEST(VxVxspCutHelper, InsertedCornerTakesItsIdAndTheOthersMoveOn)
+TEST(VxVxspCutHelper, InsertedCornerGoesBehindTheCornerOfItsId)
 {
     // The measurement's id and where the new corner lands among 1, 2, 3.
     const struct {
         unsigned int id;
         int position;
-    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {9, 3}};
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {9, 3}};
     for (const auto& c : cases) {
         CutRig rig;
         rig.CutTriangle();
