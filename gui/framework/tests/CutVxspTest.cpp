@@ -63,7 +63,7 @@ TEST_F(CutVxspInFramework, TheCommandOpensTheDialogAndAProjectChangeOrClosingEnd
       // Another document's project enters the measuring object.
       CVexaDoc* second = OpenActiveDocument();
       ASSERT_NE(second, nullptr);
-      CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(second->GetProject());
+      CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(second);
       EXPECT_EQ(measure->GetProject(), second->GetProject());
     }
     DeleteLater();
