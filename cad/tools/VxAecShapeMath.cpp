@@ -110,10 +110,11 @@ bool VxAecAnyShapeMath::CalcCrossSections() {
   const AcGeVector3d axis = m_Center2 - m_Center1;
   // Both centres in one point give no axis at all.
   if (axis.isZeroLength()) return false;
+  // The normals count their elements from 1.
   const VxVector& n1 = circle1.GetNormal();
   const VxVector& n2 = circle2.GetNormal();
-  if (axis.isPerpendicularTo(AcGeVector3d(n1[0], n1[1], n1[2])) ||
-      axis.isPerpendicularTo(AcGeVector3d(n2[0], n2[1], n2[2])))
+  if (axis.isPerpendicularTo(AcGeVector3d(n1[1], n1[2], n1[3])) ||
+      axis.isPerpendicularTo(AcGeVector3d(n2[1], n2[2], n2[3])))
     return false;
 
   const AcGeVector3d unit = axis.normal();

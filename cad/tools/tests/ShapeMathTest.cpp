@@ -158,15 +158,20 @@ TEST(ShapeMath, FreeFailedCrossSections) {
     EXPECT_EQ(math.m_Section1.size(), 1u);
   }
   {
-    // Cross-section 2 in a plane that holds the axis: only it is cleared.
-    VxAecAnyShapeMath math;
-    Feed(math, {{5, 0, 0}, {0, 5, 0}, {-5, 0, 0}});
-    ASSERT_EQ(math.m_iState, 1);
-    Feed(math, {{0, 5, 10}, {0, -5, 10}, {0, 0, 15}});
-    EXPECT_EQ(math.m_iError, 1);
-    EXPECT_EQ(math.m_iState, 1);
-    EXPECT_TRUE(math.m_Section2.empty());
-    EXPECT_EQ(math.m_Section1.size(), 3u);
+    // Cross-section 2 in a plane that holds the axis (two such planes):
+    // only it is cleared.
+    const std::vector<AcGePoint3d> planes[] = {{{0, 5, 10}, {0, -5, 10}, {0, 0, 15}},
+                                               {{5, 0, 10}, {-5, 0, 10}, {0, 0, 15}}};
+    for (const auto& section2 : planes) {
+      VxAecAnyShapeMath math;
+      Feed(math, {{5, 0, 0}, {0, 5, 0}, {-5, 0, 0}});
+      ASSERT_EQ(math.m_iState, 1);
+      Feed(math, section2);
+      EXPECT_EQ(math.m_iError, 1);
+      EXPECT_EQ(math.m_iState, 1);
+      EXPECT_TRUE(math.m_Section2.empty());
+      EXPECT_EQ(math.m_Section1.size(), 3u);
+    }
   }
 }
 
