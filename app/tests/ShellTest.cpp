@@ -30,7 +30,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -252,6 +255,46 @@ TEST_F(Vx10Shell, DensePointCloudOpensItsWizardOnTheProject) {
   });
   app.Router().Dispatch(36508);
   EXPECT_EQ(title, "Hochdichte Punktwolke erzeugen");
+}
+
+// The project window's file menu holds the two exports after the saves;
+// "Objektpunkte exportieren..." opens its dialog over the sample's points.
+TEST_F(Vx10Shell, FileMenuOpensTheObjectPointExport) {
+  QTemporaryDir dir;
+  const QString path = CopySample(dir);
+  CVEXAMETRIC10App& app = Start();
+  VxPrompts::SetMode(VxPrompts::Mode::Scripted);
+  VxPrompts::QueueAnswer(QString());  // the folder of the missing images: cancelled
+  ASSERT_NE(app.OpenVexaDocument(path), nullptr);
+  ASSERT_NE(ProjectWindowOf(app), nullptr);
+  QMenu* file = app.GetMainFrame()->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(file, nullptr);
+  QStringList ids;
+  QAction* entry = nullptr;
+  for (QAction* action : file->actions()) {
+    const unsigned id = action->isSeparator() ? 0u : action->data().toUInt();
+    ids << QString::number(id);
+    if (id == 35609) entry = action;
+  }
+  EXPECT_TRUE(ids.join(',').contains("35587,35588,35661,35609,0")) << ids.join(',').toStdString();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), QStringLiteral("Objektpunkte exportieren..."));
+  ASSERT_TRUE(app.Router().QueryState(35609).enabled);
+  QString title;
+  int rows = -1;
+  QString fileName;
+  VxAnswerNextModal([&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    if (auto* list = dialog->findChild<CCoordListCtrl*>(QStringLiteral("1730"))) rows = list->GetItemCount();
+    if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("1662"))) fileName = field->text();
+    dialog->close();
+  });
+  app.Router().Dispatch(35609);
+  EXPECT_EQ(title, "Objektpunkte exportieren");
+  ASSERT_NE(CVexaAppBaseStatic::GetCurrentVexaProject(), nullptr);
+  EXPECT_EQ(rows, static_cast<int>(CVexaAppBaseStatic::GetCurrentVexaProject()->GetCooList()->Count()));
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(fileName, dir.filePath("small-block.csv"));
 }
 
 TEST_F(Vx10Shell, TheSampleOpensInTheProjectWindow) {

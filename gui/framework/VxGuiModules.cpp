@@ -7,6 +7,7 @@
 #include "gui/cad/VxCadSuperimpositionGui.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
+#include "gui/export/CDlgExportCoo.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/VxCadPointLabelSequence.h"
@@ -123,6 +124,11 @@ void RegisterAboutBox() {
   VxLaunch::SelectInstrumentJob.Set(&RunDlgSelectZoriJob);
 }
 
+// The object point CSV export (gui/export).
+void RegisterExport() {
+  VxLaunch::RunExportCoo.Set([](VxProject* project) { return DoDlgExportCoo(project); });
+}
+
 }  // namespace
 
 void VxRegisterGuiModules() {
@@ -133,6 +139,7 @@ void VxRegisterGuiModules() {
   RegisterPrinting();
   RegisterSettingsSheet();
   RegisterAboutBox();
+  RegisterExport();
   VxRegisterCadPointLabelSequence();
   VxRegisterCadSuperimposition();  // the photos' CAD overlay and its list
   VxRegisterDocuments();

@@ -14,7 +14,7 @@ VxMenuDef FileMenu(FileMenuOf window) {
     case FileMenuOf::Photo: return {"&Datei", {57600, 57601, 57603, 0, 57606, 57607, 0, R, 0, 57665}};
     case FileMenuOf::Project: break;
   }
-  return {"&Datei", {57600, 57601, 57603, 0, 35563, 0, 35587, 35588, 0, 57606, 57607, 0, R, 0, 57665}};
+  return {"&Datei", {57600, 57601, 57603, 0, 35563, 0, 35587, 35588, 35661, 35609, 0, 57606, 57607, 0, R, 0, 57665}};
 }
 
 VxMenuDef ViewMenu(bool document) {
