@@ -305,7 +305,8 @@ void CDlgCutVxsp::SetPointNumber(int number) {
 }
 
 void CDlgCutVxsp::Redraw() {
-  m_pView->update();
+  // The painter follows the plane list, not the bounds it draws.
+  m_pView->GlRedraw();
   if (GetPhoto()) VxRequestPhotoRedraw(GetPhoto());
 }
 
