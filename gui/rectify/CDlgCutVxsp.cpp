@@ -385,7 +385,11 @@ void CDlgCutVxsp::OnBoundsFromDefinition() {
 void CDlgCutVxsp::OnCopyFrom() {
   if (!GetPhoto()) return;
   gCopyRunner(this);
+  // The copy (or the bounds put back) changed no plane list the view
+  // follows.
+  Redraw();
   EnableControls();
+  DisplayVxspPlaneInfo();
 }
 
 void CDlgCutVxsp::OnLoadImage() {

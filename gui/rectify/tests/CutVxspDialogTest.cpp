@@ -335,6 +335,8 @@ TEST_F(CutScene, CopyDialogListsBoundedPlanesCopiesAndRestoresOnCancel) {
     });
     QTest::mouseClick(d->Button(1603), Qt::LeftButton);
     CDlgCutVxsp::SetCopyRunner(nullptr);
+    // The information follows what the copy dialog left.
+    EXPECT_EQ(d->AreaField()->text(), QString::asprintf("%.4f", left->Area()));
     if (cancel) {
       EXPECT_EQ(Ids(*left), before);
       EXPECT_NEAR(CornerOf(left, 1).X, first.X, 1e-9);
