@@ -15,6 +15,8 @@
 #include "cad/tools/CDlgContourMapView.h"
 #include "cad/tools/CDlgMeshSimplify.h"
 #include "cad/tools/CDlgPreviewMeshSimplify.h"
+#include "cad/tools/CDlgTriangulation.h"
+#include "cad/tools/CDlgTriangulationView.h"
 #include "cad/tools/COpenGlMeshViewCtrl.h"
 #include "cad/tools/VxToolContour.h"
 #include "cadhost/ui/CadDialogViews.h"
@@ -200,11 +202,15 @@ void RegisterSurfaceDialogViews() {
   cadhost::registerDialogView("CDlgContourMap", [](cadhost::DialogModel& model, QWidget* parent) {
     return MakeContourMapView(static_cast<CDlgContourMap&>(model), parent);
   });
+  cadhost::registerDialogView("CDlgTriangulation", [](cadhost::DialogModel& model, QWidget* parent) {
+    return MakeTriangulationView(static_cast<CDlgTriangulation&>(model), parent);
+  });
 }
 
 void UnregisterSurfaceDialogViews() {
   cadhost::registerDialogView("CDlgMeshSimplify", {});
   cadhost::registerDialogView("CDlgPreviewMeshSimplify", {});
+  cadhost::registerDialogView("CDlgTriangulation", {});
   cadhost::registerDialogView("CDlgContourMap", {});
 }
 

@@ -44,7 +44,7 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxTrimline", Local(12), ACRX_CMD_MODAL, &VxTrimline},
     {"VxUcsLine", Local(13), ACRX_CMD_MODAL, &VxUcsLine},
     {"VxBalancedline", Local(14), ACRX_CMD_MODAL, &VxBalancedline},
-    {"VxTriangulate", Local(15), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxTriangulate", Local(15), ACRX_CMD_MODAL, &VxTriangulate},
     {"VxReadSurfacefile", Local(16), ACRX_CMD_MODAL, &VxReadSurfacefile},
     {"VxContourline", Local(17), ACRX_CMD_MODAL, &DoContourLines},
     {"VxContourText", Local(18), ACRX_CMD_MODAL, &DoContourText},

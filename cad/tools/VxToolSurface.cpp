@@ -6,6 +6,8 @@
 
 #include "cad/common/AcDbConnector.h"
 #include "cad/common/AcDbSymbolTables.h"
+#include "cad/common/AcDbUcs.h"
+#include "cad/common/AcEdPrompts.h"
 #include "cad/common/AcGeSurfaceHost.h"
 #include "cad/surface/VxPointFile.h"
 #include "cad/surface/VxSampleSinks.h"
@@ -14,8 +16,10 @@
 #include "cad/surface/VxSurfaceMessages.h"
 #include "cad/surface/VxSurfaceSampler.h"
 #include "cad/surface/VxSurfaceScale.h"
+#include "cad/surface/VxTriangulate25D.h"
 #include "cad/tools/CDlgMeshSimplify.h"
 #include "cad/tools/CDlgPreviewMeshSimplify.h"
+#include "cad/tools/CDlgTriangulation.h"
 #include "cadhost/arx/arxHeaders.h"
 #include "cadhost/editor/Editor.h"
 #include "cadhost/editor/HostUi.h"
@@ -314,6 +318,78 @@ bool VxToolSurface::DrawSurface(VxSurface& surface) {
   }
   acutPrintf("... %.3fs\n", clock.CurrentValue());
   return true;
+}
+
+}  // namespace vexatools
+
+namespace vexatools {
+
+void VxToolSurface::Triangulate() {
+  cadhost::HostUi* ui = Ui();
+  if (!ui) return;
+  for (;;) {
+    int result = 0;
+    {
+      CDlgTriangulation dialog(this);
+      result = ui->RunModal(dialog);
+    }
+    if (result == cadhost::HostUi::kOk) {
+      if (m_Modeller == 1) {
+        Triangulate25D();
+      } else {
+        // The reconstruction programs are not run from here yet.
+        acutPrintf("\nnicht verfügbar\n");
+      }
+      return;
+    }
+    if (result == cadhost::HostUi::kCancel) return;
+    SelectObjects();
+  }
+}
+
+void VxToolSurface::Triangulate25D() {
+  const WaitCursor wait;
+  ComputeSelectionBox();
+  m_PointTransform = VxAffinMap3d();
+
+  int plane = 0;
+  if (!AcEdGetKeywordIndex(plane, "Bei Triangulierung XY verwenden von:", "Bks Ansicht")) return;
+  AcGeMatrix3d frame;
+  if (plane == 1) {
+    AcGeMatrix3d ucs;
+    AcDbGetCurrentUcs(ucs);
+    AcGePoint3d origin;
+    AcGeVector3d ux, uy, uz;
+    ucs.getCoordSystem(origin, ux, uy, uz);
+    AcGeVector3d z;
+    double twist = 0;
+    if (!AcGsGetViewDirectionAndTwist(&z, &twist)) AcDbGetUcsZAxis(z);
+    AcGeVector3d x, y;
+    AcGeArbitraryAxis(z, x, y);
+    frame.setCoordSystem(origin, x, y, z);
+  } else if (!acdbUcsMatrix(frame)) {
+    acutPrintf("UCS Error!\n");
+    return;
+  }
+  AcGePoint3d origin;
+  AcGeVector3d x, y, z;
+  frame.getCoordSystem(origin, x, y, z);
+  const VxAffinMap3d frameToWorld(VxFrame3d(Vx(origin), Vx(x), Vx(y), Vx(z)));
+  m_PointTransform = VxAffinMap3d::Inv(frameToWorld);
+
+  VxSurface surface = ::Triangulate25D(
+      m_SelectionBox,
+      [this](VxSurfaceSampler& sampler) {
+        SampleSelection(sampler);
+        if (IsPointFileUsable()) sampler.AddPointFile(m_PointFileName, &CommandLineMessages());
+      },
+      frameToWorld, &CommandLineMessages());
+  DrawSurface(surface);
+}
+
+void VxTriangulate() {
+  VxToolSurface tool;
+  tool.Triangulate();
 }
 
 }  // namespace vexatools

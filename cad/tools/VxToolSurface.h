@@ -64,6 +64,13 @@ class VxToolSurface {
   // is drawn then.
   bool DrawSurface(VxSurface& surface);
 
+  // The command "VxTriangulate": the surface dialog in rounds (selecting
+  // between them), then the chosen modeller.
+  void Triangulate();
+  // The 2.5D modeller: the plane from the UCS or the view ("Bks Ansicht"),
+  // the terrain model of the selection in it, drawn.
+  void Triangulate25D();
+
   // The surface files.
   // The command's body: a file choice, then by the file's kind.
   void ReadSurfaceFile();
@@ -105,6 +112,9 @@ bool VxGetOpenFileName(std::string& path, const std::string& filter);
 bool VxGetSaveFileName(std::string& path, const std::string& filter);
 // "Text|*.a;*.b|Other|*.c|" as the host's filter "Text (*.a *.b);;Other (*.c)".
 std::string VxHostFileFilter(const std::string& filter);
+
+// The command "VxTriangulate".
+void VxTriangulate();
 
 // The command "VxReadSurfacefile".
 void VxReadSurfacefile();

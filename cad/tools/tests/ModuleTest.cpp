@@ -105,7 +105,7 @@ TEST(ToolsModule, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxTrimline", "VxTrimmlinien", "Selektiere Linie:", "@esc\n"},
       {"VxUcsLine", "VxBKSLinie", "Modus: ", "@esc\n"},
       {"VxBalancedline", "VxAusgleichlinie", "Punkt auf ausgeglichener Linie:", "@esc\n"},
-      {"VxTriangulate", "VxTriangulieren", "nicht verfügbar"},
+      {"VxTriangulate", "VxTriangulieren", "CDlgTriangulation", "@esc\n"},
       {"VxReadSurfacefile", "VxLeseFlacheDatei", "[FILE]", "@esc\n"},
       {"VxContourline", "VxHohenlinie", "CDlgContourMap", "@esc\n"},
       {"VxContourText", "VxContourText", "Selektiere Höhenlinie", "@esc\n"},

@@ -1,0 +1,174 @@
+// The surface command: the dialog's rules and its rounds, the radius of the
+// first reconstruction step, and the 2.5D modeller end to end through the
+// host's command line in the UCS and in the view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cad/common/AcDbConnector.h"
+#include "cad/tools/CDlgTriangulation.h"
+#include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxToolSurface.h"
+#include "cadhost/arx/arxHeaders.h"
+#include "cadhost/testsupport/TestHost.h"
+
+using vexatools::CDlgTriangulation;
+using vexatools::VxToolSurface;
+
+namespace {
+
+struct Tools {
+  cadhost::TestHost t;
+  Tools() { EXPECT_TRUE(t.AddModule(vexatools::ModuleInfo())); }
+};
+
+void DrawPoints(cadhost::TestHost& t, const std::vector<AcGePoint3d>& points) {
+  t.AddCommand("Make", [&] {
+    AcDbConnector connector(true);
+    for (const AcGePoint3d& p : points) connector.AppendToModelSpace(new AcDbPoint(p), true);
+  });
+  ASSERT_TRUE(t.Run("Make\n"));
+}
+
+// n x n points in the plane spanned by u and v through the origin, with a
+// small bump along w so that the heights differ.
+std::vector<AcGePoint3d> Grid(int n, const AcGeVector3d& u, const AcGeVector3d& v, const AcGeVector3d& w) {
+  std::vector<AcGePoint3d> points;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) points.push_back(AcGePoint3d::kOrigin + u * i + v * j + w * (0.1 * ((i + j) % 2)));
+  return points;
+}
+
+// Select everything, choose the 2.5D modeller, answer the plane prompt and
+// draw unsimplified.
+std::string Triangulate25D(const std::string& plane) {
+  return "VxTriangulate\n@dialog CDlgTriangulation result=0\n@select all\n"
+         "@dialog CDlgTriangulation modeller=1\n" +
+         plane + "\n@dialog CDlgMeshSimplify result=1\n";
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(TriangulationDialog, RadiusOfTheFirstStep) {
+  struct Case {
+    int quality;
+    double density;
+    double radius;
+  };
+  const Case cases[] = {
+      {60, 1.0, 0.38}, {60, 0.59, 0.6}, {60, 0.6, 0.38}, {0, 1.0, 0.8},
+      {0, 0.1, 0.8},   {100, 1.0, 0.1}, {100, 0.1, 0.6}, {15, 0.1, 0.695},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quality);
+    EXPECT_NEAR(CDlgTriangulation::RadiusFor(c.quality, c.density), c.radius, 1e-12) << c.density;
+  }
+  EXPECT_EQ(CDlgTriangulation::FirstStepArguments(0.6, 17), "-m 100 -i Vertex.txt -R 0.6000 -h 17");
+}
+
+TEST(TriangulationDialog, EnableRulesAndWhatANewDialogKeeps) {
+  Tools tools;
+  VxToolSurface tool;
+  {
+    CDlgTriangulation dialog(&tool);
+    EXPECT_EQ(dialog.field("quality"), "60");
+    EXPECT_EQ(dialog.field("computeEnabled"), "0");
+    EXPECT_EQ(dialog.field("pointFileEnabled"), "0");
+    EXPECT_EQ(dialog.field("optionsEnabled"), "1");
+    EXPECT_TRUE(dialog.setField("usePointFile", "1"));
+    EXPECT_EQ(dialog.field("pointFileEnabled"), "1");
+    // A checked box without an existing file computes nothing.
+    EXPECT_EQ(dialog.field("computeEnabled"), "0");
+    EXPECT_TRUE(dialog.setField("quality", "150"));
+    EXPECT_EQ(dialog.field("quality"), "100");
+    EXPECT_TRUE(dialog.setField("modeller", "1"));
+    EXPECT_EQ(dialog.field("optionsEnabled"), "0");
+    EXPECT_FALSE(dialog.setField("modeller", "2"));
+    EXPECT_TRUE(dialog.setField("closed", "1"));
+    EXPECT_TRUE(dialog.setField("pointFile", "/nonexistent/points.txt"));
+  }
+  // The tool keeps the modeller, the surface kind and the point file; the
+  // slider and the check box start afresh.
+  CDlgTriangulation again(&tool);
+  EXPECT_EQ(again.field("quality"), "60");
+  EXPECT_EQ(again.field("usePointFile"), "0");
+  EXPECT_EQ(again.field("pointFile"), "");
+  EXPECT_EQ(again.field("modeller"), "1");
+  EXPECT_EQ(again.field("closed"), "1");
+  EXPECT_EQ(tool.m_PointFileName, "/nonexistent/points.txt");
+  EXPECT_TRUE(tool.m_UsePointFile);
+}
+
+TEST(Triangulate25DCommand, GridInTheWorldUcsAndInTheView) {
+  for (const char* plane : {"Bks", "", "Ansicht"}) {
+    SCOPED_TRACE(plane);
+    Tools tools;
+    DrawPoints(tools.t, Grid(3, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis));
+    ASSERT_TRUE(tools.t.Run(Triangulate25D(plane)));
+    const std::string transcript = tools.t.Transcript();
+    EXPECT_TRUE(Contains(transcript, "Trianguliere 9 Punkte.")) << transcript;
+    EXPECT_EQ(tools.t.All<AcDbFace>().size(), 8u) << transcript;
+  }
+}
+
+TEST(Triangulate25DCommand, UcsTurnedAboutXSeesTheGridAlongItsZAxis) {
+  // A grid in the world's XZ plane: seen from above it is a line.
+  const std::vector<AcGePoint3d> grid = Grid(3, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
+  {
+    Tools tools;
+    DrawPoints(tools.t, grid);
+    ASSERT_TRUE(tools.t.Run(Triangulate25D("Bks")));
+    EXPECT_EQ(tools.t.All<AcDbFace>().size(), 0u);
+  }
+  Tools tools;
+  DrawPoints(tools.t, grid);
+  // The UCS's XY plane is the world's XZ plane.
+  ASSERT_TRUE(tools.t.Run("UCS\n3Punkte\n0,0,0\n1,0,0\n0,0,1\n"));
+  ASSERT_TRUE(tools.t.Run(Triangulate25D("Bks")));
+  const std::vector<AcDbObjectId> faces = tools.t.All<AcDbFace>();
+  ASSERT_EQ(faces.size(), 8u) << tools.t.Transcript();
+  // The faces keep the points' world positions.
+  for (const AcDbObjectId id : faces) {
+    const cadhost::ReadOpened<AcDbFace> face(id);
+    for (int k = 0; k < 3; ++k) {
+      AcGePoint3d p;
+      ASSERT_EQ(face->getVertexAt(k, p), Acad::eOk);
+      EXPECT_NEAR(p.y, 0.1 * ((static_cast<int>(std::lround(p.x)) + static_cast<int>(std::lround(p.z))) % 2), 1e-9);
+    }
+  }
+}
+
+TEST(Triangulate25DCommand, TheViewFrameFollowsASetView) {
+  // The grid in the world's XZ plane, looked at from the front.
+  Tools tools;
+  DrawPoints(tools.t, Grid(3, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis));
+  ASSERT_TRUE(tools.t.Run("@view position=1,-10,1 target=1,0,1 up=0,0,1 width=10 height=10\n"));
+  ASSERT_TRUE(tools.t.Run(Triangulate25D("Ansicht")));
+  EXPECT_EQ(tools.t.All<AcDbFace>().size(), 8u) << tools.t.Transcript();
+}
+
+TEST(Triangulate25DCommand, CollinearPointsCancelAndEmptySelection) {
+  {
+    Tools tools;
+    DrawPoints(tools.t, {{0, 0, 0}, {1, 1, 5}, {2, 2, 1}, {3, 3, 0}});
+    ASSERT_TRUE(tools.t.Run(Triangulate25D("Bks")));
+    EXPECT_EQ(tools.t.All<AcDbFace>().size(), 0u);
+    EXPECT_TRUE(Contains(tools.t.Transcript(), "Trianguliere 4 Punkte."));
+  }
+  {
+    // Cancel at the plane prompt, and Cancel in the dialog: nothing drawn.
+    Tools tools;
+    DrawPoints(tools.t, Grid(3, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis));
+    ASSERT_TRUE(
+        tools.t.Run("VxTriangulate\n@dialog CDlgTriangulation result=0\n@select all\n"
+                    "@dialog CDlgTriangulation modeller=1\n@esc\n"));
+    ASSERT_TRUE(tools.t.Run("VxTriangulate\n@dialog CDlgTriangulation result=2\n"));
+    EXPECT_EQ(tools.t.All<AcDbFace>().size(), 0u);
+    EXPECT_FALSE(Contains(tools.t.Transcript(), "Trianguliere"));
+  }
+}
