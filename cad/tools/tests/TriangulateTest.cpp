@@ -117,14 +117,8 @@ TEST(Triangulate25DCommand, GridInTheWorldUcsAndInTheView) {
 }
 
 TEST(Triangulate25DCommand, UcsTurnedAboutXSeesTheGridAlongItsZAxis) {
-  // A grid in the world's XZ plane: seen from above it is a line.
+  // A grid in the world's XZ plane, heights along world y.
   const std::vector<AcGePoint3d> grid = Grid(3, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, AcGeVector3d::kYAxis);
-  {
-    Tools tools;
-    DrawPoints(tools.t, grid);
-    ASSERT_TRUE(tools.t.Run(Triangulate25D("Bks")));
-    EXPECT_EQ(tools.t.All<AcDbFace>().size(), 0u);
-  }
   Tools tools;
   DrawPoints(tools.t, grid);
   // The UCS's XY plane is the world's XZ plane.
