@@ -108,6 +108,7 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {35514, "ProgramButtons", O::Framework},
     {35517, "MeasureLog", O::ImageFrame},
     {35523, "PointMeasure", O::Program},
+    {38000, "SelectVxspPlanes", O::Framework},
     // The orientation program.
     {36507, "OrientMeasure", O::Program},
     {36508, "DensePointCloud", O::Program},

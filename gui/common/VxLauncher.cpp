@@ -62,6 +62,7 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"DoDlgSimplifyMesh", "Vermaschung optimieren"},
       {"DoDlgMeshVolume", "Volumen berechnen"},
       {"DoDlgMeshOrthoPhoto", "Orthophoto aus Vermaschung"},
+      {"DoDlgSelectVxspPlanes", "Entzerrungsebenen selektieren"},
       {"SelectJobAndGenerateHeXML", "Import eines Instrumentenjobs"},
       {"SelectInstrumentJob", "Auswahl eines Instrumentenjobs"},
       {"ContainsPanoramas", nullptr},

@@ -40,6 +40,8 @@ VxLauncher<int(VxProject*)> DoDlgTriangulatePointCloud("DoDlgTriangulatePointClo
 VxLauncher<int(VxProject*)> DoDlgSimplifyMesh("DoDlgSimplifyMesh");
 VxLauncher<int(VxProject*)> DoDlgMeshVolume("DoDlgMeshVolume");
 VxLauncher<VxOrthoPhoto*(VxProject*, bool option)> DoDlgMeshOrthoPhoto("DoDlgMeshOrthoPhoto");
+VxLauncher<int(VxProject*, bool showRenderOption, bool& renderTextures, QWidget* parent)> DoDlgSelectVxspPlanes(
+    "DoDlgSelectVxspPlanes");
 VxLauncher<bool(const QString& database, QString& hexmlFile)> SelectJobAndGenerateHeXML("SelectJobAndGenerateHeXML");
 VxLauncher<std::optional<int>(const std::vector<VxInstrumentJobFields>& jobs, int selected, QWidget* parent)>
     SelectInstrumentJob("SelectInstrumentJob");

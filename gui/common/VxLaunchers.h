@@ -143,6 +143,11 @@ extern VxLauncher<int(VxProject*)> DoDlgTriangulatePointCloud;
 extern VxLauncher<int(VxProject*)> DoDlgSimplifyMesh;
 extern VxLauncher<int(VxProject*)> DoDlgMeshVolume;
 extern VxLauncher<VxOrthoPhoto*(VxProject*, bool option)> DoDlgMeshOrthoPhoto;
+// The rectification plane selection; the render textures flag is read
+// before and written back after (also on Cancel), its box shown only with
+// showRenderOption. The modal result (1 OK, 2 Cancel).
+extern VxLauncher<int(VxProject*, bool showRenderOption, bool& renderTextures, QWidget* parent)>
+    DoDlgSelectVxspPlanes;
 // Import of a surveying instrument's job database: whether the outside
 // converter is installed; the job chosen and converted into a HeXML
 // document (its file name in hexmlFile), true on success.

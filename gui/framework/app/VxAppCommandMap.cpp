@@ -13,6 +13,8 @@
 #include "gui/framework/mainframe/CVexaMainFrame.h"
 #include "mfcutil/resources/CVexaLangDlg.h"
 
+#include <QApplication>
+
 void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   // Runs the facade command after the active document's project went in.
   auto switched = [this](std::function<void()> execute) {
@@ -76,6 +78,11 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
        }),
        project(&CanExecuteCutVxsp));
   t.On(35511, switched(&ExecuteDigitalVxsp), updateVxspParallel);
+  t.On(38000, switched([] {
+         bool render = false;
+         VxLaunch::DoDlgSelectVxspPlanes(GetCurrentVexaProject(), false, render, QApplication::activeWindow());
+       }),
+       [this](VxCmdUI& ui) { ui.Enable(TakeVxProject(0) && VxLaunch::DoDlgSelectVxspPlanes.IsSet()); });
   // The measuring modes run without switching the project in.
   t.On(35519, &ExecuteMeasureModeVxsp, project(&CanExecuteMeasureModeVxsp));
   t.On(35522, &ExecuteMeasureModeSip, project(&CanExecuteMeasureModeSip));

@@ -10,6 +10,7 @@
 #include "gui/images/CPhotoComboBox.h"
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/ortho/VxOrthoDialogRules.h"
+#include "gui/ortho/dialogs/CDlgSelectVxspPlanes.h"
 #include "gui/rectify/CSipListComboBox.h"
 
 #include <QApplication>
@@ -406,5 +407,8 @@ VxOrthoPhoto* VxRunMeshOrthoPhotoDialog(VxProject* project, bool calledFromCad, 
 void VxRegisterOrthoDialogs() {
   VxLaunch::DoDlgMeshOrthoPhoto.Set([](VxProject* project, bool calledFromCad) {
     return VxRunMeshOrthoPhotoDialog(project, calledFromCad, QApplication::activeWindow());
+  });
+  VxLaunch::DoDlgSelectVxspPlanes.Set([](VxProject* project, bool showRender, bool& render, QWidget* parent) {
+    return DoDlgSelectVxspPlanes(project, showRender, render, parent);
   });
 }

@@ -6,11 +6,15 @@
 // the dialog open, and the orthophoto that OK adds to the project.
 
 #include "core/model/VxOrthoPhoto.h"
+#include "core/model/VxVxspTrafo.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/views/CMeshListCtrl.h"
+#include "gui/images/CPhotoListCtrl.h"
 #include "gui/ortho/VxOrthoDialogRules.h"
 #include "gui/ortho/dialogs/CDlgPointCloudOrthoPhoto.h"
+#include "gui/ortho/dialogs/CDlgSelectVxspPlanes.h"
+#include "gui/rectify/CVxspListCtrl.h"
 #include "imaging/ortho/tests/OrthoScene.h"
 #include "platform/registry/CRegistry.h"
 
@@ -239,6 +243,46 @@ TEST_F(OrthoDialog, ACadHostMayInsertAndOkComputesTheTabsModeWhateverWasStored) 
   });
   EXPECT_EQ(VxLaunch::DoDlgMeshOrthoPhoto(&scene->Project(), false), nullptr);
   EXPECT_EQ(scene->Project().GetOrthoPhotoList()->Count(), 1);
+}
+
+TEST(SelectVxspPlanes, PhotosWithPlanesOnlyToggleAndTheRenderFlagComesBackOnCancel) {
+  VxProject project;
+  for (unsigned id : {1u, 2u}) {
+    auto* photo = new VxPhoto();
+    photo->SetId(id);
+    project.GetPhotoList()->Add(photo);
+  }
+  VxPhoto* withPlanes = project.GetPhotoList()->First()->Next();
+  withPlanes->AddVxspTrafo(new VxVxspTrafo, true);
+  withPlanes->AddVxspTrafo(new VxVxspTrafo, true);
+  withPlanes->FirstVxspTrafo()->SetActive(true);
+  withPlanes->FirstVxspTrafo()->Next()->SetActive(false);
+
+  CDlgSelectVxspPlanes dialog(&project, false);
+  dialog.m_renderTextures = true;
+  dialog.OnInitDialog();
+  dialog.show();
+  EXPECT_FALSE(dialog.RenderBox()->isVisible());
+  ASSERT_EQ(dialog.PhotoList()->GetItemCount(), 1);
+  EXPECT_EQ(dialog.PhotoList()->GetItemPhoto(0), withPlanes);
+  dialog.SetActPhoto(nullptr);  // ignored
+  dialog.SetActPhoto(withPlanes);
+  EXPECT_EQ(dialog.PlaneList()->GetItemCount(), 2);
+  QTest::mouseClick(dialog.findChild<QPushButton*>("2001"), Qt::LeftButton);
+  EXPECT_FALSE(withPlanes->FirstVxspTrafo()->IsActive());
+  EXPECT_TRUE(withPlanes->FirstVxspTrafo()->Next()->IsActive());
+
+  // Through the launcher with the option: Cancel still writes the flag back.
+  VxRegisterOrthoDialogs();
+  bool render = false;
+  QTimer::singleShot(0, [] {
+    auto* open = qobject_cast<CDlgSelectVxspPlanes*>(QApplication::activeModalWidget());
+    if (open == nullptr) return;
+    open->RenderBox()->setChecked(true);
+    open->reject();
+  });
+  EXPECT_EQ(VxLaunch::DoDlgSelectVxspPlanes(&project, true, render, nullptr), 2);
+  EXPECT_TRUE(render);
 }
 
 }  // namespace
