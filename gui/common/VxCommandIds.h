@@ -108,7 +108,7 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {35514, "ProgramButtons", O::Framework},
     {35517, "MeasureLog", O::ImageFrame},
     {35523, "PointMeasure", O::Program},
-    {38000, "SelectVxspPlanes", O::Framework},
+    {38001, "SelectVxspPlanes", O::Framework},
     // The orientation program.
     {36507, "OrientMeasure", O::Program},
     {36508, "DensePointCloud", O::Program},
@@ -205,7 +205,7 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
 inline constexpr std::array kReservedRanges = std::to_array<VxCommandIdRange>({
     {37000, 37499, "Messen (gui/measure)"},
     {37500, 37999, "Orientierung (gui2/)"},
-    {38001, 38499, "Entzerrung, Orthophoto und Export"},  // 38000 lists the superimposed elements
+    {38002, 38499, "Entzerrung, Orthophoto und Export"},  // 38000 superimposed elements, 38001 plane selection
     {38501, 38999, "CAD-Host (cadhost/)"},                // 38500 starts VxCad
 });
 

@@ -63,6 +63,7 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"DoDlgMeshVolume", "Volumen berechnen"},
       {"DoDlgMeshOrthoPhoto", "Orthophoto aus Vermaschung"},
       {"DoDlgSelectVxspPlanes", "Entzerrungsebenen selektieren"},
+      {"DoDlgFlatOrthoPixel", "Orthophoto Pixelgröße"},
       {"SelectJobAndGenerateHeXML", "Import eines Instrumentenjobs"},
       {"SelectInstrumentJob", "Auswahl eines Instrumentenjobs"},
       {"ContainsPanoramas", nullptr},

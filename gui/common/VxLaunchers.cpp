@@ -42,6 +42,9 @@ VxLauncher<int(VxProject*)> DoDlgMeshVolume("DoDlgMeshVolume");
 VxLauncher<VxOrthoPhoto*(VxProject*, bool option)> DoDlgMeshOrthoPhoto("DoDlgMeshOrthoPhoto");
 VxLauncher<int(VxProject*, bool showRenderOption, bool& renderTextures, QWidget* parent)> DoDlgSelectVxspPlanes(
     "DoDlgSelectVxspPlanes");
+VxLauncher<int(eVxUnit projectUnit, const VxBoundingBox3d& world, const VxBoundingBox3d& plane, double* pixelSize,
+               eVexaOrthoProjectPlane* projectPlane)>
+    DoDlgFlatOrthoPixel("DoDlgFlatOrthoPixel");
 VxLauncher<bool(const QString& database, QString& hexmlFile)> SelectJobAndGenerateHeXML("SelectJobAndGenerateHeXML");
 VxLauncher<std::optional<int>(const std::vector<VxInstrumentJobFields>& jobs, int selected, QWidget* parent)>
     SelectInstrumentJob("SelectInstrumentJob");

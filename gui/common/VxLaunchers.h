@@ -13,10 +13,12 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 class QWidget;
+class VxBoundingBox3d;
 class VxCooListUpdateHelper;
 class VxDigitalVxspGUI;
 class VxDigitizer;
@@ -32,6 +34,8 @@ class VxReseauFile;
 class VxTabletManagerBase;
 struct VxAutoOrientCmdLineParam;
 struct VxCadSuperimposedItem;
+enum eVexaOrthoProjectPlane : int;
+enum eVxUnit : int32_t;
 
 // One job of an instrument's job database: its seven text fields in the
 // order of the database's job list.
@@ -146,8 +150,13 @@ extern VxLauncher<VxOrthoPhoto*(VxProject*, bool option)> DoDlgMeshOrthoPhoto;
 // The rectification plane selection; the render textures flag is read
 // before and written back after (also on Cancel), its box shown only with
 // showRenderOption. The modal result (1 OK, 2 Cancel).
-extern VxLauncher<int(VxProject*, bool showRenderOption, bool& renderTextures, QWidget* parent)>
-    DoDlgSelectVxspPlanes;
+extern VxLauncher<int(VxProject*, bool showRenderOption, bool& renderTextures, QWidget* parent)> DoDlgSelectVxspPlanes;
+// Plane, pixel size (project units; the incoming value is the proposal) and
+// colour adjustment ("OrthoPhotoColorAdj") for an orthophoto of a known
+// extent; pixel size and plane are written back with OK (1) only.
+extern VxLauncher<int(eVxUnit projectUnit, const VxBoundingBox3d& world, const VxBoundingBox3d& plane,
+                      double* pixelSize, eVexaOrthoProjectPlane* projectPlane)>
+    DoDlgFlatOrthoPixel;
 // Import of a surveying instrument's job database: whether the outside
 // converter is installed; the job chosen and converted into a HeXML
 // document (its file name in hexmlFile), true on success.

@@ -78,7 +78,7 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
        }),
        project(&CanExecuteCutVxsp));
   t.On(35511, switched(&ExecuteDigitalVxsp), updateVxspParallel);
-  t.On(38000, switched([] {
+  t.On(38001, switched([] {
          bool render = false;
          VxLaunch::DoDlgSelectVxspPlanes(GetCurrentVexaProject(), false, render, QApplication::activeWindow());
        }),

@@ -42,7 +42,7 @@ std::map<unsigned, Texts> BuiltInTexts() {
       {35595, {"Entzerrungsebene über parallele Linien...", "Eine Entzerrungsebene über parallele Linien festlegen"}},
       {35510, {"Entzerrungsebene begrenzen...", "Eine Entzerrungsebene begrenzen"}},
       {35511, {"Digitale Entzerrung...", "Ein Bild digital entzerren"}},
-      {38000, {"Entzerrungsebenen selektieren...", "Die Entzerrungsebenen der Bilder aktiv oder inaktiv schalten"}},
+      {38001, {"Entzerrungsebenen selektieren...", "Die Entzerrungsebenen der Bilder aktiv oder inaktiv schalten"}},
       {35519, {"Entzerrungsmessung", "In der Entzerrungsebene messen"}},
       {35522, {"Einbildmessung", "In einem Bild auf der Einbildmessungsebene messen"}},
       {35658, {"Einbildmessung auf Vermaschung", "In einem Bild auf der Vermaschung messen"}},

@@ -10,6 +10,7 @@
 #include "gui/images/CPhotoComboBox.h"
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/ortho/VxOrthoDialogRules.h"
+#include "gui/ortho/dialogs/CDlgFlatOrthoPixelSize.h"
 #include "gui/ortho/dialogs/CDlgSelectVxspPlanes.h"
 #include "gui/rectify/CSipListComboBox.h"
 
@@ -410,5 +411,9 @@ void VxRegisterOrthoDialogs() {
   });
   VxLaunch::DoDlgSelectVxspPlanes.Set([](VxProject* project, bool showRender, bool& render, QWidget* parent) {
     return DoDlgSelectVxspPlanes(project, showRender, render, parent);
+  });
+  VxLaunch::DoDlgFlatOrthoPixel.Set([](eVxUnit unit, const VxBoundingBox3d& world, const VxBoundingBox3d& plane,
+                                       double* pixelSize, eVexaOrthoProjectPlane* projectPlane) {
+    return DoDlgFlatOrthoPixel(unit, world, plane, pixelSize, projectPlane, QApplication::activeWindow());
   });
 }

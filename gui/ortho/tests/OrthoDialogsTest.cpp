@@ -5,13 +5,16 @@
 // skipping unoriented and analogue photos, a refused pixel size that keeps
 // the dialog open, and the orthophoto that OK adds to the project.
 
+#include <QComboBox>
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxVxspTrafo.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/views/CMeshListCtrl.h"
+#include "gui/images/CPhotoComboBox.h"
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/ortho/VxOrthoDialogRules.h"
+#include "gui/ortho/dialogs/CDlgFlatOrthoPixelSize.h"
 #include "gui/ortho/dialogs/CDlgPointCloudOrthoPhoto.h"
 #include "gui/ortho/dialogs/CDlgSelectVxspPlanes.h"
 #include "gui/rectify/CVxspListCtrl.h"
@@ -283,6 +286,53 @@ TEST(SelectVxspPlanes, PhotosWithPlanesOnlyToggleAndTheRenderFlagComesBackOnCanc
   });
   EXPECT_EQ(VxLaunch::DoDlgSelectVxspPlanes(&project, true, render, nullptr), 2);
   EXPECT_TRUE(render);
+}
+
+TEST(FlatOrthoPixelSize, TextsOfTheKnownExtentAndTheValuesWrittenBackOnOkOnly) {
+  Store("OrthoPhotoColorAdj", "0");
+  VxPrompts::SetMode(VxPrompts::Mode::Scripted);
+  const VxBoundingBox3d world(0, 0, 0, 12.5, 7.25, 3.0);
+  const VxBoundingBox3d plane(0, 0, 0, 5.0, 2.0, 0.0);
+  double pixelSize = 0.05;
+  eVexaOrthoProjectPlane projectPlane = VexaOrthoPlaneXY;
+  {
+    CDlgFlatOrthoPixelSize dialog(VxUnitMeter, world, plane, &pixelSize, &projectPlane);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.AreaText()->text(), "12.500 * 7.250 * 3.000 [m]");
+    EXPECT_EQ(dialog.ResultText()->text(), "250 * 145 Pixel; 0.11 MB");
+    EXPECT_FALSE(dialog.ColorAdjustBox()->isChecked());
+    QTest::mouseClick(dialog.PlaneButton(3), Qt::LeftButton);
+    EXPECT_EQ(dialog.ResultText()->text(), "100 * 40 Pixel; 0.01 MB");
+    dialog.PixelSizeSpin()->stepBy(1);
+    EXPECT_EQ(dialog.PixelSizeEdit()->text(), "0.060");
+    dialog.reject();
+  }
+  EXPECT_EQ(pixelSize, 0.05);
+  EXPECT_EQ(projectPlane, VexaOrthoPlaneXY);
+  {
+    CDlgFlatOrthoPixelSize dialog(VxUnitMeter, world, plane, &pixelSize, &projectPlane);
+    dialog.OnInitDialog();
+    QTest::mouseClick(dialog.PlaneButton(1), Qt::LeftButton);
+    SelectUnit(dialog.UnitCombo(), VxUnitCentimeter);
+    dialog.PixelSizeEdit()->selectAll();
+    QTest::keyClicks(dialog.PixelSizeEdit(), "2.5");
+    EXPECT_EQ(dialog.ResultText()->text(), "500 * 120 Pixel; 0.18 MB");
+    dialog.ColorAdjustBox()->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_DOUBLE_EQ(pixelSize, 0.025);
+  EXPECT_EQ(projectPlane, VexaOrthoPlaneXZ);
+  std::string stored;
+  CRegistry(HKEY_CURRENT_USER).LoadKey(kSettings, "OrthoPhotoColorAdj", stored);
+  EXPECT_EQ(stored, "1");
+  // Without an extent nothing can be computed.
+  CDlgFlatOrthoPixelSize empty(VxUnitMeter, VxBoundingBox3d(), plane, &pixelSize, &projectPlane);
+  empty.OnInitDialog();
+  EXPECT_EQ(empty.ResultText()->text(), "0 * 0 Pixel; 0 MB");
+  EXPECT_EQ(empty.AreaText()->text(), "0 * 0 *0");
+  EXPECT_FALSE(empty.IsOkEnabled());
+  VxPrompts::SetMode(VxPrompts::Mode::Unattended);
 }
 
 }  // namespace
