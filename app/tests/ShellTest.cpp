@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWizard>
 
 #include <set>
 
@@ -258,7 +259,8 @@ TEST_F(Vx10Shell, DensePointCloudOpensItsWizardOnTheProject) {
 }
 
 // The project window's file menu holds the two exports after the saves;
-// "Objektpunkte exportieren..." opens its dialog over the sample's points.
+// "Objektpunkte exportieren..." opens its dialog over the sample's points,
+// "Objekte exportieren..." the export wizard.
 TEST_F(Vx10Shell, FileMenuOpensTheObjectPointExport) {
   QTemporaryDir dir;
   const QString path = CopySample(dir);
@@ -295,6 +297,19 @@ TEST_F(Vx10Shell, FileMenuOpensTheObjectPointExport) {
   EXPECT_EQ(rows, static_cast<int>(CVexaAppBaseStatic::GetCurrentVexaProject()->GetCooList()->Count()));
   EXPECT_GT(rows, 0);
   EXPECT_EQ(fileName, dir.filePath("small-block.csv"));
+
+  // "Objekte exportieren..." opens the wizard on its start page.
+  ASSERT_TRUE(app.Router().QueryState(35661).enabled);
+  QString wizardTitle;
+  QString startTitle;
+  VxAnswerNextModal([&](QWidget* dialog) {
+    wizardTitle = dialog->windowTitle();
+    if (auto* wizard = qobject_cast<QWizard*>(dialog)) startTitle = wizard->currentPage()->title();
+    dialog->close();
+  });
+  app.Router().Dispatch(35661);
+  EXPECT_EQ(wizardTitle, "VEXAMETRIC 10 Objekte exportieren");
+  EXPECT_EQ(startTitle, "VEXAMETRIC 10 Daten Exportieren");
 }
 
 TEST_F(Vx10Shell, TheSampleOpensInTheProjectWindow) {

@@ -8,6 +8,7 @@
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/export/CDlgExportCoo.h"
+#include "gui/export/CDlgVexaExportWizzard.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/VxAppCommandFacade.h"
 #include "gui/framework/VxCadPointLabelSequence.h"
@@ -124,9 +125,10 @@ void RegisterAboutBox() {
   VxLaunch::SelectInstrumentJob.Set(&RunDlgSelectZoriJob);
 }
 
-// The object point CSV export (gui/export).
+// The export wizard and the object point CSV export (gui/export).
 void RegisterExport() {
   VxLaunch::RunExportCoo.Set([](VxProject* project) { return DoDlgExportCoo(project); });
+  VxLaunch::RunExportWizard.Set([](VxProject* project) { return DoDlgVexaExportWizzard(project); });
 }
 
 }  // namespace
