@@ -102,7 +102,8 @@ int VxProject::WritePointCloud(int force)
     return m_PointCloudContainer.Write(AnsiToUni(path.chars())());
 }
 
-int VxProject::MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectPoints, bool /*unused*/)
+// The last flag: all object points, or only those with the selection bit.
+int VxProject::MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectPoints, bool allObjectPoints)
 {
     if (!fileName)
         return 0;
@@ -110,7 +111,13 @@ int VxProject::MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectP
     String path(narrow());
     VxChangeFileExtension(path, GetVxExtensionA(VexaFilePts));
 
-    unsigned long long total = withObjectPoints ? static_cast<unsigned long long>(m_CooList.Count()) : 0;
+    // The object points written: all of them, or those with the selection bit.
+    const auto written = [allObjectPoints](const VxPoint* p) { return allObjectPoints || p->IsFlagSet(1); };
+    unsigned long long total = 0;
+    if (withObjectPoints)
+        for (const VxPoint* p = m_CooList.First(); p; p = p->Next())
+            if (written(p))
+                ++total;
     for (const VxPointCloud* c = m_PointCloudContainer.First(); c; c = static_cast<const VxPointCloud*>(c->Next()))
         if (c->IsActive())
             total += c->Count();
@@ -134,7 +141,8 @@ int VxProject::MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectP
         ok = std::fprintf(file, "%llu\n", total) > 0;
         if (withObjectPoints) {
             for (const VxPoint* p = m_CooList.First(); p && ok; p = p->Next())
-                ok = std::fprintf(file, "%18.9f %18.9f %18.9f 0 %3d %3d %3d\n", p->X, p->Y, p->Z, p->Color & 0xFF,
+                if (written(p))
+                    ok = std::fprintf(file, "%18.9f %18.9f %18.9f 0 %3d %3d %3d\n", p->X, p->Y, p->Z, p->Color & 0xFF,
                                   (p->Color >> 8) & 0xFF, (p->Color >> 16) & 0xFF) > 0;
         }
         for (const VxPointCloud* c = m_PointCloudContainer.First(); c && ok;

@@ -145,7 +145,7 @@ TEST_F(SideFiles, MergedPtsFile)
     } names[] = {{"out.txt", "out.pts"}, {"noext", "noext.pts"}, {"a.b/c", "a.b/c.pts"}, {"x.PTS", "x.pts"}};
     fs::create_directories(dir.path / "a.b");
     for (const Case& c : names) {
-        EXPECT_EQ(project.MergeAndWritePointCloud(Wide(dir.file(c.given)).c_str(), true, false), 4) << c.given;
+        EXPECT_EQ(project.MergeAndWritePointCloud(Wide(dir.file(c.given)).c_str(), true, true), 4) << c.given;
         EXPECT_TRUE(fs::exists(dir.file(c.written))) << c.given;
     }
     const std::string text = Slurp(dir.file("out.pts"));
@@ -158,6 +158,12 @@ TEST_F(SideFiles, MergedPtsFile)
 
     EXPECT_EQ(project.MergeAndWritePointCloud(Wide(dir.file("clouds.pts")).c_str(), false, true), 2);
     EXPECT_EQ(Slurp(dir.file("clouds.pts")).substr(0, 2), "2\n");
+
+    // Selected object points only: the second one, and every cloud point.
+    project.GetCooList()->Last()->SetFlag(1);
+    EXPECT_EQ(project.MergeAndWritePointCloud(Wide(dir.file("selected.pts")).c_str(), true, false), 3);
+    const std::string selected = Slurp(dir.file("selected.pts"));
+    EXPECT_EQ(selected, "3\n" + expected.substr(expected.find('\n', 2) + 1));
 
     // Nothing to write: no file, 0; a file that cannot be written: 0.
     shown->ClearFlag(2);
