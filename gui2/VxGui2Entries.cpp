@@ -1,4 +1,6 @@
 #include "gui2/VxGui2Entries.h"
+#include "compute/project/VxProject.h"
+#include "gui2/bundle/VXBundleAdjustGUI.h"
 
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui2/VxGUI2Module.h"
@@ -21,4 +23,13 @@ bool RunDlgHdCloud(VxMeasureGUI* measure) {
   wizard.SetProject(measure ? measure->GetProject() : nullptr);
   wizard.exec();
   return true;
+}
+
+bool RunGlobalOrientation(VxProject* project) {
+  if (project == nullptr) return false;
+  CResourceDll resources(VxGUI2Module());
+  VXBundleAdjustGUI bundle(project);
+  const bool ok = bundle.DoBundle();
+  project->GetCooList()->Sort();
+  return ok;
 }

@@ -13,3 +13,11 @@ bool RunDlgFixImoUsingVWS(VxMeasureGUI* measure);
 // object's project, modal, with the application's main window as parent;
 // it opens also when fewer than three photos are usable. True.
 bool RunDlgHdCloud(VxMeasureGUI* measure);
+
+class VxProject;
+
+// A whole global orientation of the project through the bundle GUI: photo
+// selection, failed points, local system, observations, the engine under
+// the iteration dialog and the result dialog; the points sorted by id
+// afterwards. True when a result was taken into the project.
+bool RunGlobalOrientation(VxProject* project);

@@ -13,4 +13,5 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   VXBundleAdjustGUI::SetDefaultEngineRunner(std::move(runner));
   VxLaunch::RunDlgFixImoUsingVWS.Set(&RunDlgFixImoUsingVWS);
   VxLaunch::RunDlgHdCloud.Set(&RunDlgHdCloud);
+  VxLaunch::RunGlobalOrientation.Set(&RunGlobalOrientation);
 }

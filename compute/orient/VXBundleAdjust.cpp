@@ -251,6 +251,11 @@ int VXBundleAdjust::CountNbrKnown()
     return m_nCountAob + m_nCountZ + m_nCountY + m_nCountX + 2 * m_BundleImos.Count();
 }
 
+bool VXBundleAdjust::CanDoCameraKalib()
+{
+    return m_OrientProject.GetCameraList()->First() != nullptr;
+}
+
 bool VXBundleAdjust::CanRecalcBundle(eRedoBundle* why)
 {
     CountPInfos();

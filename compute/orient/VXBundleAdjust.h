@@ -148,6 +148,8 @@ public:
     bool TestPInfos() const;
     int CountAndTestPInfos();
     int CanDoLokalSystem();
+    // A camera can be calibrated: the working project has a camera.
+    bool CanDoCameraKalib();
     // Known values: distances, control coordinates and 2 per observation.
     int CountNbrKnown();
     // Whether a repeated run can fix its datum (see eRedoBundle).

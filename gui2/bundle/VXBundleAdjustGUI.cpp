@@ -1,4 +1,6 @@
 #include "gui2/bundle/VXBundleAdjustGUI.h"
+#include "compute/project/VxProject.h"
+#include "gui2/global/CDlgGlobalDialogs.h"
 
 #include "adjust/common/ResultText.h"
 #include "core/base/VxCLocale.h"
@@ -228,4 +230,40 @@ QString KalibCameraLine(const VXKalibCamera& kalib, const VxPhoto* photo, std::c
 
   return QString::fromUtf8(head.c_str()) +
          VxBlankRunsToTabs(QString::fromUtf8(kalib.GetCorrelationMatrix(String("\t")).chars()));
+}
+
+bool VXBundleAdjustGUI::DlgSelPhotos() {
+  CDlgGlobalSelectPhoto dialog(this);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool VXBundleAdjustGUI::DlgSelKoordSys() {
+  CDlgGlobalDefineLokalSystem dialog(this);
+  dialog.m_LokalSystem = GetOrientProject()->GetLokalSystem();
+  dialog.Init();
+  if (dialog.exec() != QDialog::Accepted) return false;
+  GetOrientProject()->GetLokalSystem() = dialog.m_LokalSystem;
+  return true;
+}
+
+bool VXBundleAdjustGUI::DlgNotValidVWS() {
+  CDlgGlobalInvalidCoo dialog(this);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool VXBundleAdjustGUI::DlgAob() {
+  CDlgGlobalDefAob dialog(this);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+int VXBundleAdjustGUI::DlgBundleResult() {
+  CDlgGlobalResult dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return DlgActionCancel;
+  return dialog.m_nRecompute != 0 ? DlgActionRepeat : DlgActionAccept;
+}
+
+bool VXBundleAdjustGUI::DlgBundleKameraResult() {
+  CDlgGlobalResultKamera dialog(this);
+  dialog.exec();
+  return true;
 }

@@ -13,8 +13,8 @@
 // Status events become log lines, progress-bar steps and, for the engine's
 // and its set-up's errors, a box through VxPrompts (unattended: a log line).
 //
-// The hooks of the selection, coordinate-system, rejected-point, distance
-// and result dialogs keep the driver's answers until those dialogs come.
+// The hooks run the global orientation's dialogs (gui2/global) modally
+// without a parent window.
 
 #include "adjust/runner/VxKavrinEngineRunner.h"
 #include "compute/orient/VXBundleAdjust.h"
@@ -35,6 +35,13 @@ class VXBundleAdjustGUI : public VXBundleAdjust {
   ~VXBundleAdjustGUI() override;
 
   bool GuiShowStatus(const VxBundleStatusInfo& info) override;
+  bool DlgSelPhotos() override;
+  bool DlgSelKoordSys() override;
+  bool DlgNotValidVWS() override;
+  bool DlgAob() override;
+  int DlgBundleResult() override;
+  // The camera calibration result; true.
+  bool DlgBundleKameraResult();
   bool RunKavrin() override;
   void WaitCursor(bool on) override;
 
