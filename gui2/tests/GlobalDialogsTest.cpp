@@ -5,6 +5,7 @@
 #include "adjust/runner/KloaderEngine.h"
 #include "compute/project/VxProject.h"
 #include "core/model/VxBundleAOB.h"
+#include "core/model/VxCamera.h"
 #include "core/model/VxPhoto.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui2/VxGui2Entries.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -289,6 +291,118 @@ TEST(GlobalDialogs, FailedPointListHidesHighIdsAndChecksMark) {
   all->click();
   all->click();  // unticked: the driver's marks on status 0 go too
   EXPECT_FALSE(d.gui.GetRejectedPointList().Find(12)->IsFlagSet(VxCoordFlagAkkzept));
+}
+
+// A result of three image residuals (dx −0.005, 0.002, −0.001 mm) at a
+// precision of 0.001 mm: a display threshold of 2 µm.
+struct ResultDriver : SmallDriver {
+  ResultDriver() {
+    VxBundleAdjustResult& r = gui.GetResult();
+    r.m_dSigma0 = 0.001;
+    r.m_dSigma0Photos = 0.0012;
+    const double dx[3] = {-0.005, 0.002, -0.001};
+    for (int i = 0; i < 3; ++i) {
+      auto* p = new VxPoint(static_cast<unsigned>(i + 1));
+      p->PhotoId = 1;
+      p->Dx = dx[i];
+      r.m_ImageObservations.Add(p);
+    }
+    project.SetProjectFilename((folder.path() + "/block.pro").toUtf8().constData());
+  }
+  QTemporaryDir folder;
+};
+
+TEST(GlobalDialogs, ResultDialogFiltersDeletesAndStepsTheThreshold) {
+  ResultDriver d;
+  CDlgGlobalResult dialog(&d.gui);
+  EXPECT_DOUBLE_EQ(GetDisplayThreshold(), 2.0);
+  EXPECT_DOUBLE_EQ(dialog.GetPixelSize(), 1.0) << "no oriented photo";
+  auto* imos = dialog.findChild<CCoordListCtrl*>(QStringLiteral("4309"));
+  ASSERT_NE(imos, nullptr);
+  EXPECT_EQ(imos->GetItemCount(), 2);
+  EXPECT_TRUE(dialog.findChild<QLineEdit*>(QStringLiteral("4165"))->text().startsWith(QStringLiteral("2.0µm")));
+  // Without calibration: no CSV file, the camera button greyed.
+  EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("4118"))->isEnabled());
+  EXPECT_FALSE(QFile::exists(d.folder.path() + "/block.csv"));
+  // Nothing has notified yet: deleting the selection is off.
+  EXPECT_EQ(dialog.m_nFocus, 0);
+  EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("4286"))->isEnabled());
+  dialog.findChild<QPushButton*>(QStringLiteral("4055"))->click();
+  VxPointList& list = d.gui.GetResult().m_ImageObservations;
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.First()->GetId(), 3u);
+  auto* down = dialog.findChild<QAbstractButton*>(QStringLiteral("4219.down"));
+  for (int i = 0; i < 6; ++i) down->click();
+  EXPECT_DOUBLE_EQ(GetDisplayThreshold(), 0.0);
+  EXPECT_EQ(imos->GetItemCount(), 1);
+  // Selecting the measurement makes the image list the focus; deleting
+  // takes it.
+  imos->SelectLine(0, true);
+  EXPECT_EQ(dialog.m_nFocus, 3);
+  EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("4286"))->isEnabled());
+  dialog.findChild<QPushButton*>(QStringLiteral("4286"))->click();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(GlobalDialogs, CalibratingResultWritesTheClipboardLineToTheCsvFile) {
+  ResultDriver d;
+  d.gui.GetOrientProject()->GetCameraList()->Add(new VxCamera(4, 24.0, 0, 0, 0, 0, 10.0, "Wide"));
+  d.gui.SetCameraKalibId(4);
+  d.gui.GetKalibCamera().SetValid(true);
+  {
+    CDlgGlobalResult first(&d.gui);
+    EXPECT_TRUE(first.findChild<QPushButton*>(QStringLiteral("4118"))->isEnabled());
+  }
+  CDlgGlobalResult second(&d.gui);  // every opening adds a line
+  QFile file(d.folder.path() + "/block.csv");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  ASSERT_TRUE(text.startsWith(QLatin1Char('\n')));
+  EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
+  const QStringList lines = text.mid(1).split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2);
+  CDlgGlobalResultKamera camera(&d.gui);
+  camera.CopyLine();
+  const QString clip = QApplication::clipboard()->text();
+  ASSERT_FALSE(clip.isEmpty());
+  EXPECT_TRUE(clip.contains(QLatin1Char('\t')));
+  EXPECT_EQ(CsvLine(clip), lines[1]);
+}
+
+TEST(GlobalDialogs, PhotoSelectionCalibrationAndOk) {
+  SmallDriver d;
+  d.gui.GetOrientProject()->GetCameraList()->Add(new VxCamera(4, 24.0, 0, 0, 0, 0, 10.0, "Wide"));
+  d.gui.SetFlagDlgAob(1);
+  CDlgGlobalSelectPhoto dialog(&d.gui);
+  auto* kalib = dialog.findChild<QCheckBox*>(QStringLiteral("4141"));
+  auto* c = dialog.findChild<QCheckBox*>(QStringLiteral("4140"));
+  auto* box = dialog.findChild<QComboBox*>(QStringLiteral("4306"));
+  ASSERT_TRUE(kalib && c && box);
+  EXPECT_TRUE(kalib->isEnabled());
+  EXPECT_FALSE(c->isEnabled());
+  ASSERT_GE(box->count(), 1);
+  box->setCurrentIndex(0);
+  emit box->activated(0);
+  EXPECT_TRUE(kalib->isChecked());
+  EXPECT_TRUE(c->isEnabled());
+  kalib->click();  // unticked: OK sets no calibration although a camera is chosen
+  dialog.accept();
+  EXPECT_EQ(d.gui.GetCameraKalibId(), 0);
+  EXPECT_EQ(d.gui.GetFlagDlgAob(), 1) << "the datum is open: the flag stays";
+}
+
+TEST(GlobalDialogs, EnoughControlDisablesTheLocalSystemAndClearsTheObservationFlag) {
+  SmallDriver d;
+  VxPointList control;
+  for (unsigned id : {1u, 2u, 3u}) control.Add(new VxPoint(id, id, 0, 0, 7));
+  d.gui.CollectPPoints(&control);
+  d.gui.SetFlagDlgAob(1);
+  CDlgGlobalSelectPhoto dialog(&d.gui);
+  EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("4142"))->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("4138"))->isChecked());
+  EXPECT_EQ(d.gui.GetFlagDlgAob(), 0);
+  // Without a camera nothing of the calibration is enabled.
+  EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("4141"))->isEnabled());
 }
 
 // ---- whole runs through the entry
