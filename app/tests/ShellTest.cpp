@@ -117,6 +117,7 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   // The second GUI library registered itself: its texts, the check window.
   EXPECT_TRUE(VxLaunch::RunDlgFixImoUsingVWS.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgHdCloud.IsSet());
+  EXPECT_TRUE(VxLaunch::RunGlobalOrientation.IsSet());
   bool gui2Texts = false;
   for (const VxResourceModule* module : VxResourceModule::Started()) gui2Texts |= module->Name() == "VexaGUI2";
   EXPECT_TRUE(gui2Texts);
@@ -127,10 +128,6 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   auto record = [&calls](const char* name) { calls.emplace_back(name); };
   VxLaunch::RunOrientMeasure.Set([=](VxMeasureGUI*) {
     record("orient measure");
-    return true;
-  });
-  VxLaunch::RunGlobalOrientation.Set([=](VxProject*) {
-    record("global");
     return true;
   });
   VxLaunch::RunDlgEditCameraModal.Set([=](VxMeasureGUI*) {
@@ -158,7 +155,8 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     return true;
   });
   CVEXAMETRIC10App& app = Start();
-  // The start filled these with the libraries' dialogs.
+  // The start filled these with the libraries' dialogs (also the dense
+  // point cloud wizard and the global orientation).
   VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) {
     record("triangulate");
     return 1;
@@ -177,6 +175,10 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   });
   VxLaunch::RunDlgHdCloud.Set([=](VxMeasureGUI*) {
     record("dense cloud");
+    return true;
+  });
+  VxLaunch::RunGlobalOrientation.Set([=](VxProject*) {
+    record("global");
     return true;
   });
   app.OnFileNew();
