@@ -195,6 +195,10 @@ class VexaGmImage : private VexaGmLibraryStart, public Magick::Image, public VxP
   // view and drops the display bitmap.
   bool BeginPixelOperation() override;
   bool EndPixelOperation() override;
+  // Opens the view for a caller that overwrites every pixel: nothing is
+  // exported, each pixel starts as start. End writes back as after Begin.
+  // An open view is kept as it is (true at once).
+  bool BeginPixelOverwrite(const VxPixel& start);
   // The open buffer (empty when no pixel operation is open).
   const VxPixelBuffer& GetPixelBuffer() const { return m_Pixels; }
   // Exports the image as bytes in the layout of map (for instance "BGRA"

@@ -221,6 +221,18 @@ bool VexaGmImage::BeginPixelOperation() {
   return true;
 }
 
+bool VexaGmImage::BeginPixelOverwrite(const VxPixel& start) {
+  if (HasPixelView()) return true;
+  const int w = Width(), h = Height();
+  if (!isValid() || w <= 0 || h <= 0 || !m_Pixels.Create(w, h, start)) {
+    DropPixelView();
+    ReportError("Cant Get PixelView");
+    return false;
+  }
+  SetPixelView(m_Pixels.GetPixels(), w, h);
+  return true;
+}
+
 bool VexaGmImage::EndPixelOperation() {
   if (!HasPixelView()) return true;
   bool ok = true;

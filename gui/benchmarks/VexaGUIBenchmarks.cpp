@@ -280,7 +280,13 @@ int Rectify(int threads) {
     {
       VxParallelCountScope count(threads);
       fill = Best([&] { buffers.Matrices(w, hgt); }, [&] { buffers.RenderVxspPlanes(&outBuffer); });
-      ours = Best([&] { digital.Matrices(w, hgt); }, [&] { digital.CalcVxspDigital(&out); });
+      // As CalcVxspBitmap: the target's view opened on the background
+      // without an export, then the drawing and the write-back.
+      ours = Best([&] { digital.Matrices(w, hgt); },
+                  [&] {
+                    out.BeginPixelOverwrite(digital.GetBackGroundColor());
+                    digital.CalcVxspDigital(&out);
+                  });
     }
     within = within && fill / theirs <= 1.2;
     std::printf("| %s | %d x %d | %.3f | %.3f | %.2f | %.3f | %.2f |\n", antialias ? "antialiased" : "nearest", w, hgt,

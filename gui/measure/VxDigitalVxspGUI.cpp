@@ -135,10 +135,17 @@ bool VxDigitalVxspGUI::DlgSelectPhotoAndPlane() { return VxLaunch::DoDlgVxspDigi
 
 bool VxDigitalVxspGUI::CalcVxspBitmap(VxPixelImage* image, bool extend) {
   // The image's pixel view stays open from the background to the end of the
-  // drawing: one export and one write-back.
-  if (!image || !image->BeginPixelOperation()) return false;
-  VxPixel* pixels = image->GetViewPixels();
-  std::fill(pixels, pixels + std::int64_t(image->GetViewWidth()) * image->GetViewHeight(), m_Background);
+  // drawing: one write-back. The background covers the whole view, so the
+  // image class's view is opened without exporting the old pixels.
+  if (!image) return false;
+  auto* gm = dynamic_cast<VexaGmImage*>(image);
+  if (gm && !gm->HasPixelView()) {
+    if (!gm->BeginPixelOverwrite(m_Background)) return false;
+  } else {
+    if (!image->BeginPixelOperation()) return false;
+    VxPixel* pixels = image->GetViewPixels();
+    std::fill(pixels, pixels + std::int64_t(image->GetViewWidth()) * image->GetViewHeight(), m_Background);
+  }
   if (!LoadBitmaps()) {
     image->EndPixelOperation();
     return false;

@@ -195,6 +195,46 @@ TEST(VexaGmImagePixels, WriteBacksOnAnyThreadCountKeepUnchangedQuantaAndWriteCha
   }
 }
 
+TEST(VexaGmImagePixels, AViewOpenedForOverwritingStartsAsItsColourAndWritesBackWhatWasPutIn) {
+  const VexaGmImage original = Noise16(true, false);
+  const VxPixel start{5, 6, 7, 8};
+  for (int threads : {1, 5}) {
+    VxParallelCountScope count(threads);
+    VexaGmImage image = original;
+    ASSERT_TRUE(image.BeginPixelOverwrite(start));
+    ASSERT_EQ(image.GetViewWidth(), 301);
+    ASSERT_EQ(image.GetViewHeight(), 700);
+    VxPixel* p = image.GetViewPixels();
+    int notStart = 0;
+    for (int i = 0; i < 301 * 700; ++i) notStart += !(p[i] == start);
+    EXPECT_EQ(notStart, 0) << "the old pixels were exported";
+    // Every pixel gets new bytes; those of every fifth are the old pixel's
+    // own bytes, whose quanta keep their full depth.
+    const MagickLib::PixelPacket* before = original.getConstPixels(0, 0, 301, 700);
+    for (int i = 0; i < 301 * 700; ++i)
+      p[i] = i % 5 ? VxPixel{std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i >> 4), std::uint8_t(i % 251)}
+                   : VxPixel{ScaleQuantumToChar(before[i].blue), ScaleQuantumToChar(before[i].green),
+                             ScaleQuantumToChar(before[i].red), ScaleQuantumToChar(before[i].opacity)};
+    // A view already open keeps its pixels.
+    ASSERT_TRUE(image.BeginPixelOverwrite(VxPixel{0, 0, 0, 0}));
+    EXPECT_EQ(image.GetViewPixels()[1], (VxPixel{1, 0, 0, 1}));
+    VxPixelBuffer put(301, 700);
+    std::copy(p, p + 301 * 700, put.GetPixels());
+    ASSERT_TRUE(image.EndPixelOperation());
+    EXPECT_FALSE(image.HasPixelView());
+    EXPECT_TRUE(Pixels(image) == put) << threads << " threads";
+    const MagickLib::PixelPacket* after = image.getConstPixels(0, 0, 301, 700);
+    int lostDepth = 0;
+    for (int i = 0; i < 301 * 700; i += 5)
+      lostDepth += after[i].blue != before[i].blue || after[i].green != before[i].green ||
+                   after[i].red != before[i].red || after[i].opacity != before[i].opacity;
+    EXPECT_EQ(lostDepth, 0) << threads << " threads";
+  }
+  VexaGmImage empty;
+  EXPECT_FALSE(empty.BeginPixelOverwrite(start));
+  EXPECT_FALSE(empty.HasPixelView());
+}
+
 TEST(VexaGmImagePixels, ChangesReachTheImageOnlyAtTheEndAndCopiesKeepTheirPixels) {
   VexaGmImage image = Gradient(4, 4);
   const VexaGmImage before = image;
