@@ -7,13 +7,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "cad/tools/CDlgCalcTriangulation.h"
 #include "cad/tools/CDlgTriangulation.h"
 #include "cad/tools/VxToolSurface.h"
 
@@ -138,8 +142,56 @@ std::unique_ptr<QDialog> MakeTriangulationView(CDlgTriangulation& model, QWidget
     update();
   });
   QObject::connect(slider, &QSlider::valueChanged, d, [&model](int position) { model.SetQuality(position); });
-  QObject::connect(compute, &QPushButton::clicked, d, [d] { d->accept(); });
+  // While the programs run, the dialog follows them and shows their
+  // progress in a window of its own.
+  auto* timer = new QTimer(d);
+  timer->setInterval(50);
+  auto* progress = new QDialog(d, Qt::Tool | Qt::WindowStaysOnTopHint);
+  progress->setObjectName("CDlgCalcTriangulation");
+  progress->setWindowTitle(U("Berechne Triangulation"));
+  auto* progressBox = new QVBoxLayout(progress);
+  auto* bar1 = Named(new QProgressBar(progress), 7502);
+  auto* bar2 = Named(new QProgressBar(progress), 7504);
+  for (QProgressBar* bar : {bar1, bar2}) {
+    bar->setRange(0, 100);
+    bar->setMinimumWidth(300);
+    progressBox->addWidget(bar);
+  }
+  const auto follow = [&model, d, timer, progress, bar1, bar2, compute, cancel] {
+    if (CDlgCalcTriangulation* bars = model.Progress()) {
+      bar1->setValue(bars->Pos(1));
+      bar2->setValue(bars->Pos(2));
+      bar2->setFormat(QString::fromStdString(bars->Text(2)) + " %p%");
+      if (!progress->isVisible()) progress->show();
+    } else if (progress->isVisible()) {
+      progress->hide();
+    }
+    compute->setEnabled(model.ButtonsEnabled() && model.CanCompute());
+    cancel->setEnabled(model.ButtonsEnabled());
+    if (model.EndResult()) {
+      timer->stop();
+      progress->hide();
+      d->done(*model.EndResult());
+    } else if (!model.Running()) {
+      timer->stop();
+    }
+  };
+  QObject::connect(timer, &QTimer::timeout, d, [&model, follow] {
+    model.Pump(std::chrono::milliseconds(0));
+    follow();
+  });
+  QObject::connect(compute, &QPushButton::clicked, d, [&model, timer, follow] {
+    model.Compute();
+    follow();
+    if (model.Running()) timer->start();
+  });
   QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+  // Closing the dialog ends a running program.
+  QObject::connect(d, &QDialog::finished, d, [&model, timer, progress] {
+    timer->stop();
+    progress->hide();
+    model.End();
+  });
   return dialog;
 }
 

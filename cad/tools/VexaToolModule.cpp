@@ -1,5 +1,7 @@
 #include "cad/tools/VexaToolModule.h"
 
+#include "cad/tools/VxCrustAvailable.h"
+
 #include <string>
 
 #include "cad/common/AutoCadLogger.h"
@@ -48,6 +50,7 @@ AcRx::AppRetCode CVexaAcadTools2007App::On_kInitAppMsg(void* packet) {
   {
     CResourceDll guard(VexaToolResources());
     RegisterToolbarResource(true);
+    InstallVexaCrustCheck();
     ToolState()->tool.SetToolbar(CreateMfcToolbar());
     acutPrintf("%s", Banner().c_str());
     RegisterToolCommands();

@@ -1,5 +1,9 @@
 #include "cad/tools/VxToolSurface.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +217,80 @@ VxToolSurface::VxToolSurface() = default;
 
 VxToolSurface::~VxToolSurface() {
   if (m_OwnsSelectionSet) acedSSFree(m_SelectionSet);
+  RemoveRunFolder();
+}
+
+void VxToolSurface::RemoveRunFolder() {
+  if (m_RunFolder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(m_RunFolder, ignored);
+  m_RunFolder.clear();
+}
+
+bool VxToolSurface::PrepareOutsidePipeline() {
+  RemoveRunFolder();
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) base = "/tmp";
+  std::string pattern = (base / "vexa-triangulation-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    acutPrintf("\nKann Datei %s nicht schreiben\n", (pattern + "/vertex.txt").c_str());
+    return false;
+  }
+  m_RunFolder = pattern;
+  ComputeSelectionBox();
+  ComputeScaleMatrix();
+  if (WriteVertexFile(!m_ClosedSurface) < 0) return false;
+  m_HasPipelineResult = true;
+  return true;
+}
+
+int VxToolSurface::WriteVertexFile(bool base) {
+  const std::string path = m_RunFolder + "/vertex.txt";
+  m_PointBox.Reset();
+  m_PointCenter = VxCenterPoint3d();
+  if (GetSelectionCount() > 0 || IsPointFileUsable()) {
+    std::ofstream file(path, std::ios::trunc);
+    if (file) {
+      VxVertexFileSink sink(file, m_ScaleMatrix, m_PointBox, m_PointCenter);
+      VxSurfaceSampler sampler(sink, m_PointSpacing);
+      SampleSelection(sampler);
+      if (IsPointFileUsable()) sampler.AddPointFile(m_PointFileName, &CommandLineMessages());
+      if (base && m_PointCenter.GetCount() > 0) {
+        VxPoint3d lo, hi;
+        m_PointBox.GetMinMaxPoints(lo, hi);
+        const double ex = m_PointBox.GetXSize(), ey = m_PointBox.GetYSize(), ez = m_PointBox.GetZSize();
+        const double g = m_PointBox.GetMin(), big = m_PointBox.GetMax();
+        std::vector<VxPoint3d> c;
+        if (ex == g) {
+          const double x = lo.x - big / 2;
+          c = {{x, lo.y, lo.z}, {x, lo.y, hi.z}, {x, hi.y, hi.z}, {x, hi.y, lo.z}};
+        } else if (ey == g) {
+          const double y = lo.y - big / 2;
+          c = {{lo.x, y, lo.z}, {hi.x, y, lo.z}, {hi.x, y, hi.z}, {lo.x, y, hi.z}};
+        } else if (ez == g) {
+          const double z = lo.z - big / 2;
+          c = {{lo.x, lo.y, z}, {hi.x, lo.y, z}, {hi.x, hi.y, z}, {lo.x, hi.y, z}};
+        }
+        for (std::size_t i = 0; i < c.size(); ++i)
+          sampler.AddLine(c[i], c[(i + 1) % c.size()], 5 * m_PointSpacing, false);
+      }
+    }
+    file.close();
+    if (!file) {
+      acutPrintf("\nKann Datei %s nicht schreiben\n", path.c_str());
+      return -1;
+    }
+  }
+  const int count = static_cast<int>(m_PointCenter.GetCount());
+  VxSurfacePrint(&CommandLineMessages(), VxStrTriangulatePoints, count);
+  WriteTriFile(path);
+  return count;
+}
+
+void VxToolSurface::ReadPipelineResult() {
+  if (m_RunFolder.empty()) return;
+  ReadOffSurface(m_RunFolder + "/final.off", !m_ClosedSurface);
 }
 
 bool VxToolSurface::SelectObjects() {
@@ -332,13 +410,21 @@ void VxToolSurface::Triangulate() {
     {
       CDlgTriangulation dialog(this);
       result = ui->RunModal(dialog);
+      // A run that ended the dialog decides; OK before the programs'
+      // end computes first.
+      if (dialog.EndResult()) {
+        result = *dialog.EndResult();
+      } else if (result == cadhost::HostUi::kOk && m_Modeller == 0 && !dialog.Finished()) {
+        dialog.Compute();
+        dialog.RunToEnd();
+        result = dialog.EndResult().value_or(cadhost::HostUi::kCancel);
+      }
     }
     if (result == cadhost::HostUi::kOk) {
       if (m_Modeller == 1) {
         Triangulate25D();
       } else {
-        // The reconstruction programs are not run from here yet.
-        acutPrintf("\nnicht verfügbar\n");
+        ReadPipelineResult();
       }
       return;
     }

@@ -71,6 +71,23 @@ class VxToolSurface {
   // the terrain model of the selection in it, drawn.
   void Triangulate25D();
 
+  // The reconstruction programs' input in a new private run folder (the
+  // previous run's folder goes): the boxes, the scale, the vertex file.
+  // False (after "Kann Datei ... nicht schreiben") when the folder or the
+  // vertex file cannot be written.
+  bool PrepareOutsidePipeline();
+  // "vertex.txt" in the run folder with the selection and the point file,
+  // and with base the sampled base rectangle below the points; then the
+  // count text and the side file "vertex.tri". The number of points
+  // written, -1 when the file cannot be written.
+  int WriteVertexFile(bool base);
+  // "final.off" of the last run, mapped back, clipped for open surfaces,
+  // drawn.
+  void ReadPipelineResult();
+  // The last run's folder ("" before the first run); it lives until the
+  // next run or the tool's end.
+  const std::string& RunFolder() const noexcept { return m_RunFolder; }
+
   // The surface files.
   // The command's body: a file choice, then by the file's kind.
   void ReadSurfaceFile();
@@ -102,6 +119,9 @@ class VxToolSurface {
 
  private:
   void LoadAndDraw(int kind, const std::string& path, bool clip);
+  void RemoveRunFolder();
+
+  std::string m_RunFolder;
 
   ads_name m_SelectionSet{0, 0};
   bool m_OwnsSelectionSet = false;

@@ -179,6 +179,12 @@ TEST_F(ToolbarTest, TheTriangulationButtonFollowsTheReconstructionProgram) {
   EXPECT_TRUE(Button(37013)->isEnabled());
 }
 
+TEST_F(ToolbarTest, TheTriangulationButtonIsEnabledWithTheProgramsBesideTheHost) {
+  // The reconstruction programs are built beside the test program.
+  ASSERT_TRUE(Load());
+  EXPECT_TRUE(Button(vexatools::kTriangulateButtonId)->isEnabled());
+}
+
 TEST_F(ToolbarTest, AFailureWhileMakingTheBarAlertsAndLeavesTheCommands) {
   struct Case {
     vexatools::VxToolbarFault fault;

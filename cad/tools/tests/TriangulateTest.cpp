@@ -3,17 +3,27 @@
 // host's command line in the UCS and in the view.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cad/common/AcDbConnector.h"
+#include "cad/tools/CDlgCalcTriangulation.h"
 #include "cad/tools/CDlgTriangulation.h"
 #include "cad/tools/VexaToolModule.h"
 #include "cad/tools/VxToolSurface.h"
 #include "cadhost/arx/arxHeaders.h"
 #include "cadhost/testsupport/TestHost.h"
+#include "core/base/VxMsgTarget.h"
 
 using vexatools::CDlgTriangulation;
 using vexatools::VxToolSurface;
@@ -165,4 +175,152 @@ TEST(Triangulate25DCommand, CollinearPointsCancelAndEmptySelection) {
     EXPECT_EQ(tools.t.All<AcDbFace>().size(), 0u);
     EXPECT_FALSE(Contains(tools.t.Transcript(), "Trianguliere"));
   }
+}
+
+namespace {
+
+// Points on a sphere of radius 10 about (5, 5, 5), as a point file.
+std::string SpherePointFile(const std::string& folder) {
+  const std::string path = folder + "/sphere.txt";
+  std::ofstream file(path);
+  const int rings = 6, perRing = 8;
+  for (int i = 1; i < rings; ++i) {
+    const double theta = M_PI * i / rings;
+    for (int j = 0; j < perRing; ++j) {
+      const double phi = 2 * M_PI * j / perRing;
+      file << 5 + 10 * std::sin(theta) * std::cos(phi) << ' ' << 5 + 10 * std::sin(theta) * std::sin(phi) << ' '
+           << 5 + 10 * std::cos(theta) << '\n';
+    }
+  }
+  file << "5 5 15\n5 5 -5\n";
+  return path;
+}
+
+struct TempFolder {
+  std::string path;
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "triangulate-test-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    path = pattern;
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+struct TestMode {
+  explicit TestMode(const char* mode) {
+    if (mode) ::setenv("VEXACRUST_TEST_MODE", mode, 1);
+  }
+  ~TestMode() { ::unsetenv("VEXACRUST_TEST_MODE"); }
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TEST(TriangulationPipeline, TheProgramsRunToFaces) {
+  Tools tools;
+  TempFolder folder;
+  const std::string points = SpherePointFile(folder.path);
+  const std::string script = "VxTriangulate\n@dialog CDlgTriangulation closed=1 pointFile=" + points +
+                             " compute=1\n@dialog CDlgMeshSimplify result=1\n";
+  ASSERT_TRUE(tools.t.Run(script));
+  EXPECT_GT(tools.t.All<AcDbFace>().size(), 100u) << tools.t.Transcript();
+  EXPECT_FALSE(Contains(tools.t.Transcript(), "Fehler in der Triangulierung"));
+}
+
+TEST(TriangulationPipeline, FailingSilentCrashingAndHangingProgramsEndTheRun) {
+  Tools tools;
+  TempFolder folder;
+  const std::string points = SpherePointFile(folder.path);
+  struct Case {
+    const char* mode;
+    int state;
+    bool finished;
+    bool ended;  // the dialog asks to end (with Cancel)
+  };
+  const Case cases[] = {
+      {"fail", 0, false, true},
+      {"silent", 0, false, false},
+      {"crash", 0, false, false},
+      {"hang", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const TestMode mode(c.mode);
+    std::string runFolder;
+    tools.t.AddCommand("Run", [&] {
+      VxToolSurface tool;
+      CDlgTriangulation dialog(&tool);
+      dialog.SetIdleTimeout(std::chrono::milliseconds(500));
+      dialog.ChoosePointFile(points);
+      dialog.Compute();
+      EXPECT_TRUE(dialog.Running());
+      EXPECT_FALSE(dialog.ButtonsEnabled());
+      dialog.RunToEnd();
+      EXPECT_EQ(dialog.State(), c.state);
+      EXPECT_EQ(dialog.Finished(), c.finished);
+      EXPECT_EQ(dialog.EndResult().has_value(), c.ended);
+      if (c.ended) EXPECT_EQ(*dialog.EndResult(), 2);
+      EXPECT_TRUE(dialog.ButtonsEnabled());
+      EXPECT_EQ(dialog.Progress(), nullptr);
+      runFolder = tool.RunFolder();
+      EXPECT_TRUE(std::filesystem::exists(runFolder + "/vertex.txt"));
+    });
+    ASSERT_TRUE(tools.t.Run("Run\n"));
+    EXPECT_TRUE(Contains(tools.t.Transcript(), "Fehler in der Triangulierung"));
+    // The run folder goes with the command.
+    EXPECT_FALSE(std::filesystem::exists(runFolder));
+  }
+}
+
+TEST(TriangulationPipeline, VertexFileBaseRectangleRadiusAndStaleMessages) {
+  Tools tools;
+  TempFolder folder;
+  const std::string points = SpherePointFile(folder.path);
+  const TestMode mode("hang");
+  tools.t.AddCommand("Run", [&] {
+    for (const bool closed : {true, false}) {
+      SCOPED_TRACE(closed);
+      VxToolSurface tool;
+      tool.m_ClosedSurface = closed;
+      CDlgTriangulation dialog(&tool);
+      dialog.ChoosePointFile(points);
+      // A message before "Berechnen" changes nothing.
+      dialog.OnCrustMessage(VxRegisterMessage("VEXACRUST_MSG_ENDOK"), 0);
+      dialog.OnCrustMessage(VxRegisterMessage("VEXACRUST_MSG_ERROR_ABORT"), 0);
+      EXPECT_EQ(dialog.State(), 0);
+      EXPECT_FALSE(dialog.EndResult());
+      dialog.Compute();
+      EXPECT_EQ(dialog.State(), 1);
+      // 42 points on the sphere's box of 20 units: the density is low.
+      EXPECT_EQ(dialog.LastArguments(), "-m 100 -i Vertex.txt -R 0.6000 -h " + std::to_string(dialog.RunNumber()));
+      ASSERT_NE(dialog.Progress(), nullptr);
+      EXPECT_EQ(dialog.Progress()->Text(2), "Berechne erste Näherung");
+      EXPECT_EQ(dialog.Progress()->Pos(2), 10);
+      const std::string vertices = ReadAll(tool.RunFolder() + "/vertex.txt");
+      const int lines = static_cast<int>(std::count(vertices.begin(), vertices.end(), '\n'));
+      if (closed)
+        EXPECT_EQ(lines, 42);
+      else
+        EXPECT_GT(lines, 42);
+      EXPECT_TRUE(std::filesystem::exists(tool.RunFolder() + "/vertex.tri"));
+      // ABORT during the second step: the message, Cancel, nothing read.
+      dialog.OnCrustMessage(VxRegisterMessage("VEXACRUST_MSG_ENDOK"), 0);
+      EXPECT_EQ(dialog.State(), 2);
+      EXPECT_EQ(dialog.Progress()->Pos(2), 30);
+      dialog.OnCrustMessage(VxRegisterMessage("VEXACRUST_MSG_ERROR_ABORT"), 0);
+      EXPECT_EQ(dialog.State(), 0);
+      EXPECT_EQ(dialog.EndResult(), std::optional<int>(2));
+      EXPECT_EQ(dialog.Progress(), nullptr);
+    }
+  });
+  ASSERT_TRUE(tools.t.Run("Run\n"));
+  EXPECT_TRUE(Contains(tools.t.Transcript(), "Trianguliere 42 Punkte."));
+  EXPECT_TRUE(Contains(tools.t.Transcript(), "Fehler in der Triangulierung"));
+  EXPECT_EQ(tools.t.All<AcDbFace>().size(), 0u);
 }
