@@ -35,6 +35,13 @@ CDlgMeshSimplify::CDlgMeshSimplify(int vertexCount, int faceCount, VxToolSurface
       "targetVertices", [this] { return std::to_string(m_TargetVertexCount); }, ReadOnly);
   addField(
       "estimatedFaces", [this] { return std::to_string(m_EstimatedFaceCount); }, ReadOnly);
+  // Pressing "Original Flächenmodell speichern unter..." in a script.
+  addField(
+      "save", [] { return std::string(); },
+      [this](std::string_view) {
+        SaveOriginal();
+        return true;
+      });
   addField(
       "saveEnabled", [this] { return std::string(CanSaveOriginal() ? "1" : "0"); }, ReadOnly);
 }
@@ -49,6 +56,13 @@ void CDlgMeshSimplify::SetSliderPosition(int position) {
   m_Position = std::clamp(position, 0, kSliderMax);
   m_TargetVertexCount = TargetFor(m_VertexCount, m_Position);
   m_EstimatedFaceCount = 2 * m_TargetVertexCount;
+}
+
+bool CDlgMeshSimplify::SaveOriginal() {
+  if (!CanSaveOriginal()) return false;
+  std::string path;
+  if (!m_pTool->ChooseTriFileName(path)) return false;
+  return m_pTool->SaveTriangulation(path);
 }
 
 bool CDlgMeshSimplify::CanSaveOriginal() const noexcept { return m_pTool && m_pTool->m_HasPipelineResult; }

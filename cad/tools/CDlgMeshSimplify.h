@@ -36,6 +36,10 @@ class CDlgMeshSimplify : public cadhost::DialogModel {
   int EstimatedFaceCount() const noexcept { return m_EstimatedFaceCount; }
   // Whether "Original Flächenmodell speichern unter…" can be pressed.
   bool CanSaveOriginal() const noexcept;
+  // The button: a ".tri" file name, then the unsimplified result saved
+  // there. False when it cannot be pressed, the user cancels or the copy
+  // fails.
+  bool SaveOriginal();
 
  private:
   int m_VertexCount;

@@ -1,5 +1,6 @@
 #include "cad/tools/CDlgMeshSimplifyViews.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
@@ -109,6 +110,11 @@ std::unique_ptr<QDialog> MakeMeshSimplifyView(CDlgMeshSimplify& model, QWidget* 
     show();
   });
   QObject::connect(preview, &QPushButton::clicked, d, [d] { d->done(CDlgMeshSimplify::kResultPreview); });
+  QObject::connect(save, &QPushButton::clicked, d, [&model] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    model.SaveOriginal();
+    QApplication::restoreOverrideCursor();
+  });
   QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
   return dialog;
 }

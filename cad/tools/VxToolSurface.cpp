@@ -20,6 +20,7 @@
 #include "cad/surface/VxSurfaceMessages.h"
 #include "cad/surface/VxSurfaceSampler.h"
 #include "cad/surface/VxSurfaceScale.h"
+#include "cad/surface/VxTriFile.h"
 #include "cad/surface/VxTriangulate25D.h"
 #include "cad/tools/CDlgMeshSimplify.h"
 #include "cad/tools/CDlgPreviewMeshSimplify.h"
@@ -286,6 +287,15 @@ int VxToolSurface::WriteVertexFile(bool base) {
   VxSurfacePrint(&CommandLineMessages(), VxStrTriangulatePoints, count);
   WriteTriFile(path);
   return count;
+}
+
+bool VxToolSurface::SaveTriangulation(const std::string& path) const {
+  WriteTriFile(path);
+  if (m_RunFolder.empty()) return false;
+  std::error_code error;
+  std::filesystem::copy_file(m_RunFolder + "/final.off", VxWithExtension(path, "off"),
+                             std::filesystem::copy_options::overwrite_existing, error);
+  return !error;
 }
 
 void VxToolSurface::ReadPipelineResult() {

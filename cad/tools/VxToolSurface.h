@@ -98,6 +98,9 @@ class VxToolSurface {
   // The side file under the path with the extension "tri".
   bool WriteTriFile(const std::string& path) const;
   bool ChooseTriFileName(std::string& path) const;
+  // The side file under the path and the last run's "final.off" copied
+  // beside it with the extension "off"; true when the copy succeeded.
+  bool SaveTriangulation(const std::string& path) const;
   // Each point of a point text file as a point entity.
   void ReadPointFileAsPoints(const std::string& path);
 

@@ -226,9 +226,13 @@ TEST(TriangulationPipeline, TheProgramsRunToFaces) {
   Tools tools;
   TempFolder folder;
   const std::string points = SpherePointFile(folder.path);
+  const std::string saved = folder.path + "/saved.tri";
   const std::string script = "VxTriangulate\n@dialog CDlgTriangulation closed=1 pointFile=" + points +
-                             " compute=1\n@dialog CDlgMeshSimplify result=1\n";
+                             " compute=1\n@dialog CDlgMeshSimplify save=1\n@file " + saved + "\n";
   ASSERT_TRUE(tools.t.Run(script));
+  // The unsimplified result saved from the simplification dialog.
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_GT(std::filesystem::file_size(folder.path + "/saved.off"), 100u);
   EXPECT_GT(tools.t.All<AcDbFace>().size(), 100u) << tools.t.Transcript();
   EXPECT_FALSE(Contains(tools.t.Transcript(), "Fehler in der Triangulierung"));
 }
