@@ -278,7 +278,8 @@ void CListCtrlEx::OptimizeColumn(int column) {
   // Before its first show the list has no width of its own (a dialog's page
   // is filled before the dialog is laid out): the fit waits for the show.
   if (!isVisible()) {
-    m_PendingOptimize.push_back(column);
+    // A list refilled while hidden asks again and again: one request each.
+    if (m_PendingOptimize.empty() || m_PendingOptimize.back() != column) m_PendingOptimize.push_back(column);
     return;
   }
   const std::vector<int> widths = ColumnWidths();
