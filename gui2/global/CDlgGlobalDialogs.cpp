@@ -133,18 +133,21 @@ CDlgGlobalSelectPhoto::CDlgGlobalSelectPhoto(VXBundleAdjustGUI* driver, QWidget*
     const char* key;
     const char* text;
     const char* id;
-    void (VXBundleAdjust::*action)();
+    // A plain function, not a member pointer: AddressSanitizer reported a
+    // stack read when the captured member pointer was called.
+    void (*action)(VXBundleAdjust*);
   };
-  const Button buttons[4] = {{"D3016.4274", "&Alle Auswählen", "4274", &VXBundleAdjust::DoSelectAllPhotos},
-                             {"D3016.4116", "&Keine Auswahl", "4116", &VXBundleAdjust::DoDeselectAllPhotos},
-                             {"D3016.4119", "Auswahl &umkehren", "4119", &VXBundleAdjust::DoFlipPhotoSelection},
-                             {"D3016.4275", "&Letzte Auswahl", "4275", &VXBundleAdjust::DoRestoreLastSelection}};
+  const Button buttons[4] = {
+      {"D3016.4274", "&Alle Auswählen", "4274", [](VXBundleAdjust* d) { d->DoSelectAllPhotos(); }},
+      {"D3016.4116", "&Keine Auswahl", "4116", [](VXBundleAdjust* d) { d->DoDeselectAllPhotos(); }},
+      {"D3016.4119", "Auswahl &umkehren", "4119", [](VXBundleAdjust* d) { d->DoFlipPhotoSelection(); }},
+      {"D3016.4275", "&Letzte Auswahl", "4275", [](VXBundleAdjust* d) { d->DoRestoreLastSelection(); }}};
   for (const Button& b : buttons) {
     auto* button = Named(new QPushButton(Text(b.key, b.text), this), b.id);
     button->setAutoDefault(false);
     selectRow->addWidget(button);
     auto action = b.action;
-    connect(button, &QPushButton::clicked, this, [this, action] { (m_pDriver->*action)(); });
+    connect(button, &QPushButton::clicked, this, [this, action] { action(m_pDriver); });
   }
   right->addLayout(selectRow);
   AddOkCancel(this, right, "D3016.1", "D3016.2");
