@@ -8,6 +8,7 @@
 #include "cad/common/AcEdPrompts.h"
 #include "cad/surface/AcGeSplitTriangle.h"
 #include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxToolUi.h"
 #include "cadhost/arx/arxHeaders.h"
 #include "cadhost/editor/Editor.h"
 #include "cadhost/editor/HostUi.h"
@@ -52,26 +53,6 @@ bool ParseFlag(std::string_view text, bool& on) {
   }
   return false;
 }
-
-cadhost::HostUi* Ui() {
-  cadhost::Editor* editor = cadhost::currentEditor();
-  return editor ? &editor->ui() : nullptr;
-}
-
-class WaitCursor {
- public:
-  WaitCursor() : m_Ui(Ui()) {
-    if (m_Ui) m_Ui->SetWaitCursor(true);
-  }
-  ~WaitCursor() {
-    if (m_Ui) m_Ui->SetWaitCursor(false);
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  cadhost::HostUi* m_Ui;
-};
 
 // Shared by every contour text while the plug-in is loaded.
 bool g_Mirror = false;
@@ -222,13 +203,13 @@ void DoContourLines() {
   AcDbContourMap map;
   ads_name selection = {0, 0};
   bool hasSelection = false;
-  cadhost::HostUi* ui = Ui();
+  cadhost::HostUi* ui = CurrentUi();
   while (ui) {
     CDlgContourMap dialog(&map);
     const int result = ui->RunModal(dialog);
     if (result == cadhost::HostUi::kOk) {
       if (hasSelection && dialog.CanAccept()) {
-        const WaitCursor wait;
+        const OptionalWaitCursor wait;
         map.ComputeContours(selection);
       }
       break;

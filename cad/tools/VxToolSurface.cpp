@@ -25,6 +25,7 @@
 #include "cad/tools/CDlgMeshSimplify.h"
 #include "cad/tools/CDlgPreviewMeshSimplify.h"
 #include "cad/tools/CDlgTriangulation.h"
+#include "cad/tools/VxToolUi.h"
 #include "cadhost/arx/arxHeaders.h"
 #include "cadhost/editor/Editor.h"
 #include "cadhost/editor/HostUi.h"
@@ -176,27 +177,6 @@ void WalkSelection(const ads_name set, int count, GeometryVisitor& visitor) {
     entity->close();
   }
 }
-
-cadhost::HostUi* Ui() {
-  cadhost::Editor* editor = cadhost::currentEditor();
-  return editor ? &editor->ui() : nullptr;
-}
-
-// An optional wait cursor.
-class WaitCursor {
- public:
-  WaitCursor() : m_Ui(Ui()) {
-    if (m_Ui) m_Ui->SetWaitCursor(true);
-  }
-  ~WaitCursor() {
-    if (m_Ui) m_Ui->SetWaitCursor(false);
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  cadhost::HostUi* m_Ui;
-};
 
 AcDbFace* NewTriangle(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c) {
   return new AcDbFace(a, b, c, true, true, true, false);
@@ -355,7 +335,7 @@ void VxToolSurface::CollectPoints() {
 
 bool VxToolSurface::DrawSurface(VxSurface& surface) {
   VxSurfaceMessageSink* messages = &CommandLineMessages();
-  cadhost::HostUi* ui = Ui();
+  cadhost::HostUi* ui = CurrentUi();
   if (!ui) return false;
   {
     CDlgMeshSimplify dialog(surface.GetVertexCount(), surface.GetFaceCount(), this);
@@ -372,7 +352,7 @@ bool VxToolSurface::DrawSurface(VxSurface& surface) {
     }
   }
 
-  const WaitCursor wait;
+  const OptionalWaitCursor wait;
   VxDifftime clock;
   acutPrintf("\n");
   PrintCountLine(VxStrVertexCount, surface.GetVertexCount());
@@ -413,7 +393,7 @@ bool VxToolSurface::DrawSurface(VxSurface& surface) {
 namespace vexatools {
 
 void VxToolSurface::Triangulate() {
-  cadhost::HostUi* ui = Ui();
+  cadhost::HostUi* ui = CurrentUi();
   if (!ui) return;
   for (;;) {
     int result = 0;
@@ -444,7 +424,7 @@ void VxToolSurface::Triangulate() {
 }
 
 void VxToolSurface::Triangulate25D() {
-  const WaitCursor wait;
+  const OptionalWaitCursor wait;
   ComputeSelectionBox();
   m_PointTransform = VxAffinMap3d();
 

@@ -12,6 +12,7 @@
 #include "cad/surface/VxSurfaceLoader.h"
 #include "cad/surface/VxTriFile.h"
 #include "cad/tools/VxToolSurface.h"
+#include "cad/tools/VxToolUi.h"
 #include "cadhost/arx/arxHeaders.h"
 #include "cadhost/editor/Editor.h"
 #include "cadhost/editor/HostUi.h"
@@ -41,12 +42,12 @@ std::vector<std::string> SplitAtBars(const std::string& text) {
 }
 
 bool ChooseFile(std::string& path, const std::string& filter, bool save) {
-  cadhost::Editor* editor = cadhost::currentEditor();
-  if (!editor) return false;
+  cadhost::HostUi* ui = CurrentUi();
+  if (!ui) return false;
   cadhost::HostUi::FileChoice choice;
   choice.filter = VxHostFileFilter(filter + "|");
   choice.save = save;
-  const std::optional<std::string> chosen = editor->ui().ChooseFile(choice);
+  const std::optional<std::string> chosen = ui->ChooseFile(choice);
   if (!chosen || chosen->empty()) return false;
   path = *chosen;
   return true;
