@@ -14,36 +14,35 @@
 #include "core/geometry/VxPoint3d.h"
 
 struct VxSegment3d {
-    VxPoint3d start;
-    VxPoint3d end;
+  VxPoint3d start;
+  VxPoint3d end;
 };
 
-class AcDbMakePolyLines
-{
-public:
-    // Two end points closer than this are one node.
-    static constexpr double kTolerance = 1e-10;
+class AcDbMakePolyLines {
+ public:
+  // Two end points closer than this are one node.
+  static constexpr double kTolerance = 1e-10;
 
-    explicit AcDbMakePolyLines(const std::vector<VxSegment3d>& segments) { Build(segments); }
-    virtual ~AcDbMakePolyLines() = default;
+  explicit AcDbMakePolyLines(const std::vector<VxSegment3d>& segments) { Build(segments); }
+  virtual ~AcDbMakePolyLines() = default;
 
-    // Replaces the chains and the remaining segments by those of segments.
-    void Build(const std::vector<VxSegment3d>& segments);
+  // Replaces the chains and the remaining segments by those of segments.
+  void Build(const std::vector<VxSegment3d>& segments);
 
-    const std::vector<std::vector<VxPoint3d>>& GetChains() const noexcept { return m_Chains; }
-    const std::vector<VxSegment3d>& GetRemaining() const noexcept { return m_Remaining; }
+  const std::vector<std::vector<VxPoint3d>>& GetChains() const noexcept { return m_Chains; }
+  const std::vector<VxSegment3d>& GetRemaining() const noexcept { return m_Remaining; }
 
-private:
-    std::vector<std::vector<VxPoint3d>> m_Chains;
-    std::vector<VxSegment3d> m_Remaining;
+ private:
+  std::vector<std::vector<VxPoint3d>> m_Chains;
+  std::vector<VxSegment3d> m_Remaining;
 };
 
 // Whether a point sequence lies in one plane, and which.
 struct VxPlanarity {
-    bool m_Planar = false;
-    bool m_AllCoincide = false;
-    VxVector3d m_Normal;       // unit normal (zero when all points coincide)
-    double m_Elevation = 0.0;  // distance of the plane from the origin along the normal
+  bool m_Planar = false;
+  bool m_AllCoincide = false;
+  VxVector3d m_Normal;       // unit normal (zero when all points coincide)
+  double m_Elevation = 0.0;  // distance of the plane from the origin along the normal
 };
 
 // The planarity of more than two points; fewer leave the record as it is.

@@ -18,34 +18,32 @@
 #include "cad/surface/VxIndexTriples.h"
 #include "core/geometry/VxPoint3d.h"
 
-class AcGeSplitTriangle
-{
-public:
-    static constexpr double kMaxTriangles = 1e7;
+class AcGeSplitTriangle {
+ public:
+  static constexpr double kMaxTriangles = 1e7;
 
-    AcGeSplitTriangle(const VxPoint3d& p0, const VxPoint3d& p1, const VxPoint3d& p2, double maxLength);
-    virtual ~AcGeSplitTriangle() = default;
+  AcGeSplitTriangle(const VxPoint3d& p0, const VxPoint3d& p1, const VxPoint3d& p2, double maxLength);
+  virtual ~AcGeSplitTriangle() = default;
 
-    int GetTriangleCount() const noexcept { return m_Triangles.Count(); }
-    // The point indices of a triangle; false for an index out of range.
-    bool GetTriangle(int index, int& a, int& b, int& c) const noexcept { return m_Triangles.Get(index, a, b, c); }
-    // Appends the triangle's three points; false (nothing appended) for an
-    // index out of range.
-    bool GetTrianglePoints(std::vector<VxPoint3d>& out, int index) const
-    {
-        return m_Triangles.AppendPoints(out, m_Points, index);
-    }
-    // The edge lengths of the triangle (a, b, c) of this object's points.
-    void GetEdgeLengths(int a, int b, int c, double& ab, double& bc, double& ca) const noexcept;
+  int GetTriangleCount() const noexcept { return m_Triangles.Count(); }
+  // The point indices of a triangle; false for an index out of range.
+  bool GetTriangle(int index, int& a, int& b, int& c) const noexcept { return m_Triangles.Get(index, a, b, c); }
+  // Appends the triangle's three points; false (nothing appended) for an
+  // index out of range.
+  bool GetTrianglePoints(std::vector<VxPoint3d>& out, int index) const {
+    return m_Triangles.AppendPoints(out, m_Points, index);
+  }
+  // The edge lengths of the triangle (a, b, c) of this object's points.
+  void GetEdgeLengths(int a, int b, int c, double& ab, double& bc, double& ca) const noexcept;
 
-    const std::vector<VxPoint3d>& GetPoints() const noexcept { return m_Points; }
-    double GetMaxLength() const noexcept { return m_MaxLength; }
+  const std::vector<VxPoint3d>& GetPoints() const noexcept { return m_Points; }
+  double GetMaxLength() const noexcept { return m_MaxLength; }
 
-private:
-    void Split(int a, int b, int c);
-    int AddMidpoint(int a, int b);
+ private:
+  void Split(int a, int b, int c);
+  int AddMidpoint(int a, int b);
 
-    std::vector<VxPoint3d> m_Points;
-    VxIndexTriples m_Triangles;
-    double m_MaxLength;
+  std::vector<VxPoint3d> m_Points;
+  VxIndexTriples m_Triangles;
+  double m_MaxLength;
 };

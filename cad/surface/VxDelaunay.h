@@ -17,23 +17,21 @@
 // counter-clockwise in the plane, the smallest index first; and its
 // circumcircle.
 struct VxDelaunayTriangle {
-    int c0 = 0, c1 = 0, c2 = 0;
-    double cx = 0.0, cy = 0.0;  // centre of the circumcircle
-    double r = 0.0;             // its radius
-    double r2 = 0.0;            // the radius squared
+  int c0 = 0, c1 = 0, c2 = 0;
+  double cx = 0.0, cy = 0.0;  // centre of the circumcircle
+  double r = 0.0;             // its radius
+  double r2 = 0.0;            // the radius squared
 };
 
 // An edge between two vertices, normalised so that a comes first in the
 // vertex order; edges are ordered by a, then b.
 struct VxDelaunayEdge {
-    VxDelaunayEdge(int first, int second) noexcept
-        : a(first < second ? first : second), b(first < second ? second : first)
-    {
-    }
-    bool operator<(const VxDelaunayEdge& o) const noexcept { return a < o.a || (a == o.a && b < o.b); }
-    bool operator==(const VxDelaunayEdge& o) const noexcept = default;
+  VxDelaunayEdge(int first, int second) noexcept
+      : a(first < second ? first : second), b(first < second ? second : first) {}
+  bool operator<(const VxDelaunayEdge& o) const noexcept { return a < o.a || (a == o.a && b < o.b); }
+  bool operator==(const VxDelaunayEdge& o) const noexcept = default;
 
-    int a, b;
+  int a, b;
 };
 
 // Triangulates the vertices and adds the triangles to the output, ordered by

@@ -13,28 +13,27 @@
 #include <vector>
 
 struct VxDelaunayVertex {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    // Running number given after the triangulation, for building faces.
-    int index = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  // Running number given after the triangulation, for building faces.
+  int index = 0;
 };
 
-class VxDelaunayVertexSet
-{
-public:
-    void Insert(double x, double y, double z);
-    // The number of distinct (x, y).
-    int Count() const;
-    bool IsEmpty() const { return Count() == 0; }
-    // The vertices in set order; valid until the next Insert or Clear.
-    const std::vector<VxDelaunayVertex>& Vertices() const;
-    std::vector<VxDelaunayVertex>& Vertices();
-    void Clear() noexcept;
+class VxDelaunayVertexSet {
+ public:
+  void Insert(double x, double y, double z);
+  // The number of distinct (x, y).
+  int Count() const;
+  bool IsEmpty() const { return Count() == 0; }
+  // The vertices in set order; valid until the next Insert or Clear.
+  const std::vector<VxDelaunayVertex>& Vertices() const;
+  std::vector<VxDelaunayVertex>& Vertices();
+  void Clear() noexcept;
 
-private:
-    void Normalize() const;
+ private:
+  void Normalize() const;
 
-    mutable std::vector<VxDelaunayVertex> m_Vertices;
-    mutable std::size_t m_Normalized = 0;  // leading elements already in set order
+  mutable std::vector<VxDelaunayVertex> m_Vertices;
+  mutable std::size_t m_Normalized = 0;  // leading elements already in set order
 };

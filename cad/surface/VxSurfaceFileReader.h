@@ -24,11 +24,11 @@
 
 // Kinds of surface files, from the path.
 enum eVxSurfaceFileKind : int {
-    VxSurfaceFileNone = 0,
-    VxSurfaceFileTri = 1,    // ".tri": triangulation side file
-    VxSurfaceFilePoints = 2, // ".txt": point cloud text file
-    VxSurfaceFileOff = 3,    // ".off": OFF mesh
-    VxSurfaceFilePly = 4,    // ".ply": line-oriented mesh
+  VxSurfaceFileNone = 0,
+  VxSurfaceFileTri = 1,     // ".tri": triangulation side file
+  VxSurfaceFilePoints = 2,  // ".txt": point cloud text file
+  VxSurfaceFileOff = 3,     // ".off": OFF mesh
+  VxSurfaceFilePly = 4,     // ".ply": line-oriented mesh
 };
 
 // The kind of a path, compared without regard to case: ".txt", ".tri",
@@ -37,28 +37,27 @@ enum eVxSurfaceFileKind : int {
 // anywhere: "C:\data\a.txt.off" is a point file.
 int GetSurfaceFileKind(const std::string& path);
 
-class VxSurfaceFileReader : public VxSurface
-{
-public:
-    // Each read empties the surface first. True when the content was valid.
-    bool ReadOffFile(const std::string& path);
-    bool ReadPlyFile(const std::string& path);
-    // The same from an open stream (its remaining bytes bound the counts).
-    bool ReadOffStream(std::istream& is);
-    bool ReadPlyStream(std::istream& is);
+class VxSurfaceFileReader : public VxSurface {
+ public:
+  // Each read empties the surface first. True when the content was valid.
+  bool ReadOffFile(const std::string& path);
+  bool ReadPlyFile(const std::string& path);
+  // The same from an open stream (its remaining bytes bound the counts).
+  bool ReadOffStream(std::istream& is);
+  bool ReadPlyStream(std::istream& is);
 
-    // Whether the last read could open its file.
-    bool CouldOpen() const noexcept { return m_bCouldOpen; }
-    // Seconds taken by the last read.
-    double m_ReadTime = 0.0;
+  // Whether the last read could open its file.
+  bool CouldOpen() const noexcept { return m_bCouldOpen; }
+  // Seconds taken by the last read.
+  double m_ReadTime = 0.0;
 
-private:
-    class OffLines;
-    class PlyLines;
-    template <class Lines>
-    bool ReadFile(const std::string& path);
-    template <class Lines>
-    bool ReadStream(std::istream& is);
+ private:
+  class OffLines;
+  class PlyLines;
+  template <class Lines>
+  bool ReadFile(const std::string& path);
+  template <class Lines>
+  bool ReadStream(std::istream& is);
 
-    bool m_bCouldOpen = true;
+  bool m_bCouldOpen = true;
 };

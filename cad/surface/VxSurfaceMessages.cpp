@@ -4,9 +4,8 @@
 
 #include "core/base/VxFormatText.h"
 
-const char* VxSurfaceString(int id) noexcept
-{
-    switch (id) {
+const char* VxSurfaceString(int id) noexcept {
+  switch (id) {
     case VxStrSelectBoundary: return "Selektiere Oberflächenbegrenzungselemente:\n";
     case VxStrTriangulatePoints: return "\nTrianguliere %d Punkte.";
     case VxStrVertexCount: return "Anzahl Vertexe: %d";
@@ -19,27 +18,23 @@ const char* VxSurfaceString(int id) noexcept
     case VxStrPointCount: return "Anzahl Punkte: %d\n";
     case VxStrCannotReadFile: return "Kann Datei %s nicht lesen\n";
     default: return "";
-    }
+  }
 }
 
-void VxSurfacePrint(VxSurfaceMessageSink* sink, int id, ...)
-{
-    if (!sink)
-        return;
-    va_list args;
-    va_start(args, id);
-    const std::string text = VxVFormatText(VxSurfaceString(id), args);
-    va_end(args);
-    sink->Message(id, text);
+void VxSurfacePrint(VxSurfaceMessageSink* sink, int id, ...) {
+  if (!sink) return;
+  va_list args;
+  va_start(args, id);
+  const std::string text = VxVFormatText(VxSurfaceString(id), args);
+  va_end(args);
+  sink->Message(id, text);
 }
 
-void VxSurfacePrintText(VxSurfaceMessageSink* sink, const char* format, ...)
-{
-    if (!sink)
-        return;
-    va_list args;
-    va_start(args, format);
-    const std::string text = VxVFormatText(format, args);
-    va_end(args);
-    sink->Message(VxStrNone, text);
+void VxSurfacePrintText(VxSurfaceMessageSink* sink, const char* format, ...) {
+  if (!sink) return;
+  va_list args;
+  va_start(args, format);
+  const std::string text = VxVFormatText(format, args);
+  va_end(args);
+  sink->Message(VxStrNone, text);
 }

@@ -10,28 +10,27 @@
 #include <string>
 
 enum eVxSurfaceString : int {
-    VxStrNone = 0,  // timing and statistics lines
-    VxStrSelectBoundary = 7085,
-    VxStrTriangulatePoints = 7086,
-    VxStrVertexCount = 7087,
-    VxStrFaceCount = 7088,
-    VxStrFaceTooFewPoints = 7089,
-    VxStrGetFaceError = 7090,
-    VxStrInvalidOffFile = 7091,
-    VxStrInvalidPlyFile = 7092,
-    VxStrPointFileLineError = 7093,
-    VxStrPointCount = 7094,
-    VxStrCannotReadFile = 7095,
+  VxStrNone = 0,  // timing and statistics lines
+  VxStrSelectBoundary = 7085,
+  VxStrTriangulatePoints = 7086,
+  VxStrVertexCount = 7087,
+  VxStrFaceCount = 7088,
+  VxStrFaceTooFewPoints = 7089,
+  VxStrGetFaceError = 7090,
+  VxStrInvalidOffFile = 7091,
+  VxStrInvalidPlyFile = 7092,
+  VxStrPointFileLineError = 7093,
+  VxStrPointCount = 7094,
+  VxStrCannotReadFile = 7095,
 };
 
 // The German printf format of a string id; "" for an unknown id.
 const char* VxSurfaceString(int id) noexcept;
 
-class VxSurfaceMessageSink
-{
-public:
-    virtual ~VxSurfaceMessageSink() = default;
-    virtual void Message(int id, const std::string& text) = 0;
+class VxSurfaceMessageSink {
+ public:
+  virtual ~VxSurfaceMessageSink() = default;
+  virtual void Message(int id, const std::string& text) = 0;
 };
 
 // Formats the string id's text with the arguments and hands it to the sink.

@@ -5,10 +5,10 @@
 #include "core/geometry/VxBoundingBox3d.h"
 
 struct VxSurfaceScale {
-    // The point spacing of the sampling.
-    double m_PointSpacing = 0.1;
-    // Into the working space of the reconstruction programs.
-    VxAffinMap3d m_ScaleMatrix;
+  // The point spacing of the sampling.
+  double m_PointSpacing = 0.1;
+  // Into the working space of the reconstruction programs.
+  VxAffinMap3d m_ScaleMatrix;
 };
 
 // With d the length of the box's diagonal (1 when 0): the spacing d / 250

@@ -23,19 +23,18 @@
 #include "core/geometry/VxAffinMap3d.h"
 #include "core/geometry/VxBoundingBox3d.h"
 
-class VxTriFile
-{
-public:
-    // Writes the file (through a temporary file beside it); false when it
-    // cannot be written.
-    bool Write(const std::string& path) const;
-    // Reads the file; what is missing (the whole file, a keyword, a broken
-    // block) keeps the defaults: open surface, empty box, identity.
-    void Read(const std::string& path);
+class VxTriFile {
+ public:
+  // Writes the file (through a temporary file beside it); false when it
+  // cannot be written.
+  bool Write(const std::string& path) const;
+  // Reads the file; what is missing (the whole file, a keyword, a broken
+  // block) keeps the defaults: open surface, empty box, identity.
+  void Read(const std::string& path);
 
-    bool m_ClosedSurface = false;
-    VxBoundingBox3d m_PointBox;
-    VxAffinMap3d m_ScaleMatrix;
+  bool m_ClosedSurface = false;
+  VxBoundingBox3d m_PointBox;
+  VxAffinMap3d m_ScaleMatrix;
 };
 
 // The path with the extension of its file name replaced (or added).

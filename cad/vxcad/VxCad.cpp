@@ -7,10 +7,8 @@
 #include "cad/vxcad/VxCadProgram.h"
 #include "cad/vxcad/VxCadWindow.h"
 
-int main(int argc, char** argv)
-{
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (VxCadWantsWindow(args))
-        return VxCadWindowMain(argc, argv);
-    return VxCadMain(args, stdout, stderr);
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (VxCadWantsWindow(args)) return VxCadWindowMain(argc, argv);
+  return VxCadMain(args, stdout, stderr);
 }

@@ -29,7 +29,7 @@
 namespace cadhost {
 class Host;
 class ModuleManager;
-}
+}  // namespace cadhost
 
 enum VxCadExit { kVxCadOk = 0, kVxCadUsage = 2, kVxCadScriptFailed = 3, kVxCadFileError = 4 };
 

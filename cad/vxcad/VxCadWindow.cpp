@@ -18,91 +18,80 @@
 
 namespace {
 
-VxResourceModule& VxCadModule()
-{
-    static VxResourceModule module("VxCad", {{100, "Deutsch", VxTextStyle::Plain}});
-    return module;
+VxResourceModule& VxCadModule() {
+  static VxResourceModule module("VxCad", {{100, "Deutsch", VxTextStyle::Plain}});
+  return module;
 }
 
-bool displayAvailable()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform)
-        return true;  // offscreen, vnc … need no display server
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+bool displayAvailable() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform) return true;  // offscreen, vnc … need no display server
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
 }
 
 }  // namespace
 
-bool VxCadWantsWindow(const std::vector<std::string>& args)
-{
-    for (const std::string& a : args)
-        if (a == "--batch" || a == "--dump" || a == "--save" || a == "--help" || a == "-h")
-            return false;
-    return true;
+bool VxCadWantsWindow(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--batch" || a == "--dump" || a == "--save" || a == "--help" || a == "-h") return false;
+  return true;
 }
 
-int VxCadWindowMain(int& argc, char** argv, const VxCadModuleRegistration& registerModules)
-{
-    bool platformOption = false;
-    for (int i = 1; i < argc; ++i)
-        platformOption = platformOption || std::string(argv[i]) == "-platform";
-    if (!platformOption && !displayAvailable()) {
-        std::fputs("VxCad: no display (VxCad --batch SCRIPT runs without a window)\n", stderr);
-        return kVxCadNoDisplay;
-    }
-    QApplication application(argc, argv);
-    // Texts follow the user's locale; numbers keep the C locale, which the
-    // host and the image library parse with.
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    VxInitModule(VxCadModule());
-    LoadLanguageResourceDll(VxCadModule(), false);
-    InitModule();
+int VxCadWindowMain(int& argc, char** argv, const VxCadModuleRegistration& registerModules) {
+  bool platformOption = false;
+  for (int i = 1; i < argc; ++i) platformOption = platformOption || std::string(argv[i]) == "-platform";
+  if (!platformOption && !displayAvailable()) {
+    std::fputs("VxCad: no display (VxCad --batch SCRIPT runs without a window)\n", stderr);
+    return kVxCadNoDisplay;
+  }
+  QApplication application(argc, argv);
+  // Texts follow the user's locale; numbers keep the C locale, which the
+  // host and the image library parse with.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  VxInitModule(VxCadModule());
+  LoadLanguageResourceDll(VxCadModule(), false);
+  InitModule();
 
-    std::vector<std::string> rest;
-    for (const QString& a : QApplication::arguments().mid(1))
-        rest.push_back(a.toStdString());
-    cadhost::HostProfile profile = cadhost::HostProfile::Acad;
-    if (!VxCadTakeProfile(rest, profile, stderr)) {
-        std::fputs("usage: VxCad [--profile acad|brx] [DRAWING]\n       VxCad --help\n", stderr);
-        return kVxCadUsage;
-    }
-    QStringList args;
-    for (const std::string& a : rest)
-        args.push_back(QString::fromStdString(a));
-    if (args.size() > 1 || (!args.isEmpty() && args.front().startsWith(QLatin1Char('-')))) {
-        std::fprintf(stderr,
-                     "VxCad: unexpected argument \"%s\"\nusage: VxCad [--profile acad|brx] [DRAWING]\n"
-                     "       VxCad --help\n",
-                     args.back().toUtf8().constData());
-        return kVxCadUsage;
-    }
+  std::vector<std::string> rest;
+  for (const QString& a : QApplication::arguments().mid(1)) rest.push_back(a.toStdString());
+  cadhost::HostProfile profile = cadhost::HostProfile::Acad;
+  if (!VxCadTakeProfile(rest, profile, stderr)) {
+    std::fputs("usage: VxCad [--profile acad|brx] [DRAWING]\n       VxCad --help\n", stderr);
+    return kVxCadUsage;
+  }
+  QStringList args;
+  for (const std::string& a : rest) args.push_back(QString::fromStdString(a));
+  if (args.size() > 1 || (!args.isEmpty() && args.front().startsWith(QLatin1Char('-')))) {
+    std::fprintf(stderr,
+                 "VxCad: unexpected argument \"%s\"\nusage: VxCad [--profile acad|brx] [DRAWING]\n"
+                 "       VxCad --help\n",
+                 args.back().toUtf8().constData());
+    return kVxCadUsage;
+  }
 
-    cadhost::Host host;
-    std::string message;
-    bool opened = true;
-    if (!args.isEmpty())
-        opened = cadhost::openDrawingFile(host, args.front().toStdString(), message);
-    if (registerModules)
-        registerModules(host.modules());
+  cadhost::Host host;
+  std::string message;
+  bool opened = true;
+  if (!args.isEmpty()) opened = cadhost::openDrawingFile(host, args.front().toStdString(), message);
+  if (registerModules) registerModules(host.modules());
 
-    int status = 0;
-    {
-        cadhost::CCadHostFrame frame(host);
-        frame.show();
-        VxCadStartProfile(host, profile, stderr);
-        if (!opened)
-            QMessageBox::critical(&frame, QStringLiteral("VxCad"),
-                                  QStringLiteral("Die Zeichnung \"%1\" kann nicht gelesen werden:\n%2")
-                                      .arg(args.front(), QString::fromStdString(message)));
-        else if (!message.empty())
-            QMessageBox::warning(&frame, QStringLiteral("VxCad"), QString::fromStdString(message));
-        status = QApplication::exec();
-        // Modules go while the frame stands: their tool bars with them.
-        host.modules().unloadAll();
-    }
-    return status;
+  int status = 0;
+  {
+    cadhost::CCadHostFrame frame(host);
+    frame.show();
+    VxCadStartProfile(host, profile, stderr);
+    if (!opened)
+      QMessageBox::critical(&frame, QStringLiteral("VxCad"),
+                            QStringLiteral("Die Zeichnung \"%1\" kann nicht gelesen werden:\n%2")
+                                .arg(args.front(), QString::fromStdString(message)));
+    else if (!message.empty())
+      QMessageBox::warning(&frame, QStringLiteral("VxCad"), QString::fromStdString(message));
+    status = QApplication::exec();
+    // Modules go while the frame stands: their tool bars with them.
+    host.modules().unloadAll();
+  }
+  return status;
 }

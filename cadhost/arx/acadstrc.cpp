@@ -4,7 +4,8 @@
 #include <iterator>
 
 namespace {
-#define CADHOST_STATUS(name) {Acad::name, #name}
+#define CADHOST_STATUS(name) \
+  { Acad::name, #name }
 constexpr Acad::ErrorStatusEntry kStatuses[] = {
     CADHOST_STATUS(eOk),
     CADHOST_STATUS(eNotImplementedYet),
@@ -44,22 +45,18 @@ static_assert(std::is_sorted(std::begin(kStatuses), std::end(kStatuses),
                              [](const auto& a, const auto& b) { return a.code < b.code; }));
 }  // namespace
 
-const char* Acad::errorStatusName(int code)
-{
-    for (const auto& entry : kStatuses)
-        if (entry.code == code)
-            return entry.name;
-    return nullptr;
+const char* Acad::errorStatusName(int code) {
+  for (const auto& entry : kStatuses)
+    if (entry.code == code) return entry.name;
+  return nullptr;
 }
 
-const Acad::ErrorStatusEntry* Acad::errorStatusTable(int& count)
-{
-    count = static_cast<int>(std::size(kStatuses));
-    return kStatuses;
+const Acad::ErrorStatusEntry* Acad::errorStatusTable(int& count) {
+  count = static_cast<int>(std::size(kStatuses));
+  return kStatuses;
 }
 
-const char* acadErrorStatusText(Acad::ErrorStatus status)
-{
-    const char* name = Acad::errorStatusName(status);
-    return name ? name : "Unknown Error";
+const char* acadErrorStatusText(Acad::ErrorStatus status) {
+  const char* name = Acad::errorStatusName(status);
+  return name ? name : "Unknown Error";
 }

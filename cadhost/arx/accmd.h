@@ -29,25 +29,24 @@ constexpr Adesk::Int32 ACRX_CMD_SESSION = 0x00200000;
 using AcRxFunctionPtr = void (*)();
 using AcEdCommandHandler = std::function<void()>;
 
-class AcEdCommandStack : public AcRxObject
-{
-public:
-    ACRX_DECLARE_MEMBERS(AcEdCommandStack);
+class AcEdCommandStack : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcEdCommandStack);
 
-    // Adds the command to the group (made when it is new). A null or empty
-    // local name takes the global name. eOk; eDuplicateKey when the group
-    // already holds the global name; eInvalidInput for an empty group or
-    // global name or a null handler. The UI context, function code,
-    // resource handle and returned command are accepted and not used.
-    virtual Acad::ErrorStatus addCommand(const ACHAR* groupName, const ACHAR* globalName, const ACHAR* localName,
-                                         Adesk::Int32 flags, AcEdCommandHandler handler, void* uiContext = nullptr,
-                                         int functionCode = -1, void* resourceHandle = nullptr,
-                                         void** commandReturned = nullptr) = 0;
-    // eOk; eKeyNotFound when the group or the command is unknown.
-    virtual Acad::ErrorStatus removeCmd(const ACHAR* groupName, const ACHAR* globalName) = 0;
-    // Removes the group with all its commands. eOk; eKeyNotFound for an
-    // unknown group.
-    virtual Acad::ErrorStatus removeGroup(const ACHAR* groupName) = 0;
+  // Adds the command to the group (made when it is new). A null or empty
+  // local name takes the global name. eOk; eDuplicateKey when the group
+  // already holds the global name; eInvalidInput for an empty group or
+  // global name or a null handler. The UI context, function code,
+  // resource handle and returned command are accepted and not used.
+  virtual Acad::ErrorStatus addCommand(const ACHAR* groupName, const ACHAR* globalName, const ACHAR* localName,
+                                       Adesk::Int32 flags, AcEdCommandHandler handler, void* uiContext = nullptr,
+                                       int functionCode = -1, void* resourceHandle = nullptr,
+                                       void** commandReturned = nullptr) = 0;
+  // eOk; eKeyNotFound when the group or the command is unknown.
+  virtual Acad::ErrorStatus removeCmd(const ACHAR* groupName, const ACHAR* globalName) = 0;
+  // Removes the group with all its commands. eOk; eKeyNotFound for an
+  // unknown group.
+  virtual Acad::ErrorStatus removeGroup(const ACHAR* groupName) = 0;
 };
 
 // The running host's command stack, null without a host. It is also the
@@ -59,12 +58,11 @@ AcEdCommandStack* acedRegCmdsPtr();
 #define ACRX_COMMAND_DOCK "ACAD_REGISTERED_COMMANDS"
 
 // The host's system registry: the named service objects of the host.
-class AcRxDictionary
-{
-public:
-    virtual ~AcRxDictionary() = default;
-    // The object registered under the key (without case), or null; only
-    // ACRX_COMMAND_DOCK is registered here.
-    virtual AcRxObject* at(const ACHAR* key) const = 0;
+class AcRxDictionary {
+ public:
+  virtual ~AcRxDictionary() = default;
+  // The object registered under the key (without case), or null; only
+  // ACRX_COMMAND_DOCK is registered here.
+  virtual AcRxObject* at(const ACHAR* key) const = 0;
 };
 AcRxDictionary* acrxSysRegistry();

@@ -30,20 +30,18 @@ AcDbObjectId acedGetCurViewportObjectId();
 // the module whose code added it; one still added after that module's
 // unload message is written as "[LEAK] module: editor reactor" and
 // dropped, since its code would run after the module has gone.
-class AcEditorReactor
-{
-public:
-    virtual ~AcEditorReactor() = default;
-    virtual void commandWillStart(const ACHAR* /*cmdStr*/) {}
-    virtual void commandEnded(const ACHAR* /*cmdStr*/) {}
+class AcEditorReactor {
+ public:
+  virtual ~AcEditorReactor() = default;
+  virtual void commandWillStart(const ACHAR* /*cmdStr*/) {}
+  virtual void commandEnded(const ACHAR* /*cmdStr*/) {}
 };
 
-class AcEditor
-{
-public:
-    // A reactor added twice hears every command once.
-    void addReactor(AcEditorReactor* reactor);
-    void removeReactor(AcEditorReactor* reactor);
+class AcEditor {
+ public:
+  // A reactor added twice hears every command once.
+  void addReactor(AcEditorReactor* reactor);
+  void removeReactor(AcEditorReactor* reactor);
 };
 // The running host's editor, null without a host.
 AcEditor* acedEditorPtr();

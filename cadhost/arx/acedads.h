@@ -44,17 +44,15 @@ int acedGetReal(const ACHAR* prompt, ads_real* result);
 // a null or zero-size buffer.
 int acedGetKword(const ACHAR* prompt, ACHAR* result, std::size_t bufLen);
 template <std::size_t N>
-int acedGetKword(const ACHAR* prompt, ACHAR (&result)[N])
-{
-    return acedGetKword(prompt, result, N);
+int acedGetKword(const ACHAR* prompt, ACHAR (&result)[N]) {
+  return acedGetKword(prompt, result, N);
 }
 // The keyword (or, with RSG_OTHER, the text) of the last RTKWORD. RTNORM;
 // RTERROR when there is none or the buffer is null.
 int acedGetInput(ACHAR* result, std::size_t bufLen);
 template <std::size_t N>
-int acedGetInput(ACHAR (&result)[N])
-{
-    return acedGetInput(result, N);
+int acedGetInput(ACHAR (&result)[N]) {
+  return acedGetInput(result, N);
 }
 
 // One entity: "@pick <handle>", "@pick x,y,z" or a typed point picks the

@@ -7,60 +7,56 @@
 // The viewport record is set by the window, or by scripts with
 // "@view position=x,y,z target=x,y,z up=x,y,z width=w height=h".
 
-#include "cadhost/arx/adesk.h"
 #include "cadhost/arx/acge.h"
+#include "cadhost/arx/adesk.h"
 
 class AcApDocument;
 
-class AcGsView
-{
-public:
-    enum Projection { kParallel, kPerspective };
-    virtual ~AcGsView() = default;
-    virtual void setView(const AcGePoint3d& position, const AcGePoint3d& target, const AcGeVector3d& upVector,
-                         double fieldWidth, double fieldHeight, Projection projection = kParallel) = 0;
-    virtual AcGePoint3d position() const = 0;
-    virtual AcGePoint3d target() const = 0;
-    virtual AcGeVector3d upVector() const = 0;
-    virtual double fieldWidth() const = 0;
-    virtual double fieldHeight() const = 0;
-    virtual bool isPerspective() const = 0;
+class AcGsView {
+ public:
+  enum Projection { kParallel, kPerspective };
+  virtual ~AcGsView() = default;
+  virtual void setView(const AcGePoint3d& position, const AcGePoint3d& target, const AcGeVector3d& upVector,
+                       double fieldWidth, double fieldHeight, Projection projection = kParallel) = 0;
+  virtual AcGePoint3d position() const = 0;
+  virtual AcGePoint3d target() const = 0;
+  virtual AcGeVector3d upVector() const = 0;
+  virtual double fieldWidth() const = 0;
+  virtual double fieldHeight() const = 0;
+  virtual bool isPerspective() const = 0;
 };
 
 // What a caller asks of a kernel; this host's one kernel serves every need.
-class AcGsKernelDescriptor
-{
-public:
-    static constexpr const char* k3DDrawing = "3D Drawing";
-    void addRequirement(const char* requirement) { mRequirement = requirement; }
-    const char* requirement() const noexcept { return mRequirement; }
+class AcGsKernelDescriptor {
+ public:
+  static constexpr const char* k3DDrawing = "3D Drawing";
+  void addRequirement(const char* requirement) { mRequirement = requirement; }
+  const char* requirement() const noexcept { return mRequirement; }
 
-private:
-    const char* mRequirement = "";
+ private:
+  const char* mRequirement = "";
 };
 
 struct AcGsClientViewInfo {
-    Adesk::LongPtr viewportId = 0;
-    Adesk::LongPtr acadWindowId = 0;
-    Adesk::LongPtr viewportObjectId = 0;
+  Adesk::LongPtr viewportId = 0;
+  Adesk::LongPtr acadWindowId = 0;
+  Adesk::LongPtr viewportObjectId = 0;
 };
 
-class AcGsGraphicsKernel
-{
-public:
-    virtual ~AcGsGraphicsKernel() = default;
-    // A new view owned by the kernel until deleteView.
-    virtual AcGsView* createView(const AcGsClientViewInfo* info = nullptr, bool layerVisibilityPerView = false) = 0;
-    virtual void deleteView(AcGsView* view) = 0;
+class AcGsGraphicsKernel {
+ public:
+  virtual ~AcGsGraphicsKernel() = default;
+  // A new view owned by the kernel until deleteView.
+  virtual AcGsView* createView(const AcGsClientViewInfo* info = nullptr, bool layerVisibilityPerView = false) = 0;
+  virtual void deleteView(AcGsView* view) = 0;
 };
 
-class AcGsManager
-{
-public:
-    virtual ~AcGsManager() = default;
-    // The kernel, counted until releaseGraphicsKernel.
-    virtual AcGsGraphicsKernel* acquireGraphicsKernel(const AcGsKernelDescriptor& descriptor) = 0;
-    virtual void releaseGraphicsKernel(AcGsGraphicsKernel* kernel) = 0;
+class AcGsManager {
+ public:
+  virtual ~AcGsManager() = default;
+  // The kernel, counted until releaseGraphicsKernel.
+  virtual AcGsGraphicsKernel* acquireGraphicsKernel(const AcGsKernelDescriptor& descriptor) = 0;
+  virtual void releaseGraphicsKernel(AcGsGraphicsKernel* kernel) = 0;
 };
 
 // The document's graphics manager (the current document for null); null

@@ -1,8 +1,7 @@
 #include "cadhost/arx/acrxapp.h"
 
-AcRx::AppRetCode AcRxDbxApp::dispatch(AcRx::AppMsgCode message, void* packet)
-{
-    switch (message) {
+AcRx::AppRetCode AcRxDbxApp::dispatch(AcRx::AppMsgCode message, void* packet) {
+  switch (message) {
     case AcRx::kInitAppMsg: return On_kInitAppMsg(packet);
     case AcRx::kUnloadAppMsg: return On_kUnloadAppMsg(packet);
     case AcRx::kLoadDwgMsg: return On_kLoadDwgMsg(packet);
@@ -19,18 +18,15 @@ AcRx::AppRetCode AcRxDbxApp::dispatch(AcRx::AppMsgCode message, void* packet)
     case AcRx::kInitDialogMsg: return On_kInitDialogMsg(packet);
     case AcRx::kEndDialogMsg: return On_kEndDialogMsg(packet);
     case AcRx::kNullMsg: return On_kNullMsg(packet);
-    }
-    return AcRx::kRetOK;
+  }
+  return AcRx::kRetOK;
 }
 
-AcRx::AppRetCode AcRxDbxApp::On_kInitAppMsg(void* packet)
-{
-    if (AcRxDynamicLinker* linker = acrxDynamicLinker) {
-        if (mUnlockable)
-            linker->unlockApplication(packet);
-        if (mMdiAware)
-            linker->registerAppMDIAware(packet);
-    }
-    RegisterServerComponents();
-    return AcRx::kRetOK;
+AcRx::AppRetCode AcRxDbxApp::On_kInitAppMsg(void* packet) {
+  if (AcRxDynamicLinker* linker = acrxDynamicLinker) {
+    if (mUnlockable) linker->unlockApplication(packet);
+    if (mMdiAware) linker->registerAppMDIAware(packet);
+  }
+  RegisterServerComponents();
+  return AcRx::kRetOK;
 }

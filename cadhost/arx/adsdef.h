@@ -44,24 +44,24 @@ constexpr int RTFAIL = -5004;   // the link failed
 constexpr int RTKWORD = -5005;  // a keyword was entered
 
 struct ads_binary {
-    short clen;
-    char* buf;
+  short clen;
+  char* buf;
 };
 
 union ads_u_val {
-    ads_real rreal;
-    ads_real rpoint[3];
-    short rint;
-    ACHAR* rstring;
-    Adesk::Int64 rlname[2];
-    Adesk::Int32 rlong;
-    Adesk::Int64 mnInt64;
-    ads_binary rbinary;
-    unsigned char ihandle[8];
+  ads_real rreal;
+  ads_real rpoint[3];
+  short rint;
+  ACHAR* rstring;
+  Adesk::Int64 rlname[2];
+  Adesk::Int32 rlong;
+  Adesk::Int64 mnInt64;
+  ads_binary rbinary;
+  unsigned char ihandle[8];
 };
 
 struct resbuf {
-    resbuf* rbnext;
-    short restype;
-    ads_u_val resval;
+  resbuf* rbnext;
+  short restype;
+  ads_u_val resval;
 };

@@ -21,81 +21,75 @@ class AcDbLinetypeTable;
 class AcDbRegAppTable;
 class AcDbTextStyleTable;
 
-class AcDbDatabase : public AcRxObject
-{
-public:
-    ACRX_DECLARE_MEMBERS(AcDbDatabase);
-    // Both flags are accepted for the interface's sake: every drawing gets the
-    // default tables.
-    explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
-    ~AcDbDatabase() override;
-    AcDbDatabase(const AcDbDatabase&) = delete;
-    AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+class AcDbDatabase : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbDatabase);
+  // Both flags are accepted for the interface's sake: every drawing gets the
+  // default tables.
+  explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
+  ~AcDbDatabase() override;
+  AcDbDatabase(const AcDbDatabase&) = delete;
+  AcDbDatabase& operator=(const AcDbDatabase&) = delete;
 
-    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& table, AcDb::OpenMode mode = AcDb::kForRead)
-    {
-        return getBlockTable(table, mode);
-    }
-    Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& table, AcDb::OpenMode mode = AcDb::kForRead)
-    {
-        return getLayerTable(table, mode);
-    }
-    Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode = AcDb::kForRead)
-    {
-        return getLinetypeTable(table, mode);
-    }
-    Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& table, AcDb::OpenMode mode = AcDb::kForRead)
-    {
-        return getRegAppTable(table, mode);
-    }
-    Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode = AcDb::kForRead)
-    {
-        return getTextStyleTable(table, mode);
-    }
-    Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
+  Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& table, AcDb::OpenMode mode = AcDb::kForRead) {
+    return getBlockTable(table, mode);
+  }
+  Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& table, AcDb::OpenMode mode = AcDb::kForRead) {
+    return getLayerTable(table, mode);
+  }
+  Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode = AcDb::kForRead) {
+    return getLinetypeTable(table, mode);
+  }
+  Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& table, AcDb::OpenMode mode = AcDb::kForRead) {
+    return getRegAppTable(table, mode);
+  }
+  Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode = AcDb::kForRead) {
+    return getTextStyleTable(table, mode);
+  }
+  Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode = AcDb::kForRead);
 
-    AcDbObjectId blockTableId() const noexcept;
-    AcDbObjectId layerTableId() const noexcept;
-    AcDbObjectId linetypeTableId() const noexcept;
-    AcDbObjectId regAppTableId() const noexcept;
-    AcDbObjectId textStyleTableId() const noexcept;
-    AcDbObjectId namedObjectsDictionaryId() const noexcept;
-    AcDbObjectId modelSpaceId() const noexcept;
-    AcDbObjectId paperSpaceId() const noexcept;
-    AcDbObjectId byLayerLinetype() const noexcept;
-    AcDbObjectId byBlockLinetype() const noexcept;
-    AcDbObjectId continuousLinetype() const noexcept;
-    AcDbObjectId textstyle() const noexcept;
+  AcDbObjectId blockTableId() const noexcept;
+  AcDbObjectId layerTableId() const noexcept;
+  AcDbObjectId linetypeTableId() const noexcept;
+  AcDbObjectId regAppTableId() const noexcept;
+  AcDbObjectId textStyleTableId() const noexcept;
+  AcDbObjectId namedObjectsDictionaryId() const noexcept;
+  AcDbObjectId modelSpaceId() const noexcept;
+  AcDbObjectId paperSpaceId() const noexcept;
+  AcDbObjectId byLayerLinetype() const noexcept;
+  AcDbObjectId byBlockLinetype() const noexcept;
+  AcDbObjectId continuousLinetype() const noexcept;
+  AcDbObjectId textstyle() const noexcept;
 
-    // The current layer (CLAYER); setClayer needs a layer of this drawing
-    // that is not erased (eInvalidInput otherwise).
-    AcDbObjectId clayer() const noexcept;
-    Acad::ErrorStatus setClayer(AcDbObjectId layer);
-    // The default text height (TEXTSIZE), 2.5 in a new drawing; must be > 0.
-    double textsize() const noexcept;
-    Acad::ErrorStatus setTextsize(double size);
+  // The current layer (CLAYER); setClayer needs a layer of this drawing
+  // that is not erased (eInvalidInput otherwise).
+  AcDbObjectId clayer() const noexcept;
+  Acad::ErrorStatus setClayer(AcDbObjectId layer);
+  // The default text height (TEXTSIZE), 2.5 in a new drawing; must be > 0.
+  double textsize() const noexcept;
+  Acad::ErrorStatus setTextsize(double size);
 
-    // Adds a non-resident object without owner; it stays open for write.
-    Acad::ErrorStatus addAcDbObject(AcDbObject* object);
-    Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* object);
-    // The id of the object with the handle; eUnknownHandle when there is none
-    // (createIfNotFound is not supported).
-    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle,
-                                      Adesk::UInt32 xRefId = 0) const;
-    // The handle the next new object gets.
-    AcDbHandle handseed() const noexcept;
-    // The drawing's file name; eNotApplicable (and "") for a drawing never
-    // read or saved.
-    Acad::ErrorStatus getFilename(const ACHAR*& fileName) const;
-    // The number of objects, erased ones included.
-    Adesk::Int32 approxNumObjects() const noexcept;
+  // Adds a non-resident object without owner; it stays open for write.
+  Acad::ErrorStatus addAcDbObject(AcDbObject* object);
+  Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* object);
+  // The id of the object with the handle; eUnknownHandle when there is none
+  // (createIfNotFound is not supported).
+  Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle,
+                                    Adesk::UInt32 xRefId = 0) const;
+  // The handle the next new object gets.
+  AcDbHandle handseed() const noexcept;
+  // The drawing's file name; eNotApplicable (and "") for a drawing never
+  // read or saved.
+  Acad::ErrorStatus getFilename(const ACHAR*& fileName) const;
+  // The number of objects, erased ones included.
+  Adesk::Int32 approxNumObjects() const noexcept;
 
-private:
-    friend class cadhost::ObjectAccess;
-    cadhost::DatabaseImpl* mImpl;
+ private:
+  friend class cadhost::ObjectAccess;
+  cadhost::DatabaseImpl* mImpl;
 };

@@ -23,72 +23,70 @@ namespace cadhost {
 class ObjectAccess;
 }
 
-class AcDbMlineStyle : public AcDbObject
-{
-public:
-    ACRX_DECLARE_MEMBERS(AcDbMlineStyle);
-    AcDbMlineStyle() = default;
+class AcDbMlineStyle : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbMlineStyle);
+  AcDbMlineStyle() = default;
 
-    // Name "Standard", elements at 0.5 and -0.5 by layer.
-    void initMlineStyle();
-    const ACHAR* name() const noexcept { return mName.c_str(); }
-    Acad::ErrorStatus setName(const ACHAR* name);
-    int numElements() const noexcept { return static_cast<int>(mElements.size()); }
-    Acad::ErrorStatus addElement(int& index, double offset, const AcCmColor& color, AcDbObjectId linetypeId,
-                                 bool checkIfReferenced = true);
-    Acad::ErrorStatus getElementAt(int index, double& offset, AcCmColor& color, AcDbObjectId& linetypeId) const;
-    AcRxObject* clone() const override { return new AcDbMlineStyle(*this); }
+  // Name "Standard", elements at 0.5 and -0.5 by layer.
+  void initMlineStyle();
+  const ACHAR* name() const noexcept { return mName.c_str(); }
+  Acad::ErrorStatus setName(const ACHAR* name);
+  int numElements() const noexcept { return static_cast<int>(mElements.size()); }
+  Acad::ErrorStatus addElement(int& index, double offset, const AcCmColor& color, AcDbObjectId linetypeId,
+                               bool checkIfReferenced = true);
+  Acad::ErrorStatus getElementAt(int index, double& offset, AcCmColor& color, AcDbObjectId& linetypeId) const;
+  AcRxObject* clone() const override { return new AcDbMlineStyle(*this); }
 
-private:
-    AcDbMlineStyle(const AcDbMlineStyle&) = default;
-    struct Element {
-        double offset;
-        AcCmColor color;
-        Adesk::UInt64 linetype;
-    };
-    std::string mName;
-    std::vector<Element> mElements;
+ private:
+  AcDbMlineStyle(const AcDbMlineStyle&) = default;
+  struct Element {
+    double offset;
+    AcCmColor color;
+    Adesk::UInt64 linetype;
+  };
+  std::string mName;
+  std::vector<Element> mElements;
 };
 
 namespace Mline {
 enum MlineJustification { kTop = 0, kZero = 1, kBottom = 2 };
 }
 
-class AcDbMline : public AcDbEntity
-{
-public:
-    ACRX_DECLARE_MEMBERS(AcDbMline);
-    AcDbMline() = default;
+class AcDbMline : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbMline);
+  AcDbMline() = default;
 
-    AcDbObjectId style() const noexcept;
-    // eInvalidInput for an id that names no multiline style.
-    Acad::ErrorStatus setStyle(AcDbObjectId style);
-    Mline::MlineJustification justification() const noexcept { return mJustification; }
-    Acad::ErrorStatus setJustification(Mline::MlineJustification justification);
-    double scale() const noexcept { return mScale; }
-    Acad::ErrorStatus setScale(double scale);
-    AcGeVector3d normal() const noexcept { return mNormal; }
-    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
-    bool closedMline() const noexcept { return mClosed; }
-    Acad::ErrorStatus setClosedMline(bool closed);
+  AcDbObjectId style() const noexcept;
+  // eInvalidInput for an id that names no multiline style.
+  Acad::ErrorStatus setStyle(AcDbObjectId style);
+  Mline::MlineJustification justification() const noexcept { return mJustification; }
+  Acad::ErrorStatus setJustification(Mline::MlineJustification justification);
+  double scale() const noexcept { return mScale; }
+  Acad::ErrorStatus setScale(double scale);
+  AcGeVector3d normal() const noexcept { return mNormal; }
+  Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+  bool closedMline() const noexcept { return mClosed; }
+  Acad::ErrorStatus setClosedMline(bool closed);
 
-    Acad::ErrorStatus appendSeg(const AcGePoint3d& point);
-    int numVertices() const noexcept { return static_cast<int>(mVertices.size()); }
-    AcGePoint3d vertexAt(int index) const;
+  Acad::ErrorStatus appendSeg(const AcGePoint3d& point);
+  int numVertices() const noexcept { return static_cast<int>(mVertices.size()); }
+  AcGePoint3d vertexAt(int index) const;
 
-    // Any affine map moves the vertices; the offsets scale with the map's
-    // largest scale factor.
-    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
-    Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
-    AcRxObject* clone() const override { return new AcDbMline(*this); }
+  // Any affine map moves the vertices; the offsets scale with the map's
+  // largest scale factor.
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+  Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+  AcRxObject* clone() const override { return new AcDbMline(*this); }
 
-private:
-    friend class cadhost::ObjectAccess;
-    AcDbMline(const AcDbMline&) = default;
-    Adesk::UInt64 mStyle = 0;
-    Mline::MlineJustification mJustification = Mline::kZero;
-    double mScale = 1;
-    AcGeVector3d mNormal{0, 0, 1};
-    bool mClosed = false;
-    std::vector<AcGePoint3d> mVertices;
+ private:
+  friend class cadhost::ObjectAccess;
+  AcDbMline(const AcDbMline&) = default;
+  Adesk::UInt64 mStyle = 0;
+  Mline::MlineJustification mJustification = Mline::kZero;
+  double mScale = 1;
+  AcGeVector3d mNormal{0, 0, 1};
+  bool mClosed = false;
+  std::vector<AcGePoint3d> mVertices;
 };

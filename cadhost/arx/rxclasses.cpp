@@ -4,13 +4,13 @@
 #include "cadhost/arx/dbdatabase.h"
 #include "cadhost/arx/dbdict.h"
 #include "cadhost/arx/dbents.h"
-#include "cadhost/arx/dbmline.h"
-#include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbimage.h"
-#include "cadhost/arx/dbtext.h"
+#include "cadhost/arx/dbmline.h"
 #include "cadhost/arx/dbpl.h"
 #include "cadhost/arx/dbpolyline.h"
+#include "cadhost/arx/dbspline.h"
 #include "cadhost/arx/dbsymtb.h"
+#include "cadhost/arx/dbtext.h"
 #include "cadhost/arx/dbxrecrd.h"
 #include "cadhost/solid/dbsol3d.h"
 
@@ -62,10 +62,7 @@ constinit const AcRxClass kDbDictionary{"AcDbDictionary", "DICTIONARY", &kDbObje
 constinit const AcRxClass kDbXrecord{"AcDbXrecord", "XRECORD", &kDbObject};
 constinit const AcRxClass kEdCommandStack{"AcEdCommandStack", "", &kRxObject};
 
-AcRxClass* rx(const AcRxClass& c) noexcept
-{
-    return const_cast<AcRxClass*>(&c);
-}
+AcRxClass* rx(const AcRxClass& c) noexcept { return const_cast<AcRxClass*>(&c); }
 }  // namespace
 
 AcRxClass* AcRxObject::desc() noexcept { return rx(kRxObject); }

@@ -22,10 +22,10 @@ cadhost::CCadHostApp* acedGetAcadWinApp();
 namespace cadhost {
 // What the window sets when it opens and clears when it closes.
 struct HostWindows {
-    CCadHostFrame* frame = nullptr;
-    QWidget* mainWindow = nullptr;
-    QWidget* drawingView = nullptr;
-    CCadHostApp* application = nullptr;
+  CCadHostFrame* frame = nullptr;
+  QWidget* mainWindow = nullptr;
+  QWidget* drawingView = nullptr;
+  CCadHostApp* application = nullptr;
 };
 void setHostWindows(const HostWindows& windows);
 }  // namespace cadhost

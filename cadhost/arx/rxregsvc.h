@@ -13,36 +13,33 @@
 namespace AcRx {
 // The application messages, in their numbers.
 enum AppMsgCode {
-    kNullMsg = 0,
-    kInitAppMsg = 1,
-    kUnloadAppMsg = 2,
-    kLoadDwgMsg = 3,
-    kUnloadDwgMsg = 4,
-    kInvkSubrMsg = 5,
-    kCfgMsg = 6,
-    kEndMsg = 7,
-    kQuitMsg = 8,
-    kSaveMsg = 9,
-    kDependencyMsg = 10,
-    kNoDependencyMsg = 11,
-    kOleUnloadAppMsg = 12,
-    kPreQuitMsg = 13,
-    kInitDialogMsg = 14,
-    kEndDialogMsg = 15,
+  kNullMsg = 0,
+  kInitAppMsg = 1,
+  kUnloadAppMsg = 2,
+  kLoadDwgMsg = 3,
+  kUnloadDwgMsg = 4,
+  kInvkSubrMsg = 5,
+  kCfgMsg = 6,
+  kEndMsg = 7,
+  kQuitMsg = 8,
+  kSaveMsg = 9,
+  kDependencyMsg = 10,
+  kNoDependencyMsg = 11,
+  kOleUnloadAppMsg = 12,
+  kPreQuitMsg = 13,
+  kInitDialogMsg = 14,
+  kEndDialogMsg = 15,
 };
 enum AppRetCode {
-    kRetOK = 0,
-    kRetError = 3,
+  kRetOK = 0,
+  kRetError = 3,
 };
 }  // namespace AcRx
 
 // The host interface version this code is compiled against; a module gives
 // it in its ModuleInfo, and the host refuses a module or module file of
 // another version.
-inline int acrxGetApiVersion()
-{
-    return CADHOST_INTERFACE_VERSION;
-}
+inline int acrxGetApiVersion() { return CADHOST_INTERFACE_VERSION; }
 
 // Loads the module file (a path, or a bare file name looked up in the
 // current folder and then in the program's folder): reads its manifest,
@@ -60,16 +57,15 @@ int acedArxUnload(const ACHAR* app);
 
 // The dynamic linker: the calls a module makes with its init packet are
 // recorded with the loaded module.
-class AcRxDynamicLinker
-{
-public:
-    virtual ~AcRxDynamicLinker() = default;
-    // The module may be unloaded. True for the packet of a loaded module.
-    virtual bool unlockApplication(void* appId) const = 0;
-    virtual bool lockApplication(void* appId) const = 0;
-    virtual bool isApplicationLocked(const ACHAR* appName) const = 0;
-    // The module works with several documents. True for a loaded module.
-    virtual bool registerAppMDIAware(void* appId) const = 0;
+class AcRxDynamicLinker {
+ public:
+  virtual ~AcRxDynamicLinker() = default;
+  // The module may be unloaded. True for the packet of a loaded module.
+  virtual bool unlockApplication(void* appId) const = 0;
+  virtual bool lockApplication(void* appId) const = 0;
+  virtual bool isApplicationLocked(const ACHAR* appName) const = 0;
+  // The module works with several documents. True for a loaded module.
+  virtual bool registerAppMDIAware(void* appId) const = 0;
 };
 // The running host's dynamic linker, null without a host.
 AcRxDynamicLinker* acrxDynamicLinkerPtr();

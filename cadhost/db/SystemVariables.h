@@ -17,23 +17,22 @@ class AcDbDatabase;
 
 namespace cadhost {
 
-class SystemVariables
-{
-public:
-    // RTNORM with the value in out (a string is malloc'ed for the caller),
-    // or RTERROR for an unknown name or without a drawing.
-    int get(std::string_view name, resbuf& out, const AcDbDatabase* drawing) const;
-    // RTNORM, or RTERROR for an unknown name, a value of another type or
-    // one the variable refuses.
-    int set(std::string_view name, const resbuf& value, AcDbDatabase* drawing);
-    // The names of the drawing variables in alphabetical order.
-    static std::vector<std::string> drawingVariableNames();
+class SystemVariables {
+ public:
+  // RTNORM with the value in out (a string is malloc'ed for the caller),
+  // or RTERROR for an unknown name or without a drawing.
+  int get(std::string_view name, resbuf& out, const AcDbDatabase* drawing) const;
+  // RTNORM, or RTERROR for an unknown name, a value of another type or
+  // one the variable refuses.
+  int set(std::string_view name, const resbuf& value, AcDbDatabase* drawing);
+  // The names of the drawing variables in alphabetical order.
+  static std::vector<std::string> drawingVariableNames();
 
-    void setErrno(short value) noexcept { mErrno = value; }
+  void setErrno(short value) noexcept { mErrno = value; }
 
-private:
-    short mErrno = 0;
-    short mCvport = 2;
+ private:
+  short mErrno = 0;
+  short mCvport = 2;
 };
 
 }  // namespace cadhost

@@ -9,14 +9,14 @@
 namespace cadhost::dxf {
 
 struct DrawingView {
-    AcGePoint3d position{0, 0, 1};
-    AcGePoint3d target{0, 0, 0};
-    AcGeVector3d up{0, 1, 0};
-    double width = 100;
-    double height = 100;
-    AcGePoint3d ucsOrigin{0, 0, 0};
-    AcGeVector3d ucsX{1, 0, 0};
-    AcGeVector3d ucsY{0, 1, 0};
+  AcGePoint3d position{0, 0, 1};
+  AcGePoint3d target{0, 0, 0};
+  AcGeVector3d up{0, 1, 0};
+  double width = 100;
+  double height = 100;
+  AcGePoint3d ucsOrigin{0, 0, 0};
+  AcGeVector3d ucsX{1, 0, 0};
+  AcGeVector3d ucsY{0, 1, 0};
 };
 
 // The twist of the view about its direction: the angle from the up vector

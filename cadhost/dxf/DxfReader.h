@@ -18,14 +18,14 @@ class AcDbDatabase;
 namespace cadhost::dxf {
 
 struct DxfReadResult {
-    enum Status { kOk, kBroken, kUnsupported };
-    Status status = kBroken;
-    std::unique_ptr<AcDbDatabase> drawing;
-    // For kBroken: "DXF-Fehler in Zeile 12: reason".
-    std::string error;
-    // The active viewport's view and the UCS, when the file has them.
-    DrawingView view;
-    bool hasView = false, hasUcs = false;
+  enum Status { kOk, kBroken, kUnsupported };
+  Status status = kBroken;
+  std::unique_ptr<AcDbDatabase> drawing;
+  // For kBroken: "DXF-Fehler in Zeile 12: reason".
+  std::string error;
+  // The active viewport's view and the UCS, when the file has them.
+  DrawingView view;
+  bool hasView = false, hasUcs = false;
 };
 
 // drawingFolder: where relative image paths are looked for first.

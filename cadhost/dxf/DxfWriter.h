@@ -14,8 +14,8 @@ class AcDbDatabase;
 namespace cadhost::dxf {
 
 struct DxfWriteResult {
-    std::string text;
-    int unwritten = 0;  // entities and objects left out
+  std::string text;
+  int unwritten = 0;  // entities and objects left out
 };
 
 // view: the editor's view and UCS, written as the active viewport.

@@ -12,39 +12,38 @@
 
 namespace cadhost {
 
-class DialogModel
-{
-public:
-    using Getter = std::function<std::string()>;
-    // False when the dialog refuses the value (nothing changes then).
-    using Setter = std::function<bool(std::string_view value)>;
+class DialogModel {
+ public:
+  using Getter = std::function<std::string()>;
+  // False when the dialog refuses the value (nothing changes then).
+  using Setter = std::function<bool(std::string_view value)>;
 
-    explicit DialogModel(std::string className) : mClassName(std::move(className)) {}
-    virtual ~DialogModel() = default;
-    DialogModel(const DialogModel&) = delete;
-    DialogModel& operator=(const DialogModel&) = delete;
+  explicit DialogModel(std::string className) : mClassName(std::move(className)) {}
+  virtual ~DialogModel() = default;
+  DialogModel(const DialogModel&) = delete;
+  DialogModel& operator=(const DialogModel&) = delete;
 
-    const std::string& className() const noexcept { return mClassName; }
+  const std::string& className() const noexcept { return mClassName; }
 
-    // Adds a field (a name given twice replaces the first).
-    void addField(std::string name, Getter get, Setter set);
-    bool hasField(std::string_view name) const noexcept { return find(name) != nullptr; }
-    // The field's text, "" for an unknown field.
-    std::string field(std::string_view name) const;
-    // Runs the field's setter; false for an unknown field or a refused value.
-    bool setField(std::string_view name, std::string_view value);
-    std::vector<std::string> fieldNames() const;
+  // Adds a field (a name given twice replaces the first).
+  void addField(std::string name, Getter get, Setter set);
+  bool hasField(std::string_view name) const noexcept { return find(name) != nullptr; }
+  // The field's text, "" for an unknown field.
+  std::string field(std::string_view name) const;
+  // Runs the field's setter; false for an unknown field or a refused value.
+  bool setField(std::string_view name, std::string_view value);
+  std::vector<std::string> fieldNames() const;
 
-private:
-    struct Field {
-        std::string name;
-        Getter get;
-        Setter set;
-    };
-    const Field* find(std::string_view name) const noexcept;
+ private:
+  struct Field {
+    std::string name;
+    Getter get;
+    Setter set;
+  };
+  const Field* find(std::string_view name) const noexcept;
 
-    std::string mClassName;
-    std::vector<Field> mFields;  // in the order they were added
+  std::string mClassName;
+  std::vector<Field> mFields;  // in the order they were added
 };
 
 }  // namespace cadhost

@@ -23,28 +23,27 @@ namespace cadhost {
 
 class Editor;
 
-class HeadlessUi : public HostUi
-{
-public:
-    explicit HeadlessUi(Editor& editor) : mEditor(editor) {}
+class HeadlessUi : public HostUi {
+ public:
+  explicit HeadlessUi(Editor& editor) : mEditor(editor) {}
 
-    void Alert(std::string_view text) override;
-    Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons) override;
-    std::optional<std::string> ChooseFile(const FileChoice& choice) override;
-    std::optional<std::string> ChooseFolder(std::string_view title, std::string_view initialFolder) override;
-    int RunModal(DialogModel& model) override;
-    void SetWaitCursor(bool on) override { mWaiting += on ? 1 : (mWaiting > 0 ? -1 : 0); }
-    void Beep() override;
+  void Alert(std::string_view text) override;
+  Answer MessageBox(std::string_view text, std::string_view caption, Buttons buttons) override;
+  std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+  std::optional<std::string> ChooseFolder(std::string_view title, std::string_view initialFolder) override;
+  int RunModal(DialogModel& model) override;
+  void SetWaitCursor(bool on) override { mWaiting += on ? 1 : (mWaiting > 0 ? -1 : 0); }
+  void Beep() override;
 
-    bool waitCursorShown() const noexcept { return mWaiting > 0; }
+  bool waitCursorShown() const noexcept { return mWaiting > 0; }
 
-private:
-    std::optional<std::string> choosePath(std::string_view title);
-    // Applies the dialog token's words; false on a fault (already written).
-    bool applyDialog(DialogModel& model, const std::vector<std::string>& words, int& result);
+ private:
+  std::optional<std::string> choosePath(std::string_view title);
+  // Applies the dialog token's words; false on a fault (already written).
+  bool applyDialog(DialogModel& model, const std::vector<std::string>& words, int& result);
 
-    Editor& mEditor;
-    int mWaiting = 0;
+  Editor& mEditor;
+  int mWaiting = 0;
 };
 
 }  // namespace cadhost

@@ -6,28 +6,13 @@ cadhost::HostWindows gWindows;
 }
 
 namespace cadhost {
-void setHostWindows(const HostWindows& windows)
-{
-    gWindows = windows;
-}
+void setHostWindows(const HostWindows& windows) { gWindows = windows; }
 }  // namespace cadhost
 
-cadhost::CCadHostFrame* acedGetAcadFrame()
-{
-    return gWindows.frame;
-}
+cadhost::CCadHostFrame* acedGetAcadFrame() { return gWindows.frame; }
 
-QWidget* adsw_acadMainWnd()
-{
-    return gWindows.mainWindow;
-}
+QWidget* adsw_acadMainWnd() { return gWindows.mainWindow; }
 
-QWidget* acedGetAcadDwgView()
-{
-    return gWindows.drawingView;
-}
+QWidget* acedGetAcadDwgView() { return gWindows.drawingView; }
 
-cadhost::CCadHostApp* acedGetAcadWinApp()
-{
-    return gWindows.application;
-}
+cadhost::CCadHostApp* acedGetAcadWinApp() { return gWindows.application; }

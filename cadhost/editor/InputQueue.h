@@ -18,28 +18,27 @@
 
 namespace cadhost {
 
-class InputQueue
-{
-public:
-    void appendText(std::string_view text);
-    void appendScript(std::string_view script);
-    void append(std::string token) { mTokens.push_back(std::move(token)); }
-    // Puts the token before everything waiting (a command run again).
-    void prepend(std::string token) { mTokens.push_front(std::move(token)); }
+class InputQueue {
+ public:
+  void appendText(std::string_view text);
+  void appendScript(std::string_view script);
+  void append(std::string token) { mTokens.push_back(std::move(token)); }
+  // Puts the token before everything waiting (a command run again).
+  void prepend(std::string token) { mTokens.push_front(std::move(token)); }
 
-    bool empty() const noexcept { return mTokens.empty(); }
-    std::size_t size() const noexcept { return mTokens.size(); }
-    // The next token, or nothing when the queue is empty.
-    std::optional<std::string> take();
-    // Empties the queue; the tokens it held.
-    std::vector<std::string> drain();
-    // Typed text not yet ended by a separator.
-    const std::string& pendingText() const noexcept { return mPending; }
+  bool empty() const noexcept { return mTokens.empty(); }
+  std::size_t size() const noexcept { return mTokens.size(); }
+  // The next token, or nothing when the queue is empty.
+  std::optional<std::string> take();
+  // Empties the queue; the tokens it held.
+  std::vector<std::string> drain();
+  // Typed text not yet ended by a separator.
+  const std::string& pendingText() const noexcept { return mPending; }
 
-private:
-    std::deque<std::string> mTokens;
-    std::string mPending;
-    bool mLastWasCr = false;
+ private:
+  std::deque<std::string> mTokens;
+  std::string mPending;
+  bool mLastWasCr = false;
 };
 
 }  // namespace cadhost

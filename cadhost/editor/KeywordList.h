@@ -14,22 +14,21 @@
 
 namespace cadhost {
 
-class KeywordList
-{
-public:
-    KeywordList() = default;
-    explicit KeywordList(std::string_view list);
+class KeywordList {
+ public:
+  KeywordList() = default;
+  explicit KeywordList(std::string_view list);
 
-    bool empty() const noexcept { return mLocal.empty(); }
-    int size() const noexcept { return static_cast<int>(mLocal.size()); }
-    // The index of the keyword the input names, or -1.
-    int match(std::string_view input) const;
-    // The global name of keyword index.
-    const std::string& global(int index) const { return mGlobal[index]; }
+  bool empty() const noexcept { return mLocal.empty(); }
+  int size() const noexcept { return static_cast<int>(mLocal.size()); }
+  // The index of the keyword the input names, or -1.
+  int match(std::string_view input) const;
+  // The global name of keyword index.
+  const std::string& global(int index) const { return mGlobal[index]; }
 
-private:
-    std::vector<std::string> mLocal;
-    std::vector<std::string> mGlobal;
+ private:
+  std::vector<std::string> mLocal;
+  std::vector<std::string> mGlobal;
 };
 
 }  // namespace cadhost

@@ -24,14 +24,14 @@ AcDbObjectId entityByHandle(const AcDbDatabase& drawing, std::string_view hex);
 // Entity types (DXF names) and layers, each a list of patterns with '*' and
 // '?' that compare without case; an empty list lets everything through.
 struct EntityFilter {
-    std::vector<std::string> types;
-    std::vector<std::string> layers;
-    bool matches(AcDbObjectId id) const;
-    // Group 0 (types, comma-separated) and group 8 (layers); false for
-    // any other group.
-    bool read(const resbuf* chain);
-    // Adds the comma-separated types.
-    void addTypes(std::string_view commaList);
+  std::vector<std::string> types;
+  std::vector<std::string> layers;
+  bool matches(AcDbObjectId id) const;
+  // Group 0 (types, comma-separated) and group 8 (layers); false for
+  // any other group.
+  bool read(const resbuf* chain);
+  // Adds the comma-separated types.
+  void addTypes(std::string_view commaList);
 };
 
 // The point of the entity nearest the world point; false for an entity

@@ -23,8 +23,8 @@ bool parseTypedInt(std::string_view text, int& value);
 // A script token "@word rest": word is "@word" ("" for plain input), rest
 // what follows the first blank.
 struct ScriptToken {
-    std::string_view word;
-    std::string_view rest;
+  std::string_view word;
+  std::string_view rest;
 };
 ScriptToken splitScriptToken(std::string_view token);
 

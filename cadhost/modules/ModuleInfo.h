@@ -20,12 +20,12 @@
 namespace cadhost {
 
 struct ModuleInfo {
-    using Entry = std::function<AcRx::AppRetCode(AcRx::AppMsgCode message, void* packet)>;
+  using Entry = std::function<AcRx::AppRetCode(AcRx::AppMsgCode message, void* packet)>;
 
-    std::string name;
-    std::vector<std::string> productFiles;
-    Entry entry;
-    int interfaceVersion = 0;
+  std::string name;
+  std::vector<std::string> productFiles;
+  Entry entry;
+  int interfaceVersion = 0;
 };
 
 }  // namespace cadhost

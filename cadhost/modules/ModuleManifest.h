@@ -17,16 +17,16 @@
 namespace cadhost {
 
 struct ModuleManifest {
-    static constexpr const char* kMagic = "VEXAMETRIC CAD MODULE";
+  static constexpr const char* kMagic = "VEXAMETRIC CAD MODULE";
 
-    std::string module;
-    int interfaceVersion = 0;
+  std::string module;
+  int interfaceVersion = 0;
 
-    // The manifest of the file; nothing when the file is missing, cannot be
-    // read or is not a manifest (wrong magic, missing or malformed lines,
-    // more than a manifest's size).
-    static std::optional<ModuleManifest> read(const std::string& path);
-    std::string text() const;
+  // The manifest of the file; nothing when the file is missing, cannot be
+  // read or is not a manifest (wrong magic, missing or malformed lines,
+  // more than a manifest's size).
+  static std::optional<ModuleManifest> read(const std::string& path);
+  std::string text() const;
 };
 
 }  // namespace cadhost

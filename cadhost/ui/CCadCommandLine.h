@@ -12,31 +12,30 @@ class QPlainTextEdit;
 
 namespace cadhost {
 
-class CCadCommandLine : public QWidget
-{
-    Q_OBJECT
+class CCadCommandLine : public QWidget {
+  Q_OBJECT
 
-public:
-    explicit CCadCommandLine(QWidget* parent = nullptr);
+ public:
+  explicit CCadCommandLine(QWidget* parent = nullptr);
 
-    // Adds printed text at the end of the transcript.
-    void appendTranscript(const QString& text);
-    QString transcriptText() const;
-    QLineEdit* input() const noexcept { return mInput; }
-    // Keys typed elsewhere (the drawing view) continue the input line.
-    void type(const QString& text);
+  // Adds printed text at the end of the transcript.
+  void appendTranscript(const QString& text);
+  QString transcriptText() const;
+  QLineEdit* input() const noexcept { return mInput; }
+  // Keys typed elsewhere (the drawing view) continue the input line.
+  void type(const QString& text);
 
-signals:
-    void entered(QString text);
+ signals:
+  void entered(QString text);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void edited(const QString& text);
+ private:
+  void edited(const QString& text);
 
-    QPlainTextEdit* mTranscript = nullptr;
-    QLineEdit* mInput = nullptr;
+  QPlainTextEdit* mTranscript = nullptr;
+  QLineEdit* mInput = nullptr;
 };
 
 }  // namespace cadhost

@@ -35,100 +35,98 @@ class CCadDrawingView;
 class CCadHostApp;
 class Host;
 
-class CCadHostFrame : public QMainWindow
-{
-    Q_OBJECT
+class CCadHostFrame : public QMainWindow {
+  Q_OBJECT
 
-public:
-    explicit CCadHostFrame(Host& host, QWidget* parent = nullptr);
-    ~CCadHostFrame() override;
+ public:
+  explicit CCadHostFrame(Host& host, QWidget* parent = nullptr);
+  ~CCadHostFrame() override;
 
-    Host& host() noexcept { return mHost; }
-    QMdiArea* mdiArea() const noexcept { return mMdi; }
-    // The drawing window and its view; null while the drawing window is
-    // closed ("Neu" and "Öffnen…" bring it back).
-    QMdiSubWindow* drawingWindow() const;
-    CCadDrawingView* drawingView() const;
-    CCadCommandLine* commandLine() const noexcept { return mCommandLine; }
-    CCadHostApp* application() const noexcept { return mApp; }
+  Host& host() noexcept { return mHost; }
+  QMdiArea* mdiArea() const noexcept { return mMdi; }
+  // The drawing window and its view; null while the drawing window is
+  // closed ("Neu" and "Öffnen…" bring it back).
+  QMdiSubWindow* drawingWindow() const;
+  CCadDrawingView* drawingView() const;
+  CCadCommandLine* commandLine() const noexcept { return mCommandLine; }
+  CCadHostApp* application() const noexcept { return mApp; }
 
-    // Appends text to the queue as typed (blanks and line ends end tokens)
-    // and works the queue from the event loop.
-    void sendText(const QString& text);
-    // Appends one whole token (it may hold blanks).
-    void sendToken(const std::string& token);
+  // Appends text to the queue as typed (blanks and line ends end tokens)
+  // and works the queue from the event loop.
+  void sendText(const QString& text);
+  // Appends one whole token (it may hold blanks).
+  void sendToken(const std::string& token);
 
-    // Docks a plug-in's tool bar at the top. It belongs to the module whose
-    // code runs now; when that module is unloaded with its tool bar still
-    // there, "[LEAK] module: tool bar "title"" is written and the tool bar
-    // removed.
-    void AddToolBar(QToolBar* toolBar);
-    std::vector<QToolBar*> pluginToolBars() const;
+  // Docks a plug-in's tool bar at the top. It belongs to the module whose
+  // code runs now; when that module is unloaded with its tool bar still
+  // there, "[LEAK] module: tool bar "title"" is written and the tool bar
+  // removed.
+  void AddToolBar(QToolBar* toolBar);
+  std::vector<QToolBar*> pluginToolBars() const;
 
-    // Whether a prompt waits for input in the nested loop now.
-    bool waitingForInput() const noexcept { return !mLoops.empty(); }
+  // Whether a prompt waits for input in the nested loop now.
+  bool waitingForInput() const noexcept { return !mLoops.empty(); }
 
-signals:
-    // A prompt started to wait for input (tests answer from here).
-    void inputWaiting();
+ signals:
+  // A prompt started to wait for input (tests answer from here).
+  void inputWaiting();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void createMenus();
-    void createDrawingWindow();
-    void install();
-    void uninstall();
-    void scheduleWork();
-    void workQueue();
-    bool waitForInput();
-    void wake();
-    // Cancels the running command, then runs then (at once when none runs).
-    void cancelThen(std::function<void()> then);
-    void removeToolBarsOf(const std::string& module);
-    void showCursor(QPointF pixel);
-    void showDrawingName();
-    void sendCommand(const char* command);
-    void loadModule();
+ private:
+  void createMenus();
+  void createDrawingWindow();
+  void install();
+  void uninstall();
+  void scheduleWork();
+  void workQueue();
+  bool waitForInput();
+  void wake();
+  // Cancels the running command, then runs then (at once when none runs).
+  void cancelThen(std::function<void()> then);
+  void removeToolBarsOf(const std::string& module);
+  void showCursor(QPointF pixel);
+  void showDrawingName();
+  void sendCommand(const char* command);
+  void loadModule();
 
-    Host& mHost;
-    QMdiArea* mMdi = nullptr;
-    QPointer<QMdiSubWindow> mDrawingWindow;
-    QPointer<CCadDrawingView> mView;
-    CCadCommandLine* mCommandLine = nullptr;
-    QLabel* mCoordinates = nullptr;
-    CCadHostApp* mApp = nullptr;
+  Host& mHost;
+  QMdiArea* mMdi = nullptr;
+  QPointer<QMdiSubWindow> mDrawingWindow;
+  QPointer<CCadDrawingView> mView;
+  CCadCommandLine* mCommandLine = nullptr;
+  QLabel* mCoordinates = nullptr;
+  CCadHostApp* mApp = nullptr;
 
-    struct PluginToolBar {
-        QPointer<QToolBar> bar;
-        std::string module;
-    };
-    std::vector<PluginToolBar> mToolBars;
+  struct PluginToolBar {
+    QPointer<QToolBar> bar;
+    std::string module;
+  };
+  std::vector<PluginToolBar> mToolBars;
 
-    bool mWorkScheduled = false;
-    std::vector<class QEventLoop*> mLoops;
-    bool mCancelling = false;
-    std::function<void()> mAfterCancel;
-    bool mClosing = false;
-    bool mInstalled = false;
+  bool mWorkScheduled = false;
+  std::vector<class QEventLoop*> mLoops;
+  bool mCancelling = false;
+  std::function<void()> mAfterCancel;
+  bool mClosing = false;
+  bool mInstalled = false;
 };
 
 // The host's application object (acedGetAcadWinApp): the MDI area where
 // the plug-ins place their document windows, and the frame.
-class CCadHostApp : public QObject
-{
-    Q_OBJECT
+class CCadHostApp : public QObject {
+  Q_OBJECT
 
-public:
-    explicit CCadHostApp(CCadHostFrame& frame) : QObject(&frame), mFrame(frame) {}
-    CCadHostFrame& frame() const noexcept { return mFrame; }
-    QMdiArea* mdiArea() const { return mFrame.mdiArea(); }
+ public:
+  explicit CCadHostApp(CCadHostFrame& frame) : QObject(&frame), mFrame(frame) {}
+  CCadHostFrame& frame() const noexcept { return mFrame; }
+  QMdiArea* mdiArea() const { return mFrame.mdiArea(); }
 
-private:
-    CCadHostFrame& mFrame;
+ private:
+  CCadHostFrame& mFrame;
 };
 
 }  // namespace cadhost

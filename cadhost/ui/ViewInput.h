@@ -37,8 +37,7 @@ AcGePoint3d clickedPoint(const DrawingScene& scene, const ViewProjection& projec
                          const QPointF& pixel);
 
 std::optional<std::string> clickToken(const InputRequest& request, const DrawingScene& scene,
-                                      const ViewProjection& projection, const AcGeMatrix3d& ucs,
-                                      const QPointF& pixel);
+                                      const ViewProjection& projection, const AcGeMatrix3d& ucs, const QPointF& pixel);
 std::optional<std::string> windowToken(const InputRequest& request, const DrawingScene& scene, const QRectF& window);
 
 }  // namespace cadhost

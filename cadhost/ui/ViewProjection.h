@@ -15,33 +15,32 @@
 
 namespace cadhost {
 
-class ViewProjection
-{
-public:
-    ViewProjection(const ViewportRecord& view, const QSizeF& pixels);
+class ViewProjection {
+ public:
+  ViewProjection(const ViewportRecord& view, const QSizeF& pixels);
 
-    // The view's axes in the world: x to the right, y up, z towards the
-    // camera.
-    const AcGeVector3d& xAxis() const noexcept { return mX; }
-    const AcGeVector3d& yAxis() const noexcept { return mY; }
-    const AcGeVector3d& zAxis() const noexcept { return mZ; }
-    double pixelsPerUnit() const noexcept { return mScale; }
-    const QSizeF& size() const noexcept { return mSize; }
+  // The view's axes in the world: x to the right, y up, z towards the
+  // camera.
+  const AcGeVector3d& xAxis() const noexcept { return mX; }
+  const AcGeVector3d& yAxis() const noexcept { return mY; }
+  const AcGeVector3d& zAxis() const noexcept { return mZ; }
+  double pixelsPerUnit() const noexcept { return mScale; }
+  const QSizeF& size() const noexcept { return mSize; }
 
-    QPointF toScreen(const AcGePoint3d& world) const noexcept;
-    // The point under the pixel in the plane through the target facing the
-    // camera.
-    AcGePoint3d toWorld(const QPointF& pixel) const noexcept;
-    // Where the pixel's line of sight meets the plane; the point of
-    // toWorld moved along the plane's normal onto it when the plane is seen
-    // edge-on.
-    AcGePoint3d onPlane(const QPointF& pixel, const AcGePoint3d& origin, const AcGeVector3d& normal) const noexcept;
+  QPointF toScreen(const AcGePoint3d& world) const noexcept;
+  // The point under the pixel in the plane through the target facing the
+  // camera.
+  AcGePoint3d toWorld(const QPointF& pixel) const noexcept;
+  // Where the pixel's line of sight meets the plane; the point of
+  // toWorld moved along the plane's normal onto it when the plane is seen
+  // edge-on.
+  AcGePoint3d onPlane(const QPointF& pixel, const AcGePoint3d& origin, const AcGeVector3d& normal) const noexcept;
 
-private:
-    AcGePoint3d mTarget;
-    AcGeVector3d mX, mY, mZ;
-    QSizeF mSize;
-    double mScale = 1;
+ private:
+  AcGePoint3d mTarget;
+  AcGeVector3d mX, mY, mZ;
+  QSizeF mSize;
+  double mScale = 1;
 };
 
 // The views of the "Ansicht" menu.

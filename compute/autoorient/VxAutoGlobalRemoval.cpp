@@ -20,15 +20,15 @@ int VxAutoGlobalRemovalCount(int observations, int collected, int pass, bool dou
   return k;
 }
 
-std::vector<std::size_t> VxAutoGlobalPickRemovals(const std::vector<double>& squaredResiduals, double limit,
-                                                  int pass, bool doubleRemoval) {
+std::vector<std::size_t> VxAutoGlobalPickRemovals(const std::vector<double>& squaredResiduals, double limit, int pass,
+                                                  bool doubleRemoval) {
   std::vector<std::size_t> bad;
   for (std::size_t i = 0; i < squaredResiduals.size(); ++i)
     if (squaredResiduals[i] >= limit) bad.push_back(i);
   std::stable_sort(bad.begin(), bad.end(),
                    [&](std::size_t a, std::size_t b) { return squaredResiduals[a] > squaredResiduals[b]; });
-  const int k = VxAutoGlobalRemovalCount(static_cast<int>(squaredResiduals.size()), static_cast<int>(bad.size()),
-                                         pass, doubleRemoval);
+  const int k = VxAutoGlobalRemovalCount(static_cast<int>(squaredResiduals.size()), static_cast<int>(bad.size()), pass,
+                                         doubleRemoval);
   bad.resize(std::min<std::size_t>(bad.size(), static_cast<std::size_t>(std::max(k, 0))));
   return bad;
 }

@@ -21,5 +21,5 @@ int VxAutoGlobalRemovalCount(int observations, int collected, int pass, bool dou
 // The indices of the observations to remove, largest squared residual
 // first (equal values in list order), from the squared residual lengths
 // of all observations and the limit (the squared tolerance).
-std::vector<std::size_t> VxAutoGlobalPickRemovals(const std::vector<double>& squaredResiduals, double limit,
-                                                  int pass, bool doubleRemoval);
+std::vector<std::size_t> VxAutoGlobalPickRemovals(const std::vector<double>& squaredResiduals, double limit, int pass,
+                                                  bool doubleRemoval);

@@ -157,16 +157,14 @@ struct PairCheck {
 // rejected.
 void KeepCheckedImos(const VxPhoto& copy, std::unordered_map<unsigned int, CheckedImo>& imos) {
   for (const VxPoint* p = copy.FirstImo(); p; p = p->Next())
-    if (p->IsFlagSet(VxImoFlagRelor))
-      imos[p->GetId()] = {p->IsFlagSet(VxImoFlagRejected), p->Dx, p->Dy, p->Redu1};
+    if (p->IsFlagSet(VxImoFlagRelor)) imos[p->GetId()] = {p->IsFlagSet(VxImoFlagRejected), p->Dx, p->Dy, p->Redu1};
 }
 
 // The result of a pair's relative orientation on the photo's measurements
 // as they are now: flags and residuals as the orientation of the pair would
 // have left them, its rejected measurements (those still there) moved to
 // the end of rejected, in list order.
-void ApplyCheckedImos(VxPhoto* photo, const std::unordered_map<unsigned int, CheckedImo>& imos,
-                      VxPointList& rejected) {
+void ApplyCheckedImos(VxPhoto* photo, const std::unordered_map<unsigned int, CheckedImo>& imos, VxPointList& rejected) {
   VxPointList* list = photo->GetImoList();
   list->SetNotify(false);
   std::vector<VxPoint*> gone;
@@ -413,8 +411,7 @@ bool VxAutoModelOrientation::DoAutoOrientation(VxAutoRelorModel& model, unsigned
   int a = 0, b = 0;
   // The start model: the best pair that can be placed.
   if (FindBestPair(photos, a, b) && !tryPair(a, b))
-    while (!IsCancelled() && FindBestPair(photos, a, b) && !tryPair(a, b)) {
-    }
+    while (!IsCancelled() && FindBestPair(photos, a, b) && !tryPair(a, b)) {}
   // Growth from the oriented photos to their strongest unoriented neighbour.
   while (!IsCancelled() && FindNextPair(photos, a, b)) tryPair(a, b);
   // Pairs added by local steps end with a whole-block orientation.
@@ -470,8 +467,7 @@ bool VxAutoModelOrientation::RetryGlobalOrientation(VxPhoto* newPhoto, double si
     // pixel size times the maximum pixel error.
     VxVorwartsschnitt intersection(project);
     VxPointList points;
-    intersection.RobustCalcVWS(true, m_MaxPixelError, m_RelorRejectedImos, &points, nullptr, kRetryTrials, false,
-                               true);
+    intersection.RobustCalcVWS(true, m_MaxPixelError, m_RelorRejectedImos, &points, nullptr, kRetryTrials, false, true);
     intersection.RemoveBadCooFromRobustRelorResult(m_RelorRejectedImos, kRetryBoxFactor, kRetrySigmaFactor,
                                                    kRetryRemovedShare);
   }

@@ -46,9 +46,7 @@ VxAutoOrientContext::~VxAutoOrientContext() {
   std::filesystem::remove_all(m_EngineDirectory, error);
 }
 
-bool VxAutoOrientContext::IsCancelled() const {
-  return m_bEngineMissing || (m_pComm && m_pComm->m_Cancel.load() != 0);
-}
+bool VxAutoOrientContext::IsCancelled() const { return m_bEngineMissing || (m_pComm && m_pComm->m_Cancel.load() != 0); }
 
 void VxAutoOrientContext::Post(unsigned int message, unsigned int wParam, unsigned int lParam) {
   if (m_pComm) m_pComm->Send(message, wParam, lParam);

@@ -24,8 +24,7 @@ class VxAutoMeasureComm;
 class VxAutoOrientContext {
  public:
   // comm (may be null) supplies the cancel flag.
-  explicit VxAutoOrientContext(VxKavrinEngineRunner runner = VxKavrinEngineRunner(),
-                               VxAutoMeasureComm* comm = nullptr);
+  explicit VxAutoOrientContext(VxKavrinEngineRunner runner = VxKavrinEngineRunner(), VxAutoMeasureComm* comm = nullptr);
   VxAutoOrientContext(const VxAutoOrientContext&) = delete;
   VxAutoOrientContext& operator=(const VxAutoOrientContext&) = delete;
   virtual ~VxAutoOrientContext();

@@ -14,7 +14,11 @@
 
 VxAutoOrientGlobal::VxAutoOrientGlobal(VxProject* project, double sigma, VxPointList* rejectedImos,
                                        VxAutoOrientContext* context)
-    : VxOrientProjectUpdate(project), VXBundleAdjust(project), m_Sigma(sigma), m_pRejectedImos(rejectedImos), m_pContext(context) {
+    : VxOrientProjectUpdate(project),
+      VXBundleAdjust(project),
+      m_Sigma(sigma),
+      m_pRejectedImos(rejectedImos),
+      m_pContext(context) {
   SetLogOption(false);
   SetProgressOption(false);
   SetNotifyOption(false);

@@ -33,57 +33,55 @@ class VxMsgTarget;
 class VxProject;
 
 // A photo of the user's project that the run did not orient, and why.
-struct VxAutoOrientLeftOut
-{
-    unsigned int photoId = 0;
-    std::string name;
-    std::string reason;
+struct VxAutoOrientLeftOut {
+  unsigned int photoId = 0;
+  std::string name;
+  std::string reason;
 };
 
-struct VxAutoOrientSummary
-{
-    // Numbered as the program's exit codes.
-    enum eOutcome : int {
-        AllOriented = 0,      // every usable photo oriented, none left out
-        Partial = 1,          // some oriented; photos left out or not oriented
-        NothingOriented = 2,  // no usable photo or no overlapping pair
-        Cancelled = 4,
-        Failed = 5,           // out of memory, or the engine could not run
-    };
+struct VxAutoOrientSummary {
+  // Numbered as the program's exit codes.
+  enum eOutcome : int {
+    AllOriented = 0,      // every usable photo oriented, none left out
+    Partial = 1,          // some oriented; photos left out or not oriented
+    NothingOriented = 2,  // no usable photo or no overlapping pair
+    Cancelled = 4,
+    Failed = 5,  // out of memory, or the engine could not run
+  };
 
-    eOutcome outcome = NothingOriented;
-    VxOrientAuto::eRunStatus status = VxOrientAuto::RunOk;
-    bool noPairs = false;       // the run found no photo pair
-    bool transferred = false;   // the result went into the user's project
+  eOutcome outcome = NothingOriented;
+  VxOrientAuto::eRunStatus status = VxOrientAuto::RunOk;
+  bool noPairs = false;      // the run found no photo pair
+  bool transferred = false;  // the result went into the user's project
 
-    int userPhotos = 0;         // photos of the user's project
-    int usablePhotos = 0;       // photos with camera and features after the analysis
-    int orientedPhotos = 0;
-    std::vector<VxAutoOrientLeftOut> leftOut;  // every user photo not oriented
-    // Groups of photos whose pairs do not reach the oriented group (the
-    // largest), each ascending.
-    std::vector<std::vector<unsigned int>> otherGroups;
+  int userPhotos = 0;    // photos of the user's project
+  int usablePhotos = 0;  // photos with camera and features after the analysis
+  int orientedPhotos = 0;
+  std::vector<VxAutoOrientLeftOut> leftOut;  // every user photo not oriented
+  // Groups of photos whose pairs do not reach the oriented group (the
+  // largest), each ascending.
+  std::vector<std::vector<unsigned int>> otherGroups;
 
-    int points = 0;             // object points of the result
-    double sigma0Mm = 0.0;      // of the last global orientation, in the image (mm)
-    double sigma0Px = 0.0;      // the same in pixels of the oriented photos
-    // Reprojection of the object points into the oriented photos, from the
-    // final orientations: root mean square in pixels, the number of image
-    // measurements it covers, and measurements per observed point.
-    double rmsPx = 0.0;
-    int observations = 0;
-    double meanTrack = 0.0;
+  int points = 0;         // object points of the result
+  double sigma0Mm = 0.0;  // of the last global orientation, in the image (mm)
+  double sigma0Px = 0.0;  // the same in pixels of the oriented photos
+  // Reprojection of the object points into the oriented photos, from the
+  // final orientations: root mean square in pixels, the number of image
+  // measurements it covers, and measurements per observed point.
+  double rmsPx = 0.0;
+  int observations = 0;
+  double meanTrack = 0.0;
 
-    double secondsTotal = 0.0;
-    double secondsFeatures = 0.0;
-    double secondsPairs = 0.0;
-    double secondsKorrel = 0.0;
-    double secondsOrient = 0.0;
-    int engineRuns = 0;
-    double engineSeconds = 0.0;
-    std::size_t featurePeakBytes = 0;  // the feature budget's peak
+  double secondsTotal = 0.0;
+  double secondsFeatures = 0.0;
+  double secondsPairs = 0.0;
+  double secondsKorrel = 0.0;
+  double secondsOrient = 0.0;
+  int engineRuns = 0;
+  double engineSeconds = 0.0;
+  std::size_t featurePeakBytes = 0;  // the feature budget's peak
 
-    std::string workingFile;    // the run's working project file
+  std::string workingFile;  // the run's working project file
 };
 
 VxAutoOrientSummary VxRunAutoOrient(VxProject& user, const VxAutoOrientOptions& options, VxMsgTarget* target);
@@ -103,11 +101,10 @@ double VxImageLengthInPixels(VxProject& project, double mm);
 void VxReprojectionStatistics(VxProject& project, double& rmsPx, int& observations, double& meanTrack);
 
 // An oriented photo whose final residuals fail the run's pixel limit.
-struct VxPhotoAboveLimit
-{
-    unsigned int photoId = 0;
-    double rmsPx = 0.0;        // its reprojection error (root mean square)
-    int observations = 0;      // its measurements with an object point
+struct VxPhotoAboveLimit {
+  unsigned int photoId = 0;
+  double rmsPx = 0.0;    // its reprojection error (root mean square)
+  int observations = 0;  // its measurements with an object point
 };
 
 // A photo counts as oriented only when the root mean square of its

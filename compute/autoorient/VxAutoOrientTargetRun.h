@@ -30,61 +30,59 @@ class VxMsgTarget;
 class VxProject;
 
 // What becomes of a calibrated camera.
-struct VxAutoOrientTargetCamera
-{
-    // The calibrated camera joins the project under a new id when its id is
-    // taken (else it replaces the camera of its id).
-    bool newId = false;
-    // The camera file written with the calibrated camera alone (empty: none).
-    std::string file;
+struct VxAutoOrientTargetCamera {
+  // The calibrated camera joins the project under a new id when its id is
+  // taken (else it replaces the camera of its id).
+  bool newId = false;
+  // The camera file written with the calibrated camera alone (empty: none).
+  std::string file;
 };
 
-struct VxAutoOrientTargetSummary
-{
-    // Numbered as the program's exit codes (those of the feature run, and
-    // 3 for a coordinate file that cannot be read).
-    enum eOutcome : int {
-        AllOriented = 0,      // every user photo oriented
-        Partial = 1,          // some oriented, photos left out
-        NothingOriented = 2,  // no photo oriented, or too few control points for the calibration
-        BadInput = 3,         // the coordinate file cannot be read
-        Cancelled = 4,
-        Failed = 5,           // the engine could not run
-    };
+struct VxAutoOrientTargetSummary {
+  // Numbered as the program's exit codes (those of the feature run, and
+  // 3 for a coordinate file that cannot be read).
+  enum eOutcome : int {
+    AllOriented = 0,      // every user photo oriented
+    Partial = 1,          // some oriented, photos left out
+    NothingOriented = 2,  // no photo oriented, or too few control points for the calibration
+    BadInput = 3,         // the coordinate file cannot be read
+    Cancelled = 4,
+    Failed = 5,  // the engine could not run
+  };
 
-    eOutcome outcome = NothingOriented;
-    VxOrientAutoTarget::eRunStatus status = VxOrientAutoTarget::RunOk;
-    bool transferred = false;   // the result went into the user's project
+  eOutcome outcome = NothingOriented;
+  VxOrientAutoTarget::eRunStatus status = VxOrientAutoTarget::RunOk;
+  bool transferred = false;  // the result went into the user's project
 
-    int userPhotos = 0;
-    int usablePhotos = 0;       // photos with a camera after the detection
-    int orientedPhotos = 0;
-    std::vector<VxAutoOrientLeftOut> leftOut;  // every user photo not oriented
-    int targets = 0;            // image measurements of the coded targets
-    int controlPoints = 0;      // of the test field
+  int userPhotos = 0;
+  int usablePhotos = 0;  // photos with a camera after the detection
+  int orientedPhotos = 0;
+  std::vector<VxAutoOrientLeftOut> leftOut;  // every user photo not oriented
+  int targets = 0;                           // image measurements of the coded targets
+  int controlPoints = 0;                     // of the test field
 
-    int points = 0;             // object points of the result
-    double sigma0Mm = 0.0;      // of the last global orientation (mm)
-    double sigma0Px = 0.0;      // the same in pixels of the oriented photos
-    double sigma0bMm = 0.0;     // from the misclosures of its last pass
-    double rmsPx = 0.0;         // reprojection of the points into the oriented photos
-    int observations = 0;
-    double meanTrack = 0.0;
+  int points = 0;          // object points of the result
+  double sigma0Mm = 0.0;   // of the last global orientation (mm)
+  double sigma0Px = 0.0;   // the same in pixels of the oriented photos
+  double sigma0bMm = 0.0;  // from the misclosures of its last pass
+  double rmsPx = 0.0;      // reprojection of the points into the oriented photos
+  int observations = 0;
+  double meanTrack = 0.0;
 
-    // The calibration.
-    bool calibrationAsked = false;
-    bool calibrated = false;
-    unsigned int cameraId = 0;  // the calibrated camera's id in the user's project
-    VxCamera camera;            // the calibrated camera
-    VxCamera sigmas;            // its standard deviations
-    double calibrationQuality = 0.0;
-    VxOrientAutoTarget::eCameraFileStatus cameraFile = VxOrientAutoTarget::CameraFileNone;
-    std::string cameraFileName;
+  // The calibration.
+  bool calibrationAsked = false;
+  bool calibrated = false;
+  unsigned int cameraId = 0;  // the calibrated camera's id in the user's project
+  VxCamera camera;            // the calibrated camera
+  VxCamera sigmas;            // its standard deviations
+  double calibrationQuality = 0.0;
+  VxOrientAutoTarget::eCameraFileStatus cameraFile = VxOrientAutoTarget::CameraFileNone;
+  std::string cameraFileName;
 
-    double secondsTotal = 0.0;
-    int engineRuns = 0;
-    double engineSeconds = 0.0;
-    std::string workingFile;
+  double secondsTotal = 0.0;
+  int engineRuns = 0;
+  double engineSeconds = 0.0;
+  std::string workingFile;
 };
 
 // coordinateFile empty: no test field (a local system). calibrateCameraId 0:

@@ -92,7 +92,8 @@ bool VxAutoTargetModelOrientation::OrientModelChain() {
     Post(kMsgAddPair, pair.GetFirst(), pair.GetSecond());
     return AddPhotoPairTarget(static_cast<int>(pair.GetFirst()), static_cast<int>(pair.GetSecond()));
   };
-  SweepChain(chain.Size(), start, tryPair, [this] { return IsCancelled(); }, m_Model.m_Ids);
+  SweepChain(
+      chain.Size(), start, tryPair, [this] { return IsCancelled(); }, m_Model.m_Ids);
   return true;
 }
 

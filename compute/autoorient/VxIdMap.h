@@ -39,7 +39,10 @@ class VxIdMap {
   VxIdMap() : m_Cursor(m_Map.begin()) {}
   explicit VxIdMap(TList* list) : m_pList(list), m_Cursor(m_Map.begin()) { Rebuild(); }
   VxIdMap(const VxIdMap& other)
-      : m_pList(other.m_pList), m_Map(other.m_Map), m_Cursor(m_Map.begin()), m_nCount(other.m_nCount),
+      : m_pList(other.m_pList),
+        m_Map(other.m_Map),
+        m_Cursor(m_Map.begin()),
+        m_nCount(other.m_nCount),
         m_bFlag(other.m_bFlag) {}
   VxIdMap& operator=(const VxIdMap& other) {
     if (this != &other) {

@@ -3,8 +3,7 @@
 #include <map>
 #include <vector>
 
-VxImoEntdichten::VxImoEntdichten(VxPhoto* photo, int nx, int ny, int maxPerField)
-    : VxPhotoRegionTiles(photo, nx, ny) {
+VxImoEntdichten::VxImoEntdichten(VxPhoto* photo, int nx, int ny, int maxPerField) : VxPhotoRegionTiles(photo, nx, ny) {
   if (!photo || nx < 1 || ny < 1) return;
   const long long limit = static_cast<long long>(nx * static_cast<double>(ny) * maxPerField * 1.5);
   if (photo->CountImo() <= limit) return;

@@ -10,7 +10,7 @@ VxKorrelFileStatus ReadKorrelFileHeader(VxMappedFileReader& reader, VxKorrelFile
   header = VxKorrelFileHeader();
   if (!reader.IsOpen())
     return reader.GetError() == VxMappedFileReader::ErrorEmpty ? VxKorrelFileStatus::Empty
-                                                                : VxKorrelFileStatus::CannotOpen;
+                                                               : VxKorrelFileStatus::CannotOpen;
   if (!reader.ReadUInt32(header.magic)) return VxKorrelFileStatus::TooShort;
   const bool magicOk = header.magic == VxOrientAutoKorrelPairBase::kMagic;
   header.versionRead = reader.ReadUInt32(header.version);
@@ -54,9 +54,9 @@ std::string VxOrientAutoKorrelPairBase::DbgFileInfo(const std::string& fileName,
     text = VxFormatText("\nMagic: %08x, Version %08x, Small %d, Normal %d\n\n", header.magic, header.version,
                         static_cast<int>(header.counts[0]), static_cast<int>(header.counts[1]));
   else if (IsLoadableKorrelVersion(header.version))
-    text = VxFormatText("\nMagic: %08x, Version %08x\nNbr at Level[0]: %d, Level[1]: %d,  Level[2]; %d\n",
-                        header.magic, header.version, static_cast<int>(header.counts[0]),
-                        static_cast<int>(header.counts[1]), static_cast<int>(header.counts[2]));
+    text = VxFormatText("\nMagic: %08x, Version %08x\nNbr at Level[0]: %d, Level[1]: %d,  Level[2]; %d\n", header.magic,
+                        header.version, static_cast<int>(header.counts[0]), static_cast<int>(header.counts[1]),
+                        static_cast<int>(header.counts[2]));
   std::string table = " #  bUsed  Id1     Id2       Dist1      Dist2\n";
   int used[3] = {0, 0, 0};
   bool cut = false;
@@ -68,9 +68,9 @@ std::string VxOrientAutoKorrelPairBase::DbgFileInfo(const std::string& fileName,
         break;
       }
       if (record.used) ++used[level];
-      table += VxFormatText("%3d   %d   %05d   %05d   %9.1f   %9.1f\n", static_cast<int>(i + 1),
-                            record.used ? 1 : 0, static_cast<int>(record.index1), static_cast<int>(record.index2),
-                            record.dist1, record.dist2);
+      table +=
+          VxFormatText("%3d   %d   %05d   %05d   %9.1f   %9.1f\n", static_cast<int>(i + 1), record.used ? 1 : 0,
+                       static_cast<int>(record.index1), static_cast<int>(record.index2), record.dist1, record.dist2);
     }
     if (!cut) table += "-----------------------------\n";
   }

@@ -22,7 +22,7 @@ enum class VxKorrelFileStatus {
   CannotOpen,  // missing or unreadable
   Empty,       // 0 bytes
   WrongMagic,
-  TooShort,    // the header is cut, or the records its counts announce do not fit
+  TooShort,  // the header is cut, or the records its counts announce do not fit
 };
 
 constexpr std::uint64_t kKorrelRecordBytes = 25;

@@ -11,9 +11,9 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 #include <fstream>
 #include <ostream>
+#include <system_error>
 
 namespace {
 
@@ -138,9 +138,7 @@ void VxKorrelPairMatchDataBase::AddToMatch(const VxPhoto* photo1, const VxPhoto*
   AddToMatch(VxOrientAutoKorrelPairBase::GetPairName(photo1, photo2));
 }
 
-void VxKorrelPairMatchDataBase::AddToNoMatch(const std::string& pairName) {
-  Add(m_NoMatch, m_NoMatchPath, pairName);
-}
+void VxKorrelPairMatchDataBase::AddToNoMatch(const std::string& pairName) { Add(m_NoMatch, m_NoMatchPath, pairName); }
 
 void VxKorrelPairMatchDataBase::AddToNoMatch(const VxPhoto* photo1, const VxPhoto* photo2) {
   AddToNoMatch(VxOrientAutoKorrelPairBase::GetPairName(photo1, photo2));

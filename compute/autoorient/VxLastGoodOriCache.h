@@ -71,7 +71,7 @@ class VxLastGoodOriCache {
 
   VxPhotoList m_LastPhotos;
   VxIdMap<VxPhoto> m_LastPhotoMap;
-  std::vector<VxPoint> m_LastPoints;  // the object points at the last save, in list order
+  std::vector<VxPoint> m_LastPoints;   // the object points at the last save, in list order
   VxPointList::Mask m_LastPointsMask;  // and their list's column layout
   double m_LastValue = 0.0;
   int m_LastNbrOriented = 0;

@@ -25,10 +25,10 @@
 #include <functional>
 
 struct VxPairWindowSteps {
-    std::function<void(int begin, int end)> plan;
-    std::function<void(int pair, int innerThreads)> work;
-    std::function<void(int begin, int end)> merge;
-    std::function<bool()> stop;
+  std::function<void(int begin, int end)> plan;
+  std::function<void(int pair, int innerThreads)> work;
+  std::function<void(int begin, int end)> merge;
+  std::function<bool()> stop;
 };
 
 // Pairs per window: fixed, so that the windows (and with them every

@@ -20,8 +20,11 @@ class VxPlacementUndo {
   // removedImos (may be null): the list the placement moves measurements of
   // model points off the block into; Restore deletes what it gained.
   VxPlacementUndo(VxProject* project, VxPhoto* left, VxPhoto* right, VxPointList* removedImos = nullptr)
-      : m_pProject(project), m_Points(*project->GetCooList()), m_System(project->GetLokalSystem()),
-        m_Photos{Saved(left), Saved(right)}, m_pRemovedImos(removedImos),
+      : m_pProject(project),
+        m_Points(*project->GetCooList()),
+        m_System(project->GetLokalSystem()),
+        m_Photos{Saved(left), Saved(right)},
+        m_pRemovedImos(removedImos),
         m_nRemovedImos(removedImos ? removedImos->Count() : 0) {}
 
   void Restore() {

@@ -17,14 +17,13 @@ class VxMsgTarget;
 class VxProject;
 
 struct VxHdCloudSummary {
-  int usablePhotos = 0;          // photos the computation took
-  int preparedCopies = 0;        // reduced copies made
-  bool cancelled = false;        // a stop was asked for during the run
-  std::string cloudName;         // the cloud added to the project, empty without one
-  std::size_t cloudPoints = 0;   // its points
-  double seconds = 0.0;          // the worker's run time
+  int usablePhotos = 0;         // photos the computation took
+  int preparedCopies = 0;       // reduced copies made
+  bool cancelled = false;       // a stop was asked for during the run
+  std::string cloudName;        // the cloud added to the project, empty without one
+  std::size_t cloudPoints = 0;  // its points
+  double seconds = 0.0;         // the worker's run time
 };
 
 // comm: the communication object of the run (null: GetMeasureComm).
-VxHdCloudSummary VxRunHdCloud(VxProject& project, VxMsgTarget* progress = nullptr,
-                              VxAutoMeasureComm* comm = nullptr);
+VxHdCloudSummary VxRunHdCloud(VxProject& project, VxMsgTarget* progress = nullptr, VxAutoMeasureComm* comm = nullptr);

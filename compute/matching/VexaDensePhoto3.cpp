@@ -30,7 +30,8 @@ void GrownSize(const VxPhoto& photo, int& width, int& height) {
   const VxRegion& region = photo.GetDigiRegion();
   const double w = std::trunc(region.Right() - region.Left() + 1.0);
   const double h = std::trunc(region.Top() - region.Bottom() + 1.0);
-  const bool usable = w > 0.0 && h > 0.0 && w <= std::numeric_limits<int>::max() && h <= std::numeric_limits<int>::max();
+  const bool usable =
+      w > 0.0 && h > 0.0 && w <= std::numeric_limits<int>::max() && h <= std::numeric_limits<int>::max();
   width = usable ? static_cast<int>(w) : 0;
   height = usable ? static_cast<int>(h) : 0;
 }
@@ -108,7 +109,8 @@ void VexaDensePhoto3::CalcEipolarLines() {
   // The line maps and the three DAISY fields of AddAttributeDepthMap must
   // fit within the commit limit, or nothing is started.
   const double lineBytes = 2.0 * static_cast<double>(Cells(width[0], height[0])) * sizeof(VxFastPinholeEpipolarLine);
-  const double slopeBytes = static_cast<double>(Cells(width[1], height[1]) + Cells(width[2], height[2])) * sizeof(short);
+  const double slopeBytes =
+      static_cast<double>(Cells(width[1], height[1]) + Cells(width[2], height[2])) * sizeof(short);
   double daisyBytes = 0.0;
   for (int k = 0; k < kPhotos; ++k) daisyBytes += static_cast<double>(Cells(width[k], height[k])) * kDaisyBytesPerPixel;
   const double needed = lineBytes + slopeBytes + daisyBytes;

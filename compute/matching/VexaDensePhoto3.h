@@ -55,7 +55,7 @@ struct VexaDenseEpipolarResult {
   int m_X = 0;  // the reference pixel
   int m_Y = 0;
   const VxFastPinholeEpipolarLine* m_Line = nullptr;  // null: none
-  double m_Distance = 0.0;                             // along the line from its first end
+  double m_Distance = 0.0;                            // along the line from its first end
 
   // The line's point at the distance; false without a line.
   bool GetXY(double& x, double& y) const;

@@ -11,8 +11,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 

@@ -107,8 +107,8 @@ void VxDetectSignalizedTargets::BuildAreasOfInterest(int imageHeight) {
     VxPoint a(0, p->X, p->Y), b(0, p->Dx, p->Dy);
     m_photo->ConvertBiko(&a, BikoToPixel);
     m_photo->ConvertBiko(&b, BikoToPixel);
-    const VxBoundingBox2d box(std::min(a.X, b.X), std::min(imageHeight - a.Y, imageHeight - b.Y),
-                              std::max(a.X, b.X), std::max(imageHeight - a.Y, imageHeight - b.Y));
+    const VxBoundingBox2d box(std::min(a.X, b.X), std::min(imageHeight - a.Y, imageHeight - b.Y), std::max(a.X, b.X),
+                              std::max(imageHeight - a.Y, imageHeight - b.Y));
     m_edgeRegions.push_back(box);
     VxBoundingBox2d grown(box);
     grown.Adjust(-3, 3, -3, 3);

@@ -47,7 +47,9 @@ bool VxDetectSignalizedTargets::SaveTargets() const {
     os << VxComment << "VEXAMETRIC 10 Auto Target Measurement" << '\n';
     os << VxComment << "Date: " << VxAscTime(VxLocalTimeNow());
     os << VxComment << '\n';
-    os << VxComment << "DETECTEDTARGETID" << ":  " << m_codedTargets.Count() << ", " << "DETECTEDTARGETNOID"
+    os << VxComment << "DETECTEDTARGETID"
+       << ":  " << m_codedTargets.Count() << ", "
+       << "DETECTEDTARGETNOID"
        << ":  " << m_uncodedTargets.Count() << '\n';
     os << '\n';
     os << "VERSION" << ' ' << kFileVersion << '\n' << '\n';

@@ -20,8 +20,8 @@ VxImgColorAdjust& VxImgColorAdjust::operator+=(const VxImgColorAdjust& other) {
 bool VxImgColorAdjust::IsIdentity(double gammaTolerance, double offsetTolerance) const {
   auto near1 = [&](double g) { return std::abs(g - 1.0) <= gammaTolerance; };
   auto small = [&](int o) { return std::abs(double(o)) <= offsetTolerance; };
-  return near1(m_RedGamma) && near1(m_GreenGamma) && near1(m_BlueGamma) && small(m_RedOffset) &&
-         small(m_GreenOffset) && small(m_BlueOffset);
+  return near1(m_RedGamma) && near1(m_GreenGamma) && near1(m_BlueGamma) && small(m_RedOffset) && small(m_GreenOffset) &&
+         small(m_BlueOffset);
 }
 
 bool VxImgColorAdjust::Adjust(ImageMap<VxBgra>& image) const {

@@ -181,7 +181,8 @@ void VxMatchImageApperance::DbgMarkSamplePixels() {
     const long long row = static_cast<long long>(m_pSecondImage->GetHeight()) - pair.second.y;
     if (pair.second.x >= 0 && pair.second.x < m_pSecondImage->GetWidth() && row >= 0 &&
         row < m_pSecondImage->GetHeight())
-      m_pSecondImage->At(pair.second.x, static_cast<int>(row)) = VxBgra{0, 0, 255, m_pSecondImage->At(pair.second.x, static_cast<int>(row)).a};
+      m_pSecondImage->At(pair.second.x, static_cast<int>(row)) =
+          VxBgra{0, 0, 255, m_pSecondImage->At(pair.second.x, static_cast<int>(row)).a};
   }
 }
 

@@ -10,8 +10,8 @@
 #include "compute/matching/VxMatchPhotoServices.h"
 #include "compute/project/VxProject.h"
 #include "core/base/TextConversion.h"
-#include "core/base/VxPathHelpers.h"
 #include "core/base/VxDiagDir.h"
+#include "core/base/VxPathHelpers.h"
 #include "core/base/VxProfiler.h"
 #include "core/base/VxRand.h"
 #include "core/model/VxPointList.h"
@@ -51,8 +51,8 @@ VxPhotoList* VxMatchImages::Photos() const { return m_pProject ? m_pProject->Get
 
 bool VxMatchImages::AddCommonImgPixel(VxIdPair& ids, VxIntPt2dPair& pixels, int border) {
   if (ids.Sort()) pixels.Swap();
-  if (border != 0 && (pixels.first.x < border || pixels.first.y < border || pixels.second.x < border ||
-                      pixels.second.y < border))
+  if (border != 0 &&
+      (pixels.first.x < border || pixels.first.y < border || pixels.second.x < border || pixels.second.y < border))
     return false;
   auto [entry, added] = m_Table.try_emplace(ids);
   std::vector<VxIntPt2dPair>& pairs = entry->second.m_Pairs;

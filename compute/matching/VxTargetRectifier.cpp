@@ -61,7 +61,9 @@ class VxTargetPlaneFiller : public VxScanLine {
 VxTargetRectifier::VxTargetRectifier(const ImageMap<VxBgra>* photoImage)
     : VxDigitalVxsp(nullptr), m_pPhotoImage(photoImage) {}
 
-bool VxTargetRectifier::LoadBitmaps() { return m_pPhotoImage && !m_pPhotoImage->IsEmpty() && m_Mosaik.UpdateAllMinMax(); }
+bool VxTargetRectifier::LoadBitmaps() {
+  return m_pPhotoImage && !m_pPhotoImage->IsEmpty() && m_Mosaik.UpdateAllMinMax();
+}
 
 void VxTargetRectifier::FillPlanes(ImageMap<VxBgra>& target) {
   const auto start = std::chrono::steady_clock::now();

@@ -22,8 +22,7 @@ constexpr StatusText kTexts[] = {
     {9, 1113, "Benötige mehr zusätzliche Eigenschaften wie senkrecht oder Längen."},
     {10, 1100, "Mindestens einer Linie muss eine Länge zugewiesen werden. (Langsamer Doppelklick in die Zelle)"},
     {12, 1114, "Warnung: Die senkrechten Linien widersprechen sich. Es können Skalierungsfehler auftreten."},
-    {13, 1115,
-     "Warnung: Die \"gleich langen Linien\" sind nicht gleich lang. Es können Skalierungsfehler auftreten"},
+    {13, 1115, "Warnung: Die \"gleich langen Linien\" sind nicht gleich lang. Es können Skalierungsfehler auftreten"},
     {14, 1116, "Warnung: Die Längeninformationen widersprechen sich. Es können Skalierungsfehler auftreten."},
 };
 

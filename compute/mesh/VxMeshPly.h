@@ -24,22 +24,21 @@
 #include "compute/mesh/VxMesh.h"
 #include "compute/mesh/VxPlyFile.h"
 
-class VxMeshPlyWriter
-{
-public:
-    // Writes the header for the counts and comments.
-    VxMeshPlyWriter(std::ostream& os, size_t vertexCount, size_t triangleCount, const std::vector<String>& comments);
+class VxMeshPlyWriter {
+ public:
+  // Writes the header for the counts and comments.
+  VxMeshPlyWriter(std::ostream& os, size_t vertexCount, size_t triangleCount, const std::vector<String>& comments);
 
-    // The records, in as many pieces as the caller has: all vertices first,
-    // then all triangles (indices plus shift).
-    void WriteVertices(const VxMeshVertex* vertices, size_t count);
-    void WriteTriangles(const VxMeshTriangle* triangles, size_t count, int32_t shift);
-    // True when everything reached the stream.
-    bool Finish() { return m_Writer.Finish(); }
+  // The records, in as many pieces as the caller has: all vertices first,
+  // then all triangles (indices plus shift).
+  void WriteVertices(const VxMeshVertex* vertices, size_t count);
+  void WriteTriangles(const VxMeshTriangle* triangles, size_t count, int32_t shift);
+  // True when everything reached the stream.
+  bool Finish() { return m_Writer.Finish(); }
 
-private:
-    VxPlyHeader m_Header;
-    VxPlyWriter m_Writer;
+ private:
+  VxPlyHeader m_Header;
+  VxPlyWriter m_Writer;
 };
 
 // The comment "offset %f %f %f" (C locale) of an offset.

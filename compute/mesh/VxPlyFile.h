@@ -56,134 +56,126 @@ const char* VxPlyFormatName(VxPlyFormat format);
 // binary_little_endian or binary_big_endian, whichever this machine uses.
 VxPlyFormat VxPlyNativeBinaryFormat();
 
-struct VxPlyProperty
-{
-    std::string name;
-    VxPlyType type = VxPlyType::Float32;  // a list's index type
-    bool isList = false;
-    VxPlyType countType = VxPlyType::UInt8;
+struct VxPlyProperty {
+  std::string name;
+  VxPlyType type = VxPlyType::Float32;  // a list's index type
+  bool isList = false;
+  VxPlyType countType = VxPlyType::UInt8;
 };
 
-struct VxPlyElement
-{
-    std::string name;
-    uint64_t count = 0;
-    std::vector<VxPlyProperty> properties;
+struct VxPlyElement {
+  std::string name;
+  uint64_t count = 0;
+  std::vector<VxPlyProperty> properties;
 
-    // Index of the first property of that name and kind, or -1.
-    int FindProperty(std::string_view name, bool list) const;
+  // Index of the first property of that name and kind, or -1.
+  int FindProperty(std::string_view name, bool list) const;
 };
 
-struct VxPlyHeader
-{
-    VxPlyFormat format = VxPlyFormat::BinaryLittleEndian;
-    std::vector<std::string> comments;
-    std::vector<VxPlyElement> elements;
+struct VxPlyHeader {
+  VxPlyFormat format = VxPlyFormat::BinaryLittleEndian;
+  std::vector<std::string> comments;
+  std::vector<VxPlyElement> elements;
 
-    // Index of the first element of that name, or -1.
-    int FindElement(std::string_view name) const;
+  // Index of the first element of that name, or -1.
+  int FindElement(std::string_view name) const;
 };
 
 // Where the values of one scalar property go to (reading) or come from
 // (writing): record i's value is at base + i * stride, of type type.
-struct VxPlyField
-{
-    std::string_view name;
-    VxPlyType type;
-    void* base;
-    size_t stride;
+struct VxPlyField {
+  std::string_view name;
+  VxPlyType type;
+  void* base;
+  size_t stride;
 };
 
 // One polygon of a list property, whatever its size.
-struct VxPlyPolygon
-{
-    int32_t corner[3];      // the first three indices (those present)
-    int32_t minIndex;       // smallest and largest index of all corners;
-    int32_t maxIndex;       // meaningless when cornerCount is 0
-    uint32_t cornerCount;   // saturates at the uint32 range
+struct VxPlyPolygon {
+  int32_t corner[3];     // the first three indices (those present)
+  int32_t minIndex;      // smallest and largest index of all corners;
+  int32_t maxIndex;      // meaningless when cornerCount is 0
+  uint32_t cornerCount;  // saturates at the uint32 range
 };
 
-class VxPlyReader
-{
-public:
-    VxPlyReader();
-    VxPlyReader(const VxPlyReader&) = delete;
-    VxPlyReader& operator=(const VxPlyReader&) = delete;
-    ~VxPlyReader();
+class VxPlyReader {
+ public:
+  VxPlyReader();
+  VxPlyReader(const VxPlyReader&) = delete;
+  VxPlyReader& operator=(const VxPlyReader&) = delete;
+  ~VxPlyReader();
 
-    // Opens the file and reads the header. False on any fault.
-    bool Open(const std::string& path);
-    const VxPlyHeader& GetHeader() const { return m_Header; }
-    // The fault of the last failed call, with the header line where one
-    // belongs to it.
-    const std::string& GetError() const { return m_Error; }
+  // Opens the file and reads the header. False on any fault.
+  bool Open(const std::string& path);
+  const VxPlyHeader& GetHeader() const { return m_Header; }
+  // The fault of the last failed call, with the header line where one
+  // belongs to it.
+  const std::string& GetError() const { return m_Error; }
 
-    // Each call reads the next element of the header, in file order.
-    //
-    // Fills the fields whose names match scalar properties (exact names);
-    // the caller provides room for the element's count of records.
-    bool ReadElement(const VxPlyField* fields, size_t fieldCount);
-    // Reads the polygons of the list property listIndex into polygons
-    // (resized to the count); everything else is read past.
-    bool ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygons);
-    // The same with every corner: polygon i has the corners
-    // corners[starts[i]] ... corners[starts[i + 1] - 1] (starts gets one
-    // entry more than there are polygons). Also false when the file holds
-    // more corners than starts can count.
-    bool ReadPolygonLists(int listIndex, std::vector<int32_t>& corners, std::vector<uint32_t>& starts);
-    // Reads past the element.
-    bool SkipElement() { return ReadElement(nullptr, 0); }
+  // Each call reads the next element of the header, in file order.
+  //
+  // Fills the fields whose names match scalar properties (exact names);
+  // the caller provides room for the element's count of records.
+  bool ReadElement(const VxPlyField* fields, size_t fieldCount);
+  // Reads the polygons of the list property listIndex into polygons
+  // (resized to the count); everything else is read past.
+  bool ReadPolygons(int listIndex, std::vector<VxPlyPolygon>& polygons);
+  // The same with every corner: polygon i has the corners
+  // corners[starts[i]] ... corners[starts[i + 1] - 1] (starts gets one
+  // entry more than there are polygons). Also false when the file holds
+  // more corners than starts can count.
+  bool ReadPolygonLists(int listIndex, std::vector<int32_t>& corners, std::vector<uint32_t>& starts);
+  // Reads past the element.
+  bool SkipElement() { return ReadElement(nullptr, 0); }
 
-private:
-    struct Body;
-    struct PolygonSink;
-    bool Fail(std::string text);
-    // The polygons of the next element's list listIndex into sink.
-    bool ReadPolygonElement(int listIndex, PolygonSink& sink);
-    // Record by record: scalars into their target fields (when bound), the
-    // list listIndex into the sink (when given), everything else read past.
-    bool ReadRecords(const VxPlyElement& element, const std::vector<const VxPlyField*>& target, int listIndex,
-                     PolygonSink* sink);
+ private:
+  struct Body;
+  struct PolygonSink;
+  bool Fail(std::string text);
+  // The polygons of the next element's list listIndex into sink.
+  bool ReadPolygonElement(int listIndex, PolygonSink& sink);
+  // Record by record: scalars into their target fields (when bound), the
+  // list listIndex into the sink (when given), everything else read past.
+  bool ReadRecords(const VxPlyElement& element, const std::vector<const VxPlyField*>& target, int listIndex,
+                   PolygonSink* sink);
 
-    VxPlyHeader m_Header;
-    std::string m_Error;
-    std::unique_ptr<Body> m_pBody;
+  VxPlyHeader m_Header;
+  std::string m_Error;
+  std::unique_ptr<Body> m_pBody;
 };
 
-class VxPlyWriter
-{
-public:
-    // Writes to os in the given encoding; nothing is written before
-    // WriteHeader.
-    VxPlyWriter(std::ostream& os, VxPlyFormat format);
-    VxPlyWriter(const VxPlyWriter&) = delete;
-    VxPlyWriter& operator=(const VxPlyWriter&) = delete;
-    ~VxPlyWriter();
+class VxPlyWriter {
+ public:
+  // Writes to os in the given encoding; nothing is written before
+  // WriteHeader.
+  VxPlyWriter(std::ostream& os, VxPlyFormat format);
+  VxPlyWriter(const VxPlyWriter&) = delete;
+  VxPlyWriter& operator=(const VxPlyWriter&) = delete;
+  ~VxPlyWriter();
 
-    // "ply", the format line, the comments, the elements, "end_header".
-    // header.format is not used; the writer's format is.
-    void WriteHeader(const VxPlyHeader& header);
-    // count records of an element without lists: one field per property, in
-    // the property order (the field's name is not looked at).
-    void WriteRecords(const VxPlyElement& element, const VxPlyField* fields, size_t count);
-    // count polygons of three corners each, corner k of polygon i being the
-    // int32 at base + i * stride + 4 k, plus shift. The element's only
-    // property is its list.
-    void WriteTriangles(const VxPlyElement& element, const void* base, size_t stride, size_t count,
-                        int32_t shift = 0);
-    // One polygon of count corners (the element's only property is its
-    // list; a count beyond the count type saturates).
-    void WritePolygon(const VxPlyElement& element, const int32_t* corners, size_t count);
-    // Hands what is buffered to the stream; true when the stream is good.
-    bool Finish();
+  // "ply", the format line, the comments, the elements, "end_header".
+  // header.format is not used; the writer's format is.
+  void WriteHeader(const VxPlyHeader& header);
+  // count records of an element without lists: one field per property, in
+  // the property order (the field's name is not looked at).
+  void WriteRecords(const VxPlyElement& element, const VxPlyField* fields, size_t count);
+  // count polygons of three corners each, corner k of polygon i being the
+  // int32 at base + i * stride + 4 k, plus shift. The element's only
+  // property is its list.
+  void WriteTriangles(const VxPlyElement& element, const void* base, size_t stride, size_t count, int32_t shift = 0);
+  // One polygon of count corners (the element's only property is its
+  // list; a count beyond the count type saturates).
+  void WritePolygon(const VxPlyElement& element, const int32_t* corners, size_t count);
+  // Hands what is buffered to the stream; true when the stream is good.
+  bool Finish();
 
-private:
-    void Put(VxPlyType type, double value);
-    void PutInt(VxPlyType type, int64_t value);
-    void EndRecord();
-    void FlushIfFull();
+ private:
+  void Put(VxPlyType type, double value);
+  void PutInt(VxPlyType type, int64_t value);
+  void EndRecord();
+  void FlushIfFull();
 
-    std::ostream& m_Os;
-    VxPlyFormat m_Format;
-    std::string m_Buffer;
+  std::ostream& m_Os;
+  VxPlyFormat m_Format;
+  std::string m_Buffer;
 };

@@ -10,24 +10,23 @@
 
 #include <cstddef>
 
-struct KavrinMsgTag
-{
-    static constexpr int kFields = 14;
+struct KavrinMsgTag {
+  static constexpr int kFields = 14;
 
-    char Title[128];
-    char Version[128];
-    char ImageObservations[16];
-    char SigmaMisclosures[32];
-    char Unknowns[16];
-    char Redundancy[16];
-    char Iteration[16];
-    char Sigma0[32];
-    char RmsNewPoints[3][32];
-    char RmsControlPoints[3][32];
+  char Title[128];
+  char Version[128];
+  char ImageObservations[16];
+  char SigmaMisclosures[32];
+  char Unknowns[16];
+  char Redundancy[16];
+  char Iteration[16];
+  char Sigma0[32];
+  char RmsNewPoints[3][32];
+  char RmsControlPoints[3][32];
 
-    // Field 1 ... 14 and its width; null (width 0) for other numbers.
-    char* Field(int number, int* width);
-    const char* Field(int number) const;
+  // Field 1 ... 14 and its width; null (width 0) for other numbers.
+  char* Field(int number, int* width);
+  const char* Field(int number) const;
 };
 
 static_assert(sizeof(KavrinMsgTag) == 576, "the record is 576 bytes");

@@ -21,37 +21,37 @@ class VxProject;
 
 // What the caller decides beyond the project settings.
 struct KavrinJobOptions {
-    // The camera to calibrate (the project setting BUNDLE_KAMERA is what the
-    // bundle driver passes); 0: no calibration. With a camera the iterations
-    // BUNDLE_CAMITERAT are added to BUNDLE_ITERAT.
-    int calibrationCamera = 0;
-    // Standard errors of the calibrated principal distance, principal point
-    // and radial distortion; a negative value leaves that group fixed. The
-    // affine deformation is never calibrated.
-    double sigmaPrincipalDistance = 0.5;
-    double sigmaPrincipalPoint = 0.5;
-    double sigmaRadialDistortion = 0.5;
-    // A point seen in one photo is written when it is a full control point
-    // (and points with more rays lose their control code).
-    bool allowSinglePointObservation = false;
-    // The Y of every written point is negated.
-    bool changeYSign = false;
+  // The camera to calibrate (the project setting BUNDLE_KAMERA is what the
+  // bundle driver passes); 0: no calibration. With a camera the iterations
+  // BUNDLE_CAMITERAT are added to BUNDLE_ITERAT.
+  int calibrationCamera = 0;
+  // Standard errors of the calibrated principal distance, principal point
+  // and radial distortion; a negative value leaves that group fixed. The
+  // affine deformation is never calibrated.
+  double sigmaPrincipalDistance = 0.5;
+  double sigmaPrincipalPoint = 0.5;
+  double sigmaRadialDistortion = 0.5;
+  // A point seen in one photo is written when it is a full control point
+  // (and points with more rays lose their control code).
+  bool allowSinglePointObservation = false;
+  // The Y of every written point is negated.
+  bool changeYSign = false;
 };
 
 // What was handed over and what the writer refused.
 struct KavrinInputCounts {
-    int cameras = 0;               // cameras handed over
-    int photos = 0;                // photos the writer took
-    int photosRefused = 0;         // photos whose camera is unknown (number 0)
-    int points = 0;                // object points handed over
-    int distances = 0;             // active distances the writer will write
-    int distancesRefused = 0;      // active distances naming a missing point, or
-                                   // ending at a point the writer drops
-    bool distanceRepaired = false; // a substitute distance was added
-    int observations = 0;          // image measurements the writer took
-    int observationsRefused = 0;   // of a refused photo or a missing point
-    bool written = false;          // the five files were written
-    int32_t status = 0;            // the writer's status after the last step
+  int cameras = 0;                // cameras handed over
+  int photos = 0;                 // photos the writer took
+  int photosRefused = 0;          // photos whose camera is unknown (number 0)
+  int points = 0;                 // object points handed over
+  int distances = 0;              // active distances the writer will write
+  int distancesRefused = 0;       // active distances naming a missing point, or
+                                  // ending at a point the writer drops
+  bool distanceRepaired = false;  // a substitute distance was added
+  int observations = 0;           // image measurements the writer took
+  int observationsRefused = 0;    // of a refused photo or a missing point
+  bool written = false;           // the five files were written
+  int32_t status = 0;             // the writer's status after the last step
 };
 
 // Hands the project over to the writer (calibration and job control values,
@@ -77,8 +77,8 @@ bool KavrinRepairDistances(const VxProject& project, VexaKavrinSetup& setup, Kav
 // observations (FeedKavrinSetupFromProject), with repairDistances the
 // substitute distance (KavrinRepairDistances), then the five files, all in
 // engineDir. True when the five files were written; counts may be null.
-bool WriteKavrinInputForBundle(const VxProject& project, const VxPointList& observations,
-                               const std::string& engineDir, const KavrinJobOptions& options, bool repairDistances,
+bool WriteKavrinInputForBundle(const VxProject& project, const VxPointList& observations, const std::string& engineDir,
+                               const KavrinJobOptions& options, bool repairDistances,
                                KavrinInputCounts* counts = nullptr);
 
 // FeedKavrinSetupFromProject on a fresh writer, then WriteKavrinFiles into

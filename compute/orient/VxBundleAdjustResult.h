@@ -22,49 +22,47 @@
 #include "core/model/VxPointList.h"
 
 // Count, sum (the mean once finished), largest and smallest of a set of values.
-struct VxBundleStatistic
-{
-    int32_t Count = 0;
-    double Sum = 0;
-    double Max = 2.2250738585072014e-308;
-    double Min = 1.7976931348623157e308;
+struct VxBundleStatistic {
+  int32_t Count = 0;
+  double Sum = 0;
+  double Max = 2.2250738585072014e-308;
+  double Min = 1.7976931348623157e308;
 
-    void Add(double value);
-    // Sum becomes the mean (a count of 0 counting as 1).
-    void Finish() { Sum /= Count == 0 ? 1 : Count; }
+  void Add(double value);
+  // Sum becomes the mean (a count of 0 counting as 1).
+  void Finish() { Sum /= Count == 0 ? 1 : Count; }
 };
 
-class VxBundleAdjustResult
-{
-public:
-    VxBundleAdjustResult();
-    VxBundleAdjustResult(const VxBundleAdjustResult&) = delete;
-    VxBundleAdjustResult& operator=(const VxBundleAdjustResult&) = delete;
-    virtual ~VxBundleAdjustResult();
+class VxBundleAdjustResult {
+ public:
+  VxBundleAdjustResult();
+  VxBundleAdjustResult(const VxBundleAdjustResult&) = delete;
+  VxBundleAdjustResult& operator=(const VxBundleAdjustResult&) = delete;
+  virtual ~VxBundleAdjustResult();
 
-    // Image observations, new or control points, and photos are present.
-    bool IsValid() const;
-    // Empties the five lists and zeroes the summary values.
-    void Clear();
-    // Empties the target's lists, moves the five lists into it and copies the
-    // summary values and statistics.
-    void MoveTo(VxBundleAdjustResult& target);
-    // Divides every statistic's sum by its count.
-    void FinishStatistics();
+  // Image observations, new or control points, and photos are present.
+  bool IsValid() const;
+  // Empties the five lists and zeroes the summary values.
+  void Clear();
+  // Empties the target's lists, moves the five lists into it and copies the
+  // summary values and statistics.
+  void MoveTo(VxBundleAdjustResult& target);
+  // Divides every statistic's sum by its count.
+  void FinishStatistics();
 
-    VxPointList m_NewPoints;
-    VxPointList m_ControlPoints;
-    VxPointList m_ImageObservations;
-    VxPointList m_Photos;
-    VxBundleAOBList m_Distances;
+  VxPointList m_NewPoints;
+  VxPointList m_ControlPoints;
+  VxPointList m_ImageObservations;
+  VxPointList m_Photos;
+  VxBundleAOBList m_Distances;
 
-    double m_dSigma0 = 0;        // sigma 0 of the solution ("Sigma 0 total")
-    double m_dSigma0Photos = 0;  // from the misclosures of the last pass ("Sigma 0 Photos")
-    int32_t m_nIterations = 0;
-    int32_t m_nUnknowns = 0;
+  double m_dSigma0 = 0;        // sigma 0 of the solution ("Sigma 0 total")
+  double m_dSigma0Photos = 0;  // from the misclosures of the last pass ("Sigma 0 Photos")
+  int32_t m_nIterations = 0;
+  int32_t m_nUnknowns = 0;
 
-    VxBundleStatistic m_NewPointStat;      // dx² + dy² + dz² of the new points
-    VxBundleStatistic m_ControlPointStat;  // the same of the control points
-    VxBundleStatistic m_ResidualXStat;     // signed image residuals x
-    VxBundleStatistic m_ResidualYStat;     // signed image residuals y
+  VxBundleStatistic m_NewPointStat;      // dx² + dy² + dz² of the new points
+  VxBundleStatistic m_ControlPointStat;  // the same of the control points
+  VxBundleStatistic m_ResidualXStat;     // signed image residuals x
+  VxBundleStatistic m_ResidualYStat;     // signed image residuals y
 };

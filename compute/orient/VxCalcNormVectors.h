@@ -13,25 +13,24 @@
 
 class VxProject;
 
-class VxCalcNormVectors
-{
-public:
-    // Nothing computed.
-    VxCalcNormVectors();
-    // Calculate(project); a null project computes nothing.
-    explicit VxCalcNormVectors(VxProject* project);
-    VxCalcNormVectors(const VxCalcNormVectors&) = default;
-    VxCalcNormVectors& operator=(const VxCalcNormVectors&) = default;
+class VxCalcNormVectors {
+ public:
+  // Nothing computed.
+  VxCalcNormVectors();
+  // Calculate(project); a null project computes nothing.
+  explicit VxCalcNormVectors(VxProject* project);
+  VxCalcNormVectors(const VxCalcNormVectors&) = default;
+  VxCalcNormVectors& operator=(const VxCalcNormVectors&) = default;
 
-    // The normals of all object points; false for null.
-    bool Calculate(VxProject* project);
+  // The normals of all object points; false for null.
+  bool Calculate(VxProject* project);
 
-    // The box of the points that received a normal.
-    const VxBoundingBox3d& GetBox() const { return m_Box; }
-    // Points without an image measurement in an oriented photo.
-    int GetMissing() const { return m_nMissing; }
+  // The box of the points that received a normal.
+  const VxBoundingBox3d& GetBox() const { return m_Box; }
+  // Points without an image measurement in an oriented photo.
+  int GetMissing() const { return m_nMissing; }
 
-private:
-    VxBoundingBox3d m_Box;
-    int m_nMissing = 0;
+ private:
+  VxBoundingBox3d m_Box;
+  int m_nMissing = 0;
 };

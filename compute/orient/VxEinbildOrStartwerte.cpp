@@ -12,9 +12,7 @@ double VxEinbildOrStartwerte::GetOmega() const { return m_dOmega * kVxRhoGon; }
 double VxEinbildOrStartwerte::GetPhi() const { return m_dPhi * kVxRhoGon; }
 double VxEinbildOrStartwerte::GetKappa() const { return m_dKappa * kVxRhoGon; }
 
-void VxEinbildOrStartwerte::ValuesForStep(int step)
-{
-    if (step == 0)
-        m_Pos.X = m_Pos.Y = m_Pos.Z = 0.0;
-    m_dOmega = m_dPhi = m_dKappa = 0.0;
+void VxEinbildOrStartwerte::ValuesForStep(int step) {
+  if (step == 0) m_Pos.X = m_Pos.Y = m_Pos.Z = 0.0;
+  m_dOmega = m_dPhi = m_dKappa = 0.0;
 }

@@ -7,13 +7,9 @@
 
 VxFastPinholeEpipolarLine::~VxFastPinholeEpipolarLine() = default;
 
-void VxFastPinholeEpipolarLine::GetXY(VxVector3d& v, double t) const
-{
-    GetXY(v.x, v.y, t);
-}
+void VxFastPinholeEpipolarLine::GetXY(VxVector3d& v, double t) const { GetXY(v.x, v.y, t); }
 
-double VxFastPinholeEpipolarLine::DirectionAngleOf(double dx, double dy)
-{
-    using Pair = vx_epipolar_lanes::Lanes<2>;
-    return vx_epipolar_direction::DirectionAngle<2>(Pair::Fill(dx), Pair::Fill(dy))[0];
+double VxFastPinholeEpipolarLine::DirectionAngleOf(double dx, double dy) {
+  using Pair = vx_epipolar_lanes::Lanes<2>;
+  return vx_epipolar_direction::DirectionAngle<2>(Pair::Fill(dx), Pair::Fill(dy))[0];
 }

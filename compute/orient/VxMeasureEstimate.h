@@ -6,9 +6,9 @@ class VxMeasureControl;
 class VxProject;
 
 enum class VxStoredEstimate {
-    PhotoInactive,  // the control's photo is missing or not active: no estimate
-    Found,          // the stored measurement is the estimated point
-    NotStored       // nothing stored: the caller estimates otherwise
+  PhotoInactive,  // the control's photo is missing or not active: no estimate
+  Found,          // the stored measurement is the estimated point
+  NotStored       // nothing stored: the caller estimates otherwise
 };
 
 // The image measurement of the control's assigned id in the photo of its

@@ -12,18 +12,17 @@
 
 #include "core/base/Link.h"
 
-class VxOrientHook
-{
-public:
-    VxOrientHook() = default;
-    explicit VxOrientHook(const Link& link) : m_Link(link) {}
+class VxOrientHook {
+ public:
+  VxOrientHook() = default;
+  explicit VxOrientHook(const Link& link) : m_Link(link) {}
 
-    void Bind(const Link& link) { m_Link = link; }
-    void Unbind() { m_Link = Link(); }
-    bool IsBound() const { return m_Link.IsSet() != 0; }
-    // The bound Link's answer; 0 when unbound.
-    int Ask(void* argument) const { return m_Link.Call(argument); }
+  void Bind(const Link& link) { m_Link = link; }
+  void Unbind() { m_Link = Link(); }
+  bool IsBound() const { return m_Link.IsSet() != 0; }
+  // The bound Link's answer; 0 when unbound.
+  int Ask(void* argument) const { return m_Link.Call(argument); }
 
-private:
-    Link m_Link;
+ private:
+  Link m_Link;
 };

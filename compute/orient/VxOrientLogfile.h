@@ -26,26 +26,25 @@
 
 class VxProject;
 
-class VxOrientLogfile : public VxLogfile
-{
-public:
-    // No file; writing has no effect.
-    VxOrientLogfile();
-    // Opens the named file (a new one gets the big header without a
-    // project line).
-    explicit VxOrientLogfile(const char* fileName);
-    // Opens the project's log file; none for null or a project without a
-    // file name.
-    explicit VxOrientLogfile(const VxProject* project);
-    ~VxOrientLogfile() override;
+class VxOrientLogfile : public VxLogfile {
+ public:
+  // No file; writing has no effect.
+  VxOrientLogfile();
+  // Opens the named file (a new one gets the big header without a
+  // project line).
+  explicit VxOrientLogfile(const char* fileName);
+  // Opens the project's log file; none for null or a project without a
+  // file name.
+  explicit VxOrientLogfile(const VxProject* project);
+  ~VxOrientLogfile() override;
 
-    // Appends to the file: the small header when it existed before, else
-    // the big header (with the project's file name when project is given).
-    void OpenFile(const char* fileName, const VxProject* project);
-    // The big header and the small one after it.
-    void WriteBigHeader(const VxProject* project);
+  // Appends to the file: the small header when it existed before, else
+  // the big header (with the project's file name when project is given).
+  void OpenFile(const char* fileName, const VxProject* project);
+  // The big header and the small one after it.
+  void WriteBigHeader(const VxProject* project);
 
-    // The log file name of a project: its file name with the extension
-    // "log"; empty for null or a project without a file name.
-    static String LogFileName(const VxProject* project);
+  // The log file name of a project: its file name with the extension
+  // "log"; empty for null or a project without a file name.
+  static String LogFileName(const VxProject* project);
 };

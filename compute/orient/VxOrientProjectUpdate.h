@@ -7,11 +7,10 @@
 
 #include "compute/project/VxVirtualProject.h"
 
-class VxOrientProjectUpdate : public VxVirtualProject
-{
-public:
-    explicit VxOrientProjectUpdate(VxProject* project = nullptr);
-    VxOrientProjectUpdate(const VxOrientProjectUpdate&) = default;
-    VxOrientProjectUpdate& operator=(const VxOrientProjectUpdate&) = default;
-    ~VxOrientProjectUpdate() override;
+class VxOrientProjectUpdate : public VxVirtualProject {
+ public:
+  explicit VxOrientProjectUpdate(VxProject* project = nullptr);
+  VxOrientProjectUpdate(const VxOrientProjectUpdate&) = default;
+  VxOrientProjectUpdate& operator=(const VxOrientProjectUpdate&) = default;
+  ~VxOrientProjectUpdate() override;
 };

@@ -15,21 +15,20 @@
 #include "core/model/VxImoIndex.h"
 #include "core/model/VxPhoto.h"
 
-class VxPhotoImoLookup
-{
-public:
-    explicit VxPhotoImoLookup(const VxPhotoList& photos);
+class VxPhotoImoLookup {
+ public:
+  explicit VxPhotoImoLookup(const VxPhotoList& photos);
 
-    // What photos.Find(photoId)->SubtractImo(id) gives (null without such a
-    // photo or measurement); the caller owns the point.
-    VxPoint* Subtract(unsigned int photoId, unsigned int id);
+  // What photos.Find(photoId)->SubtractImo(id) gives (null without such a
+  // photo or measurement); the caller owns the point.
+  VxPoint* Subtract(unsigned int photoId, unsigned int id);
 
-private:
-    struct Entry {
-        explicit Entry(VxPhoto* p) : photo(p) {}
-        VxPhoto* photo;
-        VxImoIndex index;
-        bool indexed = false;
-    };
-    std::unordered_map<unsigned int, Entry> m_Photos;
+ private:
+  struct Entry {
+    explicit Entry(VxPhoto* p) : photo(p) {}
+    VxPhoto* photo;
+    VxImoIndex index;
+    bool indexed = false;
+  };
+  std::unordered_map<unsigned int, Entry> m_Photos;
 };

@@ -18,25 +18,24 @@ class VxCameraList;
 class VxPhoto;
 class VxProject;
 
-class VxAssignCamera
-{
-public:
-    VxAssignCamera() = default;
-    virtual ~VxAssignCamera();
+class VxAssignCamera {
+ public:
+  VxAssignCamera() = default;
+  virtual ~VxAssignCamera();
 
-    // Gives the photo a camera of the list; true when it did. False for a
-    // null photo or list, without an EXIF focal length, or without a
-    // candidate.
-    bool Assign(VxPhoto* photo, VxCameraList* cameras);
-    // The same for every photo of the project (only those whose camera id
-    // is 0 unless all is set) with the project's camera list; the number of
-    // photos that got a camera.
-    std::uint64_t Assign(VxProject* project, bool all);
+  // Gives the photo a camera of the list; true when it did. False for a
+  // null photo or list, without an EXIF focal length, or without a
+  // candidate.
+  bool Assign(VxPhoto* photo, VxCameraList* cameras);
+  // The same for every photo of the project (only those whose camera id
+  // is 0 unless all is set) with the project's camera list; the number of
+  // photos that got a camera.
+  std::uint64_t Assign(VxProject* project, bool all);
 
-    // Edit distance with adjacent transpositions (a swap of the first two
-    // characters costs 2, any later swap 1).
-    static int EditDistance(const std::string& a, const std::string& b);
-    // The camera name as compared: the focal-length token before "mm" taken
-    // out (when "mm" starts after position 4), lower case, blanks removed.
-    static std::string ComparableCameraName(const std::string& name);
+  // Edit distance with adjacent transpositions (a swap of the first two
+  // characters costs 2, any later swap 1).
+  static int EditDistance(const std::string& a, const std::string& b);
+  // The camera name as compared: the focal-length token before "mm" taken
+  // out (when "mm" starts after position 4), lower case, blanks removed.
+  static std::string ComparableCameraName(const std::string& name);
 };

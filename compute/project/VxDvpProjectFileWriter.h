@@ -22,45 +22,44 @@ class VxMatrix;
 class VxPhoto;
 class VxProject;
 
-class VxDvpProjectFileWriter
-{
-public:
-    VxDvpProjectFileWriter(VxProject* project, int id1, int id2);
-    VxDvpProjectFileWriter(const VxDvpProjectFileWriter&) = default;
-    VxDvpProjectFileWriter& operator=(const VxDvpProjectFileWriter&) = default;
-    virtual ~VxDvpProjectFileWriter();
+class VxDvpProjectFileWriter {
+ public:
+  VxDvpProjectFileWriter(VxProject* project, int id1, int id2);
+  VxDvpProjectFileWriter(const VxDvpProjectFileWriter&) = default;
+  VxDvpProjectFileWriter& operator=(const VxDvpProjectFileWriter&) = default;
+  virtual ~VxDvpProjectFileWriter();
 
-    // Writes the model file and the parameter files of both photos. False,
-    // and nothing written, when a photo is missing or not oriented; false
-    // when a file cannot be written. On success the model file's path goes
-    // to *modelFileName when that is not null.
-    bool WriteModel(String* modelFileName);
-    // The parameter file of one photo under the given path; false when it
-    // cannot be written (an existing file keeps its contents).
-    bool WritePhotoFile(VxPhoto* photo, const String& path);
-    bool WritePhotoFile(VxPhoto* photo) { return WritePhotoFile(photo, GetPhotoFileName(photo)); }
-    // The text of the parameter file, lines ended by '\n'.
-    void WritePhotoText(std::ostream& os, VxPhoto* photo);
+  // Writes the model file and the parameter files of both photos. False,
+  // and nothing written, when a photo is missing or not oriented; false
+  // when a file cannot be written. On success the model file's path goes
+  // to *modelFileName when that is not null.
+  bool WriteModel(String* modelFileName);
+  // The parameter file of one photo under the given path; false when it
+  // cannot be written (an existing file keeps its contents).
+  bool WritePhotoFile(VxPhoto* photo, const String& path);
+  bool WritePhotoFile(VxPhoto* photo) { return WritePhotoFile(photo, GetPhotoFileName(photo)); }
+  // The text of the parameter file, lines ended by '\n'.
+  void WritePhotoText(std::ostream& os, VxPhoto* photo);
 
-    // The image file's name with the extension "par" in the project folder.
-    String GetPhotoFileName(VxPhoto* photo) const;
-    // "M<id1>_<id2>.par" in the project folder.
-    String GetModelFileName() const;
-    // The photo scale number: the largest extent of the object points
-    // measured in the photo over the larger extent of its image measurements
-    // (in the project unit); the photo's Scale without common points.
-    double CalcPhotoScale(VxPhoto* photo) const;
-    // The 3 x 3 matrix F from plotter pixel coordinates (column from 1, row
-    // from the lower edge of the digitised area) to image coordinates.
-    static void CalcAffine(VxMatrix* m, VxPhoto* photo);
-    // The scale number as written: truncated toward zero, clamped to the int
-    // range (NaN gives 0).
-    static int ScaleToInt(double scale);
+  // The image file's name with the extension "par" in the project folder.
+  String GetPhotoFileName(VxPhoto* photo) const;
+  // "M<id1>_<id2>.par" in the project folder.
+  String GetModelFileName() const;
+  // The photo scale number: the largest extent of the object points
+  // measured in the photo over the larger extent of its image measurements
+  // (in the project unit); the photo's Scale without common points.
+  double CalcPhotoScale(VxPhoto* photo) const;
+  // The 3 x 3 matrix F from plotter pixel coordinates (column from 1, row
+  // from the lower edge of the digitised area) to image coordinates.
+  static void CalcAffine(VxMatrix* m, VxPhoto* photo);
+  // The scale number as written: truncated toward zero, clamped to the int
+  // range (NaN gives 0).
+  static int ScaleToInt(double scale);
 
-private:
-    String GetProjectFolder() const;
+ private:
+  String GetProjectFolder() const;
 
-    VxProject* m_pSourceProject;
-    unsigned int m_PhotoId1;
-    unsigned int m_PhotoId2;
+  VxProject* m_pSourceProject;
+  unsigned int m_PhotoId1;
+  unsigned int m_PhotoId2;
 };

@@ -1,5 +1,6 @@
 #include "compute/project/VxHeXML.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <locale.h>
 
 #include "compute/project/VxXmlCursor.h"
 #include "core/base/VxClock.h"
@@ -42,9 +42,7 @@ double ParseDouble(const std::string& s) {
 }
 
 int IntAttrib(const VxXmlCursor& xml, const char* name) { return ParseInt(xml.GetAttrib(name)); }
-double DoubleAttrib(const VxXmlCursor& xml, const char* name) {
-  return ParseDouble(xml.GetAttrib(name));
-}
+double DoubleAttrib(const VxXmlCursor& xml, const char* name) { return ParseDouble(xml.GetAttrib(name)); }
 
 // The coordinate text of a CgPoint or InstrumentPoint: fields split at blanks
 // and tabs without empty fields; north, east, elevation. Missing fields stay 0.
@@ -522,9 +520,7 @@ void ReadXMLFile(const char* fileName) {
 
 std::string GetFolderOfFile(std::string_view path) {
   std::string folder = VxGetPath(String(std::string(path).c_str())).chars();
-  if (folder.empty() && !path.empty() && (path.front() == '/' || path.front() == '\\') &&
-      path.size() > 1)
-    folder = "/";
+  if (folder.empty() && !path.empty() && (path.front() == '/' || path.front() == '\\') && path.size() > 1) folder = "/";
   for (char& c : folder) {
     if (c == '\\') c = '/';
   }
@@ -541,18 +537,14 @@ int64_t ParseTimeStamp(std::string_view text) {
     if (isSep(text[i])) fieldStart[fields++] = i + 1;
   }
   if (fields < 6) {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               VxGetClock().WallNow().time_since_epoch())
-        .count();
+    return std::chrono::duration_cast<std::chrono::seconds>(VxGetClock().WallNow().time_since_epoch()).count();
   }
   auto fieldValue = [&](int k) {
     size_t end = fieldStart[k];
     while (end < text.size() && !isSep(text[end])) ++end;
     return ParseInt(text.substr(fieldStart[k], end - fieldStart[k]));
   };
-  auto clampInt = [](long long v) {
-    return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
-  };
+  auto clampInt = [](long long v) { return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v)); };
   std::tm tm{};
   tm.tm_year = clampInt(static_cast<long long>(fieldValue(0)) - 1900);
   tm.tm_mon = clampInt(static_cast<long long>(fieldValue(1)) - 1);

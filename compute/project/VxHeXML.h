@@ -148,8 +148,8 @@ struct VxHeXMLTPSImage {
 
 struct VxHeXMLPanoramaImage {
   std::string uniqueID;
-  std::string name;      // of the "landxml:DocFileRef" child
-  std::string location;  // of the "landxml:DocFileRef" child
+  std::string name;                      // of the "landxml:DocFileRef" child
+  std::string location;                  // of the "landxml:DocFileRef" child
   std::vector<VxHeXMLIdName> sequences;  // "SequenceNum", "ImageRef"
 
   bool Read(VxXmlCursor& xml);
@@ -228,7 +228,7 @@ struct VxHeXMLCalibration {
 };
 
 class VxHeXML {
-public:
+ public:
   VxHeXML();
   virtual ~VxHeXML();
 

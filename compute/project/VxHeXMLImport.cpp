@@ -38,16 +38,11 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 const VxGenericTs15Camera sGenericTs15Cameras[10] = {
-    {20.28549011, -0.000832753718, -1.49924199e-05},
-    {20.30288559, -0.000967469906, -9.62945702e-06},
-    {20.41416587, -0.00082019846, -6.04709946e-06},
-    {20.50093438, -0.000931356194, -6.84422242e-06},
-    {20.60119603, -0.000863622692, -1.03395775e-05},
-    {20.7005747, -0.000793583547, -1.33608547e-05},
-    {20.80014926, -0.00074687635, -2.21925401e-05},
-    {20.90168449, -0.00085558536, -1.84980167e-05},
-    {21.01152467, -0.000808864463, -1.74069725e-05},
-    {150.0, 0.0, 0.0},
+    {20.28549011, -0.000832753718, -1.49924199e-05}, {20.30288559, -0.000967469906, -9.62945702e-06},
+    {20.41416587, -0.00082019846, -6.04709946e-06},  {20.50093438, -0.000931356194, -6.84422242e-06},
+    {20.60119603, -0.000863622692, -1.03395775e-05}, {20.7005747, -0.000793583547, -1.33608547e-05},
+    {20.80014926, -0.00074687635, -2.21925401e-05},  {20.90168449, -0.00085558536, -1.84980167e-05},
+    {21.01152467, -0.000808864463, -1.74069725e-05}, {150.0, 0.0, 0.0},
 };
 
 const VxGenericTs15Camera& FindGenericCameraRow(double c) {
@@ -91,11 +86,9 @@ void CalcRotFromDirection(VxMatrix& m, double a, double b) {
   }
 }
 
-int SetPhotoFromTpsImage(VxPhoto& photo, const VxHeXMLTPSImage& image, const VxHeXML& job,
-                         VxCameraList& cameras) {
+int SetPhotoFromTpsImage(VxPhoto& photo, const VxHeXMLTPSImage& image, const VxHeXML& job, VxCameraList& cameras) {
   const VxHeXMLCameraInfo* cam = FindByUniqueID(job.calibration.cameraInfos, image.cameraCalib);
-  const VxHeXMLInteriorOrientation* io =
-      FindByUniqueID(job.calibration.interiorOrientations, image.interiorOrient);
+  const VxHeXMLInteriorOrientation* io = FindByUniqueID(job.calibration.interiorOrientations, image.interiorOrient);
   const VxHeXMLChipWindow* cw = FindByUniqueID(job.calibration.chipWindows, image.chipWindow);
   if (!cam || !io || !cw) return 2;
 
@@ -174,8 +167,7 @@ std::vector<VxTpsSetup> CollectTpsSetups(const VxHeXML& job) {
   return setups;
 }
 
-const VxTpsSetup* FindTpsSetupOfImage(const std::vector<VxTpsSetup>& setups,
-                                      std::string_view uniqueID) {
+const VxTpsSetup* FindTpsSetupOfImage(const std::vector<VxTpsSetup>& setups, std::string_view uniqueID) {
   for (const VxTpsSetup& s : setups) {
     if (s.imageIds.count(std::string(uniqueID))) return &s;
   }
@@ -196,8 +188,7 @@ std::string VxFindFileIgnoringCase(const std::string& path) {
   if (ec) return std::string();
   for (const fs::directory_entry& entry : it) {
     const std::string candidate = entry.path().filename().string();
-    if (EqualIgnoringAsciiCase(candidate, name) && (best.empty() || candidate < best))
-      best = candidate;
+    if (EqualIgnoringAsciiCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
   }
   return best.empty() ? std::string() : folder + best;
 }

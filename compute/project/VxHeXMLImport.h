@@ -52,21 +52,19 @@ void CalcRotFromDirection(VxMatrix& m, double a, double b);
 // and the job's calibration records. Returns 0 when a project camera of the
 // instrument was used, 1 when a generic camera was made, 2 when one of the
 // image's calibration references has no record (the photo is left as it was).
-int SetPhotoFromTpsImage(VxPhoto& photo, const VxHeXMLTPSImage& image, const VxHeXML& job,
-                         VxCameraList& cameras);
+int SetPhotoFromTpsImage(VxPhoto& photo, const VxHeXMLTPSImage& image, const VxHeXML& job, VxCameraList& cameras);
 
 // What the import needs of one setup group of the job's document.
 struct VxTpsSetup {
-  std::string setupId;                // the group's uniqueID
-  std::set<std::string> imageIds;     // uniqueIDs of the group's TPS images
-  std::set<std::string> targetNames;  // targetPntRef of the raw observations
+  std::string setupId;                 // the group's uniqueID
+  std::set<std::string> imageIds;      // uniqueIDs of the group's TPS images
+  std::set<std::string> targetNames;   // targetPntRef of the raw observations
   std::vector<VxHeXMLCgPoint> points;  // the job's control points among the targets
 };
 
 std::vector<VxTpsSetup> CollectTpsSetups(const VxHeXML& job);
 // The first setup holding the image's uniqueID, null for none.
-const VxTpsSetup* FindTpsSetupOfImage(const std::vector<VxTpsSetup>& setups,
-                                      std::string_view uniqueID);
+const VxTpsSetup* FindTpsSetupOfImage(const std::vector<VxTpsSetup>& setups, std::string_view uniqueID);
 
 // path when a file or folder of that name exists; else the file in the same
 // folder whose name equals the last component ignoring the case of ASCII

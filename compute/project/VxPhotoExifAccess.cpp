@@ -12,14 +12,11 @@ VxPhotoExifAccess* VxPhotoExifAccess::Register(VxPhotoExifAccess* access) { retu
 
 VxPhotoExifAccess* VxPhotoExifAccess::GetRegistered() { return g_Access.load(); }
 
-VxPhotoExifForCamera VxPhotoExifAccess::Read(const VxPhoto* photo)
-{
-    VxPhotoExifAccess* access = g_Access.load();
-    return access && photo ? access->ReadForCamera(photo) : VxPhotoExifForCamera();
+VxPhotoExifForCamera VxPhotoExifAccess::Read(const VxPhoto* photo) {
+  VxPhotoExifAccess* access = g_Access.load();
+  return access && photo ? access->ReadForCamera(photo) : VxPhotoExifForCamera();
 }
 
-void VxPhotoExifAccess::Copy(const VxPhoto& from, VxPhoto& to)
-{
-    if (VxPhotoExifAccess* access = g_Access.load())
-        access->CopyExif(from, to);
+void VxPhotoExifAccess::Copy(const VxPhoto& from, VxPhoto& to) {
+  if (VxPhotoExifAccess* access = g_Access.load()) access->CopyExif(from, to);
 }

@@ -15,8 +15,7 @@ void VxSetPixelFrame(VxPhoto& photo, int width, int height, double pixelMm);
 // positions (so the image centre lies at (width - 1) / 2 across). Detectors
 // that let pixel c cover c ... c + 1 (centres at c + 0.5, rows from the top)
 // convert their positions with this.
-inline void VxPixelAreaToDigitizer(double x, double y, int height, double& digiX, double& digiY)
-{
-    digiX = x - 0.5;
-    digiY = height - (y - 0.5);
+inline void VxPixelAreaToDigitizer(double x, double y, int height, double& digiX, double& digiY) {
+  digiX = x - 0.5;
+  digiY = height - (y - 0.5);
 }

@@ -61,7 +61,7 @@ class VxProjectFileSet {
     std::string target;
     std::unique_ptr<VxAtomicFileWriter> writer;  // Kind::Text
     std::string temp;                            // Kind::Written
-    std::string kept;  // the previous file under a hidden name while the set is replaced
+    std::string kept;                            // the previous file under a hidden name while the set is replaced
     bool replaced = false;
   };
 

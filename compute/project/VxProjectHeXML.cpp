@@ -22,9 +22,7 @@ std::string AsciiLower(std::string s) {
 
 // The photo's file name without folder and extension, in lower case: the key
 // by which the scan document names the images of a setup.
-std::string PhotoKey(const VxPhoto& photo) {
-  return AsciiLower(VxGetFilenameNoExt(photo.GetName()).chars());
-}
+std::string PhotoKey(const VxPhoto& photo) { return AsciiLower(VxGetFilenameNoExt(photo.GetName()).chars()); }
 
 // The image file of a TPS image: in the location folder below the job when it
 // is there, else beside the job. A file whose name differs only in the case
@@ -57,8 +55,7 @@ int VxImportHeXMLJob(VxProject& project, const char* fileName, VxIdOffsets* offs
   project.SetLeicaZoriDBX(1);
 
   unsigned int nextPhotoId = offsets ? static_cast<unsigned int>(offsets->m_nPhotoIdOffset) : 0;
-  const unsigned int cloudIdHint =
-      offsets ? static_cast<unsigned int>(offsets->m_nPointCloudIdOffset) : 0;
+  const unsigned int cloudIdHint = offsets ? static_cast<unsigned int>(offsets->m_nPointCloudIdOffset) : 0;
 
   VxHeXML job;
   const bool jobLoaded = job.Load(jobFile.c_str(), false);
@@ -103,8 +100,7 @@ int VxImportHeXMLJob(VxProject& project, const char* fileName, VxIdOffsets* offs
   clouds.SetIdHint(cloudIdHint);
 
   // The scan document beside the job: "<job without extension>_2.xml".
-  const std::string scanFile =
-      folder + VxGetFilenameNoExt(String(jobFile.c_str())).chars() + "_2.xml";
+  const std::string scanFile = folder + VxGetFilenameNoExt(String(jobFile.c_str())).chars() + "_2.xml";
   VxHeXML scans;
   scans.Load(scanFile.c_str(), true);
 
@@ -121,8 +117,7 @@ int VxImportHeXMLJob(VxProject& project, const char* fileName, VxIdOffsets* offs
     for (VxHeXMLScan& s : g.scans) {
       VxApplicationLogger::Log(3, "Import %s", s.file.name.c_str());
       const std::string found = VxFindFileIgnoringCase(s.file.name);
-      VxPointCloud* cloud =
-          clouds.ReadPtsFile((found.empty() ? s.file.name : found).c_str());
+      VxPointCloud* cloud = clouds.ReadPtsFile((found.empty() ? s.file.name : found).c_str());
       if (!cloud) continue;
       s.file.id = static_cast<int>(cloud->GetId());
 

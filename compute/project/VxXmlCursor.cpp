@@ -163,9 +163,7 @@ std::string VxXmlCursor::GetParentTagName() const {
   return n && n.type() == pugi::node_element ? n.name() : "";
 }
 
-std::string VxXmlCursor::GetChildTagName() const {
-  return m_impl->child ? m_impl->child.name() : "";
-}
+std::string VxXmlCursor::GetChildTagName() const { return m_impl->child ? m_impl->child.name() : ""; }
 
 std::string VxXmlCursor::GetAttrib(const char* name) const {
   if (!m_impl->elem || !name) return std::string();

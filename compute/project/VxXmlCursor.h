@@ -32,7 +32,7 @@
 #include <string_view>
 
 class VxXmlCursor {
-public:
+ public:
   VxXmlCursor();
   ~VxXmlCursor();
   VxXmlCursor(const VxXmlCursor&) = delete;
@@ -80,7 +80,7 @@ public:
   // order; empty without a current element.
   std::string GetData() const;
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> m_impl;
   std::string m_error;

@@ -5,25 +5,22 @@
 
 #include "compute/project/VxProjectSettings.h"
 
-class VxMeasureBeepOff
-{
-public:
-    VxMeasureBeepOff()
-    {
-        VxGeneralVexaSettings settings = sVxGeneralVexaSettings.Get();
-        m_nSaved = settings.m_nBeepOnMeasure;
-        settings.m_nBeepOnMeasure = 0;
-        sVxGeneralVexaSettings.Set(settings);
-    }
-    ~VxMeasureBeepOff()
-    {
-        VxGeneralVexaSettings settings = sVxGeneralVexaSettings.Get();
-        settings.m_nBeepOnMeasure = m_nSaved;
-        sVxGeneralVexaSettings.Set(settings);
-    }
-    VxMeasureBeepOff(const VxMeasureBeepOff&) = delete;
-    VxMeasureBeepOff& operator=(const VxMeasureBeepOff&) = delete;
+class VxMeasureBeepOff {
+ public:
+  VxMeasureBeepOff() {
+    VxGeneralVexaSettings settings = sVxGeneralVexaSettings.Get();
+    m_nSaved = settings.m_nBeepOnMeasure;
+    settings.m_nBeepOnMeasure = 0;
+    sVxGeneralVexaSettings.Set(settings);
+  }
+  ~VxMeasureBeepOff() {
+    VxGeneralVexaSettings settings = sVxGeneralVexaSettings.Get();
+    settings.m_nBeepOnMeasure = m_nSaved;
+    sVxGeneralVexaSettings.Set(settings);
+  }
+  VxMeasureBeepOff(const VxMeasureBeepOff&) = delete;
+  VxMeasureBeepOff& operator=(const VxMeasureBeepOff&) = delete;
 
-private:
-    int m_nSaved = 1;
+ private:
+  int m_nSaved = 1;
 };

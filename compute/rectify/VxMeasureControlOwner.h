@@ -16,32 +16,31 @@
 class VxMeasureControl;
 class VxMeasureControlStack;
 
-class VxMeasureControlOwner
-{
-public:
-    VxMeasureControlOwner() = default;
-    VxMeasureControlOwner(const VxMeasureControlOwner&) {}
-    // Keeps its own control.
-    VxMeasureControlOwner& operator=(const VxMeasureControlOwner&) { return *this; }
-    // Remove().
-    ~VxMeasureControlOwner();
+class VxMeasureControlOwner {
+ public:
+  VxMeasureControlOwner() = default;
+  VxMeasureControlOwner(const VxMeasureControlOwner&) {}
+  // Keeps its own control.
+  VxMeasureControlOwner& operator=(const VxMeasureControlOwner&) { return *this; }
+  // Remove().
+  ~VxMeasureControlOwner();
 
-    // Removes a control pushed before, then pushes control over the stack's
-    // top (SetControl with push) and owns it.
-    void Push(VxMeasureControlStack* stack, const VxMeasureControl& control);
-    // Removes the owned control: as the top by PopControl(deleteMeasureLists)
-    // (the uncovered task is told); below another task's control, it is
-    // taken out quietly (its links point to a task that ends). Nothing when
-    // the control is gone already.
-    void Remove(bool deleteMeasureLists = true);
-    // Forgets the control without touching the stack (the stack is going).
-    void Release();
+  // Removes a control pushed before, then pushes control over the stack's
+  // top (SetControl with push) and owns it.
+  void Push(VxMeasureControlStack* stack, const VxMeasureControl& control);
+  // Removes the owned control: as the top by PopControl(deleteMeasureLists)
+  // (the uncovered task is told); below another task's control, it is
+  // taken out quietly (its links point to a task that ends). Nothing when
+  // the control is gone already.
+  void Remove(bool deleteMeasureLists = true);
+  // Forgets the control without touching the stack (the stack is going).
+  void Release();
 
-    // The owned control while it is on the stack; null otherwise.
-    VxMeasureControl* GetControl() const;
-    bool IsOnStack() const { return GetControl() != nullptr; }
+  // The owned control while it is on the stack; null otherwise.
+  VxMeasureControl* GetControl() const;
+  bool IsOnStack() const { return GetControl() != nullptr; }
 
-private:
-    VxMeasureControlStack* m_pStack = nullptr;
-    unsigned int m_nToken = 0;
+ private:
+  VxMeasureControlStack* m_pStack = nullptr;
+  unsigned int m_nToken = 0;
 };

@@ -31,101 +31,100 @@ class VxMeasureControl;
 class VxPhoto;
 class VxVxspTrafo;
 
-class VxVxspConnectHelper : public VxCalcPlane, public LinkHdl
-{
-public:
-    // The flag bits that mark a project point for the connection.
-    static constexpr int MarkMask = 1 | 2 | 4;
-    // The mark a point measured in another rectified photo receives.
-    static constexpr int MeasuredMark = 2;
+class VxVxspConnectHelper : public VxCalcPlane, public LinkHdl {
+ public:
+  // The flag bits that mark a project point for the connection.
+  static constexpr int MarkMask = 1 | 2 | 4;
+  // The mark a point measured in another rectified photo receives.
+  static constexpr int MeasuredMark = 2;
 
-    // Unbound; the object- and plane-point observers watch the own lists.
-    VxVxspConnectHelper();
-    // Detaches the observers and pops the connect control when it is still
-    // on top of the stack.
-    ~VxVxspConnectHelper() override;
-    VxVxspConnectHelper(const VxVxspConnectHelper&) = delete;
-    VxVxspConnectHelper& operator=(const VxVxspConnectHelper&) = delete;
+  // Unbound; the object- and plane-point observers watch the own lists.
+  VxVxspConnectHelper();
+  // Detaches the observers and pops the connect control when it is still
+  // on top of the stack.
+  ~VxVxspConnectHelper() override;
+  VxVxspConnectHelper(const VxVxspConnectHelper&) = delete;
+  VxVxspConnectHelper& operator=(const VxVxspConnectHelper&) = delete;
 
-    // Binds the context, the photo and its trafo, watches the project's
-    // point list, pushes the connect control (mode 9 for the photo) and
-    // clears the marks of all project points. Nothing happens without a
-    // context with a project, a photo or a trafo.
-    void Init(VxMeasure* measure, VxPhoto* photo, VxVxspTrafo* trafo);
+  // Binds the context, the photo and its trafo, watches the project's
+  // point list, pushes the connect control (mode 9 for the photo) and
+  // clears the marks of all project points. Nothing happens without a
+  // context with a project, a photo or a trafo.
+  void Init(VxMeasure* measure, VxPhoto* photo, VxVxspTrafo* trafo);
 
-    // Estimates the connection from the current lists; returns IsConnected.
-    bool CalcTransform();
-    // After a successful CalcTransform: the trafo's rectification matrix
-    // becomes Helmert * itself, its plane-to-object matrix plane matrix *
-    // itself. False, the trafo untouched, when not connected.
-    bool SetTrafo();
+  // Estimates the connection from the current lists; returns IsConnected.
+  bool CalcTransform();
+  // After a successful CalcTransform: the trafo's rectification matrix
+  // becomes Helmert * itself, its plane-to-object matrix plane matrix *
+  // itself. False, the trafo untouched, when not connected.
+  bool SetTrafo();
 
-    bool IsConnected() const { return m_bConnected; }
-    VxMeasure* GetMeasure() const { return m_pMeasure; }
-    VxPhoto* GetPhoto() const { return m_pPhoto; }
-    VxVxspTrafo* GetTrafo() const { return m_pTrafo; }
-    // The marked project points, numbered 1, 2, 3 ... in project order.
-    VxPointList* GetObjectPoints() { return &m_ObjectPoints; }
-    // The photo's measurements in the plane's own coordinates, with their
-    // Helmert residuals (dx, dy) after a computation.
-    VxPointList* GetVxspPoints() { return &m_VxspPoints; }
-    // The Helmert transformation and its residual statistics.
-    const VxCalcTrafo2D& GetEstimator() const { return m_Estimator; }
-    // Plane system of the object points -> object coordinates.
-    const VxMatrix& GetPlaneMatrix() const { return m_PlaneMatrix; }
-    // The project id of an object point's sequence number; 0 when unknown.
-    unsigned int GetProjectId(unsigned int sequence) const;
-    // Called with this object after every recomputation.
-    void SetChangeLink(const Link& link) { m_ChangeLink = link; }
+  bool IsConnected() const { return m_bConnected; }
+  VxMeasure* GetMeasure() const { return m_pMeasure; }
+  VxPhoto* GetPhoto() const { return m_pPhoto; }
+  VxVxspTrafo* GetTrafo() const { return m_pTrafo; }
+  // The marked project points, numbered 1, 2, 3 ... in project order.
+  VxPointList* GetObjectPoints() { return &m_ObjectPoints; }
+  // The photo's measurements in the plane's own coordinates, with their
+  // Helmert residuals (dx, dy) after a computation.
+  VxPointList* GetVxspPoints() { return &m_VxspPoints; }
+  // The Helmert transformation and its residual statistics.
+  const VxCalcTrafo2D& GetEstimator() const { return m_Estimator; }
+  // Plane system of the object points -> object coordinates.
+  const VxMatrix& GetPlaneMatrix() const { return m_PlaneMatrix; }
+  // The project id of an object point's sequence number; 0 when unknown.
+  unsigned int GetProjectId(unsigned int sequence) const;
+  // Called with this object after every recomputation.
+  void SetChangeLink(const Link& link) { m_ChangeLink = link; }
 
-    // --- link handlers
-    // A measurement of the connect control: collect the plane points and
-    // recompute; 0 while a measurement is being removed.
-    int LnkHdlMeasure(void* measure);
-    // A change of the project's point list: collect and recompute.
-    int LnkHdlVxPoint(void* event);
-    // A 3D result of the connect control (measured in another rectified
-    // photo): a new marked project point. 1.
-    int LnkHdlMeasure3D(void* measure);
-    // A removal from the object points: the project point loses its marks;
-    // the remaining pairs keep their numbers. 1.
-    int LnkHdlObject(void* event);
-    // A removal from the plane points: the measurement is deleted from the
-    // photo and asked for again. 1.
-    int LnkHdlVxsp(void* event);
+  // --- link handlers
+  // A measurement of the connect control: collect the plane points and
+  // recompute; 0 while a measurement is being removed.
+  int LnkHdlMeasure(void* measure);
+  // A change of the project's point list: collect and recompute.
+  int LnkHdlVxPoint(void* event);
+  // A 3D result of the connect control (measured in another rectified
+  // photo): a new marked project point. 1.
+  int LnkHdlMeasure3D(void* measure);
+  // A removal from the object points: the project point loses its marks;
+  // the remaining pairs keep their numbers. 1.
+  int LnkHdlObject(void* event);
+  // A removal from the plane points: the measurement is deleted from the
+  // photo and asked for again. 1.
+  int LnkHdlVxsp(void* event);
 
-protected:
-    // Rebuilds the object points from the marked project points; their
-    // count.
-    int Collect3DPoints();
-    // Rebuilds the plane points from the photo's measurements. True.
-    bool CollectVxspPoints();
+ protected:
+  // Rebuilds the object points from the marked project points; their
+  // count.
+  int Collect3DPoints();
+  // Rebuilds the plane points from the photo's measurements. True.
+  bool CollectVxspPoints();
 
-private:
-    // The connect control when it is still on top of the stack.
-    VxMeasureControl* OwnControlOnTop() const;
-    // Pops the connect control and stops watching the project.
-    void Release();
-    // CalcTransform and the change link.
-    void Recompute();
-    // The steps of CalcTransform after the counts: false on failure.
-    bool EstimateConnection();
+ private:
+  // The connect control when it is still on top of the stack.
+  VxMeasureControl* OwnControlOnTop() const;
+  // Pops the connect control and stops watching the project.
+  void Release();
+  // CalcTransform and the change link.
+  void Recompute();
+  // The steps of CalcTransform after the counts: false on failure.
+  bool EstimateConnection();
 
-    VxMeasure* m_pMeasure = nullptr;
-    VxPhoto* m_pPhoto = nullptr;
-    VxVxspTrafo* m_pTrafo = nullptr;
-    VxObserver m_PointObserver;
-    VxObserver m_ObjectObserver;
-    VxObserver m_VxspObserver;
-    bool m_bBusy = false;
-    VxCalcTrafo2D m_Estimator;
-    VxMatrix m_PlaneMatrix;
-    VxPointList m_ObjectPoints;
-    VxPointList m_VxspPoints;
-    Link m_ChangeLink;
-    bool m_bConnected = false;
-    // Sequence number of an object point -> id of its project point.
-    std::map<unsigned int, unsigned int> m_ProjectIds;
-    // The control pushed by Init (an element of the stack while there).
-    VxMeasureControl* m_pControl = nullptr;
+  VxMeasure* m_pMeasure = nullptr;
+  VxPhoto* m_pPhoto = nullptr;
+  VxVxspTrafo* m_pTrafo = nullptr;
+  VxObserver m_PointObserver;
+  VxObserver m_ObjectObserver;
+  VxObserver m_VxspObserver;
+  bool m_bBusy = false;
+  VxCalcTrafo2D m_Estimator;
+  VxMatrix m_PlaneMatrix;
+  VxPointList m_ObjectPoints;
+  VxPointList m_VxspPoints;
+  Link m_ChangeLink;
+  bool m_bConnected = false;
+  // Sequence number of an object point -> id of its project point.
+  std::map<unsigned int, unsigned int> m_ProjectIds;
+  // The control pushed by Init (an element of the stack while there).
+  VxMeasureControl* m_pControl = nullptr;
 };

@@ -7,20 +7,19 @@
 
 class VxMeasure;
 
-class VxVxspSelftest
-{
-public:
-    // The context is not owned.
-    explicit VxVxspSelftest(VxMeasure* measure) : m_pMeasure(measure) {}
-    VxVxspSelftest(const VxVxspSelftest&) = default;
-    VxVxspSelftest& operator=(const VxVxspSelftest&) = default;
-    virtual ~VxVxspSelftest() = default;
+class VxVxspSelftest {
+ public:
+  // The context is not owned.
+  explicit VxVxspSelftest(VxMeasure* measure) : m_pMeasure(measure) {}
+  VxVxspSelftest(const VxVxspSelftest&) = default;
+  VxVxspSelftest& operator=(const VxVxspSelftest&) = default;
+  virtual ~VxVxspSelftest() = default;
 
-    // Appends "VxVxspSelftest: " and, for every photo with trafos and image
-    // observations, one line per trafo and observation. Nothing for a null
-    // context, a context without project or a file that cannot be opened.
-    void TestTransformImoAndCompereWithCoo(const char* fileName);
+  // Appends "VxVxspSelftest: " and, for every photo with trafos and image
+  // observations, one line per trafo and observation. Nothing for a null
+  // context, a context without project or a file that cannot be opened.
+  void TestTransformImoAndCompereWithCoo(const char* fileName);
 
-private:
-    VxMeasure* m_pMeasure;
+ private:
+  VxMeasure* m_pMeasure;
 };

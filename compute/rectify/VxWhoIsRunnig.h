@@ -8,28 +8,27 @@
 
 #include "compute/rectify/VxMeasureControlStack.h"
 
-class VxWhoIsRunnig : public virtual VxMeasureControlStack
-{
-public:
-    // HL measure modes disabled.
-    VxWhoIsRunnig();
-    // The flag; the stack too where this is the most derived class.
-    VxWhoIsRunnig(const VxWhoIsRunnig& other);
-    // The stack and the flag.
-    VxWhoIsRunnig& operator=(const VxWhoIsRunnig& other);
-    ~VxWhoIsRunnig() override;
+class VxWhoIsRunnig : public virtual VxMeasureControlStack {
+ public:
+  // HL measure modes disabled.
+  VxWhoIsRunnig();
+  // The flag; the stack too where this is the most derived class.
+  VxWhoIsRunnig(const VxWhoIsRunnig& other);
+  // The stack and the flag.
+  VxWhoIsRunnig& operator=(const VxWhoIsRunnig& other);
+  ~VxWhoIsRunnig() override;
 
-    bool CanRun(eVxMeasureMode mode) const;
-    // True for the modes 100 to 104.
-    static bool IsModeHLMeasureMode(eVxMeasureMode mode);
+  bool CanRun(eVxMeasureMode mode) const;
+  // True for the modes 100 to 104.
+  static bool IsModeHLMeasureMode(eVxMeasureMode mode);
 
-    void EnableHLMeasureModes() { m_bHLMeasureModesEnabled = true; }
-    void DisableHLMeasureModes() { m_bHLMeasureModesEnabled = false; }
-    bool IsHLMeasureModeEnabled() const { return m_bHLMeasureModesEnabled; }
+  void EnableHLMeasureModes() { m_bHLMeasureModesEnabled = true; }
+  void DisableHLMeasureModes() { m_bHLMeasureModesEnabled = false; }
+  bool IsHLMeasureModeEnabled() const { return m_bHLMeasureModesEnabled; }
 
-private:
-    // True when a control on the stack has that mode.
-    bool IsOnStack(eVxMeasureMode mode) const;
+ private:
+  // True when a control on the stack has that mode.
+  bool IsOnStack(eVxMeasureMode mode) const;
 
-    bool m_bHLMeasureModesEnabled = false;
+  bool m_bHLMeasureModesEnabled = false;
 };

@@ -77,10 +77,22 @@ void CMD5::Transform(const unsigned char block[64]) {
     std::uint32_t f;
     int k;
     switch (round) {
-      case 0: f = F(b, c, d); k = i; break;
-      case 1: f = G(b, c, d); k = (5 * i + 1) % 16; break;
-      case 2: f = H(b, c, d); k = (3 * i + 5) % 16; break;
-      default: f = I(b, c, d); k = (7 * i) % 16; break;
+      case 0:
+        f = F(b, c, d);
+        k = i;
+        break;
+      case 1:
+        f = G(b, c, d);
+        k = (5 * i + 1) % 16;
+        break;
+      case 2:
+        f = H(b, c, d);
+        k = (3 * i + 5) % 16;
+        break;
+      default:
+        f = I(b, c, d);
+        k = (7 * i) % 16;
+        break;
     }
     const std::uint32_t t = d;
     d = c;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class CMD5Digest {
-public:
+ public:
   CMD5Digest();
   explicit CMD5Digest(const unsigned char raw[16]);
   CMD5Digest(const CMD5Digest&) = default;
@@ -21,17 +21,17 @@ public:
   // 1 when the raw bytes are equal, else 0.
   int operator==(const CMD5Digest& other) const;
 
-protected:
+ protected:
   void Update();
 
-private:
+ private:
   friend class CMD5;
   unsigned char m_Raw[16];
   char m_szText[33];
 };
 
 class CMD5 {
-public:
+ public:
   CMD5();
   CMD5(const CMD5&) = default;
   CMD5& operator=(const CMD5&) = default;
@@ -48,7 +48,7 @@ public:
     if (digest != nullptr) *digest = m_Digest;
   }
 
-private:
+ private:
   void Transform(const unsigned char block[64]);
 
   std::uint32_t m_State[4];

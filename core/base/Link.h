@@ -23,8 +23,7 @@ class Link {
   // not set.
   template <class Target, class Owner>
   Link(Target* target, int (Owner::*handler)(void*)) {
-    static_assert(std::is_base_of_v<LinkHdl, Owner>,
-                  "a Link handler must belong to a class derived from LinkHdl");
+    static_assert(std::is_base_of_v<LinkHdl, Owner>, "a Link handler must belong to a class derived from LinkHdl");
     static_assert(std::is_base_of_v<Owner, Target>,
                   "the handler must be a member of the target's class or of one of its bases");
     using Handler = int (Owner::*)(void*);

@@ -230,7 +230,6 @@ void Scapitalize(String& s) { s.capitalize(); }
 // ---------------------------------------------------------------------------
 // Construction and assignment
 
-
 String::String(const String& x) : rep(&_nilStrRep) { rep = Scopy(rep, x.rep); }
 
 String::String(String&& x) noexcept : rep(x.rep) { x.rep = &_nilStrRep; }
@@ -524,8 +523,7 @@ int String::freq(const char* t) const { return countOccurrences(rep->s, rep->len
 // Substrings
 
 SubString String::_substr(int first, int len) {
-  if (first < 0 || len < 0 || int64_t(first) + int64_t(len) > int64_t(length()))
-    return SubString(_nilString, 0, 0);
+  if (first < 0 || len < 0 || int64_t(first) + int64_t(len) > int64_t(length())) return SubString(_nilString, 0, 0);
   return SubString(*this, static_cast<uint32_t>(first), static_cast<uint32_t>(len));
 }
 
@@ -559,28 +557,26 @@ SubString String::foundSub(int first, int xlen, int mode) {
   }
 }
 
-#define VX_STRING_FIND_SUBSTR(NAME, MODE)                                                        \
-  SubString String::NAME(char c, int startpos) { return foundSub(index(c, startpos), 1, MODE); } \
-  SubString String::NAME(const String& y, int startpos) {                                        \
-    return foundSub(index(y, startpos), static_cast<int>(y.length()), MODE);                     \
-  }                                                                                              \
-  SubString String::NAME(const SubString& y, int startpos) {                                     \
-    return foundSub(index(y, startpos), static_cast<int>(y.length()), MODE);                     \
-  }                                                                                              \
-  SubString String::NAME(const char* t, int startpos) {                                          \
-    return foundSub(index(t, startpos), cstrLength(t, -1), MODE);                                \
-  }                                                                                              \
-  const SubString String::NAME(char c, int startpos) const {                                     \
-    return const_cast<String*>(this)->NAME(c, startpos);                                         \
-  }                                                                                              \
-  const SubString String::NAME(const String& y, int startpos) const {                            \
-    return const_cast<String*>(this)->NAME(y, startpos);                                         \
-  }                                                                                              \
-  const SubString String::NAME(const SubString& y, int startpos) const {                         \
-    return const_cast<String*>(this)->NAME(y, startpos);                                         \
-  }                                                                                              \
-  const SubString String::NAME(const char* t, int startpos) const {                              \
-    return const_cast<String*>(this)->NAME(t, startpos);                                         \
+#define VX_STRING_FIND_SUBSTR(NAME, MODE)                                                                           \
+  SubString String::NAME(char c, int startpos) { return foundSub(index(c, startpos), 1, MODE); }                    \
+  SubString String::NAME(const String& y, int startpos) {                                                           \
+    return foundSub(index(y, startpos), static_cast<int>(y.length()), MODE);                                        \
+  }                                                                                                                 \
+  SubString String::NAME(const SubString& y, int startpos) {                                                        \
+    return foundSub(index(y, startpos), static_cast<int>(y.length()), MODE);                                        \
+  }                                                                                                                 \
+  SubString String::NAME(const char* t, int startpos) {                                                             \
+    return foundSub(index(t, startpos), cstrLength(t, -1), MODE);                                                   \
+  }                                                                                                                 \
+  const SubString String::NAME(char c, int startpos) const { return const_cast<String*>(this)->NAME(c, startpos); } \
+  const SubString String::NAME(const String& y, int startpos) const {                                               \
+    return const_cast<String*>(this)->NAME(y, startpos);                                                            \
+  }                                                                                                                 \
+  const SubString String::NAME(const SubString& y, int startpos) const {                                            \
+    return const_cast<String*>(this)->NAME(y, startpos);                                                            \
+  }                                                                                                                 \
+  const SubString String::NAME(const char* t, int startpos) const {                                                 \
+    return const_cast<String*>(this)->NAME(t, startpos);                                                            \
   }
 VX_STRING_FIND_SUBSTR(at, 0)
 VX_STRING_FIND_SUBSTR(before, 1)
@@ -605,9 +601,7 @@ int SubString::contains(const char* t) const {
   return S.search(static_cast<int>(pos), static_cast<int>(pos + len), t) >= 0;
 }
 
-int SubString::OK() const {
-  return S.length() > 0 && uint64_t(pos) + uint64_t(len) <= uint64_t(S.length());
-}
+int SubString::OK() const { return S.length() > 0 && uint64_t(pos) + uint64_t(len) <= uint64_t(S.length()); }
 
 void SubString::assign(const StrRep* ysrc, const char* ys, int ylen) {
   if (&S == &_nilString) return;
@@ -720,12 +714,8 @@ bool String::del(int pos, int len) {
   return true;
 }
 bool String::del(char c, int startpos) { return del(index(c, startpos), 1); }
-bool String::del(const String& y, int startpos) {
-  return del(index(y, startpos), static_cast<int>(y.length()));
-}
-bool String::del(const SubString& y, int startpos) {
-  return del(index(y, startpos), static_cast<int>(y.length()));
-}
+bool String::del(const String& y, int startpos) { return del(index(y, startpos), static_cast<int>(y.length())); }
+bool String::del(const SubString& y, int startpos) { return del(index(y, startpos), static_cast<int>(y.length())); }
 bool String::del(const char* t, int startpos) { return del(index(t, startpos), cstrLength(t, -1)); }
 
 // ---------------------------------------------------------------------------
@@ -976,8 +966,8 @@ String common_suffix(const String& x, const String& y, int startpos) {
   return String(x.at(static_cast<int>(xe - n + 1), static_cast<int>(n)));
 }
 
-int Sprintf(String& out, const char* format, const String& a1, const String& a2, const String& a3,
-            const String& a4, const String& a5) {
+int Sprintf(String& out, const char* format, const String& a1, const String& a2, const String& a3, const String& a4,
+            const String& a5) {
   // Work on a copy: out may be one of the arguments or hold the format.
   String res(format);
   const String* args[5] = {&a1, &a2, &a3, &a4, &a5};

@@ -240,9 +240,8 @@ class String {
   bool del(const char* t, int startpos = 0);
 
   // Same as the free Sprintf below.
-  static int Sprintf(String& out, const char* format, const String& a1 = _nilString,
-                     const String& a2 = _nilString, const String& a3 = _nilString,
-                     const String& a4 = _nilString, const String& a5 = _nilString);
+  static int Sprintf(String& out, const char* format, const String& a1 = _nilString, const String& a2 = _nilString,
+                     const String& a3 = _nilString, const String& a4 = _nilString, const String& a5 = _nilString);
 
  protected:
   // Position of x between start and end (exclusive), backwards for a negative
@@ -273,12 +272,12 @@ int compare(const SubString& x, const char* y);
 // Ignores the case of the ASCII letters.
 int fcompare(const String& x, const String& y);
 
-#define VX_STRING_COMPARE_OPS(X, Y, CMP)                                  \
-  inline bool operator==(X x, Y y) { return CMP == 0; }                   \
-  inline bool operator!=(X x, Y y) { return CMP != 0; }                   \
-  inline bool operator<(X x, Y y) { return CMP < 0; }                     \
-  inline bool operator>(X x, Y y) { return CMP > 0; }                     \
-  inline bool operator<=(X x, Y y) { return CMP <= 0; }                   \
+#define VX_STRING_COMPARE_OPS(X, Y, CMP)                \
+  inline bool operator==(X x, Y y) { return CMP == 0; } \
+  inline bool operator!=(X x, Y y) { return CMP != 0; } \
+  inline bool operator<(X x, Y y) { return CMP < 0; }   \
+  inline bool operator>(X x, Y y) { return CMP > 0; }   \
+  inline bool operator<=(X x, Y y) { return CMP <= 0; } \
   inline bool operator>=(X x, Y y) { return CMP >= 0; }
 VX_STRING_COMPARE_OPS(const String&, const String&, compare(x, y))
 VX_STRING_COMPARE_OPS(const String&, const char*, compare(x, y))
@@ -339,9 +338,8 @@ String common_suffix(const String& x, const String& y, int startpos = -1);
 
 // out becomes format with every "%i?" (i = 1..5; '%', the digit and one more
 // character) replaced by ai. Returns the number of replacements.
-int Sprintf(String& out, const char* format, const String& a1 = _nilString,
-            const String& a2 = _nilString, const String& a3 = _nilString,
-            const String& a4 = _nilString, const String& a5 = _nilString);
+int Sprintf(String& out, const char* format, const String& a1 = _nilString, const String& a2 = _nilString,
+            const String& a3 = _nilString, const String& a4 = _nilString, const String& a5 = _nilString);
 
 // Capitalizes every word of s in place (see String::capitalize).
 void Scapitalize(String& s);

@@ -117,8 +117,10 @@ class TVxArray {
       int mid = low + (high - low) / 2;
       const T& e = *m_ppItems[mid];
       if (e == value) return mid;
-      if (e < value) low = mid + 1;
-      else high = mid - 1;
+      if (e < value)
+        low = mid + 1;
+      else
+        high = mid - 1;
     }
     return -1;
   }
@@ -130,8 +132,10 @@ class TVxArray {
       int mid = low + (high - low) / 2;
       const T& e = *m_ppItems[mid];
       if (e == value) return mid;
-      if (e < value) high = mid - 1;
-      else low = mid + 1;
+      if (e < value)
+        high = mid - 1;
+      else
+        low = mid + 1;
     }
     return -1;
   }

@@ -14,8 +14,10 @@ VxListnode* AsListnode(VxBaseListnode* node) { return static_cast<VxListnode*>(n
 void VxListChain::LinkLast(VxBaseListnode* node) {
   node->m_pNext = nullptr;
   node->m_pPrevious = m_pTail;
-  if (m_pTail) m_pTail->m_pNext = node;
-  else m_pHead = node;
+  if (m_pTail)
+    m_pTail->m_pNext = node;
+  else
+    m_pHead = node;
   m_pTail = node;
 }
 
@@ -23,8 +25,10 @@ void VxListChain::LinkBefore(VxBaseListnode* before, VxBaseListnode* node) {
   assert((before->m_pPrevious || before == m_pHead) && "Insert position is not in this list");
   node->m_pNext = before;
   node->m_pPrevious = before->m_pPrevious;
-  if (before->m_pPrevious) before->m_pPrevious->m_pNext = node;
-  else m_pHead = node;
+  if (before->m_pPrevious)
+    before->m_pPrevious->m_pNext = node;
+  else
+    m_pHead = node;
   before->m_pPrevious = node;
 }
 
@@ -34,10 +38,14 @@ bool VxListChain::Unlink(VxBaseListnode* node) {
   // against the caller limits, the end of another list): leave it alone.
   if (!node->m_pPrevious && node != m_pHead) return false;
   if (!node->m_pNext && node != m_pTail) return false;
-  if (node->m_pPrevious) node->m_pPrevious->m_pNext = node->m_pNext;
-  else m_pHead = node->m_pNext;
-  if (node->m_pNext) node->m_pNext->m_pPrevious = node->m_pPrevious;
-  else m_pTail = node->m_pPrevious;
+  if (node->m_pPrevious)
+    node->m_pPrevious->m_pNext = node->m_pNext;
+  else
+    m_pHead = node->m_pNext;
+  if (node->m_pNext)
+    node->m_pNext->m_pPrevious = node->m_pPrevious;
+  else
+    m_pTail = node->m_pPrevious;
   node->m_pPrevious = node->m_pNext = nullptr;
   return true;
 }
@@ -45,8 +53,10 @@ bool VxListChain::Unlink(VxBaseListnode* node) {
 void VxListChain::TakeChain(VxListChain& from) {
   if (&from == this || !from.m_pHead) return;
   from.m_pHead->m_pPrevious = m_pTail;
-  if (m_pTail) m_pTail->m_pNext = from.m_pHead;
-  else m_pHead = from.m_pHead;
+  if (m_pTail)
+    m_pTail->m_pNext = from.m_pHead;
+  else
+    m_pHead = from.m_pHead;
   m_pTail = from.m_pTail;
   from.m_pHead = from.m_pTail = nullptr;
 }
@@ -131,8 +141,10 @@ void VxListChain::SortChain(CompareFn compare) {
           q = q->m_pNext;
           --qsize;
         }
-        if (tail) tail->m_pNext = e;
-        else head = e;
+        if (tail)
+          tail->m_pNext = e;
+        else
+          head = e;
         tail = e;
       }
       p = q;
@@ -222,14 +234,15 @@ int VxListChain::RenumberFrom(VxBaseListnode* from, unsigned int start, unsigned
 void VxListChain::SortChainById(DeleteFn deleteNode) {
   std::vector<std::pair<unsigned int, VxBaseListnode*>> entries;
   for (VxBaseListnode* n = m_pHead; n; n = n->m_pNext) entries.emplace_back(AsListnode(n)->GetId(), n);
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<VxBaseListnode*> order;
   std::vector<VxBaseListnode*> doomed;
   order.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (deleteNode && i > 0 && entries[i].first == entries[i - 1].first) doomed.push_back(entries[i].second);
-    else order.push_back(entries[i].second);
+    if (deleteNode && i > 0 && entries[i].first == entries[i - 1].first)
+      doomed.push_back(entries[i].second);
+    else
+      order.push_back(entries[i].second);
   }
   for (VxBaseListnode* n : doomed) n->m_pPrevious = n->m_pNext = nullptr;
   Relink(order.data(), order.size());

@@ -95,8 +95,10 @@ class TVxBaseListHeader : protected VxListChain {
 
   // Notification control. Calls nest; suspended events are dropped.
   virtual void SetNotify(bool on) {
-    if (!on) ++m_nNotifyLock;
-    else if (m_nNotifyLock > 0) --m_nNotifyLock;
+    if (!on)
+      ++m_nNotifyLock;
+    else if (m_nNotifyLock > 0)
+      --m_nNotifyLock;
   }
   virtual void ForceNotify() { m_nNotifyLock = 0; }
   int IsNotifyEnabled() const { return m_nNotifyLock == 0 ? 1 : 0; }
@@ -140,8 +142,10 @@ class TVxBaseListHeader : protected VxListChain {
   virtual T* Insert(T* before, T* element) {
     if (!element) return nullptr;
     assert(!NodeInSomeList(element) && "element is already in a list");
-    if (!m_pHead || !before) LinkLast(element);
-    else LinkBefore(before, element);
+    if (!m_pHead || !before)
+      LinkLast(element);
+    else
+      LinkBefore(before, element);
     NotifyAdd(element);
     return element;
   }
@@ -267,9 +271,7 @@ class TVxBaseListHeader : protected VxListChain {
   static void DeleteNode(VxBaseListnode* node) { delete Elem(node); }
 
   // Cheap part of the caller limits: a linked node, or our own only element.
-  bool NodeInSomeList(const VxBaseListnode* node) const {
-    return node->Previous() || node->Next() || node == m_pHead;
-  }
+  bool NodeInSomeList(const VxBaseListnode* node) const { return node->Previous() || node->Next() || node == m_pHead; }
 
   void DeleteAll() {
     while (VxBaseListnode* n = m_pHead) {

@@ -80,10 +80,10 @@ inline bool isLow(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 // Code points of Windows code page 1252 for the bytes 0x80..0x9F; the five
 // unassigned bytes map to the control characters of the same value, as
 // Windows does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }  // namespace
 
@@ -180,6 +180,4 @@ std::string VxCp1252ToUtf8(const char* text) {
   return text == nullptr ? std::string() : VxCp1252ToUtf8(std::string_view(text));
 }
 
-std::string VxCp1252ToUtf8(const String& text) {
-  return VxCp1252ToUtf8(std::string_view(text.chars(), text.length()));
-}
+std::string VxCp1252ToUtf8(const String& text) { return VxCp1252ToUtf8(std::string_view(text.chars(), text.length())); }

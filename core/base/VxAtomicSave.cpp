@@ -108,8 +108,7 @@ VxAtomicFileWriter::VxAtomicFileWriter(const std::string& path, std::ios::openmo
   Open(mode);
 }
 
-VxAtomicFileWriter::VxAtomicFileWriter(const char* path, std::ios::openmode mode)
-    : m_Target(path ? path : "") {
+VxAtomicFileWriter::VxAtomicFileWriter(const char* path, std::ios::openmode mode) : m_Target(path ? path : "") {
   Open(mode);
 }
 
@@ -139,8 +138,8 @@ void VxAtomicFileWriter::Open(std::ios::openmode mode) {
   VxRemoveStaleTemporaries(m_Target);
   // A hidden name of our own beside the target; O_EXCL makes it unique.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(gTempCounter.fetch_add(1));
+    const std::string name =
+        "." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1));
     const fs::path temp = folder / name;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -10,8 +10,8 @@
 // and guards (like any code that switches with uselocale) must be destroyed
 // in the reverse order of their creation.
 
-#include <clocale>
 #include <locale.h>
+#include <clocale>
 
 class VxCLocale {
  public:

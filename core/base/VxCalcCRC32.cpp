@@ -41,9 +41,8 @@ std::uint32_t VxCalcCRC32::Crc(const void* data, std::uint64_t len) {
   for (; len >= 8; len -= 8, p += 8) {
     const std::uint32_t lo = LoadLE32(p) ^ v;
     const std::uint32_t hi = LoadLE32(p + 4);
-    v = kTables[7][lo & 0xFFu] ^ kTables[6][(lo >> 8) & 0xFFu] ^ kTables[5][(lo >> 16) & 0xFFu] ^
-        kTables[4][lo >> 24] ^ kTables[3][hi & 0xFFu] ^ kTables[2][(hi >> 8) & 0xFFu] ^
-        kTables[1][(hi >> 16) & 0xFFu] ^ kTables[0][hi >> 24];
+    v = kTables[7][lo & 0xFFu] ^ kTables[6][(lo >> 8) & 0xFFu] ^ kTables[5][(lo >> 16) & 0xFFu] ^ kTables[4][lo >> 24] ^
+        kTables[3][hi & 0xFFu] ^ kTables[2][(hi >> 8) & 0xFFu] ^ kTables[1][(hi >> 16) & 0xFFu] ^ kTables[0][hi >> 24];
   }
   for (; len > 0; --len, ++p) v = ByteStep(v, *p);
   m_nValue = v;

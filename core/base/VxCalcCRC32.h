@@ -13,7 +13,7 @@
 #include <cstdint>
 
 class VxCalcCRC32 {
-public:
+ public:
   VxCalcCRC32() = default;
   VxCalcCRC32(const VxCalcCRC32&) = default;
   VxCalcCRC32& operator=(const VxCalcCRC32&) = default;
@@ -32,6 +32,6 @@ public:
   void StopSingleCrc() { m_nValue = ~m_nValue; }
   void AddSingleCrc(std::uint32_t value);
 
-private:
+ private:
   std::uint32_t m_nValue = 0;
 };

@@ -11,7 +11,7 @@
 #include <string>
 
 class VxClock {
-public:
+ public:
   virtual ~VxClock();
   virtual std::chrono::system_clock::time_point WallNow() const;
   virtual std::chrono::steady_clock::time_point SteadyNow() const;
@@ -20,7 +20,7 @@ public:
 // A clock that stands still until it is set or advanced; advancing moves the
 // wall and the steady time together. Thread-safe.
 class VxManualClock : public VxClock {
-public:
+ public:
   VxManualClock();
   // Wall time from a broken-down local time (as mktime reads it).
   explicit VxManualClock(const std::tm& localTime);
@@ -33,7 +33,7 @@ public:
   void Advance(std::chrono::nanoseconds d);
   void AdvanceSeconds(double seconds);
 
-private:
+ private:
   mutable std::mutex m_mutex;
   std::chrono::system_clock::time_point m_wall;
   std::chrono::steady_clock::time_point m_steady;

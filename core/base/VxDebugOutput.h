@@ -27,5 +27,4 @@ void VxOutputDebugString(const char* text);
 // printf-style debug output: formats into at most 2,499 characters (cut on a
 // character boundary), adds no line end, hands the text to the channel and
 // returns the number of characters.
-[[gnu::format(printf, 1, 2)]]
-int dbgprintf(const char* fmt, ...);
+[[gnu::format(printf, 1, 2)]] int dbgprintf(const char* fmt, ...);

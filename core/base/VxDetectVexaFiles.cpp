@@ -13,14 +13,13 @@ namespace {
 
 constexpr int kKinds = 26;
 
-const char* const kExtensionsA[kKinds] = {"pro",   "coo",    "coo2",   "aor",   "sip", "imo", "aob",
-                                          "log",   "mlg",    "res",    "dres",  "atimo", "autopt",
-                                          "korrel", "hdimo", "ply",    "pts",   "vxptc", "dwg", "dxf",
-                                          "gsi",   "zip",    "xml",    "txt",   "csv", ""};
-const wchar_t* const kExtensionsW[kKinds] = {L"pro",   L"coo",    L"coo2",   L"aor",   L"sip", L"imo", L"aob",
-                                             L"log",   L"mlg",    L"res",    L"dres",  L"atimo", L"autopt",
-                                             L"korrel", L"hdimo", L"ply",    L"pts",   L"vxptc", L"dwg", L"dxf",
-                                             L"gsi",   L"zip",    L"xml",    L"txt",   L"csv", L""};
+const char* const kExtensionsA[kKinds] = {"pro", "coo",  "coo2",  "aor",    "sip",    "imo",   "aob", "log", "mlg",
+                                          "res", "dres", "atimo", "autopt", "korrel", "hdimo", "ply", "pts", "vxptc",
+                                          "dwg", "dxf",  "gsi",   "zip",    "xml",    "txt",   "csv", ""};
+const wchar_t* const kExtensionsW[kKinds] = {L"pro",   L"coo", L"coo2", L"aor",   L"sip",   L"imo",    L"aob",
+                                             L"log",   L"mlg", L"res",  L"dres",  L"atimo", L"autopt", L"korrel",
+                                             L"hdimo", L"ply", L"pts",  L"vxptc", L"dwg",   L"dxf",    L"gsi",
+                                             L"zip",   L"xml", L"txt",  L"csv",   L""};
 
 // What confirms a kind.
 enum Check { ByExtension, Never, Word, Int, BlockBegin, QuotedString };
@@ -52,13 +51,9 @@ Check checkOf(eVexaFiletype kind) {
 
 }  // namespace
 
-const char* GetVxExtensionA(eVexaFiletype kind) {
-  return (kind >= 0 && kind < kKinds) ? kExtensionsA[kind] : "";
-}
+const char* GetVxExtensionA(eVexaFiletype kind) { return (kind >= 0 && kind < kKinds) ? kExtensionsA[kind] : ""; }
 
-const wchar_t* GetVxExtensionW(eVexaFiletype kind) {
-  return (kind >= 0 && kind < kKinds) ? kExtensionsW[kind] : L"";
-}
+const wchar_t* GetVxExtensionW(eVexaFiletype kind) { return (kind >= 0 && kind < kKinds) ? kExtensionsW[kind] : L""; }
 
 VxDetectVexaFiles::VxDetectVexaFiles(const char* path) { Detect(path); }
 

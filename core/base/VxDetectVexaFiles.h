@@ -7,7 +7,7 @@
 #include <iosfwd>
 
 enum eVexaFiletype : int32_t {
-  VexaFilePro = 0,       // project file
+  VexaFilePro = 0,  // project file
   VexaFileCoo = 1,
   VexaFileCoo2 = 2,
   VexaFileAor = 3,
@@ -32,7 +32,7 @@ enum eVexaFiletype : int32_t {
   VexaFileXml = 22,
   VexaFileTxt = 23,
   VexaFileCsv = 24,
-  VexaFileUnknown = 25   // not recognised; no extension
+  VexaFileUnknown = 25  // not recognised; no extension
 };
 
 // The extension of a kind, lower case, without the dot ("" for 25 and for

@@ -5,7 +5,7 @@
 #include <chrono>
 
 class VxDifftime {
-public:
+ public:
   // Starts at once.
   VxDifftime();
   VxDifftime(const VxDifftime&) = default;
@@ -24,7 +24,7 @@ public:
   // Value() split into whole hours, whole minutes and the remaining seconds.
   void Value(int& hours, int& minutes, double& seconds) const;
 
-private:
+ private:
   std::chrono::steady_clock::time_point m_Start{};
   std::chrono::steady_clock::time_point m_Stop{};
   bool m_bRunning = false;

@@ -22,9 +22,7 @@ unsigned int VxTestFilter::Test(const VxObject* object) const {
 
 VxNotFilter::~VxNotFilter() { delete m_pOperand; }
 
-unsigned int VxNotFilter::Test(const VxObject* object) const {
-  return Passes(m_pOperand, object) == 0 ? 1 : 0;
-}
+unsigned int VxNotFilter::Test(const VxObject* object) const { return Passes(m_pOperand, object) == 0 ? 1 : 0; }
 
 VxBinaryFilter::~VxBinaryFilter() {
   delete m_pFirst;

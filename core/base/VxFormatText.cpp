@@ -35,10 +35,17 @@ std::size_t SequenceLength(const unsigned char* text, std::size_t i, std::size_t
   std::size_t n;
   unsigned int min;
   if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) { n = 2; min = 0x80; }
-  else if (lead >= 0xE0 && lead <= 0xEF) { n = 3; min = 0x800; }
-  else if (lead >= 0xF0 && lead <= 0xF4) { n = 4; min = 0x10000; }
-  else return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+    min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    min = 0x10000;
+  } else
+    return 1;
   if (len - i < n) return 1;
   unsigned int cp = lead & (0x7F >> n);
   for (std::size_t k = 1; k < n; ++k) {

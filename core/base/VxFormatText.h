@@ -7,10 +7,8 @@
 #include <string>
 
 // The whole formatted text, however long; a null format gives "".
-[[gnu::format(printf, 1, 0)]]
-std::string VxVFormatText(const char* fmt, va_list args);
-[[gnu::format(printf, 1, 2)]]
-std::string VxFormatText(const char* fmt, ...);
+[[gnu::format(printf, 1, 0)]] std::string VxVFormatText(const char* fmt, va_list args);
+[[gnu::format(printf, 1, 2)]] std::string VxFormatText(const char* fmt, ...);
 
 // Number of characters in the first len bytes of text: a well-formed UTF-8
 // sequence counts as one character, every byte outside one (a stray
@@ -25,7 +23,5 @@ std::size_t VxUtf8CutLength(const char* text, std::size_t len, std::size_t maxCh
 void VxUtf8Cut(std::string& text, std::size_t maxChars);
 
 // Formats like VxFormatText and keeps at most maxChars characters.
-[[gnu::format(printf, 2, 3)]]
-std::string VxFormatTextLimited(std::size_t maxChars, const char* fmt, ...);
-[[gnu::format(printf, 2, 0)]]
-std::string VxVFormatTextLimited(std::size_t maxChars, const char* fmt, va_list args);
+[[gnu::format(printf, 2, 3)]] std::string VxFormatTextLimited(std::size_t maxChars, const char* fmt, ...);
+[[gnu::format(printf, 2, 0)]] std::string VxVFormatTextLimited(std::size_t maxChars, const char* fmt, va_list args);

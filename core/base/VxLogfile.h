@@ -13,7 +13,7 @@
 #include <string>
 
 class VxLogfile : public std::fstream {
-public:
+ public:
   // Leaves the stream unopened.
   VxLogfile();
   // Opens (appends to) the file and writes the section header.
@@ -24,6 +24,6 @@ public:
   // Begins a new section; the local time comes from the process clock.
   void WriteSmallHeader();
 
-protected:
+ protected:
   void OpenFile(const char* path);
 };

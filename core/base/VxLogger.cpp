@@ -134,8 +134,7 @@ class VxLoggerDispatch {
         ReleaseFrom(i, i + 1);
         if (returned != 0) result = 1;
       }
-    } catch (...) {
-    }
+    } catch (...) {}
     return result;
   }
 

@@ -45,7 +45,7 @@ class VxLoggerDispatch;
 
 // A log sink.
 class VxLogger {
-public:
+ public:
   VxLogger() = default;
   explicit VxLogger(int level) : m_nLevel(level) {}
   VxLogger(const VxLogger&) = default;
@@ -61,14 +61,14 @@ public:
   // The sink receives every message whose level is <= this level.
   int GetLevel() const { return m_nLevel; }
 
-protected:
+ protected:
   int m_nLevel = 3;
 };
 
 // The master's reference to one sink (the sink is not owned). Its id and
 // name are not used.
 class VxLoggerRef : public VxListnode {
-public:
+ public:
   explicit VxLoggerRef(VxLogger* logger) : m_pLogger(logger) {}
   VxLoggerRef(const VxLoggerRef&) = default;
   VxLoggerRef& operator=(const VxLoggerRef&) = default;
@@ -78,13 +78,13 @@ public:
   VxLoggerRef* Next() const { return static_cast<VxLoggerRef*>(VxListnode::Next()); }
   VxLoggerRef* Previous() const { return static_cast<VxLoggerRef*>(VxListnode::Previous()); }
 
-private:
+ private:
   VxLogger* m_pLogger;
 };
 
 // The dispatcher.
 class VxMasterLogger : public VxLogger {
-public:
+ public:
   // Format "[$hour24:$minute:$second] $mesg", level 3, no sinks.
   VxMasterLogger();
   // Copies level, format and the references (the sinks are shared).
@@ -111,11 +111,11 @@ public:
   // 1 when a sink returned nonzero.
   int Log(int level, const char* text) override;
 
-protected:
+ protected:
   // line holds a copy of the format on entry and the finished line on return.
   void Format(std::string& line, const char* text) const;
 
-private:
+ private:
   friend class VxLoggerDispatch;
   friend void InstallVexaDebugLogger();
   friend void UninstallVexaDebugLogger();
@@ -132,7 +132,7 @@ private:
 
 // The static facade.
 class VxApplicationLogger {
-public:
+ public:
   virtual ~VxApplicationLogger();
 
   // Stores the master (not owned); null unregisters.
@@ -145,15 +145,14 @@ public:
   // A finished wide text (UTF-32, or UTF-16 pairs), converted to UTF-8.
   static int LogText(int level, const wchar_t* text);
   // printf form, at most 1,499 characters; returns 0.
-  [[gnu::format(printf, 2, 3)]]
-  static int Log(int level, const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] static int Log(int level, const char* fmt, ...);
 };
 
 // The debug protocol sink: level 4, appends "<level> : <text>" lines to
 // "VexaProtokoll.log" in the diagnostics folder (opened and closed per line;
 // a line that cannot be written is lost silently).
 class VxVexaDebugLogger : public VxLogger {
-public:
+ public:
   VxVexaDebugLogger() : VxLogger(4) {}
   ~VxVexaDebugLogger() override;
   int Log(int level, const char* text) override;

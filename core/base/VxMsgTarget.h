@@ -21,7 +21,7 @@ constexpr unsigned int VX_FIRST_REGISTERED_MESSAGE = 0xC000;
 unsigned int VxRegisterMessage(const char* name);
 
 class VxMsgTarget {
-public:
+ public:
   virtual ~VxMsgTarget();
   // Queues the message for the target's thread; true when it was queued.
   // Implementations must be thread-safe.

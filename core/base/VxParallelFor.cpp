@@ -110,8 +110,7 @@ class WorkerPool {
       }
       std::shared_ptr<Job> job = m_jobs.front();
       lock.unlock();
-      while (job->RunOne()) {
-      }
+      while (job->RunOne()) {}
       lock.lock();
     }
   }
@@ -148,8 +147,7 @@ void VxParallelForChunks(int threads, std::ptrdiff_t count, VxParallelBody body,
   job->failures.resize(static_cast<size_t>(chunks));
 
   WorkerPool::Instance().Post(job, chunks - 1);
-  while (job->RunOne()) {
-  }
+  while (job->RunOne()) {}
   {
     std::unique_lock<std::mutex> lock(job->mutex);
     job->finished.wait(lock, [&] { return job->done == job->chunks; });

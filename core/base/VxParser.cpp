@@ -1,11 +1,11 @@
 #include "core/base/VxParser.h"
 
+#include <locale.h>
 #include <climits>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <istream>
-#include <locale.h>
 #include <streambuf>
 
 namespace {
@@ -19,9 +19,7 @@ locale_t CNumericLocale() {
 }
 
 inline bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool IsAsciiLetter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+inline bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // atoi-style: an optional sign, then digits up to the first other character.
 // The int value saturates at the int range; the unsigned value is exact up

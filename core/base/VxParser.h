@@ -30,10 +30,10 @@
 
 // Token types.
 enum eVxTokentype : int32_t {
-  VxTokenOther = 0,       // a bare token without letters and digits ("-")
+  VxTokenOther = 0,  // a bare token without letters and digits ("-")
   VxTokenInt = 1,
   VxTokenFloat = 2,
-  VxTokenNumber = 3,      // only when asking for a token: int or float
+  VxTokenNumber = 3,  // only when asking for a token: int or float
   VxTokenWord = 4,
   VxTokenString = 5,      // quoted
   VxTokenBlockBegin = 6,  // "{"
@@ -67,13 +67,7 @@ const char* GetVxParserDetailTextA(eVxParserDetail detail);
 // Character classes: one flag word per byte value.
 class VxChLookup {
  public:
-  enum : int32_t {
-    Separator = 1,
-    Comment = 2,
-    Quote = 4,
-    BlockBegin = 8,
-    BlockEnd = 16
-  };
+  enum : int32_t { Separator = 1, Comment = 2, Quote = 4, BlockBegin = 8, BlockEnd = 16 };
 
   VxChLookup();
 

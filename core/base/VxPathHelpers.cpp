@@ -161,7 +161,8 @@ bool IsCurrentPathWriteable() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    if (std::strftime(written, 100, "%c\n", &local) == 0) std::snprintf(written, sizeof written, "%lld\n", static_cast<long long>(now));
+    if (std::strftime(written, 100, "%c\n", &local) == 0)
+      std::snprintf(written, sizeof written, "%lld\n", static_cast<long long>(now));
   }
   {
     std::ofstream out(kTestFile, std::ios::out | std::ios::trunc);

@@ -104,7 +104,8 @@ void VxProfilerSum::Dump() {
     copy.assign(totals.sums.begin(), totals.sums.end());
   }
   const String indent = VxProfiler::GetIndentSpaceStr();
-  for (const auto& [name, seconds] : copy) dbgprintf("%sVxProfilerSum %s: %.6f s", indent.chars(), name.chars(), seconds);
+  for (const auto& [name, seconds] : copy)
+    dbgprintf("%sVxProfilerSum %s: %.6f s", indent.chars(), name.chars(), seconds);
 }
 
 VxProfilerSum::~VxProfilerSum() { Dump(); }

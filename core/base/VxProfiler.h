@@ -14,13 +14,12 @@
 #include <atomic>
 
 class VxProfiler {
-public:
+ public:
   // No text, no start line.
   VxProfiler();
   explicit VxProfiler(const String& text);
   // printf form; the text keeps at most 599 characters.
-  [[gnu::format(printf, 2, 3)]]
-  explicit VxProfiler(const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] explicit VxProfiler(const char* fmt, ...);
   // A copy has its own stopwatch (continuing from the original's start) and
   // counts itself in and out; it writes no start line.
   VxProfiler(const VxProfiler& other);
@@ -40,7 +39,7 @@ public:
   // Number of live profilers in the process.
   static std::atomic<int> m_nInstance;
 
-private:
+ private:
   String m_Text;
   String m_Entry;
   VxDifftime m_Timer;
@@ -48,7 +47,7 @@ private:
 
 // Process-wide totals of elapsed seconds per entry name. Thread-safe.
 class VxProfilerSum {
-public:
+ public:
   // Adds to the name's total (a new name starts at 0).
   static void Add(const String& name, double seconds);
   // The name's total, 0 for an unknown name.
@@ -58,6 +57,6 @@ public:
 
   ~VxProfilerSum();
 
-private:
+ private:
   VxProfilerSum() = default;
 };

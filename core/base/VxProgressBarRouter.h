@@ -16,7 +16,7 @@
 class VxMsgTarget;
 
 class VxProgressBarRouter {
-public:
+ public:
   virtual ~VxProgressBarRouter();
 
   // Names the receiver (not owned); null stops the posting.

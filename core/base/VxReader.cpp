@@ -94,9 +94,7 @@ void VxReaderObject::SetKeyword(const char* keyword) {
   m_szKeyword[kept] = 0;
 }
 
-int VxReaderObject::IsKeyword(const char* text) const {
-  return text && std::strcmp(text, m_szKeyword) == 0 ? 1 : 0;
-}
+int VxReaderObject::IsKeyword(const char* text) const { return text && std::strcmp(text, m_szKeyword) == 0 ? 1 : 0; }
 
 VxReaderObject* VxReaderObject::RegisterObject(VxReaderObject& object) {
   return m_pReader ? m_pReader->RegisterObject(object) : nullptr;
@@ -155,9 +153,7 @@ int VxReaderObject::KeywordFound() {
       if (m_pTarget) *static_cast<String*>(m_pTarget) = v;
       break;
     }
-    default:
-      m_FoundHdl.Call(this);
-      break;
+    default: m_FoundHdl.Call(this); break;
   }
   return 1;
 }
@@ -257,8 +253,7 @@ int VxReader::ParserError() { return m_ParserErrorHdl.Call(this); }
 
 bool VxReader::Finished() const {
   const eVxParserStatus status = m_Parser.GetStatus().GetStatus();
-  return status == ParserStatusEOF || status == ParserErrorStream ||
-         m_Parser.GetToken().GetType() == VxTokenEOF;
+  return status == ParserStatusEOF || status == ParserErrorStream || m_Parser.GetToken().GetType() == VxTokenEOF;
 }
 
 void VxReader::EndOfInput() {

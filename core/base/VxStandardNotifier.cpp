@@ -15,9 +15,7 @@ struct VxStandardNotifier::Delivery {
 
 VxObserver::VxObserver(VxStandardNotifier* parent) { SetNotifyParent(parent); }
 
-VxObserver::VxObserver(VxStandardNotifier* parent, const Link& link) : m_link(link) {
-  SetNotifyParent(parent);
-}
+VxObserver::VxObserver(VxStandardNotifier* parent, const Link& link) : m_link(link) { SetNotifyParent(parent); }
 
 VxObserver::~VxObserver() { RemoveFromNotifyParent(); }
 

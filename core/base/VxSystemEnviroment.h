@@ -13,12 +13,12 @@ enum eVexaRunningMode : int {
 };
 
 class VxSystemEnviroment {
-public:
+ public:
   static eOperatingSystem GetOperatingSystem();
   static void SetOperatingSystem(eOperatingSystem os);
   static eVexaRunningMode GetRunningMode();
   static void SetRunningMode(eVexaRunningMode mode);
 
-private:
+ private:
   VxSystemEnviroment() = delete;
 };

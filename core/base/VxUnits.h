@@ -15,11 +15,7 @@ enum eVxUnit : int32_t {
 };
 
 // Angle units: 2 degrees, 3 gon; any other value means radians.
-enum eVxAngleUnit : int32_t {
-  VxAngleRadian = 1,
-  VxAngleDegree = 2,
-  VxAngleGon = 3
-};
+enum eVxAngleUnit : int32_t { VxAngleRadian = 1, VxAngleDegree = 2, VxAngleGon = 3 };
 
 // Metres per unit; 1 for any value not in the table.
 double GetUnitFactor(eVxUnit unit);

@@ -12,29 +12,28 @@
 #include "core/geometry/VxPoint3d.h"
 #include "core/model/VxPoint.h"
 
-class Vx3dSelectVolume
-{
-public:
-    // Mode 0, four default planes, twelve default points, eye at the origin.
-    Vx3dSelectVolume() = default;
+class Vx3dSelectVolume {
+ public:
+  // Mode 0, four default planes, twelve default points, eye at the origin.
+  Vx3dSelectVolume() = default;
 
-    void StartPyramid() noexcept { mode = 1; }
-    void Stop() noexcept { mode = 0; }
-    bool IsRunning() const noexcept { return mode != 0; }
-    bool IsModePyramid() const noexcept { return mode == 1; }
+  void StartPyramid() noexcept { mode = 1; }
+  void Stop() noexcept { mode = 0; }
+  bool IsRunning() const noexcept { return mode != 0; }
+  bool IsModePyramid() const noexcept { return mode == 1; }
 
-    // In pyramid mode, whether (x, y, z) - eye gives every plane a value
-    // A dx + B dy + C dz + D that is not negative (no normalisation). A value
-    // that is not a number counts as outside. False in any other mode.
-    bool IsInSelectRange(double x, double y, double z) const;
-    bool IsInSelectRange(const VxPoint3d& p) const { return IsInSelectRange(p.x, p.y, p.z); }
+  // In pyramid mode, whether (x, y, z) - eye gives every plane a value
+  // A dx + B dy + C dz + D that is not negative (no normalisation). A value
+  // that is not a number counts as outside. False in any other mode.
+  bool IsInSelectRange(double x, double y, double z) const;
+  bool IsInSelectRange(const VxPoint3d& p) const { return IsInSelectRange(p.x, p.y, p.z); }
 
-    int mode = 0;
-    // The side faces of the pick pyramid.
-    VxPlane planes[4];
-    // Corners and centre of the pick rectangle at the near and the far end of
-    // the pyramid (filled by the picking code; only copied here).
-    VxPoint nearPoints[6];
-    VxPoint farPoints[6];
-    VxPoint3d eye;
+  int mode = 0;
+  // The side faces of the pick pyramid.
+  VxPlane planes[4];
+  // Corners and centre of the pick rectangle at the near and the far end of
+  // the pyramid (filled by the picking code; only copied here).
+  VxPoint nearPoints[6];
+  VxPoint farPoints[6];
+  VxPoint3d eye;
 };

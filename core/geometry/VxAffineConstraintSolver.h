@@ -13,25 +13,24 @@
 
 #include "core/geometry/VxAffineConstraint.h"
 
-class VxAffineConstraintSolver
-{
-public:
-    explicit VxAffineConstraintSolver(std::vector<VxAffineConstraint>& constraints);
-    VxAffineConstraintSolver(const VxAffineConstraintSolver&) = default;
-    VxAffineConstraintSolver& operator=(const VxAffineConstraintSolver&) = default;
+class VxAffineConstraintSolver {
+ public:
+  explicit VxAffineConstraintSolver(std::vector<VxAffineConstraint>& constraints);
+  VxAffineConstraintSolver(const VxAffineConstraintSolver&) = default;
+  VxAffineConstraintSolver& operator=(const VxAffineConstraintSolver&) = default;
 
-    bool IsValid() const { return m_bValid; }
-    double GetA() const { return m_dA; }
-    double GetB() const { return m_dB; }
-    double GetAlpha() const { return m_dAlpha; }
-    double GetBeta() const { return m_dBeta; }
+  bool IsValid() const { return m_bValid; }
+  double GetA() const { return m_dA; }
+  double GetB() const { return m_dB; }
+  double GetAlpha() const { return m_dAlpha; }
+  double GetBeta() const { return m_dBeta; }
 
-protected:
-    void Calc(std::vector<VxAffineConstraint>& constraints);
+ protected:
+  void Calc(std::vector<VxAffineConstraint>& constraints);
 
-    bool m_bValid = false;
-    double m_dAlpha = 0.0;
-    double m_dBeta = 0.0;
-    double m_dA = 0.0;
-    double m_dB = 0.0;
+  bool m_bValid = false;
+  double m_dAlpha = 0.0;
+  double m_dBeta = 0.0;
+  double m_dA = 0.0;
+  double m_dB = 0.0;
 };

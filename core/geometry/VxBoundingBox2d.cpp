@@ -59,9 +59,7 @@ void VxBoundingBox2d::DbgPrintf(const char* format, ...) const {
 
 // ---------------------------------------------------------------- ints
 
-static int ClampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
+static int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 VxIntBoundingBox2d::VxIntBoundingBox2d(int x1, int y1, int x2, int y2)
     : m_xMin(std::min(x1, x2)), m_yMin(std::min(y1, y2)), m_xMax(std::max(x1, x2)), m_yMax(std::max(y1, y2)) {}

@@ -7,7 +7,7 @@
 #include <limits>
 
 class VxBoundingBox2d {
-public:
+ public:
   static constexpr double kEmptyMin = std::numeric_limits<double>::max();
   static constexpr double kEmptyMax = -std::numeric_limits<double>::max();
 
@@ -42,12 +42,12 @@ public:
   // Debug hook: formats its arguments and produces no output.
   [[gnu::format(printf, 2, 3)]] void DbgPrintf(const char* format, ...) const;
 
-private:
+ private:
   double m_xMin, m_yMin, m_xMax, m_yMax;
 };
 
 class VxIntBoundingBox2d {
-public:
+ public:
   static constexpr int kEmptyMin = INT_MAX;
   static constexpr int kEmptyMax = INT_MIN;
 
@@ -83,6 +83,6 @@ public:
 
   [[gnu::format(printf, 2, 3)]] void DbgPrintf(const char* format, ...) const;
 
-private:
+ private:
   int m_xMin, m_yMin, m_xMax, m_yMax;
 };

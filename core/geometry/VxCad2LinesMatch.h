@@ -13,35 +13,34 @@
 
 #include "core/geometry/VxPoint3d.h"
 
-class VxCad2LinesMatch
-{
-public:
-    enum eMatchMode { Space = 0, PlaneXY = 1, PlaneXZ = 2, PlaneYZ = 3 };
+class VxCad2LinesMatch {
+ public:
+  enum eMatchMode { Space = 0, PlaneXY = 1, PlaneXZ = 2, PlaneYZ = 3 };
 
-    VxCad2LinesMatch(const VxPoint3d& p1, const VxPoint3d& p2, const VxPoint3d& p3, const VxPoint3d& p4,
-                     double extension1, double extension2, double angle, eMatchMode mode);
-    VxCad2LinesMatch(const VxCad2LinesMatch&) = default;
-    VxCad2LinesMatch& operator=(const VxCad2LinesMatch&) = default;
-    virtual ~VxCad2LinesMatch() = default;
+  VxCad2LinesMatch(const VxPoint3d& p1, const VxPoint3d& p2, const VxPoint3d& p3, const VxPoint3d& p4,
+                   double extension1, double extension2, double angle, eMatchMode mode);
+  VxCad2LinesMatch(const VxCad2LinesMatch&) = default;
+  VxCad2LinesMatch& operator=(const VxCad2LinesMatch&) = default;
+  virtual ~VxCad2LinesMatch() = default;
 
-    bool IsValid() const { return m_bValid; }
-    // Distance between the two meeting points.
-    double Distance() const;
-    // 0 the lines meet exactly, 1 a gap of at most 5 % of the shorter
-    // resulting line, 2 a larger gap.
-    int ValueDistance() const;
-    VxPoint3d MiddlePoint() const;
+  bool IsValid() const { return m_bValid; }
+  // Distance between the two meeting points.
+  double Distance() const;
+  // 0 the lines meet exactly, 1 a gap of at most 5 % of the shorter
+  // resulting line, 2 a larger gap.
+  int ValueDistance() const;
+  VxPoint3d MiddlePoint() const;
 
-    VxPoint3d m_P1, m_P2, m_P3, m_P4;
-    double m_dExtension1;
-    double m_dExtension2;
-    VxPoint3d m_FarEnd1;
-    VxPoint3d m_Match1;
-    VxPoint3d m_FarEnd2;
-    VxPoint3d m_Match2;
-    bool m_bValid = false;
-    bool m_bParallel = false;
+  VxPoint3d m_P1, m_P2, m_P3, m_P4;
+  double m_dExtension1;
+  double m_dExtension2;
+  VxPoint3d m_FarEnd1;
+  VxPoint3d m_Match1;
+  VxPoint3d m_FarEnd2;
+  VxPoint3d m_Match2;
+  bool m_bValid = false;
+  bool m_bParallel = false;
 
-private:
-    bool Calc(double threshold);
+ private:
+  bool Calc(double threshold);
 };

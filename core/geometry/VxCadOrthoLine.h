@@ -6,18 +6,17 @@
 
 #include "core/geometry/VxPoint3d.h"
 
-class VxCadOrthoLine
-{
-public:
-    VxCadOrthoLine(const VxPoint3d& start, VxPoint3d& second);
-    VxCadOrthoLine(const VxCadOrthoLine&) = default;
-    VxCadOrthoLine& operator=(const VxCadOrthoLine&) = default;
-    virtual ~VxCadOrthoLine() = default;
+class VxCadOrthoLine {
+ public:
+  VxCadOrthoLine(const VxPoint3d& start, VxPoint3d& second);
+  VxCadOrthoLine(const VxCadOrthoLine&) = default;
+  VxCadOrthoLine& operator=(const VxCadOrthoLine&) = default;
+  virtual ~VxCadOrthoLine() = default;
 
-    bool IsValid() const { return m_bValid; }
+  bool IsValid() const { return m_bValid; }
 
-    VxPoint3d m_End;
-    VxPoint3d m_Start;
-    VxPoint3d m_Second;
-    bool m_bValid = false;
+  VxPoint3d m_End;
+  VxPoint3d m_Start;
+  VxPoint3d m_Second;
+  bool m_bValid = false;
 };

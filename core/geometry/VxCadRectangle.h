@@ -11,33 +11,32 @@
 #include "core/model/VxPoint.h"
 #include "core/model/VxPointList.h"
 
-class VxCadRectangle
-{
-public:
-    VxCadRectangle(VxPointList* list, double tolerance);
-    VxCadRectangle(const VxCadRectangle&) = default;
-    VxCadRectangle& operator=(const VxCadRectangle&) = default;
-    ~VxCadRectangle() = default;
+class VxCadRectangle {
+ public:
+  VxCadRectangle(VxPointList* list, double tolerance);
+  VxCadRectangle(const VxCadRectangle&) = default;
+  VxCadRectangle& operator=(const VxCadRectangle&) = default;
+  ~VxCadRectangle() = default;
 
-    // 1 when the rectangle was made, 0 otherwise.
-    int CalcRectangle(VxPointList* list, double tolerance);
+  // 1 when the rectangle was made, 0 otherwise.
+  int CalcRectangle(VxPointList* list, double tolerance);
 
-    int IsOk() const { return m_iStatus == 0 ? 1 : 0; }
-    int GetStatus() const { return m_iStatus; }
-    // The fourth corner, id 4.
-    const VxPoint& GetResult() const { return m_Result; }
-    double GetSideALength() const { return m_dSideA; }
-    double GetSideBLength() const { return m_dSideB; }
-    double GetAngle() const { return m_dAngle; }
-    double GetArea() const { return m_dSideA * m_dSideB; }
-    double GetSegmentLength() const { return 2.0 * (m_dSideA + m_dSideB); }
+  int IsOk() const { return m_iStatus == 0 ? 1 : 0; }
+  int GetStatus() const { return m_iStatus; }
+  // The fourth corner, id 4.
+  const VxPoint& GetResult() const { return m_Result; }
+  double GetSideALength() const { return m_dSideA; }
+  double GetSideBLength() const { return m_dSideB; }
+  double GetAngle() const { return m_dAngle; }
+  double GetArea() const { return m_dSideA * m_dSideB; }
+  double GetSegmentLength() const { return 2.0 * (m_dSideA + m_dSideB); }
 
-    VxPoint m_Result;
-    double m_dSideA = 0.0;
-    double m_dSideB = 0.0;
-    double m_dAngle = 0.0;
-    // After success: first corner, middle corner, squared third corner,
-    // fourth corner.
-    VxPointList m_Corners;
-    int m_iStatus = 1;
+  VxPoint m_Result;
+  double m_dSideA = 0.0;
+  double m_dSideB = 0.0;
+  double m_dAngle = 0.0;
+  // After success: first corner, middle corner, squared third corner,
+  // fourth corner.
+  VxPointList m_Corners;
+  int m_iStatus = 1;
 };

@@ -5,7 +5,7 @@
 #include "core/geometry/VxVector2d.h"
 
 class VxFace2d {
-public:
+ public:
   // All corners zero and not set: contains no point at all.
   VxFace2d();
   VxFace2d(const VxFace2d&) = default;
@@ -28,7 +28,7 @@ public:
   // Debug hook; produces no output.
   void DbgPrintf(const char* title) const;
 
-private:
+ private:
   VxVector2d m_corner[4];
   bool m_bTriangle;
   bool m_bSet;

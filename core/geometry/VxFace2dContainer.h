@@ -9,7 +9,7 @@
 #include <vector>
 
 class VxFace2dContainer {
-public:
+ public:
   VxFace2dContainer() = default;
   VxFace2dContainer(const VxFace2dContainer&) = default;
   VxFace2dContainer& operator=(const VxFace2dContainer&) = default;
@@ -26,6 +26,6 @@ public:
   int Count() const { return static_cast<int>(m_Faces.size()); }
   const VxFace2d& operator[](int i) const { return m_Faces[static_cast<std::size_t>(i)]; }
 
-private:
+ private:
   std::vector<VxFace2d> m_Faces;
 };

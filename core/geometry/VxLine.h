@@ -5,13 +5,12 @@
 #include "core/model/VxPoint.h"
 
 class VxLine {
-public:
+ public:
   VxPoint start;
   VxPoint end;
 
   VxLine() = default;
-  VxLine(double x1, double y1, double z1, double x2, double y2, double z2)
-      : start(0, x1, y1, z1), end(0, x2, y2, z2) {}
+  VxLine(double x1, double y1, double z1, double x2, double y2, double z2) : start(0, x1, y1, z1), end(0, x2, y2, z2) {}
   VxLine(const VxLine& other) = default;
   VxLine& operator=(const VxLine& other) = default;
 

@@ -10,9 +10,7 @@ bool VxLine2d::interSect(const VxLine2d& other, VxPoint2d& out) const {
   return true;
 }
 
-double VxLine2d::DistanceFromP1(const VxPoint2d& p, double* offset) const {
-  return DistanceFromP1(p.x, p.y, offset);
-}
+double VxLine2d::DistanceFromP1(const VxPoint2d& p, double* offset) const { return DistanceFromP1(p.x, p.y, offset); }
 
 double VxLine2d::DistanceFromP1(const double& x, const double& y, double* offset) const {
   const VxVector2d d = (end - start).normal();  // (0, 0) for a zero-length segment

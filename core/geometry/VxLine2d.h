@@ -4,7 +4,7 @@
 #include "core/geometry/VxVector2d.h"
 
 class VxLine2d {
-public:
+ public:
   VxPoint2d start;
   VxPoint2d end;
 
@@ -15,8 +15,14 @@ public:
   VxLine2d& operator=(const VxLine2d&) = default;
   virtual ~VxLine2d() = default;
 
-  VxLine2d& setStart(const VxPoint2d& p) { start = p; return *this; }
-  VxLine2d& setEnd(const VxPoint2d& p) { end = p; return *this; }
+  VxLine2d& setStart(const VxPoint2d& p) {
+    start = p;
+    return *this;
+  }
+  VxLine2d& setEnd(const VxPoint2d& p) {
+    end = p;
+    return *this;
+  }
   // The start for 0, the end for any other value.
   const VxPoint2d& operator[](int i) const { return i == 0 ? start : end; }
   VxPoint2d& operator[](int i) { return i == 0 ? start : end; }

@@ -115,9 +115,15 @@ VxMatrix2d VxMatrix2d::translation(const VxVector2d& v) {
 
 // A linear map a about the fixed point c: x ↦ a·(x − c) + c.
 static void SetAboutCenter(double* e, double a00, double a01, double a10, double a11, const VxPoint2d& c) {
-  e[0] = a00; e[1] = a01; e[2] = c.x - (a00 * c.x + a01 * c.y);
-  e[3] = a10; e[4] = a11; e[5] = c.y - (a10 * c.x + a11 * c.y);
-  e[6] = 0.0; e[7] = 0.0; e[8] = 1.0;
+  e[0] = a00;
+  e[1] = a01;
+  e[2] = c.x - (a00 * c.x + a01 * c.y);
+  e[3] = a10;
+  e[4] = a11;
+  e[5] = c.y - (a10 * c.x + a11 * c.y);
+  e[6] = 0.0;
+  e[7] = 0.0;
+  e[8] = 1.0;
 }
 
 VxMatrix2d& VxMatrix2d::setToRotation(double angle, const VxPoint2d& center) {
@@ -165,9 +171,15 @@ VxMatrix2d VxMatrix2d::mirroring(const VxLine2d& line) {
 }
 
 VxMatrix2d& VxMatrix2d::setCoordSystem(const VxPoint2d& origin, const VxVector2d& xAxis, const VxVector2d& yAxis) {
-  m_e[0] = xAxis.x; m_e[1] = yAxis.x; m_e[2] = origin.x;
-  m_e[3] = xAxis.y; m_e[4] = yAxis.y; m_e[5] = origin.y;
-  m_e[6] = 0.0;     m_e[7] = 0.0;     m_e[8] = 1.0;
+  m_e[0] = xAxis.x;
+  m_e[1] = yAxis.x;
+  m_e[2] = origin.x;
+  m_e[3] = xAxis.y;
+  m_e[4] = yAxis.y;
+  m_e[5] = origin.y;
+  m_e[6] = 0.0;
+  m_e[7] = 0.0;
+  m_e[8] = 1.0;
   return *this;
 }
 
@@ -178,8 +190,8 @@ void VxMatrix2d::getCoordSystem(VxPoint2d& origin, VxVector2d& xAxis, VxVector2d
 }
 
 VxMatrix2d& VxMatrix2d::setToAlignCoordSys(const VxPoint2d& fromOrigin, const VxVector2d& fromX,
-                                           const VxVector2d& fromY, const VxPoint2d& toOrigin,
-                                           const VxVector2d& toX, const VxVector2d& toY) {
+                                           const VxVector2d& fromY, const VxPoint2d& toOrigin, const VxVector2d& toX,
+                                           const VxVector2d& toY) {
   VxMatrix2d from, to;
   from.setCoordSystem(fromOrigin, fromX, fromY);
   to.setCoordSystem(toOrigin, toX, toY);

@@ -9,7 +9,7 @@
 class VxLine2d;
 
 class VxMatrix2d {
-public:
+ public:
   VxMatrix2d() { setToIdentity(); }
   VxMatrix2d(const VxMatrix2d&) = default;
   VxMatrix2d& operator=(const VxMatrix2d&) = default;
@@ -21,9 +21,9 @@ public:
 
   // Products: a·b (b is applied first).
   VxMatrix2d operator*(const VxMatrix2d& b) const;
-  VxMatrix2d& operator*=(const VxMatrix2d& b);     // this := this·b
-  VxMatrix2d& preMultBy(const VxMatrix2d& left);   // this := left·this
-  VxMatrix2d& postMultBy(const VxMatrix2d& right); // this := this·right
+  VxMatrix2d& operator*=(const VxMatrix2d& b);      // this := this·b
+  VxMatrix2d& preMultBy(const VxMatrix2d& left);    // this := left·this
+  VxMatrix2d& postMultBy(const VxMatrix2d& right);  // this := this·right
   VxMatrix2d& setToProduct(const VxMatrix2d& a, const VxMatrix2d& b);
 
   double det() const;
@@ -77,6 +77,6 @@ public:
   static VxMatrix2d alignCoordSys(const VxPoint2d& fromOrigin, const VxVector2d& fromX, const VxVector2d& fromY,
                                   const VxPoint2d& toOrigin, const VxVector2d& toX, const VxVector2d& toY);
 
-private:
+ private:
   double m_e[9];
 };

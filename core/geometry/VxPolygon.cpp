@@ -114,11 +114,9 @@ bool VxPolygon::IsInBox(const VxPoint& p) const {
   const bool inXY = m_Min.X <= p.X && p.X <= m_Max.X && m_Min.Y <= p.Y && p.Y <= m_Max.Y;
   switch (m_Mode) {
     case VXPolygonMode2d:
-    case VXPolygonMode2dNumbered:
-      return inXY;
+    case VXPolygonMode2dNumbered: return inXY;
     case VXPolygonMode3d:
-    case VXPolygonMode3dNumbered:
-      return inXY && m_Min.Z <= p.Z && p.Z <= m_Max.Z;
+    case VXPolygonMode3dNumbered: return inXY && m_Min.Z <= p.Z && p.Z <= m_Max.Z;
   }
   return false;
 }

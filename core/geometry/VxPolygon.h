@@ -34,7 +34,7 @@ enum VXPolygonMode : std::int32_t {
 };
 
 class VxPolygon : public LinkHdl {
-public:
+ public:
   // No points; both extent corners are zero points.
   explicit VxPolygon(VXPolygonMode mode = VXPolygonMode2d);
   // The rectangle with the corners a and b (see MakePolygon).
@@ -115,14 +115,14 @@ public:
   int Read(VxReaderObject* reader);
   std::ostream& Write(std::ostream& os) const;
 
-protected:
+ protected:
   // The extent becomes the per-coordinate minima and maxima of a and b; the
   // four corners (min X, min Y), (max X, min Y), (max X, max Y), (min X, max Y)
   // are appended with only X and Y set, and all points are renumbered
   // 1, 2, 3 … in list order.
   void MakePolygon(const VxPoint& a, const VxPoint& b);
 
-private:
+ private:
   VXPolygonMode m_Mode;
   VxPoint m_Min;
   VxPoint m_Max;

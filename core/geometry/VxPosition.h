@@ -9,7 +9,7 @@
 class VxReaderObject;
 
 class VxPosition : public VxPoint {
-public:
+ public:
   VxPosition() = default;
   // X and Y set, every other field zero.
   VxPosition(double x, double y) : VxPoint(0, x, y) {}

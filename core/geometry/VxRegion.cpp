@@ -22,9 +22,7 @@ const TVxFormatTable<eVxPointRWMask>& ColumnsXY() {
 
 VxRegion::VxRegion(double x1, double y1, double x2, double y2) : m_LL(0, x1, y1), m_UR(0, x2, y2) { Sort(); }
 
-VxRegion::VxRegion(const VxPoint& lowerLeft, const VxPoint& upperRight) : m_LL(lowerLeft), m_UR(upperRight) {
-  Sort();
-}
+VxRegion::VxRegion(const VxPoint& lowerLeft, const VxPoint& upperRight) : m_LL(lowerLeft), m_UR(upperRight) { Sort(); }
 
 VxRegion::VxRegion(const VxRegion& other) : m_LL(other.m_LL), m_UR(other.m_UR) {}
 
@@ -126,8 +124,8 @@ bool VxRegion::operator==(const VxRegion& o) const {
 }
 
 void VxRegion::DbgPrintf() const {
-  dbgprintf("%.4f, %.4f, %.4f - %.4f, %.4f, %.4f dx : %.4f dy : %.4f", m_LL.X, m_LL.Y, m_LL.Z, m_UR.X, m_UR.Y,
-            m_UR.Z, Width(), Height());
+  dbgprintf("%.4f, %.4f, %.4f - %.4f, %.4f, %.4f dx : %.4f dy : %.4f", m_LL.X, m_LL.Y, m_LL.Z, m_UR.X, m_UR.Y, m_UR.Z,
+            Width(), Height());
 }
 
 void VxRegion::DbgPrintf(const char* format, ...) const {

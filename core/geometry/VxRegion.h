@@ -20,7 +20,7 @@
 class VxReaderObject;
 
 class VxRegion {
-public:
+ public:
   // Lower-left (x1, y1), upper-right (x2, y2), then sorted.
   VxRegion(double x1 = 0.0, double y1 = 0.0, double x2 = 0.0, double y2 = 0.0);
   // Copies of the whole points, then sorted.
@@ -96,7 +96,7 @@ public:
   int Read(VxReaderObject* reader);
   std::ostream& Write(std::ostream& os) const;
 
-private:
+ private:
   VxPoint m_LL;
   VxPoint m_UR;
 };

@@ -3,13 +3,13 @@
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxDiagDir.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <locale.h>
 #include <string>
 
 // ---------------------------------------------------------------- entries
@@ -134,8 +134,7 @@ bool VxScanLine::CreateEdgeTable() {
   std::vector<VxPoint2d> vertices;
   if (m_pPolygon) {
     vertices.reserve(static_cast<std::size_t>(m_pPolygon->Count()));
-    for (const VxPoint* p = m_pPolygon->First(); p; p = p->Next())
-      vertices.emplace_back(p->X, p->Y);
+    for (const VxPoint* p = m_pPolygon->First(); p; p = p->Next()) vertices.emplace_back(p->X, p->Y);
   }
   return CreateEdgeTable(vertices);
 }
@@ -344,7 +343,7 @@ std::atomic<int> g_edgeTableFileCounter{0};
 // Numbers in the listings are written in the C locale, whatever the thread's
 // locale is; only the calling thread is switched.
 class CNumericScope {
-public:
+ public:
   CNumericScope() : m_c(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {
     if (m_c) m_old = uselocale(m_c);
   }
@@ -357,13 +356,14 @@ public:
   CNumericScope(const CNumericScope&) = delete;
   CNumericScope& operator=(const CNumericScope&) = delete;
 
-private:
+ private:
   locale_t m_c;
   locale_t m_old = static_cast<locale_t>(0);
 };
 
 void WriteEntries(std::FILE* f, const EdgeTableEntry* list) {
-  for (const EdgeTableEntry* e = list; e; e = e->next) std::fprintf(f, " %3d  % 8.3lf % 8.3lf |", e->iYmax, e->dXmin, e->d1m);
+  for (const EdgeTableEntry* e = list; e; e = e->next)
+    std::fprintf(f, " %3d  % 8.3lf % 8.3lf |", e->iYmax, e->dXmin, e->d1m);
 }
 
 }  // namespace

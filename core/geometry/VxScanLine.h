@@ -29,10 +29,10 @@
 // ascending by dXmin; the list operations are called on the head and return
 // the new head.
 class EdgeTableEntry {
-public:
-  int iYmax;       // index of the last scan line the edge reaches
-  double dXmin;    // x on the current line (the start x while in its bucket)
-  double d1m;      // change of x from one line to the next
+ public:
+  int iYmax;     // index of the last scan line the edge reaches
+  double dXmin;  // x on the current line (the start x while in its bucket)
+  double d1m;    // change of x from one line to the next
   EdgeTableEntry* next;
 
   EdgeTableEntry() { init(); }
@@ -46,7 +46,7 @@ public:
   // Copies all four members, next included.
   EdgeTableEntry& operator=(const EdgeTableEntry&) = default;
 
-protected:
+ protected:
   friend class VxScanLine;
 
   // Inserts entry before the first entry whose dXmin is greater than its own,
@@ -66,7 +66,7 @@ protected:
 };
 
 class VxScanLine {
-public:
+ public:
   // Parameters (polygon, n, dY, yMin, yMax) are set by a derived class before
   // it calls CreateEdgeTable.
   VxScanLine();
@@ -104,7 +104,7 @@ public:
   static void SetDebugListings(bool on);
   static bool DebugListings();
 
-protected:
+ protected:
   // Builds the edge table from X and Y of the polygon's points (see below).
   // False when there is no polygon or it has no points.
   bool CreateEdgeTable();
@@ -126,16 +126,16 @@ protected:
 
   void FreeEdgeTable();
 
-  VxPolygon* m_pPolygon;        // not owned
-  int m_iNumLines;              // n: lines 0 … n
-  double m_dDeltaY;             // dY
-  double m_dYMin;               // y of line 0
-  double m_dYMax;               // y of line n
+  VxPolygon* m_pPolygon;                     // not owned
+  int m_iNumLines;                           // n: lines 0 … n
+  double m_dDeltaY;                          // dY
+  double m_dYMin;                            // y of line 0
+  double m_dYMax;                            // y of line n
   std::vector<EdgeTableEntry*> m_EdgeTable;  // n + 2 buckets once built
   EdgeTableEntry* m_pActiveEdges;
   bool m_bNormalClippingMode;
-  double m_dPolyXMin;           // smallest polygon x
-  double m_dPolyXMax;           // largest polygon x
+  double m_dPolyXMin;  // smallest polygon x
+  double m_dPolyXMax;  // largest polygon x
   int m_iCurrentLine;
   double m_dCurrentY;
   double m_dSpanLeft;
@@ -147,12 +147,12 @@ protected:
 // (both truncated to integers, the largest starting from 0). Every span goes
 // to the debug channel and is counted.
 class VxSelftestScanline : public VxScanLine {
-public:
+ public:
   explicit VxSelftestScanline(const VxPointList& points);
   bool Callback_Line() override;
   int GetCallCount() const { return m_iCalls; }
 
-private:
+ private:
   VxPolygon m_Polygon;
   int m_iCalls = 0;
 };

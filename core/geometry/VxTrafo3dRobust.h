@@ -18,14 +18,12 @@ class VxBoundingBox3d;
 // unmatchedSources; the targets left over, copied, to the end of
 // unmatchedTargets. Every list, the table and each box may be null and is
 // then skipped.
-void SplitByCommonIds(VxPointList* matchedTargets, VxPointList* matchedSources,
-                      VxPointList* unmatchedTargets, VxPointList* unmatchedSources, VxIdTable* common,
-                      VxBoundingBox3d* targetBox, VxBoundingBox3d* sourceBox, const VxPointList& targets,
-                      const VxPointList& sources);
+void SplitByCommonIds(VxPointList* matchedTargets, VxPointList* matchedSources, VxPointList* unmatchedTargets,
+                      VxPointList* unmatchedSources, VxIdTable* common, VxBoundingBox3d* targetBox,
+                      VxBoundingBox3d* sourceBox, const VxPointList& targets, const VxPointList& sources);
 
 // Moves k randomly chosen points of matchedSources to the end of subset: a
 // fresh VxGenerateRandomIndex draws k of the positions 0 ... n-1 of the
 // common id table, and the points with those ids leave matchedSources in
 // ascending position order.
-void PickRandomSubset(VxPointList* subset, const VxIdTable& common, VxPointList* matchedSources,
-                      unsigned int k);
+void PickRandomSubset(VxPointList* subset, const VxIdTable& common, VxPointList* matchedSources, unsigned int k);

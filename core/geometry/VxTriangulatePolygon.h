@@ -9,26 +9,22 @@
 
 // One triangle of a triangulation: three pointers to points held by the
 // triangulation that made it (not owned), and a visible flag per corner.
-class VxPointTripel
-{
-public:
-    VxPointTripel() noexcept = default;
+class VxPointTripel {
+ public:
+  VxPointTripel() noexcept = default;
 
-    // Point i (0 to 2), unchecked.
-    VxPoint* operator[](int i) const noexcept { return points[i]; }
-    void Set(VxPoint* p, int i) noexcept { points[i] = p; }
-    bool IsVisible(int i) const noexcept { return visible[i]; }
-    void SetVisible(int i, bool on) noexcept { visible[i] = on; }
-    // Whether p is one of the three (identity, not coordinates).
-    bool IsInTripel(const VxPoint* p) const noexcept
-    {
-        return p == points[0] || p == points[1] || p == points[2];
-    }
-    // None of the three pointers is null.
-    bool IsValid() const noexcept { return points[0] && points[1] && points[2]; }
+  // Point i (0 to 2), unchecked.
+  VxPoint* operator[](int i) const noexcept { return points[i]; }
+  void Set(VxPoint* p, int i) noexcept { points[i] = p; }
+  bool IsVisible(int i) const noexcept { return visible[i]; }
+  void SetVisible(int i, bool on) noexcept { visible[i] = on; }
+  // Whether p is one of the three (identity, not coordinates).
+  bool IsInTripel(const VxPoint* p) const noexcept { return p == points[0] || p == points[1] || p == points[2]; }
+  // None of the three pointers is null.
+  bool IsValid() const noexcept { return points[0] && points[1] && points[2]; }
 
-    VxPoint* points[3] = {nullptr, nullptr, nullptr};
-    bool visible[3] = {false, false, false};
+  VxPoint* points[3] = {nullptr, nullptr, nullptr};
+  bool visible[3] = {false, false, false};
 };
 
 // Ear-clipping triangulation of a simple polygon that runs counter-clockwise
@@ -41,30 +37,29 @@ public:
 // points; a self-intersecting outline stops once every convex vertex has been
 // tried as an ear without success. In every case all input points end up in
 // points.
-class VxTriangulatePolygon
-{
-public:
-    // The polygon is not changed.
-    explicit VxTriangulatePolygon(const VxPointList& polygon);
-    // Copies the points; the copied triangles point at the copy's own points
-    // (the ones at the same positions in points).
-    VxTriangulatePolygon(const VxTriangulatePolygon& other);
-    VxTriangulatePolygon& operator=(const VxTriangulatePolygon& other);
-    virtual ~VxTriangulatePolygon() = default;
+class VxTriangulatePolygon {
+ public:
+  // The polygon is not changed.
+  explicit VxTriangulatePolygon(const VxPointList& polygon);
+  // Copies the points; the copied triangles point at the copy's own points
+  // (the ones at the same positions in points).
+  VxTriangulatePolygon(const VxTriangulatePolygon& other);
+  VxTriangulatePolygon& operator=(const VxTriangulatePolygon& other);
+  virtual ~VxTriangulatePolygon() = default;
 
-    // Copies of all vertices, in the order in which the triangulation
-    // released them: each ear tip as it was cut off, then the rest in polygon
-    // order.
-    VxPointList points;
-    // The triangles in the order in which they were cut off; their pointers
-    // stay valid as long as this object lives.
-    TVxArray<VxPointTripel> triangles;
+  // Copies of all vertices, in the order in which the triangulation
+  // released them: each ear tip as it was cut off, then the rest in polygon
+  // order.
+  VxPointList points;
+  // The triangles in the order in which they were cut off; their pointers
+  // stay valid as long as this object lives.
+  TVxArray<VxPointTripel> triangles;
 
-private:
-    void Triangulate(const VxPointList& polygon);
-    // Re-points the triangles from the points of source at the points at the
-    // same positions in this object's list.
-    void RepointTriangles(const VxPointList& source);
+ private:
+  void Triangulate(const VxPointList& polygon);
+  // Re-points the triangles from the points of source at the points at the
+  // same positions in this object's list.
+  void RepointTriangles(const VxPointList& source);
 };
 
 // The mean of the points' X, Y, Z; Dx, Dy, Dz are the sums of the points'

@@ -21,38 +21,34 @@
 
 class VxLine3d;
 
-class VxTrinagle3d
-{
-public:
-    VxTrinagle3d() noexcept = default;
-    VxTrinagle3d(const VxTrinagle3d&) noexcept = default;
-    VxTrinagle3d& operator=(const VxTrinagle3d&) noexcept = default;
-    virtual ~VxTrinagle3d() = default;
+class VxTrinagle3d {
+ public:
+  VxTrinagle3d() noexcept = default;
+  VxTrinagle3d(const VxTrinagle3d&) noexcept = default;
+  VxTrinagle3d& operator=(const VxTrinagle3d&) noexcept = default;
+  virtual ~VxTrinagle3d() = default;
 
-    // See the file comment; *t (when given) receives the ray parameter of a
-    // hit, in units of the direction's length.
-    int Intersect(const VxLine3d& line, VxPoint3d& point, double* t = nullptr) const noexcept;
+  // See the file comment; *t (when given) receives the ray parameter of a
+  // hit, in units of the direction's length.
+  int Intersect(const VxLine3d& line, VxPoint3d& point, double* t = nullptr) const noexcept;
 
-    VxPoint3d p0, p1, p2;
+  VxPoint3d p0, p1, p2;
 };
 
-class VxTrinagle3d_uvn
-{
-public:
-    // Copies the vertices (with their w) and computes u = p1 - p0,
-    // v = p2 - p0 and n = u x v (not normalised).
-    VxTrinagle3d_uvn(const VxTrinagle3d& t) noexcept
-        : p0(t.p0), p1(t.p1), p2(t.p2), u(t.p1 - t.p0), v(t.p2 - t.p0), n(u % v)
-    {
-    }
+class VxTrinagle3d_uvn {
+ public:
+  // Copies the vertices (with their w) and computes u = p1 - p0,
+  // v = p2 - p0 and n = u x v (not normalised).
+  VxTrinagle3d_uvn(const VxTrinagle3d& t) noexcept
+      : p0(t.p0), p1(t.p1), p2(t.p2), u(t.p1 - t.p0), v(t.p2 - t.p0), n(u % v) {}
 
-    // |n.x|, |n.y| and |n.z| all below 1e-6.
-    bool IsDegenerate() const noexcept { return n.IsDegenerate(1e-6); }
+  // |n.x|, |n.y| and |n.z| all below 1e-6.
+  bool IsDegenerate() const noexcept { return n.IsDegenerate(1e-6); }
 
-    // The ray test with the stored vectors. It has no degenerate test and
-    // never returns -1: callers test IsDegenerate first.
-    int Intersect(const VxLine3d& line, VxPoint3d& point, double* t = nullptr) const noexcept;
+  // The ray test with the stored vectors. It has no degenerate test and
+  // never returns -1: callers test IsDegenerate first.
+  int Intersect(const VxLine3d& line, VxPoint3d& point, double* t = nullptr) const noexcept;
 
-    VxPoint3d p0, p1, p2;
-    VxVector3d u, v, n;
+  VxPoint3d p0, p1, p2;
+  VxVector3d u, v, n;
 };

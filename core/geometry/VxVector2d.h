@@ -10,7 +10,7 @@ class VxMatrix2d;
 class VxPoint2d;
 
 class VxVector2d {
-public:
+ public:
   double x;
   double y;
 
@@ -25,28 +25,60 @@ public:
   explicit VxVector2d(double angle);
   VxVector2d& operator=(const VxVector2d&) = default;
 
-  VxVector2d& set(double xx, double yy) { x = xx; y = yy; return *this; }
+  VxVector2d& set(double xx, double yy) {
+    x = xx;
+    y = yy;
+    return *this;
+  }
   // 0 gives x, 1 gives y; no bounds test.
   double operator[](unsigned i) const { return i == 0 ? x : y; }
   double& operator[](unsigned i) { return i == 0 ? x : y; }
 
   VxVector2d operator+(const VxVector2d& v) const { return {x + v.x, y + v.y}; }
   VxVector2d operator-(const VxVector2d& v) const { return {x - v.x, y - v.y}; }
-  VxVector2d& operator+=(const VxVector2d& v) { x += v.x; y += v.y; return *this; }
-  VxVector2d& operator-=(const VxVector2d& v) { x -= v.x; y -= v.y; return *this; }
+  VxVector2d& operator+=(const VxVector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  VxVector2d& operator-=(const VxVector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
   VxVector2d operator*(double s) const { return {x * s, y * s}; }
   VxVector2d operator/(double s) const { return {x / s, y / s}; }
-  VxVector2d& operator*=(double s) { x *= s; y *= s; return *this; }
-  VxVector2d& operator/=(double s) { x /= s; y /= s; return *this; }
+  VxVector2d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  VxVector2d& operator/=(double s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
   VxVector2d operator-() const { return {-x, -y}; }
-  VxVector2d& negate() { x = -x; y = -y; return *this; }
+  VxVector2d& negate() {
+    x = -x;
+    y = -y;
+    return *this;
+  }
 
   // this := s·v
-  VxVector2d& setToProduct(const VxVector2d& v, double s) { x = s * v.x; y = s * v.y; return *this; }
+  VxVector2d& setToProduct(const VxVector2d& v, double s) {
+    x = s * v.x;
+    y = s * v.y;
+    return *this;
+  }
   // this := the upper-left 2×2 part of m applied to v (no translation).
   VxVector2d& setToProduct(const VxMatrix2d& m, const VxVector2d& v);
   // this := a + b
-  VxVector2d& setToSum(const VxVector2d& a, const VxVector2d& b) { x = a.x + b.x; y = a.y + b.y; return *this; }
+  VxVector2d& setToSum(const VxVector2d& a, const VxVector2d& b) {
+    x = a.x + b.x;
+    y = a.y + b.y;
+    return *this;
+  }
   // this := the upper-left 2×2 part of m applied to this.
   VxVector2d& transformBy(const VxMatrix2d& m);
 
@@ -89,7 +121,7 @@ public:
 };
 
 class VxPoint2d {
-public:
+ public:
   double x;
   double y;
 
@@ -100,19 +132,39 @@ public:
   VxPoint2d(const VxPoint2d&) = default;
   VxPoint2d& operator=(const VxPoint2d&) = default;
 
-  VxPoint2d& set(double xx, double yy) { x = xx; y = yy; return *this; }
+  VxPoint2d& set(double xx, double yy) {
+    x = xx;
+    y = yy;
+    return *this;
+  }
   double operator[](unsigned i) const { return i == 0 ? x : y; }
   double& operator[](unsigned i) { return i == 0 ? x : y; }
 
   VxPoint2d operator+(const VxVector2d& v) const { return {x + v.x, y + v.y}; }
   VxPoint2d operator-(const VxVector2d& v) const { return {x - v.x, y - v.y}; }
   VxVector2d operator-(const VxPoint2d& p) const { return {x - p.x, y - p.y}; }
-  VxPoint2d& operator+=(const VxVector2d& v) { x += v.x; y += v.y; return *this; }
-  VxPoint2d& operator-=(const VxVector2d& v) { x -= v.x; y -= v.y; return *this; }
+  VxPoint2d& operator+=(const VxVector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  VxPoint2d& operator-=(const VxVector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
   VxPoint2d operator*(double s) const { return {x * s, y * s}; }
   VxPoint2d operator/(double s) const { return {x / s, y / s}; }
-  VxPoint2d& operator*=(double s) { x *= s; y *= s; return *this; }
-  VxPoint2d& operator/=(double s) { x /= s; y /= s; return *this; }
+  VxPoint2d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  VxPoint2d& operator/=(double s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
 
   // this := m applied to p, including the translation column of m.
   VxPoint2d& setToProduct(const VxMatrix2d& m, const VxPoint2d& p);

@@ -170,8 +170,10 @@ std::ostream& VxBundleAOBList::WriteKavrin(std::ostream& os) const {
 
 int VxBundleAOBList::WriteFile(const String& path, bool kavrin) const {
   const bool ok = path.length() > 0 && VxSaveFileAtomic(path.chars(), [&](std::ostream& os) {
-                    if (kavrin) WriteKavrin(os);
-                    else Write(os);
+                    if (kavrin)
+                      WriteKavrin(os);
+                    else
+                      Write(os);
                     return true;
                   });
   if (!ok) {
@@ -186,8 +188,10 @@ int VxBundleAOBList::ValidateActiveAOB(VxPointList* points) {
   int count = 0;
   for (VxBundleAOB* a = First(); a; a = a->Next()) {
     if (!a->IsActive()) continue;
-    if (points->Find(a->Point1) && points->Find(a->Point2)) ++count;
-    else a->SetActive(false);
+    if (points->Find(a->Point1) && points->Find(a->Point2))
+      ++count;
+    else
+      a->SetActive(false);
   }
   return count;
 }

@@ -34,8 +34,10 @@ class VxBundleAOB : public VxListnode, public VxFlag {
   void Init();
   bool IsActive() const { return IsFlagSet(kActive) != 0; }
   bool SetActive(bool on) {
-    if (on) SetFlag(kActive);
-    else ClearFlag(kActive);
+    if (on)
+      SetFlag(kActive);
+    else
+      ClearFlag(kActive);
     return on;
   }
 
@@ -47,12 +49,12 @@ class VxBundleAOB : public VxListnode, public VxFlag {
 
   VxBundleAOB* Next() const { return static_cast<VxBundleAOB*>(VxListnode::Next()); }
 
-  int Kind = 123;            // 1, 2, 3: difference in X, Y, Z; 123: distance
-  unsigned int Point1 = 0;   // first object point
-  unsigned int Point2 = 0;   // second object point
-  double Value = 0;          // observed distance or difference
-  double Sigma = 0.01;       // its standard deviation
-  double Result = 0;         // set by the bundle driver; never in a file
+  int Kind = 123;           // 1, 2, 3: difference in X, Y, Z; 123: distance
+  unsigned int Point1 = 0;  // first object point
+  unsigned int Point2 = 0;  // second object point
+  double Value = 0;         // observed distance or difference
+  double Sigma = 0.01;      // its standard deviation
+  double Result = 0;        // set by the bundle driver; never in a file
 };
 
 class VxBundleAOBList : public TVxListHeader<VxBundleAOB>, public LinkHdl {

@@ -20,35 +20,34 @@
 #include "core/base/TVxListHeader.h"
 #include "core/model/VxPoint.h"
 
-class VxImoIndex
-{
-public:
-    VxImoIndex() = default;
-    explicit VxImoIndex(const TVxListHeader<VxPoint>& list) { Build(list); }
+class VxImoIndex {
+ public:
+  VxImoIndex() = default;
+  explicit VxImoIndex(const TVxListHeader<VxPoint>& list) { Build(list); }
 
-    // Enters every point of the list under its point and photo number.
-    void Build(const TVxListHeader<VxPoint>& list);
-    void Clear();
+  // Enters every point of the list under its point and photo number.
+  void Build(const TVxListHeader<VxPoint>& list);
+  void Clear();
 
-    // The first point in list order with that point number and, when photoId
-    // is not 0, that photo number; null when the index holds none.
-    VxPoint* Find(unsigned int id, unsigned int photoId = 0) const;
-    // Takes the point out of the index (call it while the point still carries
-    // the numbers it had at Build). False when the index does not hold it.
-    bool Erase(const VxPoint* point);
-    // The points the index holds.
-    std::size_t Count() const { return m_nCount; }
+  // The first point in list order with that point number and, when photoId
+  // is not 0, that photo number; null when the index holds none.
+  VxPoint* Find(unsigned int id, unsigned int photoId = 0) const;
+  // Takes the point out of the index (call it while the point still carries
+  // the numbers it had at Build). False when the index does not hold it.
+  bool Erase(const VxPoint* point);
+  // The points the index holds.
+  std::size_t Count() const { return m_nCount; }
 
-private:
-    struct Entry {
-        unsigned int id;
-        unsigned int photo;
-        std::uint32_t order;  // place in the list at Build
-        VxPoint* point;       // null once erased
-    };
-    // The first entry not below (id, photo).
-    std::vector<Entry>::const_iterator LowerBound(unsigned int id, unsigned int photo) const;
+ private:
+  struct Entry {
+    unsigned int id;
+    unsigned int photo;
+    std::uint32_t order;  // place in the list at Build
+    VxPoint* point;       // null once erased
+  };
+  // The first entry not below (id, photo).
+  std::vector<Entry>::const_iterator LowerBound(unsigned int id, unsigned int photo) const;
 
-    std::vector<Entry> m_Entries;  // by point number, photo number, list order
-    std::size_t m_nCount = 0;
+  std::vector<Entry> m_Entries;  // by point number, photo number, list order
+  std::size_t m_nCount = 0;
 };

@@ -131,9 +131,9 @@ unsigned long long VxPointCloud::DeleteSelected() {
   }
   if (!entry.empty()) {
     m_Undo.push_back(std::move(entry));
-    m_Points.erase(std::remove_if(m_Points.begin(), m_Points.end(),
-                                  [](const VxScanPoint3d& p) { return p.IsSelected(); }),
-                   m_Points.end());
+    m_Points.erase(
+        std::remove_if(m_Points.begin(), m_Points.end(), [](const VxScanPoint3d& p) { return p.IsSelected(); }),
+        m_Points.end());
   }
   m_SelBox.Reset();
   return before - m_Points.size();
@@ -151,8 +151,7 @@ bool VxPointCloud::UndoDelete() {
   return true;
 }
 
-bool VxPointCloud::UpdateBoundingBoxes(VxBoundingBox3d& all, VxBoundingBox3d& selected,
-                                       const VxAffinMap3d& m) const {
+bool VxPointCloud::UpdateBoundingBoxes(VxBoundingBox3d& all, VxBoundingBox3d& selected, const VxAffinMap3d& m) const {
   if (m_Points.empty()) return false;
   for (const VxScanPoint3d& p : m_Points) {
     const VxPoint3d q = m.Transform(static_cast<const VxPoint3d&>(p));
@@ -240,8 +239,7 @@ bool VxPointCloud::CalcEstimatedNormals() {
   VxCalcPlane fit;
   if (!fit.CalcPlaneFromFilteredPoints(&samples, false, true)) return false;
   const VxPlane& plane = fit.GetPlane();
-  const float a = static_cast<float>(plane.A()), b = static_cast<float>(plane.B()),
-              c = static_cast<float>(plane.C());
+  const float a = static_cast<float>(plane.A()), b = static_cast<float>(plane.B()), c = static_cast<float>(plane.C());
   for (VxScanPoint3d& p : m_Points) {
     p.nx = a;
     p.ny = b;

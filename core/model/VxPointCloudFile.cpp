@@ -171,9 +171,8 @@ void ScanDescriptorRead(VxScanDescriptor& d, VxFileBuff& in) {
   for (int64_t* t : {&d.TimeCreated, &d.TimeModified, &d.TimeStarted, &d.TimeEnded}) ReadLE(in, *t);
   for (int32_t* v : {&d.MinSNR, &d.MaxSNR, &d.MinIntensity, &d.MaxIntensity}) ReadLE(in, *v);
   for (double* v : {&d.MinDistance, &d.MaxDistance, &d.MinEasting, &d.MaxEasting, &d.MinNorthing, &d.MaxNorthing,
-                    &d.MinElevation, &d.MaxElevation, &d.ShiftdX, &d.ShiftdY, &d.ShiftdZ, &d.RotationX,
-                    &d.RotationY, &d.RotationZ, &d.ScaleX, &d.ScaleY, &d.ScaleZ, &d.AngleResolutionHz,
-                    &d.AngleResolutionV}) {
+                    &d.MinElevation, &d.MaxElevation, &d.ShiftdX, &d.ShiftdY, &d.ShiftdZ, &d.RotationX, &d.RotationY,
+                    &d.RotationZ, &d.ScaleX, &d.ScaleY, &d.ScaleZ, &d.AngleResolutionHz, &d.AngleResolutionV}) {
     ReadLE(in, *v);
   }
   in.ReadBytes(d.ScanDirection, VxScanDescriptor::kTextSize);
@@ -458,7 +457,8 @@ bool FiniteCoordinates(const VxScanPoint3d& p, int& refused) {
 
 void ReportRefused(int refused) {
   if (refused > 0)
-    VxApplicationLogger::Log(2, "Point cloud file: %d points not read, their coordinates are not finite numbers", refused);
+    VxApplicationLogger::Log(2, "Point cloud file: %d points not read, their coordinates are not finite numbers",
+                             refused);
 }
 
 }  // namespace

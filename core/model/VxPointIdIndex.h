@@ -10,22 +10,21 @@
 #include "core/base/TVxListHeader.h"
 #include "core/model/VxPoint.h"
 
-class VxPointIdIndex
-{
-public:
-    VxPointIdIndex() = default;
-    explicit VxPointIdIndex(const TVxListHeader<VxPoint>& list) { Build(list); }
+class VxPointIdIndex {
+ public:
+  VxPointIdIndex() = default;
+  explicit VxPointIdIndex(const TVxListHeader<VxPoint>& list) { Build(list); }
 
-    // Enters every point of the list under its id unless the id is already
-    // present.
-    void Build(const TVxListHeader<VxPoint>& list);
-    void Clear() { m_Entries.clear(); }
+  // Enters every point of the list under its id unless the id is already
+  // present.
+  void Build(const TVxListHeader<VxPoint>& list);
+  void Clear() { m_Entries.clear(); }
 
-    // The indexed point with that id, or null.
-    VxPoint* Find(unsigned int id) const;
-    // Number of distinct ids.
-    int Count() const { return static_cast<int>(m_Entries.size()); }
+  // The indexed point with that id, or null.
+  VxPoint* Find(unsigned int id) const;
+  // Number of distinct ids.
+  int Count() const { return static_cast<int>(m_Entries.size()); }
 
-private:
-    std::vector<std::pair<unsigned int, VxPoint*>> m_Entries;  // ascending ids, one each
+ private:
+  std::vector<std::pair<unsigned int, VxPoint*>> m_Entries;  // ascending ids, one each
 };

@@ -17,62 +17,61 @@
 #include "core/model/VxPhoto.h"
 #include "core/model/VxVxspTrafo.h"
 
-class VxRectPlane : public VxListnode, public VxPolygon
-{
-public:
-    // Builds the outline and its pixel extent from the transformation's valid
-    // region, or else from the photo's digitised frame.
-    VxRectPlane(VxPhoto* photo, VxVxspTrafo* trafo);
-    // Id 0 and an empty name; the conversion to pixels is prepared anew for
-    // the other's photo.
-    VxRectPlane(const VxRectPlane& other);
-    // Takes the other's Id and Name too.
-    VxRectPlane& operator=(const VxRectPlane& other);
-    ~VxRectPlane() override;
+class VxRectPlane : public VxListnode, public VxPolygon {
+ public:
+  // Builds the outline and its pixel extent from the transformation's valid
+  // region, or else from the photo's digitised frame.
+  VxRectPlane(VxPhoto* photo, VxVxspTrafo* trafo);
+  // Id 0 and an empty name; the conversion to pixels is prepared anew for
+  // the other's photo.
+  VxRectPlane(const VxRectPlane& other);
+  // Takes the other's Id and Name too.
+  VxRectPlane& operator=(const VxRectPlane& other);
+  ~VxRectPlane() override;
 
-    VxPhoto* GetPhoto() const { return photo; }
-    VxVxspTrafo* GetVxspTrafo() const { return trafo; }
-    // 0 without a photo / transformation.
-    unsigned int GetPhotoId() const { return photo ? photo->GetId() : 0; }
-    unsigned int GetVxspId() const { return trafo ? trafo->GetId() : 0; }
-    // The transformation's projective matrix and valid region; the plane must
-    // have a transformation.
-    VxMatrix& GetVxspMat();
-    VxPolygon& GetVxspRangeBiko();
+  VxPhoto* GetPhoto() const { return photo; }
+  VxVxspTrafo* GetVxspTrafo() const { return trafo; }
+  // 0 without a photo / transformation.
+  unsigned int GetPhotoId() const { return photo ? photo->GetId() : 0; }
+  unsigned int GetVxspId() const { return trafo ? trafo->GetId() : 0; }
+  // The transformation's projective matrix and valid region; the plane must
+  // have a transformation.
+  VxMatrix& GetVxspMat();
+  VxPolygon& GetVxspRangeBiko();
 
-    VxRegion& PixelRect() { return pixelRect; }
-    VxPolygon& GetOutline() { return outline; }
-    const VxBikoTransform& GetBikoTransform() const { return bikoTransform; }
-    VxMatrix& GetInvBikoMat() { return invBikoMat; }
-    VxMatrix& GetConnectMat() { return connectMat; }
-    VxMatrix& GetMosaicMat() { return mosaicMat; }
-    VxVector& GetNormal() { return normal; }
-    int SetGroup(int g) { return group = g; }
-    int GetGroup() const { return group; }
+  VxRegion& PixelRect() { return pixelRect; }
+  VxPolygon& GetOutline() { return outline; }
+  const VxBikoTransform& GetBikoTransform() const { return bikoTransform; }
+  VxMatrix& GetInvBikoMat() { return invBikoMat; }
+  VxMatrix& GetConnectMat() { return connectMat; }
+  VxMatrix& GetMosaicMat() { return mosaicMat; }
+  VxVector& GetNormal() { return normal; }
+  int SetGroup(int g) { return group = g; }
+  int GetGroup() const { return group; }
 
-    // The border in mosaic coordinates: the outline's points (distortion
-    // removed when the transformation compensates it) through mosaicMat. The
-    // border is emptied first, so a second call gives the same border.
-    void CalcVxspBorder();
+  // The border in mosaic coordinates: the outline's points (distortion
+  // removed when the transformation compensates it) through mosaicMat. The
+  // border is emptied first, so a second call gives the same border.
+  void CalcVxspBorder();
 
-    VxRectPlane* Next() const { return static_cast<VxRectPlane*>(VxListnode::Next()); }
-    VxRectPlane* Previous() const { return static_cast<VxRectPlane*>(VxListnode::Previous()); }
+  VxRectPlane* Next() const { return static_cast<VxRectPlane*>(VxListnode::Next()); }
+  VxRectPlane* Previous() const { return static_cast<VxRectPlane*>(VxListnode::Previous()); }
 
-protected:
-    // Outline in image coordinates and its extent in pixels.
-    void CalcVxspPolygonBiko();
+ protected:
+  // Outline in image coordinates and its extent in pixels.
+  void CalcVxspPolygonBiko();
 
-private:
-    VxPhoto* photo = nullptr;
-    VxVxspTrafo* trafo = nullptr;
-    int group = 0;
-    VxPolygon outline;
-    VxRegion pixelRect;
-    VxBikoTransform bikoTransform;
-    VxMatrix invBikoMat;
-    VxMatrix connectMat;
-    VxMatrix mosaicMat;
-    VxVector normal;
+ private:
+  VxPhoto* photo = nullptr;
+  VxVxspTrafo* trafo = nullptr;
+  int group = 0;
+  VxPolygon outline;
+  VxRegion pixelRect;
+  VxBikoTransform bikoTransform;
+  VxMatrix invBikoMat;
+  VxMatrix connectMat;
+  VxMatrix mosaicMat;
+  VxVector normal;
 };
 
 // Appends to out the outline of the transformation's plane in image

@@ -20,25 +20,24 @@
 
 class VxReaderObject;
 
-class VxReseauTrafo : public VxTrafo2d, public VxObject, public LinkHdl
-{
-public:
-    // Type none, all coefficients 0, Id 0, empty name.
-    VxReseauTrafo() = default;
-    VxReseauTrafo(const VxTrafo2d& trafo) : VxTrafo2d(trafo) {}
-    VxReseauTrafo(const VxReseauTrafo& other) : VxTrafo2d(other), VxObject(), LinkHdl() {}
-    VxReseauTrafo& operator=(const VxReseauTrafo& other);
-    ~VxReseauTrafo() override;
+class VxReseauTrafo : public VxTrafo2d, public VxObject, public LinkHdl {
+ public:
+  // Type none, all coefficients 0, Id 0, empty name.
+  VxReseauTrafo() = default;
+  VxReseauTrafo(const VxTrafo2d& trafo) : VxTrafo2d(trafo) {}
+  VxReseauTrafo(const VxReseauTrafo& other) : VxTrafo2d(other), VxObject(), LinkHdl() {}
+  VxReseauTrafo& operator=(const VxReseauTrafo& other);
+  ~VxReseauTrafo() override;
 
-    // Does nothing: a réseau transformation keeps its values (use
-    // VxTrafo2d::Init to clear them).
-    void Init() {}
+  // Does nothing: a réseau transformation keeps its values (use
+  // VxTrafo2d::Init to clear them).
+  void Init() {}
 
-    // The current form: the type, then its coefficients. Returns 1.
-    int Read(VxReaderObject* reader);
-    // The older form: the old type code, its coefficients, then the quoted
-    // name. Returns 1. A wrong token raises the parser status.
-    int ReadV50(VxReaderObject* reader);
-    // The current form.
-    std::ostream& Write(std::ostream& os) const;
+  // The current form: the type, then its coefficients. Returns 1.
+  int Read(VxReaderObject* reader);
+  // The older form: the old type code, its coefficients, then the quoted
+  // name. Returns 1. A wrong token raises the parser status.
+  int ReadV50(VxReaderObject* reader);
+  // The current form.
+  std::ostream& Write(std::ostream& os) const;
 };

@@ -10,25 +10,24 @@
 
 class VxPhoto;
 
-class VxRotatePhotoBase
-{
-public:
-    explicit VxRotatePhotoBase(VxPhoto* photo = nullptr);
-    VxRotatePhotoBase(const VxRotatePhotoBase&) = default;
-    VxRotatePhotoBase& operator=(const VxRotatePhotoBase&) = default;
-    virtual ~VxRotatePhotoBase();
+class VxRotatePhotoBase {
+ public:
+  explicit VxRotatePhotoBase(VxPhoto* photo = nullptr);
+  VxRotatePhotoBase(const VxRotatePhotoBase&) = default;
+  VxRotatePhotoBase& operator=(const VxRotatePhotoBase&) = default;
+  virtual ~VxRotatePhotoBase();
 
-    void SetPhoto(VxPhoto* photo);
-    VxPhoto* GetPhoto() const { return Photo; }
-    int GetStartRotation() const { return StartRotation; }
+  void SetPhoto(VxPhoto* photo);
+  VxPhoto* GetPhoto() const { return Photo; }
+  int GetStartRotation() const { return StartRotation; }
 
-protected:
-    virtual void AdjustAttributeDrawItem() {}
-    // Adjusts the photo after its image was turned by turns quarter turns
-    // (0 ... 3; any other value changes nothing). previousRotation is not
-    // used.
-    void AdjustReseauOrVxspTrafo(int previousRotation, int turns);
+ protected:
+  virtual void AdjustAttributeDrawItem() {}
+  // Adjusts the photo after its image was turned by turns quarter turns
+  // (0 ... 3; any other value changes nothing). previousRotation is not
+  // used.
+  void AdjustReseauOrVxspTrafo(int previousRotation, int turns);
 
-    int StartRotation = 0;
-    VxPhoto* Photo = nullptr;
+  int StartRotation = 0;
+  VxPhoto* Photo = nullptr;
 };

@@ -4,10 +4,14 @@ namespace {
 
 int DefaultSize(unsigned int type) {
   switch (type) {
-    case 0: case 4: return 8;
-    case 1: case 5: return 3;
-    case 2: case 6: return 4;
-    case 3: case 7: return 6;
+    case 0:
+    case 4: return 8;
+    case 1:
+    case 5: return 3;
+    case 2:
+    case 6: return 4;
+    case 3:
+    case 7: return 6;
     default: return 0;
   }
 }

@@ -39,6 +39,5 @@ void RedrawPhotoImageView(VxPhoto* photo) {
     if (VxZarerUruzPano* panorama = project->FindZoriPanoWithPhoto(photo->GetId())) RepaintWindowOf(panorama);
   } catch (const std::exception&) {
     // A window that fails to repaint must not end the command that changed the photo.
-  } catch (...) {
-  }
+  } catch (...) {}
 }

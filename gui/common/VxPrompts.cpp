@@ -8,8 +8,8 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 #include <deque>
@@ -170,8 +170,9 @@ VxPrompts::Answer VxPrompts::YesNoCancel(const QString& text, Answer unattendedA
 QStringList VxPrompts::ChooseFiles(QWidget* parent, const FileChoice& choice) {
   switch (GetMode()) {
     case Mode::Unattended:
-      Report(choice.caption + QStringLiteral(": ") +
-             (choice.unattendedAnswer.isEmpty() ? QStringLiteral("-") : choice.unattendedAnswer.join(QLatin1Char(' '))));
+      Report(
+          choice.caption + QStringLiteral(": ") +
+          (choice.unattendedAnswer.isEmpty() ? QStringLiteral("-") : choice.unattendedAnswer.join(QLatin1Char(' '))));
       return choice.unattendedAnswer;
     case Mode::Scripted: {
       const QString answer = ScriptedChoice(choice.caption);
@@ -190,8 +191,8 @@ QStringList VxPrompts::ChooseFiles(QWidget* parent, const FileChoice& choice) {
   return dialog.selectedFiles();
 }
 
-QString VxPrompts::OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                const QString& filter, const QString& unattendedAnswer) {
+QString VxPrompts::OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                                const QString& unattendedAnswer) {
   switch (GetMode()) {
     case Mode::Unattended: return UnattendedChoice(caption, unattendedAnswer);
     case Mode::Scripted: return ScriptedChoice(caption);
@@ -200,8 +201,8 @@ QString VxPrompts::OpenFileName(QWidget* parent, const QString& caption, const Q
   return RunFileDialog(parent, caption, folder, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
-QString VxPrompts::SaveFileName(QWidget* parent, const QString& caption, const QString& proposal,
-                                const QString& filter, const QString& unattendedAnswer) {
+QString VxPrompts::SaveFileName(QWidget* parent, const QString& caption, const QString& proposal, const QString& filter,
+                                const QString& unattendedAnswer) {
   switch (GetMode()) {
     case Mode::Unattended: return UnattendedChoice(caption, unattendedAnswer);
     case Mode::Scripted: return ScriptedChoice(caption);

@@ -49,10 +49,10 @@ class VxPrompts {
   };
   static QStringList ChooseFiles(QWidget* parent, const FileChoice& choice);
   // One existing file; empty when cancelled.
-  static QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                              const QString& filter, const QString& unattendedAnswer = QString());
-  static QString SaveFileName(QWidget* parent, const QString& caption, const QString& proposal,
-                              const QString& filter, const QString& unattendedAnswer = QString());
+  static QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                              const QString& unattendedAnswer = QString());
+  static QString SaveFileName(QWidget* parent, const QString& caption, const QString& proposal, const QString& filter,
+                              const QString& unattendedAnswer = QString());
   static QString FolderName(QWidget* parent, const QString& caption, const QString& folder,
                             const QString& unattendedAnswer = QString());
   // The system beep: the utility library's beep hook (none by default:

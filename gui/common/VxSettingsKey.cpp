@@ -81,9 +81,7 @@ void VxSettingsKey::Write(const char* name, int value) const {
   CRegistry(HKEY_CURRENT_USER).SaveKey(m_pPath, name, std::to_string(value));
 }
 
-void VxSettingsKey::Write(const char* name, unsigned int value) const {
-  Write(name, static_cast<int>(value));
-}
+void VxSettingsKey::Write(const char* name, unsigned int value) const { Write(name, static_cast<int>(value)); }
 
 void VxSettingsKey::Write(const char* name, double value) const {
   CRegistry(HKEY_CURRENT_USER).SaveKey(m_pPath, name, VxFormatSettingReal(value));

@@ -88,8 +88,7 @@ bool CVexaAppBaseStatic::CanExecuteDefineSip() {
 void CVexaAppBaseStatic::ExecuteDefineSip() {
   if (!CanExecuteDefineSip()) return;
   SetMeasureSpecialMode(kSpecialDefineSip);
-  const bool opened =
-      VxLaunch::OpenDefineSipDialog(GetMeasureObject(), [] { SetMeasureSpecialMode(MeasSpecialNone); });
+  const bool opened = VxLaunch::OpenDefineSipDialog(GetMeasureObject(), [] { SetMeasureSpecialMode(MeasSpecialNone); });
   if (!opened) SetMeasureSpecialMode(MeasSpecialNone);
 }
 

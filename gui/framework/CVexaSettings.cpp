@@ -30,7 +30,7 @@ constexpr SettingValue R(const char* n, double G::*m) { return {n, nullptr, m, n
 constexpr SettingValue T(const char* n, String G::*m) { return {n, nullptr, nullptr, m, -1}; }
 constexpr SettingValue P(const char* n, int index) { return {n, nullptr, nullptr, nullptr, index}; }
 
-#define VX_PRINT_MASKS                                                                        \
+#define VX_PRINT_MASKS                                                                             \
   P("OverviewHeader", 0), P("OverviewFooter", 1), P("OverviewPhoto", 2), P("SingleviewHeader", 3), \
       P("SingleviewFooter", 4), P("SingleviewPhoto", 5)
 

@@ -64,14 +64,10 @@ struct Arrow {
 
 // First corner on the left cross, second corner on the right one.
 constexpr Arrow kArrows[] = {
-    {VxRegionNudge::FirstYUp, 2168, 0, 0, 1},
-    {VxRegionNudge::FirstYDown, 1544, 180, 2, 1},
-    {VxRegionNudge::FirstXLeft, 1597, 270, 1, 0},
-    {VxRegionNudge::FirstXRight, 1595, 90, 1, 2},
-    {VxRegionNudge::SecondXLeft, 1599, 270, 1, 3},
-    {VxRegionNudge::SecondXRight, 1598, 90, 1, 5},
-    {VxRegionNudge::SecondYUp, 1553, 0, 0, 4},
-    {VxRegionNudge::SecondYDown, 1546, 180, 2, 4},
+    {VxRegionNudge::FirstYUp, 2168, 0, 0, 1},      {VxRegionNudge::FirstYDown, 1544, 180, 2, 1},
+    {VxRegionNudge::FirstXLeft, 1597, 270, 1, 0},  {VxRegionNudge::FirstXRight, 1595, 90, 1, 2},
+    {VxRegionNudge::SecondXLeft, 1599, 270, 1, 3}, {VxRegionNudge::SecondXRight, 1598, 90, 1, 5},
+    {VxRegionNudge::SecondYUp, 1553, 0, 0, 4},     {VxRegionNudge::SecondYDown, 1546, 180, 2, 4},
 };
 
 // The number at the start of the step text ("1.5 Pixel", "1,5"); 0 without.
@@ -202,7 +198,8 @@ void CDlgDefineRegionOfInterest::BuildControls() {
   m_pList = new CCoordListCtrlBase(nullptr, this);
   m_pList->setObjectName(QStringLiteral("2166"));
   m_pList->SetFormat(kColumns);
-  for (eVxPointRWMask code : {VxRWX, VxRWY, VxRWDx, VxRWDy}) m_pList->SetUnitFormat(code, VxUnitMillimeter, VxUnitMillimeter);
+  for (eVxPointRWMask code : {VxRWX, VxRWY, VxRWDx, VxRWDy})
+    m_pList->SetUnitFormat(code, VxUnitMillimeter, VxUnitMillimeter);
   m_pList->EnableInplaceEdit(0);
   m_pGenerate = new QPushButton(QStringLiteral("Aus Bildmessungen und erkannten Ellipsen erzeugen"), this);
   m_pGenerate->setObjectName(QStringLiteral("2167"));

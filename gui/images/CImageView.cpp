@@ -36,8 +36,10 @@ class VxImageViewLink : public VxPhotoViewLink, public VxRepaintableView {
   VxProject* GetProject() const override { return m_pView ? m_pView->GetProject() : nullptr; }
   void CloseView() override {
     if (!m_pView) return;
-    if (QWidget* frame = qobject_cast<QMdiSubWindow*>(m_pView->parentWidget())) frame->close();
-    else m_pView->close();
+    if (QWidget* frame = qobject_cast<QMdiSubWindow*>(m_pView->parentWidget()))
+      frame->close();
+    else
+      m_pView->close();
   }
   bool RegenImageView() override {
     if (!m_pView) return false;
@@ -133,8 +135,10 @@ double CImageView::GetScreenScale() {
 void CImageView::OnInitialUpdate() {
   if (VxPhoto* photo = GetPhoto()) {
     auto link = std::make_unique<VxImageViewLink>(this);
-    if (VxAttributeGUI* gui = VxAttributeGUI::Find(photo)) gui->SetImageView(std::move(link));
-    else photo->AddAttribute(new VxAttributeGUI(std::move(link)));
+    if (VxAttributeGUI* gui = VxAttributeGUI::Find(photo))
+      gui->SetImageView(std::move(link));
+    else
+      photo->AddAttribute(new VxAttributeGUI(std::move(link)));
   }
   CImageViewBase::OnInitialUpdate();
   m_bPositionPending = true;
@@ -282,10 +286,7 @@ bool CImageView::OnCommand(int id) {
         FilePrint();
       }
       return true;
-    case kSaveAs:
-      DoSaveImage();
-      return true;
-    default:
-      return CImageViewBase::OnCommand(id);
+    case kSaveAs: DoSaveImage(); return true;
+    default: return CImageViewBase::OnCommand(id);
   }
 }

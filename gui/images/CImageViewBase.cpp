@@ -55,14 +55,14 @@ struct ZoomCommand {
   int level;
 };
 constexpr std::array<ZoomCommand, 9> kZoomCommands{{{CImageViewBase::kZoom400, 2},
-                                                     {CImageViewBase::kZoom200, 1},
-                                                     {CImageViewBase::kZoom100, 0},
-                                                     {CImageViewBase::kZoom50, -1},
-                                                     {CImageViewBase::kZoom25, -2},
-                                                     {CImageViewBase::kZoom10, -3},
-                                                     {CImageViewBase::kZoom5, -4},
-                                                     {CImageViewBase::kZoom2, -5},
-                                                     {CImageViewBase::kZoom1, -6}}};
+                                                    {CImageViewBase::kZoom200, 1},
+                                                    {CImageViewBase::kZoom100, 0},
+                                                    {CImageViewBase::kZoom50, -1},
+                                                    {CImageViewBase::kZoom25, -2},
+                                                    {CImageViewBase::kZoom10, -3},
+                                                    {CImageViewBase::kZoom5, -4},
+                                                    {CImageViewBase::kZoom2, -5},
+                                                    {CImageViewBase::kZoom1, -6}}};
 
 const ZoomCommand* FindZoomCommand(int id) {
   for (const ZoomCommand& command : kZoomCommands)
@@ -188,7 +188,8 @@ void CImageViewBase::CreateDispImage(bool redraw) {
   const QSize image = ImageSize();
   if (!image.isEmpty()) {
     const int displayWidth = VxImageZoom::ZoomedSize(image, m_nZoomLevel).width();
-    if (auto scroll = VxImageZoom::ZoomCentreScroll(m_ZoomCentre, displayWidth, image.width(), window)) ScrollTo(*scroll);
+    if (auto scroll = VxImageZoom::ZoomCentreScroll(m_ZoomCentre, displayWidth, image.width(), window))
+      ScrollTo(*scroll);
   }
   if (redraw) viewport()->update();
 }
@@ -238,9 +239,7 @@ void CImageViewBase::StartOnSizeTimer() { m_ResizeTimer.start(); }
 
 void CImageViewBase::OnResizeTimer() { SetFrameSize(true); }
 
-QPoint CImageViewBase::ScrollPosition() const {
-  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
-}
+QPoint CImageViewBase::ScrollPosition() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
 
 void CImageViewBase::ScrollTo(QPoint position) {
   horizontalScrollBar()->setValue(position.x());
@@ -335,14 +334,9 @@ void CImageViewBase::mousePressEvent(QMouseEvent* event) {
     case Qt::LeftButton:
       if (magnifier) magnifier->OnLButtonDown(this, GetImage(false), GetPhoto(), screen, image, event->modifiers());
       break;
-    case Qt::MiddleButton:
-      MiddlePress(client, event->modifiers());
-      break;
-    case Qt::RightButton:
-      ShowContextMenu(client);
-      break;
-    default:
-      break;
+    case Qt::MiddleButton: MiddlePress(client, event->modifiers()); break;
+    case Qt::RightButton: ShowContextMenu(client); break;
+    default: break;
   }
   event->accept();
 }
@@ -425,9 +419,7 @@ void CImageViewBase::keyPressEvent(QKeyEvent* event) {
     case VxImageViewInput::KeyAction::MiddlePress:
       MiddlePress(viewport()->mapFromGlobal(QCursor::pos()), modifiers);
       break;
-    case VxImageViewInput::KeyAction::Copy:
-      CopyToClipboard();
-      break;
+    case VxImageViewInput::KeyAction::Copy: CopyToClipboard(); break;
     case VxImageViewInput::KeyAction::Magnifier:
       // Shift, Ctrl and Alt alone never measure or move.
       if (vk != 0 && (vk < 16 || vk > 18)) SendMagnifierKey(vk, modifiers);
@@ -474,8 +466,7 @@ bool CImageViewBase::OnCommand(int id) {
     case kMirrorHorizontal:
       if (VxMirrorPhoto(GetPhoto()).Horizontal()) RegenerateDisplay();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -64,8 +64,8 @@ CStaticMagnifyWindow* CMagnifier::EnsureStatic(CImageViewBase* view, VxPhoto* ph
   return m_pStatic.get();
 }
 
-void CMagnifier::OnMouseMove(CImageViewBase* view, VexaGmImage* image, VxPhoto* photo, QPoint screen,
-                             QPoint imagePoint, Qt::KeyboardModifiers modifiers) {
+void CMagnifier::OnMouseMove(CImageViewBase* view, VexaGmImage* image, VxPhoto* photo, QPoint screen, QPoint imagePoint,
+                             Qt::KeyboardModifiers modifiers) {
   if (m_nMode == kFloating) {
     if (!m_pFloating) return;
     if (!m_pFloating->isVisible()) {
@@ -102,8 +102,10 @@ void CMagnifier::OnMouseMove(CImageViewBase* view, VexaGmImage* image, VxPhoto* 
     // for the timer, which paints the latest of them.
     m_Pending = {true, view, image, photo, screen, imagePoint};
     if (!MoveTimer().isActive()) {
-      if (!m_SincePaint.isValid() || m_SincePaint.elapsed() >= kCoalesceMs) FlushMove();
-      else MoveTimer().start(kCoalesceMs - static_cast<int>(m_SincePaint.elapsed()));
+      if (!m_SincePaint.isValid() || m_SincePaint.elapsed() >= kCoalesceMs)
+        FlushMove();
+      else
+        MoveTimer().start(kCoalesceMs - static_cast<int>(m_SincePaint.elapsed()));
     }
   }
   m_MoveWatch.Start();
@@ -121,7 +123,8 @@ void CMagnifier::FlushMove() {
   m_pStatic->Update(move.image, move.photo, move.screen, move.imagePoint);
 }
 
-void CMagnifier::OnLButtonDown(CImageViewBase*, VexaGmImage*, VxPhoto*, QPoint, QPoint, Qt::KeyboardModifiers modifiers) {
+void CMagnifier::OnLButtonDown(CImageViewBase*, VexaGmImage*, VxPhoto*, QPoint, QPoint,
+                               Qt::KeyboardModifiers modifiers) {
   // OnKeyDown paints a waiting move first: the click measures where it is shown.
   OnKeyDown(0, 1, 0, modifiers);
 }
@@ -215,8 +218,8 @@ void CMagnifier::ShowInMagnifer(VxPhoto* photo, QPointF p) {
 }
 
 void CMagnifier::SetAsParent(CImageViewBase* view, VxPhoto* photo) {
-  for (CMagnifyPainter* window : {static_cast<CMagnifyPainter*>(m_pStatic.get()),
-                                  static_cast<CMagnifyPainter*>(m_pFloating.get())}) {
+  for (CMagnifyPainter* window :
+       {static_cast<CMagnifyPainter*>(m_pStatic.get()), static_cast<CMagnifyPainter*>(m_pFloating.get())}) {
     if (!window) continue;
     window->SetView(view);
     window->SetPhoto(photo);
@@ -224,8 +227,8 @@ void CMagnifier::SetAsParent(CImageViewBase* view, VxPhoto* photo) {
 }
 
 void CMagnifier::NotifyPhotoOrImageWillBeDeleted(VxPhoto* photo) {
-  for (CMagnifyPainter* window : {static_cast<CMagnifyPainter*>(m_pStatic.get()),
-                                  static_cast<CMagnifyPainter*>(m_pFloating.get())}) {
+  for (CMagnifyPainter* window :
+       {static_cast<CMagnifyPainter*>(m_pStatic.get()), static_cast<CMagnifyPainter*>(m_pFloating.get())}) {
     if (window && (!photo || window->Photo() == photo)) window->Forget();
   }
 }

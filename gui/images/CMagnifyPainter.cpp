@@ -70,7 +70,8 @@ unsigned int AutoOrientStartId() {
 // Hough elements come before the image features.
 void DrawMagnifierAttributes(VxOverlayPainter& painter, VxPhoto& photo, const VxMatrix& m, bool epipolar,
                              int imageHeight, QPointF position) {
-  if (VxAttributeDrawItem* items = VxAttributeDrawItem::Find(&photo)) items->Draw(painter, m, epipolar, AutoOrientStartId(), 0);
+  if (VxAttributeDrawItem* items = VxAttributeDrawItem::Find(&photo))
+    items->Draw(painter, m, epipolar, AutoOrientStartId(), 0);
   if (VxAttributeDrawVxspItem* planes = VxAttributeDrawVxspItem::Find(&photo)) planes->Draw(painter, m);
   if (VxCadSuperimpositionDrawer* cad = VxGetCadSuperimpositionDrawer()) cad->Draw(painter, m, photo);
   if (const VxAttributeHoughElements* targets = VxAttributeHoughElements::Find(&photo))
@@ -80,7 +81,8 @@ void DrawMagnifierAttributes(VxOverlayPainter& painter, VxPhoto& photo, const Vx
   if (const VxAttributeImgFeature_NoDesc* features = VxAttributeImgFeature_NoDesc::Find(&photo))
     VxDrawImageFeatures(painter, m, features->GetFeatures());
   if (FindAttributeRegionsOfInterest(&photo) != nullptr) VxDrawRegionsOfInterest(painter, m, photo);
-  if (const VxAttributeHdMeasure* dense = VxAttributeHdMeasure::Find(&photo)) VxDrawHdMeasure(painter, m, *dense, imageHeight);
+  if (const VxAttributeHdMeasure* dense = VxAttributeHdMeasure::Find(&photo))
+    VxDrawHdMeasure(painter, m, *dense, imageHeight);
   if (VxAttributeImageRubberband* band = VxAttributeImageRubberband::Find(&photo)) {
     band->SetEnd(VxPoint(0, position.x() + 0.5, imageHeight - position.y() - 0.5));
     band->Draw(painter, m);
@@ -140,25 +142,16 @@ bool CMagnifyPainter::HandleKey(int vk) {
   const double x = m_Position.x();
   const double y = ImageHeight() - m_Position.y();
   switch (VxMagnifierKeys::Classify(vk)) {
-    case VxMagnifierKeyAction::Measure:
-      Measure(vk, x, y, false, false);
-      return true;
-    case VxMagnifierKeyAction::Grow:
-      ResizeBy(1);
-      return true;
-    case VxMagnifierKeyAction::Shrink:
-      ResizeBy(-1);
-      return true;
-    case VxMagnifierKeyAction::DeleteSuggestion:
-      Measure(vk, x, y, false, true);
-      return true;
+    case VxMagnifierKeyAction::Measure: Measure(vk, x, y, false, false); return true;
+    case VxMagnifierKeyAction::Grow: ResizeBy(1); return true;
+    case VxMagnifierKeyAction::Shrink: ResizeBy(-1); return true;
+    case VxMagnifierKeyAction::DeleteSuggestion: Measure(vk, x, y, false, true); return true;
     case VxMagnifierKeyAction::ZoomIn:
     case VxMagnifierKeyAction::ZoomOut:
       m_nZoom = VxMagnifierGeometry::ZoomAfterKey(m_nZoom, vk);
       FitWindowToZoom();
       return true;
-    case VxMagnifierKeyAction::NotHandled:
-      return false;
+    case VxMagnifierKeyAction::NotHandled: return false;
   }
   return false;
 }
@@ -228,8 +221,8 @@ void CMagnifyPainter::OnAutoMeasure() {
     return;
   double cx = 0, cy = 0;
   m_pImage->BeginPixelOperation();
-  const int found = finder->FindReseauCrossCenter(*m_pImage, m_Position.x(), m_Position.y(), &cx, &cy,
-                                                  kCrossSearchHalfSize);
+  const int found =
+      finder->FindReseauCrossCenter(*m_pImage, m_Position.x(), m_Position.y(), &cx, &cy, kCrossSearchHalfSize);
   m_pImage->EndPixelOperation();
   if (found == 0) Measure('0', cx, ImageHeight() - cy, true, false);
 }
@@ -282,8 +275,7 @@ void CMagnifyPainter::Paint(QPainter& painter) {
     if (m_pImage->GetRegion(part, GearRect(source.left(), source.top(), source.right() + 1, source.bottom() + 1))) {
       try {
         part.equalize();
-      } catch (const std::exception&) {
-      }
+      } catch (const std::exception&) {}
       region = VxImageDisplay::RegionImage(part, QRect(QPoint(0, 0), source.size()));
     }
   } else {
@@ -299,16 +291,18 @@ void CMagnifyPainter::Paint(QPainter& painter) {
 
   // Overlays in the pixel system of the photo, collecting the snap point.
   const double z = std::ldexp(1.0, m_nZoom);
-  const VxMatrix m = VxOverlayMatrix(m_nZoom, image.height(), int(std::lround(source.left() * z)),
-                                     int(std::lround(source.top() * z)));
+  const VxMatrix m =
+      VxOverlayMatrix(m_nZoom, image.height(), int(std::lround(source.left() * z)), int(std::lround(source.top() * z)));
   VxMagnifySnap& snap = GetMagnifySnap();
   snap.SetCollecting(true);
   snap.SetCenter(m_Position.x(), image.height() - m_Position.y());
   snap.SetInvalid();
   {
     QtOverlayPainter overlay(painter);
-    if (m_pPhoto->IsZoriPanorama()) DrawPanoramaAttributes(overlay, source);
-    else DrawMagnifierAttributes(overlay, *m_pPhoto, m, m_bDrawEpipolarLines, image.height(), m_Position);
+    if (m_pPhoto->IsZoriPanorama())
+      DrawPanoramaAttributes(overlay, source);
+    else
+      DrawMagnifierAttributes(overlay, *m_pPhoto, m, m_bDrawEpipolarLines, image.height(), m_Position);
     snap.SetCollecting(false);
     if (snap.IsValid()) {
       const VxPoint& p = snap.GetSnapPoint();
@@ -331,7 +325,9 @@ void CMagnifyPainter::Paint(QPainter& painter) {
       VxCrossHairShape::Make(crossType, m_nZoom, position - source.topLeft(), halfX, halfY, size());
   QPen pen(CrossColour(), cross.penWidth);
   pen.setCapStyle(Qt::FlatCap);
-  pen.setStyle(cross.pen == VxCrossPen::Solid ? Qt::SolidLine : cross.pen == VxCrossPen::DashDot ? Qt::DashDotLine : Qt::DashLine);
+  pen.setStyle(cross.pen == VxCrossPen::Solid     ? Qt::SolidLine
+               : cross.pen == VxCrossPen::DashDot ? Qt::DashDotLine
+                                                  : Qt::DashLine);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   for (const QLine& line : cross.lines) painter.drawLine(EndPixelFree(line));

@@ -147,8 +147,10 @@ void CFloatingMagnifyWindow::OnKey(int vk, Qt::KeyboardModifiers modifiers) {
 
 void CFloatingMagnifyWindow::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
-  if (delta < 0) OnKey(VxVk::kAdd, event->modifiers());
-  else if (delta > 0) OnKey(VxVk::kSubtract, event->modifiers());
+  if (delta < 0)
+    OnKey(VxVk::kAdd, event->modifiers());
+  else if (delta > 0)
+    OnKey(VxVk::kSubtract, event->modifiers());
   event->accept();
 }
 
@@ -271,14 +273,9 @@ void CStaticMagnifyWindow::OnCaptionButton(int id) {
       settings.SaveCrossHair();
       break;
     }
-    case kEpipolarButton:
-      m_bDrawEpipolarLines = !m_bDrawEpipolarLines;
-      break;
-    case kAutoContrastButton:
-      m_bAutoContrast = !m_bAutoContrast;
-      break;
-    default:
-      return;
+    case kEpipolarButton: m_bDrawEpipolarLines = !m_bDrawEpipolarLines; break;
+    case kAutoContrastButton: m_bAutoContrast = !m_bAutoContrast; break;
+    default: return;
   }
   // The cross-hair button steps, it does not stay down.
   if (m_pButtons[0]) m_pButtons[0]->SetChecked(false);

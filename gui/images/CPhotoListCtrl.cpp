@@ -21,7 +21,9 @@ void VxFollowListEvent(CListCtrlEx& list, const VxNotifyEvent& event) {
   }
   switch (event.GetKind()) {
     case eVxNotifyChanged: list.ChangeUserData(object); break;
-    case eVxNotifyAdded: if (list.FindItem(object) < 0) list.AddUserData(object); break;
+    case eVxNotifyAdded:
+      if (list.FindItem(object) < 0) list.AddUserData(object);
+      break;
     case eVxNotifySubtracted: list.DeleteUserData(object); break;
     default: list.RebuildList(0); break;
   }
@@ -104,7 +106,8 @@ void CPhotoListCtrl::ModifyDrawTextCDC(QPainter* dc, const QRect& rect, int row,
                                        const VxListDrawItem* item) {
   const VxPhoto* photo = GetItemPhoto(row);
   QColor colour(0, 0, 0);
-  if (photo != nullptr && m_Format[column] == VxPhotoDispPath && FileMissing(photo->GetName())) colour = QColor(159, 0, 0);
+  if (photo != nullptr && m_Format[column] == VxPhotoDispPath && FileMissing(photo->GetName()))
+    colour = QColor(159, 0, 0);
   dc->setPen(colour);
   CListCtrlEx::ModifyDrawTextCDC(dc, rect, row, column, item);
 }
@@ -203,9 +206,7 @@ void CPhotoListCtrl::Notify(VxNotifyEvent* event) {
 
 // ---------------------------------------------------------------- Spherons
 
-CSpheronListCtrl::CSpheronListCtrl(VxSpheronList* list, QWidget* parent) : CListCtrlEx(parent) {
-  SetSpheronList(list);
-}
+CSpheronListCtrl::CSpheronListCtrl(VxSpheronList* list, QWidget* parent) : CListCtrlEx(parent) { SetSpheronList(list); }
 
 CSpheronListCtrl::~CSpheronListCtrl() {
   RemoveFromNotifyParent();

@@ -91,8 +91,10 @@ void CThumbnailCtrlButton::paintEvent(QPaintEvent*) {
   // Background: lit under the mouse, darker while the photo's full image
   // is loaded.
   QColor background = palette().color(QPalette::Button);
-  if (m_bHover) background = palette().color(QPalette::Light);
-  else if (m_pPhoto && VxAttributeImage::Find(m_pPhoto)) background = palette().color(QPalette::Disabled, QPalette::WindowText);
+  if (m_bHover)
+    background = palette().color(QPalette::Light);
+  else if (m_pPhoto && VxAttributeImage::Find(m_pPhoto))
+    background = palette().color(QPalette::Disabled, QPalette::WindowText);
   painter.fillRect(rect(), background);
   DrawFrame(painter);
   VexaGmImage* thumbnail = VxValidThumbnailImage(m_pPhoto);
@@ -124,8 +126,8 @@ void CThumbnailCtrlButton::DrawMark(QPainter& painter) {
   const VxRegion& region = m_pPhoto->GetDigiRegion();
   VexaGmImage* thumbnail = VxValidThumbnailImage(m_pPhoto);
   const QSize shown = thumbnail ? QSize(thumbnail->Width(), thumbnail->Height()) : m_ThumbnailSize;
-  m_MarkerPosition = Geometry::MarkerPosition(rect(), shown, QSizeF(region.Width(), region.Height()),
-                                              QPointF(mark.X, mark.Y));
+  m_MarkerPosition =
+      Geometry::MarkerPosition(rect(), shown, QSizeF(region.Width(), region.Height()), QPointF(mark.X, mark.Y));
   m_bHasMarker = true;
 
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -169,8 +171,10 @@ void CThumbnailCtrlButton::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   m_bOnMarker = m_bHasMarker && Geometry::IsOnMarker(event->position().toPoint(), m_MarkerPosition);
-  if (m_bOnMarker && m_pStrip) setCursor(m_pStrip->MarkerCursor());
-  else unsetCursor();
+  if (m_bOnMarker && m_pStrip)
+    setCursor(m_pStrip->MarkerCursor());
+  else
+    unsetCursor();
 }
 
 void CThumbnailCtrlButton::Press(bool left) {
@@ -186,8 +190,10 @@ void CThumbnailCtrlButton::Press(bool left) {
 
 void CThumbnailCtrlButton::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (event->button() == Qt::LeftButton) Press(true);
-  else if (event->button() == Qt::RightButton) Press(false);
+  if (event->button() == Qt::LeftButton)
+    Press(true);
+  else if (event->button() == Qt::RightButton)
+    Press(false);
 }
 
 void CThumbnailCtrlButton::mouseReleaseEvent(QMouseEvent* event) {
@@ -319,8 +325,8 @@ void CPhotoThumbNailControl::RecalButtonPos() {
   for (std::size_t i = 0; i < m_Buttons.size(); ++i) {
     CThumbnailCtrlButton* button = m_Buttons[i];
     // A pressed button keeps its shift.
-    const QPoint shift = button->IsPressed() ? QPoint(CThumbnailCtrlButton::kPressShift, CThumbnailCtrlButton::kPressShift)
-                                             : QPoint();
+    const QPoint shift =
+        button->IsPressed() ? QPoint(CThumbnailCtrlButton::kPressShift, CThumbnailCtrlButton::kPressShift) : QPoint();
     button->move(layout.positions[i] + shift);
   }
   m_nRows = layout.rows;

@@ -56,12 +56,12 @@ QImage LoadCheckerboard() {
     VexaGmImage pattern(std::string(GetBuiltInImageName(CHECKERBOARD)));
     QImage tile(pattern.Width(), pattern.Height(), QImage::Format_ARGB32);
     if (!tile.isNull() && pattern.ExportPixels(tile.bits(), "BGRA")) return tile;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   // Without the library's pattern: two greys in squares of 8 pixels.
   QImage tile(16, 16, QImage::Format_ARGB32);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) tile.setPixel(x, y, ((x / 8 + y / 8) % 2) != 0 ? qRgb(153, 153, 153) : qRgb(102, 102, 102));
+    for (int x = 0; x < 16; ++x)
+      tile.setPixel(x, y, ((x / 8 + y / 8) % 2) != 0 ? qRgb(153, 153, 153) : qRgb(102, 102, 102));
   return tile;
 }
 

@@ -44,6 +44,5 @@ class VxImageFrameCommands {
   // also when the disabled GUI ignored it.
   static bool Execute(int id, VxCommandFacade* facade, bool ctrl, const std::function<void()>& switchProject);
   // The item's state; the serial tablet's item is checked while it runs.
-  static VxImageFrameCommandState Update(int id, VxCommandFacade* facade,
-                                         const std::function<void()>& switchProject);
+  static VxImageFrameCommandState Update(int id, VxCommandFacade* facade, const std::function<void()>& switchProject);
 };

@@ -27,7 +27,7 @@ VxMagnifierSent VxMagnifierMeasure(VxPhoto* photo, const VxMagnifierMeasurement&
   if (photo->IsZoriPanorama()) {
     auto* pano = static_cast<VxZarerUruzPano*>(photo);
     if (!pano->FindPhotoAndPixelXY(point.X, point.Y)) return VxMagnifierSent::Nothing;  // the beep does nothing
-    if (!snapped) point.SetId(pano->GetFoundPhotoId());  // a snapped point keeps its id
+    if (!snapped) point.SetId(pano->GetFoundPhotoId());                                 // a snapped point keeps its id
     point.SetPhotoId(pano->GetFoundPhotoId());
     point.X = pano->GetFoundPixelX();
     point.Y = pano->GetFoundPixelY();

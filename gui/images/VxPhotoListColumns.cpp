@@ -44,13 +44,19 @@ double Number(const VxPhoto& p, int code) {
     case VxPhotoDispLayer: return p.GetLayer();
     case VxPhotoDispKappa: return p.GetRotation();
     case VxPhotoDispOriented: return p.HasAOR() ? 1 : 0;
-    case VxPhotoDispX: case VxPhotoDispY: case VxPhotoDispZ: return p.HasAOR() ? Coordinate(p, code) : 0;
-    case VxPhotoDispOmega: case VxPhotoDispPhi: case VxPhotoDispKappaAOR: return p.HasAOR() ? Angle(p, code) : 0;
+    case VxPhotoDispX:
+    case VxPhotoDispY:
+    case VxPhotoDispZ: return p.HasAOR() ? Coordinate(p, code) : 0;
+    case VxPhotoDispOmega:
+    case VxPhotoDispPhi:
+    case VxPhotoDispKappaAOR: return p.HasAOR() ? Angle(p, code) : 0;
     case VxPhotoDispScale: return p.GetScale();
     case VxPhotoDispType: return p.GetPhototype();
     case VxPhotoDispDigitizer: return p.GetDigitizerId();
     case VxPhotoDispRegion: return p.GetDigiRegion().Area();
-    case VxPhotoDispCameraId: case VxPhotoDispCameraIdName: case VxPhotoDispCameraIdFocal: return camera.GetId();
+    case VxPhotoDispCameraId:
+    case VxPhotoDispCameraIdName:
+    case VxPhotoDispCameraIdFocal: return camera.GetId();
     case VxPhotoDispConstant: return camera.c;
     case VxPhotoDispXh: return camera.xh;
     case VxPhotoDispYh: return camera.yh;
@@ -165,8 +171,10 @@ bool VxPhotoCellText(const VxPhoto& p, int code, const VxPhotoCellContext& conte
     case VxPhotoDispComment: text = p.GetComment().chars(); return true;
     case VxPhotoDispState: {
       const int state = p.GetActiveFlag();
-      text = state == 0 ? Text(context.text, 859) : state == 1 ? Text(context.text, 864)
-                                                    : state == 2 ? Text(context.text, 862) : "";
+      text = state == 0   ? Text(context.text, 859)
+             : state == 1 ? Text(context.text, 864)
+             : state == 2 ? Text(context.text, 862)
+                          : "";
       return true;
     }
     case VxPhotoDispLayer: text = VxFormatText("%d", p.GetLayer()); return true;
@@ -191,8 +199,9 @@ bool VxPhotoCellText(const VxPhoto& p, int code, const VxPhotoCellContext& conte
       return true;
     case VxPhotoDispScale: text = VxFormatText("%.3f", p.GetScale()); return true;
     case VxPhotoDispType:
-      text = p.GetPhototype() == Digital ? Text(context.text, 860)
-             : p.GetPhototype() == Analog ? Text(context.text, 861) : "";
+      text = p.GetPhototype() == Digital  ? Text(context.text, 860)
+             : p.GetPhototype() == Analog ? Text(context.text, 861)
+                                          : "";
       return true;
     case VxPhotoDispDigitizer: text = VxFormatText("%d", static_cast<int>(p.GetDigitizerId())); return true;
     case VxPhotoDispRegion: {

@@ -65,8 +65,8 @@ VxPropertyRows VxPhotoDetailRows(VxPhoto& photo, int* orientedRow) {
     if (photo.HasAOR()) {
       VxPoint aor;
       photo.GetAOR(&aor, true);
-      rows.emplace_back(VxGuiText(814) + " (x,y,z)",
-                        VxFormatText("%.3f, %.3f, %.3f  GON %.1f %.1f %.1f", aor.X, aor.Y, aor.Z, aor.Dx, aor.Dy, aor.Dz));
+      rows.emplace_back(VxGuiText(814) + " (x,y,z)", VxFormatText("%.3f, %.3f, %.3f  GON %.1f %.1f %.1f", aor.X, aor.Y,
+                                                                  aor.Z, aor.Dx, aor.Dy, aor.Dz));
     }
     AddGpsRows(rows, photo);
     rows.emplace_back(VxGuiText(811), photo.GetCamera().GetName().chars());
@@ -80,9 +80,9 @@ VxPropertyRows VxProjectDetailRows(VxProject& project) {
   VxPropertyRows rows;
   rows.emplace_back(VxGuiText(873), project.GetProjectFilename().chars());
   rows.emplace_back(VxGuiText(875), GetUnitLanguageString(project.GetUnit()));
-  rows.emplace_back(VxGuiText(872),
-                    Counted(info.m_nDigitalPhotos + info.m_nOtherPhotos + info.m_nExternPhotos,
-                            info.m_nDigitalPhotosOriented + info.m_nOtherPhotosOriented + info.m_nExternPhotosOriented));
+  rows.emplace_back(VxGuiText(872), Counted(info.m_nDigitalPhotos + info.m_nOtherPhotos + info.m_nExternPhotos,
+                                            info.m_nDigitalPhotosOriented + info.m_nOtherPhotosOriented +
+                                                info.m_nExternPhotosOriented));
   rows.emplace_back(VxGuiText(868), Counted(info.m_nDigitalPhotos, info.m_nDigitalPhotosOriented));
   if (const int panoramas = project.GetPanoramaList()->Count(); panoramas != 0)
     rows.emplace_back(VxGuiText(967), VxFormatText("%d", panoramas));
@@ -99,7 +99,8 @@ VxPropertyRows VxProjectDetailRows(VxProject& project) {
     rows.emplace_back(VxGuiText(991), VxFormatText("%u", static_cast<unsigned>(info.m_nPointClouds)));
     rows.emplace_back(VxGuiText(993), VxFormatText("%llu", static_cast<unsigned long long>(info.m_nScanPoints)));
     const VxBoundingBox3d& box = info.m_CloudBox;
-    rows.emplace_back(VxGuiText(995), VxFormatText("%.3f * %.3f * %.3f", box.GetXSize(), box.GetYSize(), box.GetZSize()));
+    rows.emplace_back(VxGuiText(995),
+                      VxFormatText("%.3f * %.3f * %.3f", box.GetXSize(), box.GetYSize(), box.GetZSize()));
   }
   rows.emplace_back(VxGuiText(869), VxFormatText("%d", info.m_nImo));
   rows.emplace_back(VxGuiText(870), VxFormatText("%d", info.m_nRectifications));

@@ -10,8 +10,14 @@ class VxPointList;
 
 // The eight arrow buttons: which corner and which way.
 enum class VxRegionNudge {
-  FirstYUp, FirstYDown, FirstXLeft, FirstXRight,
-  SecondXLeft, SecondXRight, SecondYUp, SecondYDown,
+  FirstYUp,
+  FirstYDown,
+  FirstXLeft,
+  FirstXRight,
+  SecondXLeft,
+  SecondXRight,
+  SecondYUp,
+  SecondYDown,
 };
 
 // A region with a second corner (dx or dy not 0) is complete: the next

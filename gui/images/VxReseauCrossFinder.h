@@ -11,8 +11,7 @@ class VxReseauCrossFinder {
   // Looks for a dark cross in the square of half size n around (x, y),
   // pixel row counted from the top. 0 with the centre in cx, cy; -1 when
   // there is none.
-  virtual int FindReseauCrossCenter(const VexaGmImage& image, double x, double y, double* cx, double* cy,
-                                    int n) = 0;
+  virtual int FindReseauCrossCenter(const VexaGmImage& image, double x, double y, double* cx, double* cy, int n) = 0;
 };
 
 // The registered finder, null when none.

@@ -30,7 +30,7 @@ std::optional<VxStripScrollRange> RangeOfExcess(int excess) {
 }  // namespace
 
 std::optional<VxStripScrollRange> VxThumbnailStripGeometry::HorizontalRange(QSize client, QSize thumbnail, int perRow,
-                                                                             int count) {
+                                                                            int count) {
   if (count < perRow) return std::nullopt;
   return RangeOfExcess((thumbnail.width() + kSpacing) * perRow - client.width() + 4);
 }

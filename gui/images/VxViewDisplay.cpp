@@ -61,7 +61,8 @@ const QImage* VxViewDisplay::Tile(int column, int row) {
     m_TileUse.splice(m_TileUse.begin(), m_TileUse, it->second.use);
     return &it->second.image;
   }
-  QImage tile = VxImageDisplay::RegionImage(*m_pImage, QRect(column * kTileSize, row * kTileSize, kTileSize, kTileSize));
+  QImage tile =
+      VxImageDisplay::RegionImage(*m_pImage, QRect(column * kTileSize, row * kTileSize, kTileSize, kTileSize));
   if (tile.isNull()) return nullptr;
   const std::uint64_t bytes = tile.sizeInBytes();
   while (!m_TileUse.empty() && m_TileBytes + bytes > kTileCacheBytes) {
@@ -110,10 +111,13 @@ bool VxViewDisplay::Draw(QPainter& painter, int level, const QRect& device, QPoi
       const QRect source((visible.left() - tileRect.left()) / scale, (visible.top() - tileRect.top()) / scale,
                          (visible.right() - tileRect.left()) / scale - (visible.left() - tileRect.left()) / scale + 1,
                          (visible.bottom() - tileRect.top()) / scale - (visible.top() - tileRect.top()) / scale + 1);
-      const QRect dest(tileRect.left() + source.left() * scale + shift.x(), tileRect.top() + source.top() * scale + shift.y(),
-                       source.width() * scale, source.height() * scale);
-      if (scale == 1) painter.drawImage(dest.topLeft(), *tile, source);
-      else painter.drawImage(dest, tile->copy(source).scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+      const QRect dest(tileRect.left() + source.left() * scale + shift.x(),
+                       tileRect.top() + source.top() * scale + shift.y(), source.width() * scale,
+                       source.height() * scale);
+      if (scale == 1)
+        painter.drawImage(dest.topLeft(), *tile, source);
+      else
+        painter.drawImage(dest, tile->copy(source).scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
     }
   }
   painter.restore();

@@ -27,7 +27,8 @@ VxDoubleMeasureTexts VxDoubleMeasureTextsOf(const VxPhoto& photo, const VxPoint&
 CDlgDoubleMeasure::CDlgDoubleMeasure(const VxDoubleMeasureTexts& texts, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Doppelmessung"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Es existiert schon eine Messung mit dieser Nummer in diesem Photo."), this));
+  layout->addWidget(
+      new QLabel(QStringLiteral("Es existiert schon eine Messung mit dieser Nummer in diesem Photo."), this));
   auto* grid = new QGridLayout;
   auto value = [this](const QString& text, const char* name) {
     auto* label = new QLabel(text, this);

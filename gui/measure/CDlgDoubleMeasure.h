@@ -16,8 +16,8 @@ class VxPoint;
 
 // The dialog's texts.
 struct VxDoubleMeasureTexts {
-  QString number;  // "%d" of the existing point
-  QString photo;   // the photo's display string
+  QString number;                            // "%d" of the existing point
+  QString photo;                             // the photo's display string
   QString existingX, existingY, newX, newY;  // "%.3f mm"
   QString diffX, diffY;                      // (existing − new) · 1000, "%.2f µm"
 };

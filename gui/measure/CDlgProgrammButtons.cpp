@@ -55,8 +55,7 @@ QString VxDigiButtonCommandName(int command) {
 
 QString VxDigiButtonCodeText(int code) {
   if (code >= 96 && code <= 105) return QStringLiteral("Num '%1'").arg(code - 96);
-  if ((code >= 97 && code <= 122) || (code >= 65 && code <= 90))
-    return QStringLiteral("Alpha '%1'").arg(QChar(code));
+  if ((code >= 97 && code <= 122) || (code >= 65 && code <= 90)) return QStringLiteral("Alpha '%1'").arg(QChar(code));
   return QStringLiteral("(%1)").arg(code);
 }
 

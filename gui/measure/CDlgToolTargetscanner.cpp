@@ -97,7 +97,8 @@ void CHoughVexaGmImageCtrl::SetReport(const VxTargetScanReport& report) {
   const int w = report.clip.GetWidth();
   const int h = report.clip.GetHeight();
   m_Report.clip.Create(w, h, false);
-  if (w > 0 && h > 0) std::copy(report.clip.GetData(), report.clip.GetData() + std::size_t(w) * h, m_Report.clip.GetData());
+  if (w > 0 && h > 0)
+    std::copy(report.clip.GetData(), report.clip.GetData() + std::size_t(w) * h, m_Report.clip.GetData());
   m_Report.circles = report.circles;
   m_Report.regions = report.regions;
   m_Report.rawLines = report.rawLines;
@@ -120,8 +121,7 @@ void CHoughVexaGmImageCtrl::paintEvent(QPaintEvent*) {
   auto at = [h](double x, double y) { return QPointF(x, h - y); };
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(QColor(255, 0, 0), 1));
-  for (const CShortCircle& c : m_Report.circles)
-    painter.drawEllipse(at(c.x, c.y), c.diameter / 2.0, c.diameter / 2.0);
+  for (const CShortCircle& c : m_Report.circles) painter.drawEllipse(at(c.x, c.y), c.diameter / 2.0, c.diameter / 2.0);
   painter.setPen(QPen(QColor(0, 0, 128), 1));
   for (const CShortRegion& region : m_Report.regions) {
     QPolygonF outline;
@@ -129,7 +129,8 @@ void CHoughVexaGmImageCtrl::paintEvent(QPaintEvent*) {
     if (!outline.isEmpty()) painter.drawPolygon(outline);
   }
   painter.setPen(QPen(QColor(255, 128, 16), 1));
-  for (const VxLine2d& line : m_Report.lines) painter.drawLine(at(line.start.x, line.start.y), at(line.end.x, line.end.y));
+  for (const VxLine2d& line : m_Report.lines)
+    painter.drawLine(at(line.start.x, line.start.y), at(line.end.x, line.end.y));
   painter.setPen(QPen(QColor(255, 16, 16), 1));
   for (const VxLine2d& line : m_Report.rawLines)
     painter.drawLine(at(line.start.x, line.start.y), at(line.end.x, line.end.y));
@@ -345,8 +346,10 @@ CDlgToolTargetscanner::CDlgToolTargetscanner(QWidget* parent) : QDialog(parent) 
   m_pTabs->SelectTab(mode == eScanModeCorner ? 1 : 0);
   VxTargetScannerState::m_eScanMode = mode;
   connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) {
-    if (index == 1) VxTargetScannerState::m_eScanMode = eScanModeCorner;
-    else m_pEllipse->TakeScanMode();
+    if (index == 1)
+      VxTargetScannerState::m_eScanMode = eScanModeCorner;
+    else
+      m_pEllipse->TakeScanMode();
   });
 
   m_pPlace = std::make_unique<CWinPosSize>(this, "CDlgToolTargetscanner");
@@ -364,8 +367,10 @@ CDlgToolTargetscanner::~CDlgToolTargetscanner() {
 void CDlgToolTargetscanner::ShowReport(const VxTargetScanReport& report) {
   m_pImage->SetReport(report);
   SetScanTime(report.scanTime);
-  if (report.userInfo.fromLines) m_pCorner->SetUserInfo(report.userInfo.segments, report.userInfo.lines);
-  else m_pEllipse->SetUserInfo(report.userInfo.circles, report.userInfo.diameter);
+  if (report.userInfo.fromLines)
+    m_pCorner->SetUserInfo(report.userInfo.segments, report.userInfo.lines);
+  else
+    m_pEllipse->SetUserInfo(report.userInfo.circles, report.userInfo.diameter);
 }
 
 void CDlgToolTargetscanner::SetScanTime(double seconds) {

@@ -9,16 +9,25 @@ namespace {
 constexpr const char* kDigits7 = "9999999";
 
 const VxCoordListHeader kHeaders[] = {
-    {1, 712, 0, kDigits7},       {3, 712, 0, kDigits7},       {2, 1250, 0, "9999"},       {5, 702, 1, nullptr},
-    {7, 704, 0, "999"},          {8, 713, 1, nullptr},        {9, 701, 1, nullptr},       {10, 723, 1, kDigits7},
-    {11, 724, 1, kDigits7},      {12, 725, 1, kDigits7},      {13, 708, 1, kDigits7},     {14, 710, 1, kDigits7},
-    {15, 711, 1, kDigits7},      {16, 720, 1, nullptr},       {17, 688, 1, nullptr},      {18, 714, 1, nullptr},
-    {19, 716, 1, nullptr},       {20, 1358, 1, nullptr},      {21, 1359, 1, nullptr},     {22, 1360, 1, nullptr},
-    {23, 1361, 1, nullptr},      {24, 721, 1, nullptr},       {110, 721, 1, nullptr},     {25, 671, 1, kDigits7},
-    {26, 674, 1, kDigits7},      {27, 675, 1, kDigits7},      {29, 717, 1, nullptr},      {30, 718, 1, nullptr},
-    {31, 719, 1, nullptr},       {105, 939, 1, kDigits7},     {106, 941, 1, kDigits7},    {107, 943, 1, kDigits7},
-    {108, 997, 1, nullptr},      {VxCoordColStatusText, 722, 0, "99999999999999999999"},
-    {111, 709, 1, nullptr},      {112, 705, 1, nullptr},      {113, 707, 1, nullptr},     {114, 706, 1, nullptr},
+    {1, 712, 0, kDigits7},   {3, 712, 0, kDigits7},
+    {2, 1250, 0, "9999"},    {5, 702, 1, nullptr},
+    {7, 704, 0, "999"},      {8, 713, 1, nullptr},
+    {9, 701, 1, nullptr},    {10, 723, 1, kDigits7},
+    {11, 724, 1, kDigits7},  {12, 725, 1, kDigits7},
+    {13, 708, 1, kDigits7},  {14, 710, 1, kDigits7},
+    {15, 711, 1, kDigits7},  {16, 720, 1, nullptr},
+    {17, 688, 1, nullptr},   {18, 714, 1, nullptr},
+    {19, 716, 1, nullptr},   {20, 1358, 1, nullptr},
+    {21, 1359, 1, nullptr},  {22, 1360, 1, nullptr},
+    {23, 1361, 1, nullptr},  {24, 721, 1, nullptr},
+    {110, 721, 1, nullptr},  {25, 671, 1, kDigits7},
+    {26, 674, 1, kDigits7},  {27, 675, 1, kDigits7},
+    {29, 717, 1, nullptr},   {30, 718, 1, nullptr},
+    {31, 719, 1, nullptr},   {105, 939, 1, kDigits7},
+    {106, 941, 1, kDigits7}, {107, 943, 1, kDigits7},
+    {108, 997, 1, nullptr},  {VxCoordColStatusText, 722, 0, "99999999999999999999"},
+    {111, 709, 1, nullptr},  {112, 705, 1, nullptr},
+    {113, 707, 1, nullptr},  {114, 706, 1, nullptr},
 };
 
 const unsigned kStatusTexts[] = {933, 932, 931, 926, 1068};

@@ -12,7 +12,8 @@ std::string KeyOf(unsigned int digitizerId) {
 void Save(const VxDigitizer& digitizer) {
   const std::string path = KeyOf(digitizer.GetId());
   const VxSettingsKey key(path.c_str());
-  for (const StoredCommand& stored : kStoredCommands) key.Write(stored.valueName, digitizer.GetButtonCode(stored.command));
+  for (const StoredCommand& stored : kStoredCommands)
+    key.Write(stored.valueName, digitizer.GetButtonCode(stored.command));
 }
 
 void Restore(VxDigitizer& digitizer) {

@@ -160,7 +160,8 @@ bool VxDigitalDigitizer::MagnifierCommand(const CmdParam& param) {
       if (magnifier) magnifier->Repaint();
       break;
     case MagnifierMoveToPoint:
-      if (VxPhoto* photo = FindPhoto(param.m_nPhotoId, false); photo && magnifier) magnifier->MoveMagnifier(pixel(photo));
+      if (VxPhoto* photo = FindPhoto(param.m_nPhotoId, false); photo && magnifier)
+        magnifier->MoveMagnifier(pixel(photo));
       break;
     case 2:
       if (VxPhoto* photo = FindPhoto(param.m_nPhotoId, false); photo && magnifier)
@@ -270,8 +271,8 @@ int VxDigitalDigitizer::MeasureSignaledPoints(const VxPoint& objectPoint, bool i
     const VxFineScanTarget& target = scanner.GetTarget();
     const double limit = 1.5 * static_cast<int>(target.GetDiameter());
     // The prediction against the target found, per axis.
-    const bool close = std::fabs(predicted.X - target.GetX()) <= limit &&
-                       std::fabs(rows - predicted.Y - target.GetY()) <= limit;
+    const bool close =
+        std::fabs(predicted.X - target.GetX()) <= limit && std::fabs(rows - predicted.Y - target.GetY()) <= limit;
     VxPoint measured(0, target.GetX(), rows - target.GetY());
     measured.SetPhotoId(photo->GetId());
     SendClick(measured, kTargetKey, !close);

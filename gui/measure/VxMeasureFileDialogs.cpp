@@ -22,8 +22,7 @@ QString Open(const QString& proposal, const QString& filter, QWidget* parent) {
 }
 
 QString Save(const QString& proposal, const QString& filter, const QString& extension, QWidget* parent) {
-  return WithExtension(VxPrompts::SaveFileName(parent, QStringLiteral("Speichern unter"), proposal, filter),
-                       extension);
+  return WithExtension(VxPrompts::SaveFileName(parent, QStringLiteral("Speichern unter"), proposal, filter), extension);
 }
 
 }  // namespace
@@ -34,9 +33,7 @@ QString DlgSaveReseau(const QString& proposal, QWidget* parent) {
   return Save(proposal, kReseauFilter, QStringLiteral("dres"), parent);
 }
 
-QString DlgLoadCamerafile(const QString& proposal, QWidget* parent) {
-  return Open(proposal, kCameraFilter, parent);
-}
+QString DlgLoadCamerafile(const QString& proposal, QWidget* parent) { return Open(proposal, kCameraFilter, parent); }
 
 QString DlgSaveCamerafile(const QString& proposal, QWidget* parent) {
   return Save(proposal, kCameraFilter, QStringLiteral("cam"), parent);

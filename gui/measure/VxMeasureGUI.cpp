@@ -149,11 +149,10 @@ void VxMeasureGUI::AddImoAsDrawItemSymbol(unsigned int id, VxPhoto* photo, bool 
     }
     VxPoint projected(*object);
     photo->ConvertBiko(&projected, ObjectToPixel);
-    items->ImageMeasurements().Add(
-        new VxDrawItemSymbol(p->GetId(), p->X, p->Y, projected.X, projected.Y,
-                             VxMeasureDrawStyles::Symbol(Styles::ImageMeasurement),
-                             VxMeasureDrawStyles::Symbol(Styles::BackProjectedPoint)),
-        1);
+    items->ImageMeasurements().Add(new VxDrawItemSymbol(p->GetId(), p->X, p->Y, projected.X, projected.Y,
+                                                        VxMeasureDrawStyles::Symbol(Styles::ImageMeasurement),
+                                                        VxMeasureDrawStyles::Symbol(Styles::BackProjectedPoint)),
+                                   1);
   }
   RedrawPhotoImageView(photo);
 }
@@ -164,7 +163,8 @@ void VxMeasureGUI::AddMeasureAsDrawItemSymbol(unsigned int id, VxPhoto* photo) {
     return;
   }
   if (id != 0) {
-    if (const VxPoint* measure = photo->GetMeasureList()->Find(id)) AddToMeasureDrawItemSymbol(*measure, photo, BikoToPixel);
+    if (const VxPoint* measure = photo->GetMeasureList()->Find(id))
+      AddToMeasureDrawItemSymbol(*measure, photo, BikoToPixel);
     return;
   }
   // A copy: the photo's own list keeps its image coordinates.
@@ -298,7 +298,8 @@ void VxMeasureGUI::ShowEpipolarLine(const VxEpipolar& epipolar, VxPhoto* photo) 
   VxAttributeDrawItem* items = VxAttributeDrawItem::FindOrCreate(photo);
   if (!items) return;
   for (const VxPointList* line : {&epipolar.GetLine(), &epipolar.GetTargetOutline()}) {
-    if (line->Count() > 0) items->EpipolarLines().Add(new VxDrawItemLine(1, *line, VxMeasureDrawStyles::EpipolarLine()), 1);
+    if (line->Count() > 0)
+      items->EpipolarLines().Add(new VxDrawItemLine(1, *line, VxMeasureDrawStyles::EpipolarLine()), 1);
   }
   RedrawPhotoImageView(photo);
 }

@@ -5,10 +5,8 @@ std::vector<VxResourceString> VxMeasureStrings() {
   return {
       // Errors and warnings of the measuring engine.
       {769, "Sie haben kein Photo gemessen.", S::Plain},
-      {780, "Es wird eine Messung aus dem Photo\n<%1> \nerwartet, gemessen wurde aber in dem Photo\n<%2>",
-       S::Numbered},
-      {776,
-       "Das Photo\n%1\n ist kein aktives Photo.\nFühren Sie zuerst die Réseaumessung mit diesem Photo durch.",
+      {780, "Es wird eine Messung aus dem Photo\n<%1> \nerwartet, gemessen wurde aber in dem Photo\n<%2>", S::Numbered},
+      {776, "Das Photo\n%1\n ist kein aktives Photo.\nFühren Sie zuerst die Réseaumessung mit diesem Photo durch.",
        S::Numbered},
       {777,
        "Das Photo\n%1\n ist nicht orientiert.\nFühren Sie zuerst den Orientierungsprozess  mit diesem Photo durch.",

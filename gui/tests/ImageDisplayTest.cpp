@@ -168,7 +168,8 @@ TEST_F(ImageDisplay, ABitmapBeyondTheMemoryIsReportedOnceWithItsSize) {
   VxCapturedMessages messages;
   EXPECT_EQ(VxImageDisplay::CreateDIB(image), nullptr);
   ASSERT_EQ(messages.Texts().size(), 1);
-  EXPECT_TRUE(messages.Texts()[0].startsWith("VexaGmImage::CreateDIB: Windows failed to allocate bitmap of size 100x200! "))
+  EXPECT_TRUE(
+      messages.Texts()[0].startsWith("VexaGmImage::CreateDIB: Windows failed to allocate bitmap of size 100x200! "))
       << messages.Texts()[0].toStdString();
   EXPECT_FALSE(VxImageDisplay::IsValidDIB(image));
   // Drawing it then draws nothing, and a smaller region still works.

@@ -65,7 +65,8 @@ TEST_F(ImageFileDialog, FiltersFollowTheFormatLists) {
   for (const std::size_t k : {std::size_t(0), readable.size() / 2, readable.size() - 1}) {
     const QString name = QString::fromStdString(readable[k].name);
     EXPECT_TRUE(openFilters[qsizetype(k) + 1].startsWith(QString::fromStdString(readable[k].description)));
-    EXPECT_TRUE(openFilters[qsizetype(k) + 1].contains("*." + name + " *." + name.toUpper())) << openFilters[qsizetype(k) + 1].toStdString();
+    EXPECT_TRUE(openFilters[qsizetype(k) + 1].contains("*." + name + " *." + name.toUpper()))
+        << openFilters[qsizetype(k) + 1].toStdString();
   }
   EXPECT_EQ(open.fileMode(), QFileDialog::ExistingFiles);
   EXPECT_TRUE(open.testOption(QFileDialog::DontUseNativeDialog));
@@ -96,11 +97,12 @@ TEST_F(ImageFileDialog, SaveTakesTheChosenFormatAndCompletesTheExtension) {
   // A name with an extension stays as typed; an open dialog has no format.
   CImageFileDialog typed(0, "", "");
   typed.setDirectory(folder.path());
-  ASSERT_EQ(RunDialog(typed, [&] {
-              typed.selectNameFilter(typed.nameFilters()[jpeg]);
-              typed.selectFile("photo.jpg");
-              typed.accept();
-            }),
+  ASSERT_EQ(RunDialog(typed,
+                      [&] {
+                        typed.selectNameFilter(typed.nameFilters()[jpeg]);
+                        typed.selectFile("photo.jpg");
+                        typed.accept();
+                      }),
             QDialog::Accepted);
   EXPECT_EQ(typed.GetSaveFileName(), File("photo.jpg"));
   CImageFileDialog open(1, "", "");
@@ -157,7 +159,8 @@ TEST_F(ImageFileDialog, OverwritingAnExistingFileAsksAndNoKeepsTheDialogOpen) {
       if (stillOpen) dialog.reject();
     });
     ASSERT_EQ(answers.Questions().size(), 1);
-    EXPECT_EQ(answers.Questions()[0], "Es existiert schon eine Datei mit diesem Namen!\nSoll Sie überschrieben werden?");
+    EXPECT_EQ(answers.Questions()[0],
+              "Es existiert schon eine Datei mit diesem Namen!\nSoll Sie überschrieben werden?");
     EXPECT_EQ(stillOpen, !yes);
     EXPECT_EQ(result, yes ? QDialog::Accepted : QDialog::Rejected);
   }
@@ -166,11 +169,12 @@ TEST_F(ImageFileDialog, OverwritingAnExistingFileAsksAndNoKeepsTheDialogOpen) {
   VxAnsweredQuestions answers(false);
   CImageFileDialog dialog(0, "", "");
   dialog.setDirectory(folder.path());
-  EXPECT_EQ(RunDialog(dialog, [&] {
-              ChooseFilter(dialog, jpeg);
-              dialog.selectFile("new");
-              dialog.accept();
-            }),
+  EXPECT_EQ(RunDialog(dialog,
+                      [&] {
+                        ChooseFilter(dialog, jpeg);
+                        dialog.selectFile("new");
+                        dialog.accept();
+                      }),
             QDialog::Accepted);
   EXPECT_TRUE(answers.Questions().isEmpty());
 }
@@ -184,10 +188,11 @@ TEST_F(ImageFileDialog, OpenReturnsEverySelectedFile) {
   }
   CImageFileDialog dialog(1, "", "");
   dialog.setDirectory(folder.path());
-  ASSERT_EQ(RunDialog(dialog, [&] {
-              dialog.findChild<QLineEdit*>("fileNameEdit")->setText(typed);
-              dialog.accept();
-            }),
+  ASSERT_EQ(RunDialog(dialog,
+                      [&] {
+                        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+                        dialog.accept();
+                      }),
             QDialog::Accepted);
   QStringList files{"kept"};
   EXPECT_EQ(dialog.GetOpenFileNames(files), 200);

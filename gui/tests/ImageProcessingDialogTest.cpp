@@ -148,9 +148,12 @@ struct ReplayFixture : DialogFixture {
     dialog = new HookedDialog(&view);
     dialog->SetPhoto(&p.photo);
     dialog->Create();
-    QObject::connect(dialog, &CDlgImageProcessing::ProgressMessage, dialog, [this](int parameter, int, int, int) {
-      if (parameter == 3) texts << dialog->ProgressBar()->GetWindowText();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        dialog, &CDlgImageProcessing::ProgressMessage, dialog,
+        [this](int parameter, int, int, int) {
+          if (parameter == 3) texts << dialog->ProgressBar()->GetWindowText();
+        },
+        Qt::QueuedConnection);
   }
   void FourCommands() {
     dialog->AddCommand(CImgProcCommand(CImgProcCommand::Invert));

@@ -2,6 +2,7 @@
 // command facade (none = GUI disabled), and the CAD superimposition in its
 // place among the overlays.
 
+#include "OverlayFixtures.h"
 #include "gui/images/VxCadSuperimpositionDrawer.h"
 #include "gui/images/VxCommandFacade.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
@@ -9,7 +10,6 @@
 #include "gui/images/overlays/VxPhotoOverlays.h"
 #include "gui/testsupport/VxRecordingPainter.h"
 #include "gui/testsupport/VxRecordingServices.h"
-#include "OverlayFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -46,7 +46,7 @@ TEST(ImageViewInput, AutoRepeatIsDroppedWhileAKeyIsHandled) {
   EXPECT_FALSE(filter.Begin(true));  // repeat during handling: dropped
   EXPECT_TRUE(filter.IsBusy());
   filter.Done();
-  EXPECT_TRUE(filter.Begin(true));   // repeat after handling: taken
+  EXPECT_TRUE(filter.Begin(true));  // repeat after handling: taken
   EXPECT_FALSE(filter.Begin(true));
   EXPECT_TRUE(filter.Begin(false));  // a new press is never dropped
   filter.Done();

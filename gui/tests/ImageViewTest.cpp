@@ -14,8 +14,8 @@
 #include "imaging/attributes/VxAttributeGUI.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QClipboard>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>

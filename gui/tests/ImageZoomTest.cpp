@@ -10,10 +10,13 @@
 namespace {
 
 TEST(ImageZoom, LevelFromScreenScale) {
-  const struct { double percent; int level; } cases[] = {
-      {0, -6},  {1, -6},   {1.99, -6}, {2, -5},   {4.9, -5}, {5, -4},    {9.99, -4}, {10, -3},
-      {24, -3}, {25, -2},  {49.9, -2}, {50, -1},  {99.9, -1}, {100, 0},  {100.01, 1}, {150, 1},
-      {200, 1}, {200.5, 2}, {400, 2},  {1e9, 2},  {-5, -6},
+  const struct {
+    double percent;
+    int level;
+  } cases[] = {
+      {0, -6},     {1, -6},  {1.99, -6}, {2, -5},    {4.9, -5}, {5, -4},    {9.99, -4},
+      {10, -3},    {24, -3}, {25, -2},   {49.9, -2}, {50, -1},  {99.9, -1}, {100, 0},
+      {100.01, 1}, {150, 1}, {200, 1},   {200.5, 2}, {400, 2},  {1e9, 2},   {-5, -6},
   };
   for (const auto& c : cases) EXPECT_EQ(VxImageZoom::ZoomLevelFromScreenScale(c.percent), c.level) << c.percent;
   EXPECT_EQ(VxImageZoom::ZoomLevelFromScreenScale(std::nan("")), 0);
@@ -30,12 +33,15 @@ TEST(ImageZoom, PercentOfEveryLevelReadsBackAsThatLevel) {
 }
 
 TEST(ImageZoom, ClientToImageAtEveryLevelAndScroll) {
-  const struct { QPoint client, scroll; int level; QPoint image; } cases[] = {
-      {{0, 0}, {0, 0}, 0, {0, 0}},          {{37, 12}, {100, 50}, 0, {137, 62}},
-      {{7, 9}, {0, 0}, 2, {1, 2}},          {{7, 9}, {13, 3}, 2, {5, 3}},
-      {{3, 3}, {0, 0}, 1, {1, 1}},          {{10, 20}, {4, 0}, -1, {28, 40}},
-      {{10, 20}, {5, 7}, -2, {60, 108}},    {{1, 1}, {0, 0}, -6, {64, 64}},
-      {{-1, -5}, {0, 0}, 2, {-1, -2}},      {{100, 0}, {900, 0}, -3, {8000, 0}},
+  const struct {
+    QPoint client, scroll;
+    int level;
+    QPoint image;
+  } cases[] = {
+      {{0, 0}, {0, 0}, 0, {0, 0}},         {{37, 12}, {100, 50}, 0, {137, 62}}, {{7, 9}, {0, 0}, 2, {1, 2}},
+      {{7, 9}, {13, 3}, 2, {5, 3}},        {{3, 3}, {0, 0}, 1, {1, 1}},         {{10, 20}, {4, 0}, -1, {28, 40}},
+      {{10, 20}, {5, 7}, -2, {60, 108}},   {{1, 1}, {0, 0}, -6, {64, 64}},      {{-1, -5}, {0, 0}, 2, {-1, -2}},
+      {{100, 0}, {900, 0}, -3, {8000, 0}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(VxImageZoom::ClientToImage(c.client, c.scroll, c.level), c.image)

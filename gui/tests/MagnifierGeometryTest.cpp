@@ -20,25 +20,26 @@ TEST(MagnifierGeometry, StepSizes) {
 
 TEST(MagnifierGeometry, MouseMovesByStepsNotByDistance) {
   const QPoint last(100, 100);
-  const struct { QPoint now; std::optional<QPointF> offset; } cases[] = {
-      {{103, 100}, std::nullopt},          // below 4 pixels on both axes
-      {{103, 97}, std::nullopt},
-      {{104, 100}, QPointF(0.5, 0)},       // right by 4
-      {{180, 100}, QPointF(0.5, 0)},       // far right: still one step
-      {{96, 100}, QPointF(-0.5, 0)},
-      {{100, 50}, QPointF(0, -0.5)},
-      {{90, 110}, QPointF(-0.5, 0.5)},
+  const struct {
+    QPoint now;
+    std::optional<QPointF> offset;
+  } cases[] = {
+      {{103, 100}, std::nullopt},                                    // below 4 pixels on both axes
+      {{103, 97}, std::nullopt},     {{104, 100}, QPointF(0.5, 0)},  // right by 4
+      {{180, 100}, QPointF(0.5, 0)},                                 // far right: still one step
+      {{96, 100}, QPointF(-0.5, 0)}, {{100, 50}, QPointF(0, -0.5)}, {{90, 110}, QPointF(-0.5, 0.5)},
   };
   for (const auto& c : cases) EXPECT_EQ(G::MouseStep(last, c.now, 0.5), c.offset) << c.now.x() << "," << c.now.y();
 }
 
 TEST(MagnifierGeometry, CursorWrapsAtTheClipEdges) {
   const QRect clip(10, 20, 100, 80);  // x 10 … 109, y 20 … 99
-  const struct { QPoint cursor; std::optional<QPoint> to; } cases[] = {
-      {{50, 50}, std::nullopt},  {{11, 21}, std::nullopt}, {{108, 98}, std::nullopt},
-      {{109, 50}, QPoint(11, 50)}, {{10, 50}, QPoint(108, 50)},
-      {{50, 20}, QPoint(50, 98)},  {{50, 99}, QPoint(50, 21)},
-      {{10, 20}, QPoint(108, 98)},
+  const struct {
+    QPoint cursor;
+    std::optional<QPoint> to;
+  } cases[] = {
+      {{50, 50}, std::nullopt},    {{11, 21}, std::nullopt},   {{108, 98}, std::nullopt},  {{109, 50}, QPoint(11, 50)},
+      {{10, 50}, QPoint(108, 50)}, {{50, 20}, QPoint(50, 98)}, {{50, 99}, QPoint(50, 21)}, {{10, 20}, QPoint(108, 98)},
   };
   for (const auto& c : cases) {
     const auto to = G::WrapCursor(c.cursor, clip);
@@ -52,16 +53,17 @@ TEST(MagnifierGeometry, CursorWrapsAtTheClipEdges) {
 TEST(MagnifierGeometry, SourceRectStaysInsideTheImage) {
   const QSize image(1000, 800);
   const QSize client(264, 200);  // zoom 1: 132 × 100 image pixels
-  const struct { int zoom; QPoint pos; QSize image; QRect rect; } cases[] = {
-      {1, {500, 400}, image, {434, 350, 132, 100}},
-      {1, {10, 10}, image, {0, 0, 132, 100}},
-      {1, {995, 790}, image, {868, 700, 132, 100}},
-      {0, {500, 400}, image, {368, 300, 264, 200}},
-      {-1, {500, 400}, image, {236, 200, 528, 400}},
-      {3, {500, 400}, image, {484, 388, 33, 25}},
-      {1, {50, 30}, QSize(60, 300), {0, 0, 60, 100}},    // narrower than the window: clipped
-      {-1, {50, 30}, QSize(60, 40), {0, 0, 60, 40}},
-      {1, {0, 0}, QSize(0, 0), {}},
+  const struct {
+    int zoom;
+    QPoint pos;
+    QSize image;
+    QRect rect;
+  } cases[] = {
+      {1, {500, 400}, image, {434, 350, 132, 100}},   {1, {10, 10}, image, {0, 0, 132, 100}},
+      {1, {995, 790}, image, {868, 700, 132, 100}},   {0, {500, 400}, image, {368, 300, 264, 200}},
+      {-1, {500, 400}, image, {236, 200, 528, 400}},  {3, {500, 400}, image, {484, 388, 33, 25}},
+      {1, {50, 30}, QSize(60, 300), {0, 0, 60, 100}},  // narrower than the window: clipped
+      {-1, {50, 30}, QSize(60, 40), {0, 0, 60, 40}},  {1, {0, 0}, QSize(0, 0), {}},
   };
   for (const auto& c : cases) {
     const QRect rect = G::SourceRect(client, c.zoom, c.pos, c.image);
@@ -98,13 +100,22 @@ TEST(MagnifierGeometry, StaticCaption) {
 }
 
 TEST(MagnifierKeys, KeyTable) {
-  const struct { int vk; A action; } cases[] = {
-      {0, A::Measure},      {VxVk::kReturn, A::Measure}, {'0', A::Measure},  {'9', A::Measure},
-      {'A', A::Measure},    {'Z', A::Measure},           {96, A::Measure},   {106, A::Measure},
-      {108, A::Measure},    {110, A::Measure},           {116, A::Measure},  {122, A::Measure},
-      {123, A::NotHandled}, {107, A::ZoomIn},            {109, A::ZoomOut},  {33, A::Grow},
-      {34, A::Shrink},      {46, A::DeleteSuggestion},   {37, A::NotHandled}, {27, A::NotHandled},
-      {32, A::NotHandled},  {91, A::NotHandled},        {16, A::NotHandled},
+  const struct {
+    int vk;
+    A action;
+  } cases[] = {
+      {0, A::Measure},      {VxVk::kReturn, A::Measure},
+      {'0', A::Measure},    {'9', A::Measure},
+      {'A', A::Measure},    {'Z', A::Measure},
+      {96, A::Measure},     {106, A::Measure},
+      {108, A::Measure},    {110, A::Measure},
+      {116, A::Measure},    {122, A::Measure},
+      {123, A::NotHandled}, {107, A::ZoomIn},
+      {109, A::ZoomOut},    {33, A::Grow},
+      {34, A::Shrink},      {46, A::DeleteSuggestion},
+      {37, A::NotHandled},  {27, A::NotHandled},
+      {32, A::NotHandled},  {91, A::NotHandled},
+      {16, A::NotHandled},
   };
   for (const auto& c : cases) EXPECT_EQ(VxMagnifierKeys::Classify(c.vk), c.action) << c.vk;
 }

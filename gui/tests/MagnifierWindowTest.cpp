@@ -39,7 +39,8 @@ const QColor kCross(255, 0, 0);  // the default cross-hair colour
 // A photo window in an MDI area, its photo's image a flat grey.
 struct PhotoWindow {
   explicit PhotoWindow(bool grey = false) : doc(200, 120) {
-    if (grey) VxAttributeImage::Find(doc.Photo())->SetImage(new VexaGmImage(GearRect(0, 0, 200, 120), Magick::Color("gray50")));
+    if (grey)
+      VxAttributeImage::Find(doc.Photo())->SetImage(new VexaGmImage(GearRect(0, 0, 200, 120), Magick::Color("gray50")));
     area.resize(600, 400);
     view = new CImageView(&doc, VxPhotoDesc(doc.Photo()));
     QMdiSubWindow* frame = area.addSubWindow(view);
@@ -88,7 +89,8 @@ TEST(MagnifierWindow, CrossHairsShowTheirGapsLinesAndCircles) {
         const int steps = std::max(std::abs(line.dx()), std::abs(line.dy()));
         int on = 0;
         for (int i = 0; i <= steps; ++i) {
-          const QPoint p(line.x1() + (steps ? line.dx() * i / steps : 0), line.y1() + (steps ? line.dy() * i / steps : 0));
+          const QPoint p(line.x1() + (steps ? line.dx() * i / steps : 0),
+                         line.y1() + (steps ? line.dy() * i / steps : 0));
           on += shot.rect().contains(p) && shot.pixelColor(p) == kCross;
         }
         EXPECT_GE(on * 3, steps) << line.x1() << "," << line.y1() << " " << line.x2() << "," << line.y2();
@@ -103,7 +105,8 @@ TEST(MagnifierWindow, CrossHairsShowTheirGapsLinesAndCircles) {
           ++inside;
           bool hit = false;
           for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) hit |= shot.rect().contains(p + QPoint(dx, dy)) && shot.pixelColor(p + QPoint(dx, dy)) == kCross;
+            for (int dx = -1; dx <= 1; ++dx)
+              hit |= shot.rect().contains(p + QPoint(dx, dy)) && shot.pixelColor(p + QPoint(dx, dy)) == kCross;
           on += hit;
         }
         if (inside > 0) {
@@ -137,7 +140,8 @@ TEST(MagnifierWindow, ClicksAndKeysOfTheViewMeasureInTheStaticWindow) {
   ASSERT_TRUE(QTest::qWaitFor([magnifier] { return !magnifier->HasPendingMove(); }, 2000));
   CStaticMagnifyWindow* lens = magnifier->StaticWindow();
   ASSERT_NE(lens, nullptr);
-  ASSERT_EQ(magnifier->LastPosition(), QPoint(40, 32)) << window.view->GetZoomLevel() << " " << client.x() << "," << client.y();
+  ASSERT_EQ(magnifier->LastPosition(), QPoint(40, 32))
+      << window.view->GetZoomLevel() << " " << client.x() << "," << client.y();
   ASSERT_EQ(lens->Position(), QPointF(40, 32));
   EXPECT_TRUE(lens->IsAutoMeasurePending());
 

@@ -2,10 +2,10 @@
 // zoom levels and in print; lists; the "drawitem" attribute's order, snap
 // offers and observer effects; the Show functions.
 
+#include "OverlayFixtures.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
 #include "gui/testsupport/VxRecordingPainter.h"
-#include "OverlayFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,10 @@ TEST(OverlayDrawItem, SymbolCentreAndPenFollowTheZoom) {
     int pen, radius;
     VxDevicePoint centre;
   } cases[] = {
-      {-2, 1, 3, {static_cast<int>(std::floor(0.25 * 10.3 + 0.125)), static_cast<int>(std::floor(0.25 * 79.4 + 0.125))}},
+      {-2,
+       1,
+       3,
+       {static_cast<int>(std::floor(0.25 * 10.3 + 0.125)), static_cast<int>(std::floor(0.25 * 79.4 + 0.125))}},
       {0, 1, 3, {10, 79}},
       {2, 4, 12, {43, 319}},
   };
@@ -77,8 +80,9 @@ TEST(OverlayDrawItem, IdThresholdsHalveAndDropLabels) {
   VxDrawItemThresholds::smallFromId = 500;
   VxRecordingPainter painter;
   VxDrawItemSymbol(600, 10, 10, VxDrawStyles::ImageMeasurement()).Draw(painter, zoom4);
-  EXPECT_EQ(painter.Of(VxRecordedFigure::Ellipse).at(0).points[1].x -
-                painter.Of(VxRecordedFigure::Ellipse).at(0).points[0].x, 12);
+  EXPECT_EQ(
+      painter.Of(VxRecordedFigure::Ellipse).at(0).points[1].x - painter.Of(VxRecordedFigure::Ellipse).at(0).points[0].x,
+      12);
   EXPECT_TRUE(painter.Of(VxRecordedFigure::Text).at(0).smallFont);
 }
 
@@ -91,14 +95,10 @@ TEST(OverlayDrawItem, LabelsAndShapesByType) {
     int lines, ellipses, rectangles;
     const char* label;  // null: none
   } cases[] = {
-      {0, {5, -1, 1, 2}, 0, 1, 0, "0"},
-      {0x80000000u, {5, -1, 1, 2}, 0, 1, 0, nullptr},
-      {3, {0, -1, 1, 2}, 2, 0, 0, nullptr},
-      {3, {4, -1, 1, 2}, 2, 0, 0, "3"},
-      {3, {6, -1, 1, 2}, 0, 0, 1, "3"},
-      {3, {3, -1, 1, 2}, 0, 2, 0, nullptr},
-      {3, {7, -1, 1, 2}, 0, 0, 0, nullptr},
-      {3, {8, -1, 1, 2}, 0, 0, 0, "3"},
+      {0, {5, -1, 1, 2}, 0, 1, 0, "0"},     {0x80000000u, {5, -1, 1, 2}, 0, 1, 0, nullptr},
+      {3, {0, -1, 1, 2}, 2, 0, 0, nullptr}, {3, {4, -1, 1, 2}, 2, 0, 0, "3"},
+      {3, {6, -1, 1, 2}, 0, 0, 1, "3"},     {3, {3, -1, 1, 2}, 0, 2, 0, nullptr},
+      {3, {7, -1, 1, 2}, 0, 0, 0, nullptr}, {3, {8, -1, 1, 2}, 0, 0, 0, "3"},
   };
   for (const Case& c : cases) {
     VxRecordingPainter painter;
@@ -183,10 +183,12 @@ TEST(OverlayDrawItem, AttributeDrawsItsListsInOrderAndOffersToTheSnap) {
   ASSERT_NE(items, nullptr);
   EXPECT_EQ(VxAttributeDrawItem::FindOrCreate(photo.get()), items);
   items->PhotoIdLabel().Add(new VxDrawItemSymbol(70, 7, 7, VxDrawStyles::PhotoId()), 1);
-  items->DistortionZero().Add(new VxDrawItemLine(80, VxPoint(0, 8, 8), VxPoint(0, 9, 9), VxDrawStyles::DistortionZero()), 1);
+  items->DistortionZero().Add(
+      new VxDrawItemLine(80, VxPoint(0, 8, 8), VxPoint(0, 9, 9), VxDrawStyles::DistortionZero()), 1);
   items->PrincipalPoint().Add(new VxDrawItemSymbol(60, 6, 6, VxDrawStyles::PrincipalPoint()), 1);
   items->ImageAxes().Add(new VxDrawItemLine(50, VxPoint(0, 5, 5), VxPoint(0, 5, 6), VxDrawStyles::ImageAxes()), 1);
-  items->EpipolarLines().Add(new VxDrawItemLine(40, VxPoint(0, 4, 4), VxPoint(0, 4, 5), VxDrawStyles::EpipolarLine()), 1);
+  items->EpipolarLines().Add(new VxDrawItemLine(40, VxPoint(0, 4, 4), VxPoint(0, 4, 5), VxDrawStyles::EpipolarLine()),
+                             1);
   items->Suggestions().Add(new VxDrawItemSymbol(30, 3, 3, VxDrawStyles::Suggestion()), 1);
   items->MeasuredPoints().Add(new VxDrawItemSymbol(20, 2, 2, VxDrawStyles::MeasuredPoint()), 1);
   items->ImageMeasurements().Add(new VxDrawItemSymbol(10, 1, 1, VxDrawStyles::ImageMeasurement()), 1);
@@ -203,8 +205,16 @@ TEST(OverlayDrawItem, AttributeDrawsItsListsInOrderAndOffersToTheSnap) {
   items->Draw(painter, VxOverlayMatrix(0, 100), true, 0, 0);
   // Suggestions (type 3) are not offered; line vertices are offered with id 0.
   using Offer = std::tuple<unsigned int, double, double>;
-  EXPECT_EQ(sink.offers, (std::vector<Offer>{{10, 1, 1}, {20, 2, 2}, {0, 4, 4}, {0, 4, 5}, {0, 5, 5}, {0, 5, 6},
-                                             {60, 6, 6}, {0, 8, 8}, {0, 9, 9}, {70, 7, 7}}));
+  EXPECT_EQ(sink.offers, (std::vector<Offer>{{10, 1, 1},
+                                             {20, 2, 2},
+                                             {0, 4, 4},
+                                             {0, 4, 5},
+                                             {0, 5, 5},
+                                             {0, 5, 6},
+                                             {60, 6, 6},
+                                             {0, 8, 8},
+                                             {0, 9, 9},
+                                             {70, 7, 7}}));
   std::vector<COLORREF> colours;
   for (const VxRecordedFigure& f : painter.figures) {
     if (f.kind != VxRecordedFigure::Text) colours.push_back(f.colour);

@@ -2,6 +2,7 @@
 // measurement, the fixed order of a photo's overlays, and one render per
 // overlay kind through the Qt painter.
 
+#include "OverlayFixtures.h"
 #include "gui/images/overlays/QtOverlayPainter.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/images/overlays/VxAttributeImageRubberband.h"
@@ -14,7 +15,6 @@
 #include "imaging/overlays/VxAttributeRegionsOfInterest.h"
 #include "match/dense/VxAttributeHdMeasure.h"
 #include "match/features/VxAttributeImgFeature.h"
-#include "OverlayFixtures.h"
 
 #include <QImage>
 #include <QPainter>
@@ -55,9 +55,9 @@ TEST(OverlayRegions, OnlyCompleteRegionsAreDrawnSelectedInGreen) {
   CountRedraws(*photo, &redraws);
   ASSERT_NE(FindOrCreateAttributeRegionsOfInterest(photo.get()), nullptr);
   VxPointList* regions = photo->GetRegionsOfInterest();
-  regions->Add(Region(1, 1, 2, 0, 0));        // first corner only
-  regions->Add(Region(2, 1, 2, 5, 0));        // dy 0
-  regions->Add(Region(3, 1, 2, 0, 5));        // dx 0
+  regions->Add(Region(1, 1, 2, 0, 0));  // first corner only
+  regions->Add(Region(2, 1, 2, 5, 0));  // dy 0
+  regions->Add(Region(3, 1, 2, 0, 5));  // dx 0
   regions->Add(Region(4, -9, -4, -4, -1, true));
   regions->Add(Region(5, -4, -1, -9, -4));
   EXPECT_EQ(redraws, 5);  // every change repaints the windows
@@ -134,10 +134,8 @@ TEST(OverlayTargets, CirclesAndEllipses) {
   EXPECT_EQ(circles[1].points[1].x - circles[1].points[0].x, 8);
 
   auto extent = [](const VxRecordedFigure& f) {
-    auto [xmin, xmax] = std::minmax_element(f.points.begin(), f.points.end(),
-                                            [](auto a, auto b) { return a.x < b.x; });
-    auto [ymin, ymax] = std::minmax_element(f.points.begin(), f.points.end(),
-                                            [](auto a, auto b) { return a.y < b.y; });
+    auto [xmin, xmax] = std::minmax_element(f.points.begin(), f.points.end(), [](auto a, auto b) { return a.x < b.x; });
+    auto [ymin, ymax] = std::minmax_element(f.points.begin(), f.points.end(), [](auto a, auto b) { return a.y < b.y; });
     return std::pair(xmax->x - xmin->x, ymax->y - ymin->y);
   };
   struct Case {
@@ -212,9 +210,9 @@ TEST(OverlayOrder, PhotoOverlaysInTheViewsOrder) {
     if (f.kind != VxRecordedFigure::Text && (order.empty() || order.back() != f.colour)) order.push_back(f.colour);
   }
   // Without a decoded image the dense measurement is not drawn.
-  EXPECT_EQ(order, (std::vector<COLORREF>{RGB(0, 255, 0), RGB(1, 2, 3), RGB(0, 255, 128), RGB(255, 215, 0),
-                                          RGB(255, 16, 16), VxAttributeImageRubberband::kOutlineColour,
-                                          VxAttributeImageRubberband::kColour}));
+  EXPECT_EQ(order,
+            (std::vector<COLORREF>{RGB(0, 255, 0), RGB(1, 2, 3), RGB(0, 255, 128), RGB(255, 215, 0), RGB(255, 16, 16),
+                                   VxAttributeImageRubberband::kOutlineColour, VxAttributeImageRubberband::kColour}));
 
   auto* image = new VxAttributeImage();
   image->SetImage(new VexaGmImage(GearRect(0, 0, 200, 100)));

@@ -1,12 +1,12 @@
 // Plane outlines ("VxspDrawItem") with their rebuilds, and the rubber band's
 // states and repaint rectangles.
 
+#include "OverlayFixtures.h"
 #include "gui/images/overlays/VxAttributeDrawVxspItem.h"
 #include "gui/images/overlays/VxAttributeImageRubberband.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
 #include "gui/images/overlays/VxPhotoOverlays.h"
 #include "gui/testsupport/VxRecordingPainter.h"
-#include "OverlayFixtures.h"
 
 #include <gtest/gtest.h>
 

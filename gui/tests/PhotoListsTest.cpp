@@ -188,8 +188,9 @@ class PhotoLists : public ::testing::Test {
   VxCameraList m_Cameras;
 };
 
-const eVxPhotoDispFormat kColumns[] = {VxPhotoDispId, VxPhotoDispComment, VxPhotoDispCameraIdName,
-                                       VxPhotoDispAccept, VxPhotoDispReject, VxPhotoDispX, VxPhotoDispEnd};
+const eVxPhotoDispFormat kColumns[] = {VxPhotoDispId,     VxPhotoDispComment, VxPhotoDispCameraIdName,
+                                       VxPhotoDispAccept, VxPhotoDispReject,  VxPhotoDispX,
+                                       VxPhotoDispEnd};
 
 class TestPhotoList : public CPhotoListCtrl {
  public:

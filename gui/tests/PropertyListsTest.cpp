@@ -35,10 +35,9 @@ TEST(PhotoDetails, RowsByStateAndKind) {
   photo.SetActiveFlag(0);
   int oriented = -2;
   const VxPropertyRows active = VxPhotoDetailRows(photo, &oriented);
-  EXPECT_EQ(Captions(active),
-            (std::vector<std::string>{"Nummer", "Kommentar", "Aktiv", "Bildtyp", "Bilddatei", "Réseaudatei",
-                                      "Réseautransformation", "Pixelgröße", "CCD", "Bildmessungen", "Vxsp Ebenen",
-                                      "Orientiert", "Kamera"}));
+  EXPECT_EQ(Captions(active), (std::vector<std::string>{"Nummer", "Kommentar", "Aktiv", "Bildtyp", "Bilddatei",
+                                                        "Réseaudatei", "Réseautransformation", "Pixelgröße", "CCD",
+                                                        "Bildmessungen", "Vxsp Ebenen", "Orientiert", "Kamera"}));
   EXPECT_EQ(oriented, 11);
   EXPECT_EQ(active[2].second, "Ja");
   EXPECT_EQ(active[11].second, "Nein");
@@ -48,8 +47,9 @@ TEST(PhotoDetails, RowsByStateAndKind) {
   photo.SetHasAOR(true);
   photo.SetPosAOR(1, 2, 3);
   const VxPropertyRows inactive = VxPhotoDetailRows(photo, &oriented);
-  EXPECT_EQ(Captions(inactive), (std::vector<std::string>{"Nummer", "Kommentar", "Aktiv", "Bildtyp", "Bildmessungen",
-                                                          "Vxsp Ebenen", "Orientiert", "Orientiert (x,y,z)", "Kamera"}));
+  EXPECT_EQ(Captions(inactive),
+            (std::vector<std::string>{"Nummer", "Kommentar", "Aktiv", "Bildtyp", "Bildmessungen", "Vxsp Ebenen",
+                                      "Orientiert", "Orientiert (x,y,z)", "Kamera"}));
   EXPECT_EQ(inactive[2].second, "Nein");
   EXPECT_EQ(inactive[3].second, "Analog (Papierabzug)");
   EXPECT_EQ(inactive[7].second.substr(0, 19), "1.000, 2.000, 3.000");
@@ -100,10 +100,19 @@ TEST(ProjectDetails, RowsUnitAndDestroyedProject) {
   project->GetPhotoList()->Add(new VxPhoto(1));
   ProjectList list;
   list.SetProject(project.get());
-  const std::vector<std::string> expected{"Projektdatei", "Maßeinheit", "Anzahl Bilder", "...davon digital",
-                                          "...davon analog", "...davon extern", "Anzahl Objektpunkte",
-                                          "Anzahl Bildmessungen", "Anzahl Entzerrungsebenen",
-                                          "Anzahl Einbildmessungsebenen", "", "Réseaudatei", "Kameradaten"};
+  const std::vector<std::string> expected{"Projektdatei",
+                                          "Maßeinheit",
+                                          "Anzahl Bilder",
+                                          "...davon digital",
+                                          "...davon analog",
+                                          "...davon extern",
+                                          "Anzahl Objektpunkte",
+                                          "Anzahl Bildmessungen",
+                                          "Anzahl Entzerrungsebenen",
+                                          "Anzahl Einbildmessungsebenen",
+                                          "",
+                                          "Réseaudatei",
+                                          "Kameradaten"};
   ASSERT_EQ(list.GetItemCount(), static_cast<int>(expected.size()));  // no panoramas: no row for them
   for (int i = 0; i < list.GetRowCount(); ++i) EXPECT_EQ(list.GetRow(i)->m_Caption, expected[i]) << i;
   EXPECT_EQ(list.GetRow(6)->m_Value, "0");

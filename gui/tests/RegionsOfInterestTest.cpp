@@ -83,7 +83,7 @@ TEST(RegionRules, RegionsAroundEllipsesHitWithin1_5Pixels) {
   ASSERT_EQ(regions.Count(), 1);
   const VxPoint* r = regions.First();
   EXPECT_EQ(r->GetId(), 7u);
-  EXPECT_DOUBLE_EQ(r->X, 88);   // half side 0.6 · 20
+  EXPECT_DOUBLE_EQ(r->X, 88);  // half side 0.6 · 20
   EXPECT_DOUBLE_EQ(r->Y, 88);
   EXPECT_DOUBLE_EQ(r->Dx, 112);
   EXPECT_DOUBLE_EQ(r->Dy, 112);
@@ -101,8 +101,14 @@ struct FakeMeasuring {
 
   void Install() {
     VxRegionDialogServices s;
-    s.startMeasuring = [this](std::function<void(VxPhoto*)> f) { ++started; measure = std::move(f); };
-    s.stopMeasuring = [this] { ++stopped; measure = nullptr; };
+    s.startMeasuring = [this](std::function<void(VxPhoto*)> f) {
+      ++started;
+      measure = std::move(f);
+    };
+    s.stopMeasuring = [this] {
+      ++stopped;
+      measure = nullptr;
+    };
     s.showRegions = [this](VxPhoto* p) { shown.insert(p); };
     s.hideRegions = [this](VxPhoto* p) { shown.erase(p); };
     s.removeRubberBand = [this](VxPhoto*) { ++removed; };

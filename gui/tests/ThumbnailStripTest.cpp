@@ -143,7 +143,6 @@ TEST_F(ThumbnailStrip, ClicksReachTheHubWithPhotoMarkerFlagAndPoint) {
   EXPECT_EQ(heard[0].second.markedPoint.Y, stored->Y);
   QTest::mouseMove(button, marker + QPoint(9, 0));
   EXPECT_FALSE(button->IsOnMarker());
-
 }
 
 TEST_F(ThumbnailStrip, WheelScrollsFivePositionsPerNotch) {

@@ -10,8 +10,8 @@
 struct VxRecordedFigure {
   enum Kind { Line, Polyline, Ellipse, Rectangle, Dot, Text, Polygon };
   Kind kind;
-  COLORREF colour;  // pen colour, or the text's colour
-  int width;        // pen width (0 for text)
+  COLORREF colour;                    // pen colour, or the text's colour
+  int width;                          // pen width (0 for text)
   std::vector<VxDevicePoint> points;  // line: a, b; ellipse/rectangle: top-left, bottom-right
   std::string text;
   bool smallFont = false;

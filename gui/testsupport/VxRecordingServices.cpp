@@ -44,10 +44,9 @@ bool VxRecordingCommandFacade::CanExecute(VxFacadeTest test) const {
 VxRecordingImagePopupMenu::VxRecordingImagePopupMenu() : m_pPrevious(VxSetImagePopupMenu(this)) {}
 VxRecordingImagePopupMenu::~VxRecordingImagePopupMenu() { VxSetImagePopupMenu(m_pPrevious); }
 
-void VxRecordingImagePopupMenu::Show(const ImagePopupMenuInfo& info, int x, int y, CImageViewBase* view,
-                                     unsigned) {
-  calls.push_back(Format("Menu %d %d %d %d %u", x, y, info.zoomPercent, int(info.magnifierStatic),
-                         PhotoId(info.photo)));
+void VxRecordingImagePopupMenu::Show(const ImagePopupMenuInfo& info, int x, int y, CImageViewBase* view, unsigned) {
+  calls.push_back(
+      Format("Menu %d %d %d %d %u", x, y, info.zoomPercent, int(info.magnifierStatic), PhotoId(info.photo)));
   if (onShow) onShow(view);
 }
 

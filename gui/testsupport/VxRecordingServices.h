@@ -89,8 +89,7 @@ class VxFakeReseauCrossFinder : public VxReseauCrossFinder {
  public:
   VxFakeReseauCrossFinder();
   ~VxFakeReseauCrossFinder() override;
-  int FindReseauCrossCenter(const VexaGmImage& image, double x, double y, double* cx, double* cy,
-                            int n) override;
+  int FindReseauCrossCenter(const VexaGmImage& image, double x, double y, double* cx, double* cy, int n) override;
 
   bool found = true;
   double centreX = 0;

@@ -10,15 +10,14 @@
 
 namespace autoorient_bench {
 
-struct ChildResult
-{
-    bool started = false;
-    int exitCode = -1;       // -1 when it did not end by exit
-    int signal = 0;          // the signal that ended it, else 0
-    double wallSeconds = 0;
-    double cpuSeconds = 0;   // user + system, waited-for descendants included
-    long peakRssKiB = 0;     // largest of the child and its waited-for descendants
-    std::vector<std::string> lines;  // standard output
+struct ChildResult {
+  bool started = false;
+  int exitCode = -1;  // -1 when it did not end by exit
+  int signal = 0;     // the signal that ended it, else 0
+  double wallSeconds = 0;
+  double cpuSeconds = 0;           // user + system, waited-for descendants included
+  long peakRssKiB = 0;             // largest of the child and its waited-for descendants
+  std::vector<std::string> lines;  // standard output
 };
 
 // Runs argv[0] with the arguments; `echo` copies each output line to stderr.

@@ -18,10 +18,9 @@
 
 namespace autoorient_bench {
 
-struct SceneFolder
-{
-    std::string root, photos, camera;  // camera empty when the run needs none
-    bool reused = false;
+struct SceneFolder {
+  std::string root, photos, camera;  // camera empty when the run needs none
+  bool reused = false;
 };
 
 // The scene of the recipe as the scene files describe it.

@@ -17,20 +17,19 @@
 
 namespace autoorient_bench {
 
-struct RunSummary
-{
-    std::vector<std::string> lines;  // the summary as printed, from "photos" on
-    int usable = -1, oriented = -1, leftOut = -1;
-    long points = -1;
-    std::string sigma0;              // as printed
-    double rmsPixels = -1;
-    long observations = -1;
-    double meanTrack = -1;
-    double seconds = -1;
-    std::vector<std::pair<std::string, double>> stages;  // name and seconds, in printed order
-    int engineRuns = -1;
-    double engineSeconds = -1;
-    double peakMiB = -1, enginePeakMiB = -1, featuresPeakMiB = -1;
+struct RunSummary {
+  std::vector<std::string> lines;  // the summary as printed, from "photos" on
+  int usable = -1, oriented = -1, leftOut = -1;
+  long points = -1;
+  std::string sigma0;  // as printed
+  double rmsPixels = -1;
+  long observations = -1;
+  double meanTrack = -1;
+  double seconds = -1;
+  std::vector<std::pair<std::string, double>> stages;  // name and seconds, in printed order
+  int engineRuns = -1;
+  double engineSeconds = -1;
+  double peakMiB = -1, enginePeakMiB = -1, featuresPeakMiB = -1;
 };
 
 RunSummary ParseSummary(const std::vector<std::string>& output);

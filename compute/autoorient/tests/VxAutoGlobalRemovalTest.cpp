@@ -12,22 +12,19 @@ TEST(VxAutoGlobalRemoval, CountsWithCapAndPasses) {
     int k;
   };
   const Case cases[] = {
-      {10000, 300, 1, false, 21},  // int(ln 10000 / 1.5 + 1) = 7, p = 3 %: int(7 x 3.0)
-      {10000, 300, 1, true, 42},   // int(14 x 3)
-      {10000, 100, 1, false, 7},   // p = 1 %: the basic count
-      {1000, 100, 1, false, 5},    // p = 10 %, but n not above 1000
-      {10000, 1000, 1, false, 70}, // p = 10 %: 70, below the cap of 200
-      {10000, 5000, 1, false, 200},// int(7 x 50) = 350, capped at n / 50
-      {49, 49, 1, false, 0},       // the cap n / 50 is 0
-      {49, 49, 3, false, 0},
-      {49, 10, 4, false, 2},       // pass 4: e = int(10 x 0.2) = 2 > 0
-      {2000, 100, 4, false, 50},   // basic 6, p = 5 %: 30 (cap 40); e = 20, not above: 30 + 20
-      {2000, 10, 4, false, 8},     // basic 6, p = 0.5 %; e = 2: 6 + 2
-      {2000, 10, 5, false, 8},
-      {2000, 10, 6, false, 7},     // e = int(7.5) = 7 > 6: e
-      {2000, 10, 12, false, 7},
-      {2000, 10, 13, false, 11},   // e = int(11.0) = 11
-      {2000, 100, 13, false, 110}, // e = 110 > 30
+      {10000, 300, 1, false, 21},                           // int(ln 10000 / 1.5 + 1) = 7, p = 3 %: int(7 x 3.0)
+      {10000, 300, 1, true, 42},                            // int(14 x 3)
+      {10000, 100, 1, false, 7},                            // p = 1 %: the basic count
+      {1000, 100, 1, false, 5},                             // p = 10 %, but n not above 1000
+      {10000, 1000, 1, false, 70},                          // p = 10 %: 70, below the cap of 200
+      {10000, 5000, 1, false, 200},                         // int(7 x 50) = 350, capped at n / 50
+      {49, 49, 1, false, 0},                                // the cap n / 50 is 0
+      {49, 49, 3, false, 0},        {49, 10, 4, false, 2},  // pass 4: e = int(10 x 0.2) = 2 > 0
+      {2000, 100, 4, false, 50},                            // basic 6, p = 5 %: 30 (cap 40); e = 20, not above: 30 + 20
+      {2000, 10, 4, false, 8},                              // basic 6, p = 0.5 %; e = 2: 6 + 2
+      {2000, 10, 5, false, 8},      {2000, 10, 6, false, 7},    // e = int(7.5) = 7 > 6: e
+      {2000, 10, 12, false, 7},     {2000, 10, 13, false, 11},  // e = int(11.0) = 11
+      {2000, 100, 13, false, 110},                              // e = 110 > 30
       {0, 0, 1, false, 0},
   };
   for (const Case& c : cases)

@@ -3,8 +3,8 @@
 // search of the next pair in the photos' neighbour tables.
 
 #include "compute/autoorient/VxAutoModelOrientation.h"
-#include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoOrientContext.h"
+#include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/orient/tests/BundleTestSupport.h"
 #include "compute/project/VxProject.h"

@@ -2,15 +2,15 @@
 // with engines that fail: wrong observations leave, the engine files stay in
 // the run's private folder.
 
+#include "compute/autoorient/VxAutoModelOrientation.h"
 #include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxAutoOrientGlobal.h"
-#include "compute/autoorient/VxAutoModelOrientation.h"
 #include "compute/autoorient/VxAutoOrientHelpers.h"
 #include "compute/autoorient/VxAutoRelorModel.h"
 #include "compute/autoorient/tests/support/TieBlocks.h"
-#include "core/geometry/VxLokalSystem.h"
 #include "compute/orient/tests/BundleTestSupport.h"
 #include "core/base/VxLogger.h"
+#include "core/geometry/VxLokalSystem.h"
 #include "match/maps/VxAutoMeasureComm.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +78,8 @@ std::vector<double> ProjectState(VxProject& project) {
   points(*project.GetCooList());
   for (VxPhoto* photo = project.FirstPhoto(); photo; photo = photo->Next()) {
     points(*photo->GetImoList());
-    out.insert(out.end(), {double(photo->HasAOR()), photo->GetPosAOR()[1], photo->GetPosAOR()[2],
-                           photo->GetPosAOR()[3]});
+    out.insert(out.end(),
+               {double(photo->HasAOR()), photo->GetPosAOR()[1], photo->GetPosAOR()[2], photo->GetPosAOR()[3]});
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) out.push_back(photo->GetRotAOR()[i][j]);
   }
@@ -97,10 +97,10 @@ TEST(VxAutoOrientGlobal, FreedCopiesGiveTheSameProject) {
       EXPECT_TRUE(block.kit.AddGrossError(e.first, block.kit.Photo(e.first)->GetImoList()->Get(20)->GetId(), e.second));
     block.Project().CopyPhotoImoToImo(true);
     VxAutoMeasureComm comm;
-    VxAutoOrientContext context(engineFails ? VxKavrinEngineRunner([](const std::string&, const VxKavrinLineHandler&,
-                                                                      const VxKavrinCancelPredicate&,
-                                                                      double) { return 3; })
-                                            : orient_test::InProcessEngine(),
+    VxAutoOrientContext context(engineFails
+                                    ? VxKavrinEngineRunner([](const std::string&, const VxKavrinLineHandler&,
+                                                              const VxKavrinCancelPredicate&, double) { return 3; })
+                                    : orient_test::InProcessEngine(),
                                 &comm);
     VxPointList rejected;
     VxAutoOrientGlobal global(&block.Project(), 1.2 * 0.004, &rejected, &context);
@@ -499,7 +499,8 @@ TEST(VxAutoOrientGlobal, StopsAfterTheMostPassesWithTheLastResult) {
   EXPECT_EQ(runs, VxAutoOrientGlobal::kMaxPasses);
   EXPECT_NE(block.Project().GetCooList()->Find(100)->X, x);  // the result went into the project
   int warnings = 0;
-  for (const std::string& line : log.lines) warnings += line.rfind("2 ", 0) == 0 && line.find("100 passes") != std::string::npos;
+  for (const std::string& line : log.lines)
+    warnings += line.rfind("2 ", 0) == 0 && line.find("100 passes") != std::string::npos;
   EXPECT_EQ(warnings, 1);
   EXPECT_TRUE(orient_test::FileNames(context.GetEngineDirectory()).empty());
 }

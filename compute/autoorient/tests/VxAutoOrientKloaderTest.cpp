@@ -35,9 +35,8 @@ TEST(VxAutoOrientKloader, RingOfTwelveThroughTheLoader) {
     EXPECT_EQ(block.WrongLeft(), 0);
     // One global orientation per pair at least.
     EXPECT_GE(context.GetEngineRuns(), 11);
-    std::printf("ring of 12 through the loader: %d engine runs, %.2f s of %.2f s (%.0f %%)\n",
-                context.GetEngineRuns(), context.GetEngineSeconds(), seconds,
-                100.0 * context.GetEngineSeconds() / seconds);
+    std::printf("ring of 12 through the loader: %d engine runs, %.2f s of %.2f s (%.0f %%)\n", context.GetEngineRuns(),
+                context.GetEngineSeconds(), seconds, 100.0 * context.GetEngineSeconds() / seconds);
   }
   EXPECT_FALSE(std::filesystem::exists(engineFolder));
 }

@@ -215,7 +215,7 @@ TEST(VxLastGoodOriCache, ImprovedAndBestStates) {
     double sigma0;
     bool improved;
   };
-  const Case cases[] = {{7, 100, 0.1, true}, {7, 10, 0.1, true},   {6, 106, 0.1, true},  {6, 105, 0.1, false},
+  const Case cases[] = {{7, 100, 0.1, true},  {7, 10, 0.1, true},   {6, 106, 0.1, true}, {6, 105, 0.1, false},
                         {6, 100, 0.1, false}, {5, 200, 0.1, false}, {8, 200, 0.0, false}};
   for (const Case& c : cases) {
     for (VxPhoto* p = block.project.FirstPhoto(); p; p = p->Next())
@@ -372,9 +372,9 @@ TEST(VxAutoOrientHelpers, SigmasRejectedImosAnglesAndLocalSystem) {
   EXPECT_NEAR(VectorAngle(VxVector(1, 0, 0), VxVector(-2, 0, 0)), M_PI, 1e-15);
 
   VxPointList points;
-  points.Add(new VxPoint(10, 0, 0, 5));     // (Xmin, Ymin, Zmax)
-  points.Add(new VxPoint(11, 9, 0.5, 4));   // (Xmax, Ymin, Zmax)
-  points.Add(new VxPoint(12, 9.5, 7, 5));   // (Xmax, Ymax, Zmax)
+  points.Add(new VxPoint(10, 0, 0, 5));    // (Xmin, Ymin, Zmax)
+  points.Add(new VxPoint(11, 9, 0.5, 4));  // (Xmax, Ymin, Zmax)
+  points.Add(new VxPoint(12, 9.5, 7, 5));  // (Xmax, Ymax, Zmax)
   points.Add(new VxPoint(13, 10, 3, 0));
   points.Add(new VxPoint(14, 0.5, 8, 1));
   VxLokalSystem system;

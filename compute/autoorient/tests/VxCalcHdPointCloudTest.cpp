@@ -142,8 +142,7 @@ TEST(VxCalcHdPointCloudScale, HalvesTheLongerSideUntilItIsAtMost800Pixels) {
   struct Case {
     double width, height, factor;
   } cases[] = {
-      {6000, 4000, 0.125}, {800, 600, 1.0},  {1600, 1200, 0.5}, {1601, 900, 0.25},
-      {600, 1601, 0.25},   {799.5, 10, 1.0},
+      {6000, 4000, 0.125}, {800, 600, 1.0}, {1600, 1200, 0.5}, {1601, 900, 0.25}, {600, 1601, 0.25}, {799.5, 10, 1.0},
   };
   for (const Case& c : cases) {
     VxPhoto photo(1, "p.jpg");
@@ -163,8 +162,8 @@ TEST_F(DenseCloud, OnlyOrientedDigitalPhotosWithAnImageFileAreUsed) {
     const char* what;
     bool oriented, digital, file, usable;
   } cases[] = {
-      {"usable", true, true, true, true},         {"not oriented", false, true, true, false},
-      {"analogue", true, false, true, false},     {"image file missing", true, true, false, false},
+      {"usable", true, true, true, true},        {"not oriented", false, true, true, false},
+      {"analogue", true, false, true, false},    {"image file missing", true, true, false, false},
       {"second usable", true, true, true, true},
   };
   unsigned int id = 0;

@@ -41,11 +41,11 @@ TEST(VxIdPairList, FindAndSortedInsertFollowSharedIds) {
     int found;  // index of the node Find returns, -1: none
   };
   const Case cases[] = {
-      {1, 2, 0}, {2, 1, 0},  // the pair itself, and reversed
-      {2, 9, 0}, {9, 1, 0},  // one id in either place
-      {4, 3, 1}, {4, 5, 1},  // the first node in list order wins
-      {5, 5, 2}, {5, 7, 2},  // a node (a, a)
-      {7, 8, -1},            // disjoint
+      {1, 2, 0},  {2, 1, 0},  // the pair itself, and reversed
+      {2, 9, 0},  {9, 1, 0},  // one id in either place
+      {4, 3, 1},  {4, 5, 1},  // the first node in list order wins
+      {5, 5, 2},  {5, 7, 2},  // a node (a, a)
+      {7, 8, -1},             // disjoint
   };
   for (const Case& c : cases) {
     VxIdPairList list = ListOf({{1, 2}, {3, 4}, {5, 5}});
@@ -101,7 +101,7 @@ TEST(VxIdSetVector, InSameSet) {
     unsigned a, b;
     bool same;
   };
-  const Case cases[] = {{1, 2, true}, {2, 1, true}, {2, 3, true}, {1, 3, false},
+  const Case cases[] = {{1, 2, true}, {2, 1, true}, {2, 3, true},  {1, 3, false},
                         {7, 7, true}, {2, 2, true}, {8, 8, false}, {1, 7, false}};
   for (const Case& c : cases) EXPECT_EQ(groups.InSameSet(c.a, c.b), c.same) << c.a << "," << c.b;
   const VxIdSetVector copy(groups);
@@ -192,10 +192,15 @@ TEST(VxIdMap, StableSortKeepsEveryPointOfAnId) {
 }
 
 TEST(GetTrafo3DStatusName, Table) {
-  const std::pair<int, const char*> names[] = {
-      {0, "Trafo3D Ok"},      {1, "ErrorLessThanMinTrafo3DPoint"}, {2, "ErrorNotExistentPoint"},
-      {3, "ErrorInvPointNr"}, {4, "ErrorInvPointComb"},            {5, "ErrorScale"},
-      {6, "ErrorAOB"},        {7, "Unknown eTrafo3DError"},        {-1, "Unknown eTrafo3DError"}};
+  const std::pair<int, const char*> names[] = {{0, "Trafo3D Ok"},
+                                               {1, "ErrorLessThanMinTrafo3DPoint"},
+                                               {2, "ErrorNotExistentPoint"},
+                                               {3, "ErrorInvPointNr"},
+                                               {4, "ErrorInvPointComb"},
+                                               {5, "ErrorScale"},
+                                               {6, "ErrorAOB"},
+                                               {7, "Unknown eTrafo3DError"},
+                                               {-1, "Unknown eTrafo3DError"}};
   for (const auto& [status, name] : names)
     EXPECT_STREQ(GetTrafo3DStatusName(static_cast<eTrafo3DStatus>(status)), name) << status;
 }

@@ -86,8 +86,8 @@ TEST_F(KorrelDataBaseTest, LinesAreWholeNames) {
   WriteFile(MatchFile(), "a-b-1.korrel\r\n\r\n  lead-b-1.korrel\r\nwith blank-b-1.korrel\n\tx\ty.korrel\n\n");
   WriteFile(NoMatchFile(), "only\r\n");
   db.Load();
-  EXPECT_EQ(db.GetMatchNames(), (std::set<std::string>{"a-b-1.korrel", "  lead-b-1.korrel",
-                                                      "with blank-b-1.korrel", "\tx\ty.korrel"}));
+  EXPECT_EQ(db.GetMatchNames(),
+            (std::set<std::string>{"a-b-1.korrel", "  lead-b-1.korrel", "with blank-b-1.korrel", "\tx\ty.korrel"}));
   EXPECT_EQ(db.GetNoMatchNames(), (std::set<std::string>{"only"}));
   // A name with a blank survives Save and Load; the writer writes LF.
   db.Save();

@@ -84,8 +84,12 @@ TEST_F(KorrelPairTest, PairNameAndFolder) {
   EXPECT_FALSE(pair.IsSwapped());
 
   // Only ASCII letters are lowered; other bytes stay.
-  world.Rename(1, folder.dir, "Stra\xC3\x9F" "e_\xC3\x84Z.Jpg");
-  const std::string lowered = "img_0003-stra\xC3\x9F" "e_\xC3\x84z-";
+  world.Rename(1, folder.dir,
+               "Stra\xC3\x9F"
+               "e_\xC3\x84Z.Jpg");
+  const std::string lowered =
+      "img_0003-stra\xC3\x9F"
+      "e_\xC3\x84z-";
   EXPECT_EQ(VxOrientAutoKorrelPairBase::GetPairName(P1(), P2()).substr(0, lowered.size()), lowered);
 
   // A photo without keypoint counts: no name, no path, no folder.
@@ -166,7 +170,8 @@ TEST_F(KorrelPairTest, ReadsTypedFiles) {
   EXPECT_FALSE(v1.Load(3));
   EXPECT_EQ(v1.GetNbrKp(), 0);
   EXPECT_EQ(VxOrientAutoKorrelPairBase::DbgFileInfo(CachePath()),
-            "\nKorrelationsdatei: Kann Datei nicht \xC3\xB6" "ffnen");
+            "\nKorrelationsdatei: Kann Datei nicht \xC3\xB6"
+            "ffnen");
   EXPECT_EQ(v1.size(0), 1u);
 }
 
@@ -216,12 +221,9 @@ TEST_F(KorrelPairTest, BrokenFilesAreBrokenAsAWhole) {
 }
 
 TEST_F(KorrelPairTest, DumpGoldens) {
-  WriteFile(CachePath(), Bytes()
-                             .Header(3, 1, 0, 2)
-                             .Record(1, 3, 7, 12.5, 40.0)
-                             .Record(0, 0, 1, 1.0, 2.0)
-                             .Record(9, 12, 4, 3.5, 1000.0)
-                             .s);
+  WriteFile(
+      CachePath(),
+      Bytes().Header(3, 1, 0, 2).Record(1, 3, 7, 12.5, 40.0).Record(0, 0, 1, 1.0, 2.0).Record(9, 12, 4, 3.5, 1000.0).s);
   EXPECT_EQ(VxOrientAutoKorrelPairBase::DbgFileInfo(CachePath(), 17),
             "\nMagic: cecaefbe, Version 00000003\nNbr at Level[0]: 1, Level[1]: 0,  Level[2]; 2\n"
             " used: Level[0]: 1, Level[1]: 0,  Level[2]; 1\n\n"

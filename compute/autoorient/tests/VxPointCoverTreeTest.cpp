@@ -72,7 +72,9 @@ void Fill(Tree& tree, const Points& points) {
   for (const auto& p : points) tree.AddPoint(p.get());
 }
 
-double Planar(const VxPoint* a, const VxPoint* b) { return CoverTreeMetric<VxPoint*>::Distance(const_cast<VxPoint*>(a), const_cast<VxPoint*>(b), 0); }
+double Planar(const VxPoint* a, const VxPoint* b) {
+  return CoverTreeMetric<VxPoint*>::Distance(const_cast<VxPoint*>(a), const_cast<VxPoint*>(b), 0);
+}
 
 // Every searched point within the k-th smallest distance of each query
 // (ties give more than k).
@@ -113,15 +115,15 @@ TEST(VxPointCoverTree, NearestNeighboursEqualBruteForce) {
     Kind kind;
     int searched, queries;  // queries 0: the container searched against itself
   };
-  const Case cases[] = {{Kind::Random, 1, 0},     {Kind::Random, 2, 0},       {Kind::Random, 29, 0},
-                        {Kind::Random, 120, 61},  {Kind::Random, 1000, 0},    {Kind::Clustered, 400, 0},
+  const Case cases[] = {{Kind::Random, 1, 0},      {Kind::Random, 2, 0},       {Kind::Random, 29, 0},
+                        {Kind::Random, 120, 61},   {Kind::Random, 1000, 0},    {Kind::Clustered, 400, 0},
                         {Kind::Collinear, 300, 0}, {Kind::Duplicates, 150, 0}, {Kind::Grid, 370, 37}};
   for (int threads : {1, 2, 8}) {
     const TreeThreads workers(threads);
     for (const Case& c : cases)
       for (int k : {1, 2, 28}) {
-        const std::string what = std::to_string(static_cast<int>(c.kind)) + " n " + std::to_string(c.searched) +
-                                 " k " + std::to_string(k) + " T " + std::to_string(threads);
+        const std::string what = std::to_string(static_cast<int>(c.kind)) + " n " + std::to_string(c.searched) + " k " +
+                                 std::to_string(k) + " T " + std::to_string(threads);
         const Points searched = MakePoints(c.kind, c.searched, 11);
         const Points queries = c.queries ? MakePoints(c.kind, c.queries, 12) : Points();
         VxPointCoverTree a, b;

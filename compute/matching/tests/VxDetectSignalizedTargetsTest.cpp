@@ -1,13 +1,13 @@
 // Signalised and coded target detection on rendered photos of a target
 // board, and the target file.
+#include "compute/matching/VxAnalyzeAutoTargetPhoto.h"
+#include "compute/matching/VxBgraImageAttribute.h"
 #include "compute/matching/VxDetectSignalizedTargets.h"
 #include "compute/matching/tests/support/MatchingScene.h"
 #include "compute/matching/tests/support/TargetBoard.h"
 #include "compute/project/VxPhotoPixelFrame.h"
 #include "core/base/VxClock.h"
 #include "core/model/VxPhoto.h"
-#include "compute/matching/VxAnalyzeAutoTargetPhoto.h"
-#include "compute/matching/VxBgraImageAttribute.h"
 #include "match/targets/rings/VxRingCodeLists.h"
 #include "match/targets/tests/VxRingTargetImages.h"
 
@@ -180,7 +180,8 @@ std::tm FixedTime() {
 // X, Y, flags and colour in 21, dx, dy, dz in 24.
 std::string Row(const char* id, const char* x, const char* y, const char* dx, const char* dy, const char* dz) {
   char line[256];
-  std::snprintf(line, sizeof line, "     %10s %-21s %21s %21s %21s %24s %24s %24s %21s", id, "\"\"", x, y, "0", dx, dy, dz, "0");
+  std::snprintf(line, sizeof line, "     %10s %-21s %21s %21s %21s %24s %24s %24s %21s", id, "\"\"", x, y, "0", dx, dy,
+                dz, "0");
   return line;
 }
 
@@ -214,24 +215,22 @@ TEST(TargetSurround, PartsOfACodeRingAndTargetsBesideIt) {
 TEST_F(TargetDetection, TargetFileText) {
   VxManualClock clock(FixedTime());
   VxClock* previous = VxSetClock(&clock);
-  const std::string golden = "; VEXAMETRIC 10 Auto Target Measurement\n"
-                             "; Date: Mon Dec  7 09:05:03 2026\n"
-                             "; \n"
-                             "; DETECTEDTARGETID:  3, DETECTEDTARGETNOID:  2\n"
-                             "\n"
-                             "VERSION 2.01\n"
-                             "\n"
-                             "DETECTEDTARGET_ID\n"
-                             "{\n" +
-                             Row("17", "1.25", "-0.5", "10.5", "12.25", "33.5") + "\n" +
-                             Row("23", "-2.125", "0.75", "9", "9.5", "170") + "\n" +
-                             Row("800", "0.1", "0.2", "14", "15", "0") + "\n" +
-                             "}\n\n\n"
-                             "DETECTEDTARGETNO_ID\n"
-                             "{\n" +
-                             Row("0", "2.5", "1.5", "8", "8.5", "90") + "\n" +
-                             Row("0", "-1", "-1", "6.5", "7", "12") + "\n" +
-                             "}\n\n\n";
+  const std::string golden =
+      "; VEXAMETRIC 10 Auto Target Measurement\n"
+      "; Date: Mon Dec  7 09:05:03 2026\n"
+      "; \n"
+      "; DETECTEDTARGETID:  3, DETECTEDTARGETNOID:  2\n"
+      "\n"
+      "VERSION 2.01\n"
+      "\n"
+      "DETECTEDTARGET_ID\n"
+      "{\n" +
+      Row("17", "1.25", "-0.5", "10.5", "12.25", "33.5") + "\n" + Row("23", "-2.125", "0.75", "9", "9.5", "170") +
+      "\n" + Row("800", "0.1", "0.2", "14", "15", "0") + "\n" +
+      "}\n\n\n"
+      "DETECTEDTARGETNO_ID\n"
+      "{\n" +
+      Row("0", "2.5", "1.5", "8", "8.5", "90") + "\n" + Row("0", "-1", "-1", "6.5", "7", "12") + "\n" + "}\n\n\n";
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
     SCOPED_TRACE(locale);
     if (!std::setlocale(LC_ALL, locale)) {
@@ -302,8 +301,9 @@ TEST_F(TargetDetection, RestoringTheTargetFile) {
   v2.replace(v2.find("VERSION 2.01"), 12, "VERSION 2");
   std::string none = saved;
   none.erase(none.find("VERSION 2.01"), 12);
-  const std::string old = "VERSION 1.5\nDETECTEDTARGETID\n{\n 17 \"\" 1.0 2.0 0 0\n}\n"
-                          "DETECTEDTARGETNOID\n{\n 0 \"\" 3.0 4.0 0 0\n}\n";
+  const std::string old =
+      "VERSION 1.5\nDETECTEDTARGETID\n{\n 17 \"\" 1.0 2.0 0 0\n}\n"
+      "DETECTEDTARGETNOID\n{\n 0 \"\" 3.0 4.0 0 0\n}\n";
   const std::string* texts[] = {&v2, &none, &old};
   for (const std::string* textp : texts) {
     const std::string& text = *textp;
@@ -476,13 +476,13 @@ TEST_F(TargetDetection, FourPhotosOnFourThreads) {
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
       VxDetectSignalizedTargets targets(photos[static_cast<std::size_t>(t)].get(), true);
-      for (VxPoint* p = targets.m_codedTargets.First(); p; p = p->Next()) codes[static_cast<std::size_t>(t)].push_back(p->GetId());
+      for (VxPoint* p = targets.m_codedTargets.First(); p; p = p->Next())
+        codes[static_cast<std::size_t>(t)].push_back(p->GetId());
     });
   for (std::thread& t : threads) t.join();
   for (const auto& c : codes) EXPECT_EQ(c, (std::vector<unsigned int>{2, 17, 23, 48, 333, 800}));
   for (unsigned int i = 0; i < 4; ++i) EXPECT_TRUE(fs::exists(folder / ("board" + std::to_string(20 + i) + ".atimo")));
 }
-
 
 namespace {
 
@@ -514,9 +514,7 @@ TEST(AnalyzeAutoTargetPhoto, TheWiderImageIsAnalysedAndTheVerdictIsTheComment) {
       {&codedImage, &smallLightImage, 17},  // the image is wider
       {&smallLightImage, &codedImage, 17},  // the thumbnail is wider
       {&codedImage, &lightImage, 0},        // equally wide: the thumbnail
-      {nullptr, &codedImage, 17},
-      {&codedImage, nullptr, 17},
-      {nullptr, nullptr, -1},
+      {nullptr, &codedImage, 17},          {&codedImage, nullptr, 17}, {nullptr, nullptr, -1},
   };
   for (const Case& c : cases) {
     VxPhoto photo(1, "rectified");

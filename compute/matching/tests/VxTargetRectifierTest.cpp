@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kWidth = 240, kHeight = 180;
-constexpr double kPixel = 0.05;       // mm per pixel of the réseau frame
+constexpr double kPixel = 0.05;      // mm per pixel of the réseau frame
 constexpr double kWavelength = 2.0;  // of the pattern, in plane units (mm)
 
 // The pattern on the plane: 28 ... 228, never the white background.
@@ -61,11 +61,11 @@ void FitScanPolynomial(VxTrafo2d& forward, VxTrafo2d& inverse) {
 
 struct Case {
   const char* name;
-  bool lensDistortion;   // the photo is taken through the distorting lens
-  bool planeRemovesIt;   // the plane's transformation removes that distortion
+  bool lensDistortion;  // the photo is taken through the distorting lens
+  bool planeRemovesIt;  // the plane's transformation removes that distortion
   bool polynomialScan;
-  bool exactMapping;     // expected of VxPlaneSourceMapping
-  double maxError;       // grey levels; a large bound marks the control
+  bool exactMapping;  // expected of VxPlaneSourceMapping
+  double maxError;    // grey levels; a large bound marks the control
 };
 
 class RectifierScene {

@@ -83,7 +83,7 @@ TEST(VxCalcVxspTrafoGUI, DisplaysTheGeneratedMeasuresInPixels) {
   RecordingSink sink;
   EXPECT_FALSE(calc.DisplayGeneratedMeasures());  // no photo
   const VxPoint m7(*photo->FindMeasure(7)), m9(*photo->FindMeasure(9));
-  calc.DoCalcTrafoByPoints(photo.get(), false);   // shows through the hook: nothing to show on
+  calc.DoCalcTrafoByPoints(photo.get(), false);  // shows through the hook: nothing to show on
   EXPECT_EQ(calc.GetPhoto(), photo.get());
   EXPECT_FALSE(calc.DisplayGeneratedMeasures());  // no measuring GUI
   EXPECT_TRUE(sink.calls.empty());

@@ -11,14 +11,11 @@ namespace {
 
 std::atomic<size_t> gLargest{0};
 
-void* Allocate(size_t size)
-{
-    size_t largest = gLargest.load(std::memory_order_relaxed);
-    while (size > largest && !gLargest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
-    }
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+void* Allocate(size_t size) {
+  size_t largest = gLargest.load(std::memory_order_relaxed);
+  while (size > largest && !gLargest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {}
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
 }
 
 }  // namespace

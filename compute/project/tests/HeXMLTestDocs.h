@@ -108,11 +108,12 @@ inline std::string ScanDocument(const std::string& setupId = "S1",
 <HexagonLandXML xmlns:landxml="http://www.landxml.org/schema/LandXML-1.2">
   <Units><Metric linearUnit="meter" angularUnit="radians"/></Units>
   <Survey>
-    <InstrumentSetup id=")" + setupId + R"(" uniqueID=")" + setupId + R"(" stationName="ST1">
+    <InstrumentSetup id=")" +
+         setupId + R"(" uniqueID=")" + setupId + R"(" stationName="ST1">
       <InstrumentPoint pntRef="ST1">5000.0 1000.0 400.0</InstrumentPoint>
       <TPSImage uniqueID="T1"><landxml:DocFileRef name="img1" location="Images" fileFormat="jpg"/></TPSImage>
-      <Scan NumberPoints="3" TimeCreated=")" + stamp + R"(" TimeModified=")" + stamp +
-         R"(" TimeStarted=")" + stamp + R"(" TimeEnded=")" + stamp +
+      <Scan NumberPoints="3" TimeCreated=")" +
+         stamp + R"(" TimeModified=")" + stamp + R"(" TimeStarted=")" + stamp + R"(" TimeEnded=")" + stamp +
          R"(" PanoramaImage="4" MinSNR="5" MaxSNR="95" MinIntensity="10" MaxIntensity="250" MinDistance="1.5" MaxDistance="80.25" MinEasting="990.5" MaxEasting="1010.5" MinNorthing="4990.5" MaxNorthing="5010.5" MinElevation="399.5" MaxElevation="405.5">
         <Scan3DTransformation shiftdX="0.1" shiftdY="0.2" shiftdZ="0.3" rotationX="0.01" rotationY="0.02" rotationZ="0.03" scaleX="1" scaleY="1.5" scaleZ="2"/>
         <ScanDefinition>

@@ -6,8 +6,8 @@
 namespace {
 
 const bool kNoDefaultFiles = [] {
-    projecttest::SetDefaultFiles("", "");
-    return true;
+  projecttest::SetDefaultFiles("", "");
+  return true;
 }();
 
 }  // namespace

@@ -34,8 +34,7 @@ M3 Mul(const M3& a, const M3& b) {
 // the vertical, in the x-z plane), the second n x first; columns -ax, ay, -n.
 M3 Direction(double a, double b) {
   const V3 n = {std::cos(a) * std::sin(b), std::sin(a) * std::sin(b), std::cos(b)};
-  V3 ax = (std::fabs(n[0]) < 1.0 / 64 && std::fabs(n[1]) < 1.0 / 64) ? V3{n[2], 0, -n[0]}
-                                                                       : V3{-n[1], n[0], 0};
+  V3 ax = (std::fabs(n[0]) < 1.0 / 64 && std::fabs(n[1]) < 1.0 / 64) ? V3{n[2], 0, -n[0]} : V3{-n[1], n[0], 0};
   const double la = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
   for (double& v : ax) v /= la;
   V3 ay = {n[1] * ax[2] - n[2] * ax[1], n[2] * ax[0] - n[0] * ax[2], n[0] * ax[1] - n[1] * ax[0]};
@@ -50,21 +49,18 @@ void ExpectMatrix(const VxMatrix& m, const M3& e, double tol = 1e-12) {
   ASSERT_EQ(m.GetZeilen(), 3);
   ASSERT_EQ(m.GetSpalten(), 3);
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      EXPECT_NEAR(m.GetElem(i + 1, j + 1), e[i][j], tol) << "element " << i << "," << j;
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.GetElem(i + 1, j + 1), e[i][j], tol) << "element " << i << "," << j;
 }
 
 TEST(HeXMLImportHelpers, DefinedValuesAndGenericRows) {
-  for (double v : {999.0, 9999.0, 99999.0, 999999.0, 9999.0 + 5e-11})
-    EXPECT_FALSE(IsDefinedValue(v)) << v;
-  for (double v : {0.0, -9999.0, 9999.5, 9999.0 + 1e-9, 998.0, 1e6})
-    EXPECT_TRUE(IsDefinedValue(v)) << v;
+  for (double v : {999.0, 9999.0, 99999.0, 999999.0, 9999.0 + 5e-11}) EXPECT_FALSE(IsDefinedValue(v)) << v;
+  for (double v : {0.0, -9999.0, 9999.5, 9999.0 + 1e-9, 998.0, 1e6}) EXPECT_TRUE(IsDefinedValue(v)) << v;
 
   struct Case {
     double c;
     double row;
   } cases[] = {
-      {20.3, 20.30288559}, {20.5, 20.50093438}, {300.0, 150.0}, {0.0, 20.28549011},
+      {20.3, 20.30288559},   {20.5, 20.50093438},   {300.0, 150.0},      {0.0, 20.28549011},
       {20.294, 20.28549011}, {20.295, 20.30288559}, {21.2, 21.01152467}, {90.0, 150.0},
   };
   for (const Case& c : cases) EXPECT_EQ(FindGenericCameraRow(c.c).c, c.row) << c.c;

@@ -125,20 +125,15 @@ TEST(HeXMLScans, FolderOfFile) {
     const char* path;
     const char* folder;
   } cases[] = {
-      {"/data/job/a.xml", "/data/job/"},
-      {"job/a.xml", "job/"},
-      {"a.xml", ""},
-      {"", ""},
-      {"/a.xml", "/"},
-      {"C:\\job\\a.xml", "C:/job/"},
-      {"/data/job/", "/data/job/"},
+      {"/data/job/a.xml", "/data/job/"}, {"job/a.xml", "job/"},        {"a.xml", ""}, {"", ""}, {"/a.xml", "/"},
+      {"C:\\job\\a.xml", "C:/job/"},     {"/data/job/", "/data/job/"},
   };
   for (const Case& c : cases) EXPECT_EQ(GetFolderOfFile(c.path), c.folder) << c.path;
 }
 
 // Sets TZ for the scope and restores the previous value.
 class ScopedTimeZone {
-public:
+ public:
   explicit ScopedTimeZone(const char* tz) {
     if (const char* old = std::getenv("TZ")) m_old = old;
     setenv("TZ", tz, 1);
@@ -152,7 +147,7 @@ public:
     tzset();
   }
 
-private:
+ private:
   std::optional<std::string> m_old;
 };
 
@@ -161,8 +156,8 @@ TEST(HeXMLTimeStamps, ZonesUnderTwoLocalZones) {
   const int64_t t0 = 1426152645;
   struct Case {
     const char* text;
-    int64_t utc;      // under TZ=UTC
-    int64_t berlin;   // under TZ=Europe/Berlin (CET, +01:00, in March before DST)
+    int64_t utc;     // under TZ=UTC
+    int64_t berlin;  // under TZ=Europe/Berlin (CET, +01:00, in March before DST)
   } cases[] = {
       {"2015-03-12T10:30:45.5+01:00", t0, t0},
       {"2015-03-12T10:30:45+0100", t0, t0},

@@ -20,49 +20,44 @@ std::string Dump(const VxHeXML& x) {
   std::ostringstream os;
   os.precision(17);
   const VxHeXMLUnits& u = x.units;
-  os << "units " << u.linearUnit << '|' << u.areaUnit << '|' << u.volumeUnit << '|'
-     << u.angularUnit << '|' << u.latLongAngularUnit << '|' << u.temperatureUnit << '|'
-     << u.pressureUnit << '|' << u.linearFactor << '|' << u.areaFactor << '|' << u.volumeFactor
-     << '|' << u.angularFactor << '\n';
+  os << "units " << u.linearUnit << '|' << u.areaUnit << '|' << u.volumeUnit << '|' << u.angularUnit << '|'
+     << u.latLongAngularUnit << '|' << u.temperatureUnit << '|' << u.pressureUnit << '|' << u.linearFactor << '|'
+     << u.areaFactor << '|' << u.volumeFactor << '|' << u.angularFactor << '\n';
   for (const auto& c : x.cgPoints) {
     const VxPoint& p = c.point;
-    os << "cg " << c.idName.id << '|' << c.idName.name << '|' << c.role << '|' << c.timeStamp
-       << '|' << p.GetId() << '|' << p.GetName().chars() << '|' << p.ControlFlags << '|' << p.X
-       << '|' << p.Y << '|' << p.Z << '|' << p.Dx << '|' << p.Dy << '|' << p.Dz << '\n';
+    os << "cg " << c.idName.id << '|' << c.idName.name << '|' << c.role << '|' << c.timeStamp << '|' << p.GetId() << '|'
+       << p.GetName().chars() << '|' << p.ControlFlags << '|' << p.X << '|' << p.Y << '|' << p.Z << '|' << p.Dx << '|'
+       << p.Dy << '|' << p.Dz << '\n';
   }
   for (const auto& s : x.instrumentSetups) {
     const auto& ip = s.instrumentPoint;
-    os << "setup " << s.id << '|' << s.stationName << '|' << s.instrumentHeight << '|'
-       << ip.pntRef << '|' << ip.timeStamp << '|' << ip.point.x << '|' << ip.point.y << '|'
-       << ip.point.z << '|' << ip.point.w << '\n';
+    os << "setup " << s.id << '|' << s.stationName << '|' << s.instrumentHeight << '|' << ip.pntRef << '|'
+       << ip.timeStamp << '|' << ip.point.x << '|' << ip.point.y << '|' << ip.point.z << '|' << ip.point.w << '\n';
   }
   for (const auto& d : x.instrumentDetails) {
-    os << "details " << d.id << '|' << d.manufacturer << '|' << d.model << '|'
-       << d.serialNumber << '|' << d.horizCollimation << '|' << d.vertCollimation << '\n';
+    os << "details " << d.id << '|' << d.manufacturer << '|' << d.model << '|' << d.serialNumber << '|'
+       << d.horizCollimation << '|' << d.vertCollimation << '\n';
   }
   for (const auto& c : x.calibration.cameraInfos) {
-    os << "cam " << c.uniqueID << '|' << c.cameraType << '|' << c.cameraModel << '|'
-       << c.pixelSize << '|' << c.pixelScale << '|' << c.chipDimensionWidth << '|'
-       << c.chipDimensionHeight << '|' << c.projectionCenterX << '|' << c.projectionCenterY
-       << '|' << c.projectionCenterZ << '|' << c.phi << '|' << c.theta << '|' << c.kappa << '|'
-       << c.distortionK1 << '|' << c.distortionK2 << '|' << c.chipWindow << '\n';
+    os << "cam " << c.uniqueID << '|' << c.cameraType << '|' << c.cameraModel << '|' << c.pixelSize << '|'
+       << c.pixelScale << '|' << c.chipDimensionWidth << '|' << c.chipDimensionHeight << '|' << c.projectionCenterX
+       << '|' << c.projectionCenterY << '|' << c.projectionCenterZ << '|' << c.phi << '|' << c.theta << '|' << c.kappa
+       << '|' << c.distortionK1 << '|' << c.distortionK2 << '|' << c.chipWindow << '\n';
   }
   for (const auto& i : x.calibration.interiorOrientations) {
-    os << "io " << i.uniqueID << '|' << i.principalPntX << '|' << i.principalPntY << '|'
-       << i.cameraConstant << '|' << i.crossHairPosX << '|' << i.crossHairPosY << '\n';
+    os << "io " << i.uniqueID << '|' << i.principalPntX << '|' << i.principalPntY << '|' << i.cameraConstant << '|'
+       << i.crossHairPosX << '|' << i.crossHairPosY << '\n';
   }
   for (const auto& c : x.calibration.chipWindows) {
-    os << "cw " << c.uniqueID << '|' << c.xPosition << '|' << c.yPosition << '|'
-       << c.chipWindowWidth << '|' << c.chipWindowHeight << '\n';
+    os << "cw " << c.uniqueID << '|' << c.xPosition << '|' << c.yPosition << '|' << c.chipWindowWidth << '|'
+       << c.chipWindowHeight << '\n';
   }
   auto tps = [&](const VxHeXMLTPSImage& t) {
-    os << "tps " << t.file.id << '|' << t.file.name << '|' << t.uniqueID << '|'
-       << t.interiorOrient << '|' << t.cameraCalib << '|' << t.chipWindow << '|' << t.height
-       << '|' << t.width << '|' << t.horizAngle << '|' << t.zenithAngle << '|'
-       << t.inclinationLength << '|' << t.inclinationCross << '|' << t.dimension << '|'
-       << t.location << '|' << t.fileFormat << '|' << t.projectionCenterX << '|'
-       << t.projectionCenterY << '|' << t.projectionCenterZ << '|' << t.phi << '|' << t.theta
-       << '|' << t.kappa << '\n';
+    os << "tps " << t.file.id << '|' << t.file.name << '|' << t.uniqueID << '|' << t.interiorOrient << '|'
+       << t.cameraCalib << '|' << t.chipWindow << '|' << t.height << '|' << t.width << '|' << t.horizAngle << '|'
+       << t.zenithAngle << '|' << t.inclinationLength << '|' << t.inclinationCross << '|' << t.dimension << '|'
+       << t.location << '|' << t.fileFormat << '|' << t.projectionCenterX << '|' << t.projectionCenterY << '|'
+       << t.projectionCenterZ << '|' << t.phi << '|' << t.theta << '|' << t.kappa << '\n';
   };
   auto pano = [&](const VxHeXMLPanoramaImage& p) {
     os << "pano " << p.uniqueID << '|' << p.name << '|' << p.location;
@@ -72,12 +67,10 @@ std::string Dump(const VxHeXML& x) {
   for (const auto& t : x.tpsImages) tps(t);
   for (const auto& p : x.panoramaImages) pano(p);
   for (const auto& g : x.setupGroups) {
-    os << "group " << g.uniqueID << " scans " << g.scans.size() << " names "
-       << g.tpsImageNames.size() << '\n';
+    os << "group " << g.uniqueID << " scans " << g.scans.size() << " names " << g.tpsImageNames.size() << '\n';
     for (const auto& r : g.rawObservations) {
-      os << " raw " << r.targetPntRef << '|' << r.tpsCorrectionRef << '|' << r.meanFace << '|'
-         << r.edmKind << '|' << r.edmMode << '|' << r.reflectorConstant << '|'
-         << r.inclinationLength << '|' << r.inclinationCross << '\n';
+      os << " raw " << r.targetPntRef << '|' << r.tpsCorrectionRef << '|' << r.meanFace << '|' << r.edmKind << '|'
+         << r.edmMode << '|' << r.reflectorConstant << '|' << r.inclinationLength << '|' << r.inclinationCross << '\n';
     }
     for (const auto& p : g.panoramaImages) pano(p);
     for (const auto& t : g.tpsImages) tps(t);
@@ -316,7 +309,8 @@ TEST(HeXMLReader, DocumentsWithoutStructure) {
   VxHeXML x;
   ASSERT_TRUE(x.Load(dir.Write("a.xml", R"(<HexagonLandXML>
   <InstrumentSetup id="S"><TPSImage uniqueID="T"/></InstrumentSetup>
-</HexagonLandXML>)").c_str(),
+</HexagonLandXML>)")
+                         .c_str(),
                      false));
   EXPECT_EQ(x.instrumentSetups.size(), 1u);
   EXPECT_EQ(x.tpsImages.size(), 1u);
@@ -324,9 +318,7 @@ TEST(HeXMLReader, DocumentsWithoutStructure) {
   EXPECT_TRUE(x.units.linearUnit.empty());
 
   VxHeXML y;
-  ASSERT_TRUE(y.Load(dir.Write("b.xml", "<LandXML><Survey><InstrumentSetup/></Survey></LandXML>")
-                         .c_str(),
-                     true));
+  ASSERT_TRUE(y.Load(dir.Write("b.xml", "<LandXML><Survey><InstrumentSetup/></Survey></LandXML>").c_str(), true));
   EXPECT_TRUE(y.setupGroups.empty());
 }
 

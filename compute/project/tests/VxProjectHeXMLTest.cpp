@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "compute/project/VxHeXML.h"
@@ -68,7 +68,8 @@ std::vector<VxPhoto*> Photos(VxProject& p) {
 
 std::vector<VxPointCloud*> Clouds(VxProject& p) {
   std::vector<VxPointCloud*> v;
-  for (VxPointCloud* c = p.GetPointCloudContainer().First(); c; c = static_cast<VxPointCloud*>(c->Next())) v.push_back(c);
+  for (VxPointCloud* c = p.GetPointCloudContainer().First(); c; c = static_cast<VxPointCloud*>(c->Next()))
+    v.push_back(c);
   return v;
 }
 
@@ -119,8 +120,8 @@ TEST_F(ImportTest, JobWithoutPointsAndImagesStopsEarly) {
   const std::string empty = folder.dir.Write(
       "empty.xml", "<HexagonLandXML><InstrumentDetails model=\"MS50\" serialNumber=\"1\"/></HexagonLandXML>");
   folder.dir.Write("empty_2.xml", ScanDocument());
-  for (const std::string& path : {empty, folder.dir.File("missing.xml"),
-                                  folder.dir.Write("broken.xml", "<HexagonLandXML><CgPoint>")}) {
+  for (const std::string& path :
+       {empty, folder.dir.File("missing.xml"), folder.dir.Write("broken.xml", "<HexagonLandXML><CgPoint>")}) {
     SCOPED_TRACE(path);
     LogCapture log;
     VxProject project;
@@ -260,7 +261,8 @@ TEST_P(ImportVia, OffsetsAndSkippedImages) {
   JobVariant v;
   // A TPS image of a panorama's name and one with a missing-value marker are
   // skipped and use no id.
-  v.extraImages = R"(      <TPSImage uniqueID="T4" InteriorOrient="IO1" CameraCalib="CAM1" ChipWindow="CW1" zenithAngle="100">
+  v.extraImages =
+      R"(      <TPSImage uniqueID="T4" InteriorOrient="IO1" CameraCalib="CAM1" ChipWindow="CW1" zenithAngle="100">
         <landxml:DocFileRef name="PANO1" location="Images" fileFormat="jpg"/>
         <ExteriorOrientation ProjectionCenterX="1" ProjectionCenterY="2" ProjectionCenterZ="3"/>
       </TPSImage>
@@ -341,8 +343,8 @@ TEST_P(ImportVia, ImageNamesIgnoringCase) {
   EXPECT_STREQ(photos[0]->GetTpsSetupId().chars(), via == Via::Insert ? "" : "S1");
   const std::vector<VxPointCloud*> clouds = Clouds(project);
   ASSERT_EQ(clouds.size(), 1u);
-  EXPECT_EQ(clouds[0]->GetPhotoIds(), via == Via::Insert ? (std::vector<unsigned int>{1, 2})
-                                                         : (std::vector<unsigned int>{50, 1, 2}));
+  EXPECT_EQ(clouds[0]->GetPhotoIds(),
+            via == Via::Insert ? (std::vector<unsigned int>{1, 2}) : (std::vector<unsigned int>{50, 1, 2}));
 }
 
 TEST_P(ImportVia, ProjectCamerasOfTheInstrument) {
@@ -427,8 +429,8 @@ TEST_F(ImportTest, RelativeJobPath) {
 
 TEST_F(ImportTest, ReadReportsJobsThatCannotBeLoaded) {
   JobFolder folder;
-  const std::string bare = folder.dir.Write(
-      "bare.xml", "<HexagonLandXML><InstrumentDetails model=\"MS50\"/></HexagonLandXML>");
+  const std::string bare =
+      folder.dir.Write("bare.xml", "<HexagonLandXML><InstrumentDetails model=\"MS50\"/></HexagonLandXML>");
   struct Case {
     std::string path;
     int read;
@@ -520,10 +522,7 @@ TEST_F(ImportTest, InsertingTwoJobs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EntryPoints, ImportVia,
-                         testing::Values(Via::ReadHeXML, Via::Read, Via::Insert),
-                         [](const testing::TestParamInfo<Via>& info) {
-                           return std::string(ViaName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(EntryPoints, ImportVia, testing::Values(Via::ReadHeXML, Via::Read, Via::Insert),
+                         [](const testing::TestParamInfo<Via>& info) { return std::string(ViaName(info.param)); });
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(CursorTest, AnywhereWithoutCurrentElementSearchesInsideTheParent) {
   ASSERT_TRUE(xml.IntoElem());
   ASSERT_TRUE(xml.FindElem("x"));  // x(5), a sibling search among root's children
   EXPECT_EQ(N(), "5");
-  ASSERT_TRUE(xml.IntoElem());     // no current child: inside x(5), nothing current
+  ASSERT_TRUE(xml.IntoElem());  // no current child: inside x(5), nothing current
   EXPECT_EQ(xml.GetTagName(), "");
   ASSERT_TRUE(xml.FindElem("//c"));
   EXPECT_EQ(N(), "6");

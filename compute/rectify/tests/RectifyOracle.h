@@ -7,10 +7,9 @@
 
 namespace rectify_test {
 
-struct Pair
-{
-    double x, y;  // source (image)
-    double X, Y;  // target (plane)
+struct Pair {
+  double x, y;  // source (image)
+  double X, Y;  // target (plane)
 };
 
 using Homography = std::array<double, 9>;  // row-major, scaled to unit norm

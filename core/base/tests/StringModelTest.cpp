@@ -131,7 +131,8 @@ TEST(StringModel, RandomEditsMatchStdString) {
         int len = rng.below(20);
         std::string t = rng.text(30);
         s.at(pos, len) = t.c_str();
-        if (static_cast<size_t>(pos + len) <= m.size()) m.replace(static_cast<size_t>(pos), static_cast<size_t>(len), t);
+        if (static_cast<size_t>(pos + len) <= m.size())
+          m.replace(static_cast<size_t>(pos), static_cast<size_t>(len), t);
         break;
       }
       case 5: {

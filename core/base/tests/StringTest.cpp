@@ -56,22 +56,44 @@ TEST(String, BehaviourTable) {
       {"before/through/after/from by text",
        [] {
          String s("key=value=x");
-         return S(s.before("=")) + "|" + S(s.through("=")) + "|" + S(s.after("=")) + "|" + S(s.from("=")) +
-                "|" + S(s.after('=', -1));
+         return S(s.before("=")) + "|" + S(s.through("=")) + "|" + S(s.after("=")) + "|" + S(s.from("=")) + "|" +
+                S(s.after('=', -1));
        },
        "key|key=|value=x|=value=x|x"},
       {"positional substrings",
        [] {
          String s("abcdef");
-         return S(s.before(2)) + "|" + S(s.through(2)) + "|" + S(s.after(2)) + "|" + S(s.from(2)) + "|" +
-                S(s(1, 3));
+         return S(s.before(2)) + "|" + S(s.through(2)) + "|" + S(s.after(2)) + "|" + S(s.from(2)) + "|" + S(s(1, 3));
        },
        "ab|abc|def|cdef|bcd"},
-      {"gsub", [] { String s("aaaa"); int n = s.gsub("aa", "b"); return S(s) + "|" + num(n); }, "bb|2"},
-      {"gsub on empty", [] { String s; int n = s.gsub("aa", "b"); return S(s) + "|" + num(n); }, "|0"},
-      {"gsub longer", [] { String s("a-b-c"); int n = s.gsub("-", "--="); return S(s) + "|" + num(n); },
+      {"gsub",
+       [] {
+         String s("aaaa");
+         int n = s.gsub("aa", "b");
+         return S(s) + "|" + num(n);
+       },
+       "bb|2"},
+      {"gsub on empty",
+       [] {
+         String s;
+         int n = s.gsub("aa", "b");
+         return S(s) + "|" + num(n);
+       },
+       "|0"},
+      {"gsub longer",
+       [] {
+         String s("a-b-c");
+         int n = s.gsub("-", "--=");
+         return S(s) + "|" + num(n);
+       },
        "a--=b--=c|2"},
-      {"gsub none", [] { String s("abc"); int n = s.gsub("x", "yy"); return S(s) + "|" + num(n); }, "abc|0"},
+      {"gsub none",
+       [] {
+         String s("abc");
+         int n = s.gsub("x", "yy");
+         return S(s) + "|" + num(n);
+       },
+       "abc|0"},
       {"gsub by itself",
        [] {
          String s("abab");
@@ -95,7 +117,12 @@ TEST(String, BehaviourTable) {
          return num(n) + ":" + S(r[0]) + "|" + S(r[1]);
        },
        "2:a|b"},
-      {"split empty", [] { String r[2]; return num(split(String(), r, 2, String(","))); }, "0"},
+      {"split empty",
+       [] {
+         String r[2];
+         return num(split(String(), r, 2, String(",")));
+       },
+       "0"},
       {"tokenize",
        [] {
          String r[5];
@@ -117,7 +144,13 @@ TEST(String, BehaviourTable) {
          return S(s);
        },
        "Hello World O'neil 3rd"},
-      {"Scapitalize alias", [] { String s("über aLLES"); Scapitalize(s); return S(s); }, "üBer Alles"},  // only ASCII letters start a word
+      {"Scapitalize alias",
+       [] {
+         String s("über aLLES");
+         Scapitalize(s);
+         return S(s);
+       },
+       "üBer Alles"},  // only ASCII letters start a word
       {"upcase/downcase ASCII only",
        [] {
          String a("Grüße AbC"), b("Grüße AbC");
@@ -126,13 +159,21 @@ TEST(String, BehaviourTable) {
          return S(a) + "|" + S(b);
        },
        "GRüßE ABC|grüße abc"},
-      {"reverse", [] { String s("abc"); s.reverse(); return S(s); }, "cba"},
+      {"reverse",
+       [] {
+         String s("abc");
+         s.reverse();
+         return S(s);
+       },
+       "cba"},
       {"fcompare", [] { return num(fcompare(String("abc"), String("ABD")) < 0); }, "1"},
       {"fcompare equal ignoring case", [] { return num(fcompare(String("aBc"), String("AbC"))); }, "0"},
       {"fcompare by length", [] { return num(fcompare(String("ab"), String("ABC")) < 0); }, "1"},
       {"compare with null C string",
-       [] { return num(compare(String("x"), static_cast<const char*>(nullptr))) + "|" +
-                   num(compare(String(), static_cast<const char*>(nullptr))); },
+       [] {
+         return num(compare(String("x"), static_cast<const char*>(nullptr))) + "|" +
+                num(compare(String(), static_cast<const char*>(nullptr)));
+       },
        "1|0"},
       {"compare signed bytes: UTF-8 before ASCII", [] { return num(compare(String("ü"), String("a")) < 0); }, "1"},
       {"compare substring with C string",
@@ -142,8 +183,14 @@ TEST(String, BehaviourTable) {
                 num(compare(s.at(0, 2), "a") > 0) + "|" + num(compare(s.at(0, 2), nullptr));
        },
        "0|-1|1|2"},
-      {"compare substrings by length", [] { String s("abab"); return num(compare(s.at(0, 2), s.at(0, 3))); }, "-1"},
-      {"operators", [] {
+      {"compare substrings by length",
+       [] {
+         String s("abab");
+         return num(compare(s.at(0, 2), s.at(0, 3)));
+       },
+       "-1"},
+      {"operators",
+       [] {
          String a("abc");
          return num(a == "abc") + num("abc" == a) + num(a != String("abd")) + num(a < "abd") + num("abd" > a) +
                 num(a.at(0, 2) == "ab") + num(a.at(0, 2) < a);
@@ -152,8 +199,10 @@ TEST(String, BehaviourTable) {
       {"double", [] { return S(String(2.5)); }, " 2.500"},
       {"double wide", [] { return S(String(-1234.56789)); }, "-1234.568"},
       {"int", [] { return S(String(-7)); }, "-7"},
-      {"char and count", [] { return S(String('x')) + "|" + S(String("abcdef", 3)) + "|" + S(String("ab", 9)) +
-                                     "|" + S(String("abc", -1)); },
+      {"char and count",
+       [] {
+         return S(String('x')) + "|" + S(String("abcdef", 3)) + "|" + S(String("ab", 9)) + "|" + S(String("abc", -1));
+       },
        "x|abc|ab|abc"},
       {"null C string", [] { return num(String(static_cast<const char*>(nullptr)).length()); }, "0"},
       {"readline with discard",
@@ -185,34 +234,93 @@ TEST(String, BehaviourTable) {
          return S(s);
        },
        "a\r"},
-      {"Sprintf", [] { String o; int n = Sprintf(o, "%1s and %2s", "a", "b"); return S(o) + "|" + num(n); },
+      {"Sprintf",
+       [] {
+         String o;
+         int n = Sprintf(o, "%1s and %2s", "a", "b");
+         return S(o) + "|" + num(n);
+       },
        "a and b|2"},
-      {"Sprintf at end", [] { String o; int n = Sprintf(o, "%1", "a"); return S(o) + "|" + num(n); }, "a|1"},
-      {"Sprintf repeated", [] { String o; int n = String::Sprintf(o, "%1s-%1s-%3d", "x", "", "z"); return S(o) + "|" + num(n); },
+      {"Sprintf at end",
+       [] {
+         String o;
+         int n = Sprintf(o, "%1", "a");
+         return S(o) + "|" + num(n);
+       },
+       "a|1"},
+      {"Sprintf repeated",
+       [] {
+         String o;
+         int n = String::Sprintf(o, "%1s-%1s-%3d", "x", "", "z");
+         return S(o) + "|" + num(n);
+       },
        "x-x-z|3"},
       {"Sprintf argument holds its own placeholder",
-       [] { String o; int n = Sprintf(o, "[%1s][%1s]", "%1s"); return S(o) + "|" + num(n); }, "[%1s][%1s]|2"},
+       [] {
+         String o;
+         int n = Sprintf(o, "[%1s][%1s]", "%1s");
+         return S(o) + "|" + num(n);
+       },
+       "[%1s][%1s]|2"},
       {"Sprintf output is an argument",
-       [] { String o("me"); int n = Sprintf(o, "<%1s>", o); return S(o) + "|" + num(n); }, "<me>|1"},
-      {"join", [] { String a[3] = {"a", "", "c"}; return S(join(a, 3, String(", "))); }, "a, , c"},
-      {"join none", [] { String a[1] = {"a"}; return S(join(a, 0, String(","))) + "|" + S(join(a, -1, String(","))); },
+       [] {
+         String o("me");
+         int n = Sprintf(o, "<%1s>", o);
+         return S(o) + "|" + num(n);
+       },
+       "<me>|1"},
+      {"join",
+       [] {
+         String a[3] = {"a", "", "c"};
+         return S(join(a, 3, String(", ")));
+       },
+       "a, , c"},
+      {"join none",
+       [] {
+         String a[1] = {"a"};
+         return S(join(a, 0, String(","))) + "|" + S(join(a, -1, String(",")));
+       },
        "|"},
-      {"replicate", [] { return S(replicate('x', 3)) + "|" + S(replicate(String("ab"), 2)) + "|" + S(replicate('x', -1)); },
+      {"replicate",
+       [] { return S(replicate('x', 3)) + "|" + S(replicate(String("ab"), 2)) + "|" + S(replicate('x', -1)); },
        "xxx|abab|"},
       {"common prefix/suffix",
        [] {
-         return S(common_prefix(String("abcx"), String("abcy"))) + "|" + S(common_prefix(String("xabc"), String("yabd"), 1)) +
-                "|" + S(common_suffix(String("xyz"), String("ayz"))) + "|" + S(common_suffix(String("xyz1"), String("ayz2"), -2));
+         return S(common_prefix(String("abcx"), String("abcy"))) + "|" +
+                S(common_prefix(String("xabc"), String("yabd"), 1)) + "|" +
+                S(common_suffix(String("xyz"), String("ayz"))) + "|" +
+                S(common_suffix(String("xyz1"), String("ayz2"), -2));
        },
        "abc|ab|yz|yz"},
-      {"del range", [] { String s("abcdef"); bool ok = s.del(1, 2); return S(s) + num(ok) + num(s.del(5, 1)) + num(s.del(-1, 1)); },
+      {"del range",
+       [] {
+         String s("abcdef");
+         bool ok = s.del(1, 2);
+         return S(s) + num(ok) + num(s.del(5, 1)) + num(s.del(-1, 1));
+       },
        "adef100"},
-      {"del occurrence", [] { String s("a-b-c"); bool ok = s.del('-', -1); return S(s) + num(ok) + num(s.del("zz")); },
+      {"del occurrence",
+       [] {
+         String s("a-b-c");
+         bool ok = s.del('-', -1);
+         return S(s) + num(ok) + num(s.del("zz"));
+       },
        "a-bc10"},
-      {"SubString contains only in range", [] { String s("abcabc"); return num(s.at(0, 3).contains("ca")) + num(s.at(1, 4).contains("ca")); },
+      {"SubString contains only in range",
+       [] {
+         String s("abcabc");
+         return num(s.at(0, 3).contains("ca")) + num(s.at(1, 4).contains("ca"));
+       },
        "01"},
-      {"SubString OK", [] { String s("abc"); String e; return num(s.at(1, 2).OK()) + num(e.at(0, 0).OK()); }, "10"},
-      {"out of range access", [] {
+      {"SubString OK",
+       [] {
+         String s("abc");
+         String e;
+         return num(s.at(1, 2).OK()) + num(e.at(0, 0).OK());
+       },
+       "10"},
+      {"out of range access",
+       [] {
          String s("ab");
          s[5] = 'x';
          const String& c = s;
@@ -225,7 +333,10 @@ TEST(String, BehaviourTable) {
 }
 
 TEST(String, GrowthCapacities) {
-  struct Row { int length; unsigned capacity; };
+  struct Row {
+    int length;
+    unsigned capacity;
+  };
   for (Row r : {Row{1, 6}, Row{6, 6}, Row{7, 22}, Row{22, 22}, Row{23, 54}, Row{55, 118}, Row{119, 246}}) {
     std::string text(static_cast<size_t>(r.length), 'x');
     String s(text.c_str());

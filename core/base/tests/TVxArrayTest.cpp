@@ -87,9 +87,8 @@ TEST(TVxArray, InsertRemoveSearchAndCompare) {
     unsigned value;
     int start, end, expected;
   } searches[] = {
-      {4, 0, -1, 0}, {4, 1, -1, 2}, {4, 3, -1, -1}, {2, 0, -1, 3},
-      {2, 0, 3, -1},  // end excludes index 3
-      {8, 2, 2, -1},  // start equal to end
+      {4, 0, -1, 0},  {4, 1, -1, 2}, {4, 3, -1, -1}, {2, 0, -1, 3}, {2, 0, 3, -1},  // end excludes index 3
+      {8, 2, 2, -1},                                                                // start equal to end
       {9, 0, -1, -1},
   };
   for (const auto& c : searches) {
@@ -133,11 +132,14 @@ TEST(TVxArray, CopyAndAssignmentAreDeep) {
 
 TEST(TVxArray, SortSmallAndPartitioned) {
   const std::vector<std::vector<unsigned>> cases = {
-      {}, {1}, {2, 1}, {3, 1, 2, 1, 3, 1, 2, 1},        // 8: selection sort only
-      {9, 8, 7, 6, 5, 4, 3, 2, 1},                     // 9: partitioning
-      {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},               // all equal
-      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},          // sorted
-      {4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1}, // two values
+      {},
+      {1},
+      {2, 1},
+      {3, 1, 2, 1, 3, 1, 2, 1},                          // 8: selection sort only
+      {9, 8, 7, 6, 5, 4, 3, 2, 1},                       // 9: partitioning
+      {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},                 // all equal
+      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},           // sorted
+      {4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1},  // two values
   };
   for (const auto& input : cases) {
     TVxArray<unsigned> a = Make(input);
@@ -157,9 +159,12 @@ TEST(TVxArray, SortMatchesStdSortOnLargeInput) {
     int order;          // 0 random, 1 sorted, -1 reversed
   };
   const Shape shapes[] = {
-      {"heavy duplicates", 1000000, 10, 0}, {"random", 250000, 0, 0},
-      {"sorted", 250000, 0, 1},           {"reversed", 250000, 0, -1},
-      {"sorted duplicates", 300000, 7, 1}, {"small random", 1000, 50, 0},
+      {"heavy duplicates", 1000000, 10, 0},
+      {"random", 250000, 0, 0},
+      {"sorted", 250000, 0, 1},
+      {"reversed", 250000, 0, -1},
+      {"sorted duplicates", 300000, 7, 1},
+      {"small random", 1000, 50, 0},
   };
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.name);

@@ -196,7 +196,9 @@ void RunModel(unsigned seed, bool ascending, int steps) {
       SCOPED_TRACE("step " + std::to_string(step));
       const bool big = L.Count() > 40 || M.Count() > 40;
       const int op = pick(32);
-      auto randomInL = [&]() { return m.L.empty() ? -1 : m.L[static_cast<size_t>(pick(static_cast<int>(m.L.size())))]; };
+      auto randomInL = [&]() {
+        return m.L.empty() ? -1 : m.L[static_cast<size_t>(pick(static_cast<int>(m.L.size())))];
+      };
       switch (op) {
         case 0: {  // Add a new or a free element
           Node* n = nullptr;
@@ -211,15 +213,15 @@ void RunModel(unsigned seed, bool ascending, int steps) {
           m.Emit(true, 2, n->serial);
           break;
         }
-        case 1:
-          ASSERT_EQ(L.Add(static_cast<Node*>(nullptr)), nullptr);
-          break;
+        case 1: ASSERT_EQ(L.Add(static_cast<Node*>(nullptr)), nullptr); break;
         case 2: {  // Insert before a random element or null
           int before = pick(4) ? randomInL() : -1;
           Node* n = newNode(m);
           ASSERT_EQ(L.Insert(ById(before), n), n);
-          if (before < 0) m.L.push_back(n->serial);
-          else m.L.insert(std::find(m.L.begin(), m.L.end(), before), n->serial);
+          if (before < 0)
+            m.L.push_back(n->serial);
+          else
+            m.L.insert(std::find(m.L.begin(), m.L.end(), before), n->serial);
           m.Emit(true, 2, n->serial);
           break;
         }

@@ -110,7 +110,7 @@ TEST_F(ListTest, GetFreeIdAndRenumberTable) {
       {{1, 3, 4, 7}, 0, 8},
       {{1, 3, 4, 7}, 7, 8},
       {{kMax - 1}, 0, kMax},
-      {{kMax, 1, 2}, 0, 3},            // largest + 1 would wrap to 0: first gap from 1
+      {{kMax, 1, 2}, 0, 3},             // largest + 1 would wrap to 0: first gap from 1
       {{kMax - 1, kMax}, kMax - 1, 1},  // the hint walk passes 2^32 - 1: go on from 1
       {{kMax - 1, kMax, 1}, kMax, 2},
       {{0, 0}, 0, 1},
@@ -147,15 +147,25 @@ TEST_F(ListTest, GetFreeIdAndRenumberTable) {
 TEST_F(ListTest, FindByNameExactAndFolded) {
   TVxListHeader<Cam> list;
   Cam* abc = list.Add(new Cam(1, "ABC"));
-  Cam* umlaut = list.Add(new Cam(2, "\xC3\xBC" "ber"));  // "über"
+  Cam* umlaut = list.Add(new Cam(2,
+                                 "\xC3\xBC"
+                                 "ber"));  // "über"
   list.Add(new Cam(3, "abcd"));
   const struct {
     const char* name;
     bool exact;
     Cam* expected;
   } cases[] = {
-      {"abc", false, abc},   {"abc", true, nullptr},   {"ABC", true, abc},    {"ab", false, nullptr},
-      {"\xC3\xBC" "BER", false, umlaut}, {"\xC3\x9C" "ber", false, nullptr},  // only ASCII letters fold
+      {"abc", false, abc},
+      {"abc", true, nullptr},
+      {"ABC", true, abc},
+      {"ab", false, nullptr},
+      {"\xC3\xBC"
+       "BER",
+       false, umlaut},
+      {"\xC3\x9C"
+       "ber",
+       false, nullptr},  // only ASCII letters fold
       {"", false, nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(list.Find(String(c.name), c.exact), c.expected) << c.name;

@@ -130,15 +130,21 @@ TEST(TextConversion, MatchesIconvOnRandomValidText) {
 
 TEST(TextConversion, Utf8CheckAndCp1252Fallback) {
   EXPECT_TRUE(VxIsValidUtf8("plain"));
-  EXPECT_TRUE(VxIsValidUtf8("Gr\xC3\xBC\xC3\x9F" "e \xEF\xBF\xBD"));
+  EXPECT_TRUE(
+      VxIsValidUtf8("Gr\xC3\xBC\xC3\x9F"
+                    "e \xEF\xBF\xBD"));
   EXPECT_TRUE(VxIsValidUtf8(static_cast<const char*>(nullptr)));
-  EXPECT_FALSE(VxIsValidUtf8("M\xFC" "ller"));
+  EXPECT_FALSE(
+      VxIsValidUtf8("M\xFC"
+                    "ller"));
   EXPECT_FALSE(VxIsValidUtf8("\xED\xA0\x80"));
   EXPECT_FALSE(VxIsValidUtf8("\xC0\xAF"));
   EXPECT_FALSE(VxIsValidUtf8(String("a\xC3")));
 
   EXPECT_EQ(VxCp1252ToUtf8("\xFC"), "\xC3\xBC");
-  EXPECT_EQ(VxCp1252ToUtf8(String("M\xFC" "ller \x80 \x9F")), "M\xC3\xBCller \xE2\x82\xAC \xC5\xB8");
+  EXPECT_EQ(VxCp1252ToUtf8(String("M\xFC"
+                                  "ller \x80 \x9F")),
+            "M\xC3\xBCller \xE2\x82\xAC \xC5\xB8");
   const char* valid = "M\xC3\xBCller \xE2\x82\xAC";
   EXPECT_EQ(VxCp1252ToUtf8(valid), valid);
   EXPECT_EQ(VxCp1252ToUtf8(static_cast<const char*>(nullptr)), "");

@@ -9,11 +9,8 @@
 
 #include "core/base/VxReader.h"
 
-class TextReader : public VxReader
-{
-public:
-    explicit TextReader(const std::string& text, const char* name = "memory.txt")
-        : VxReader(std::make_unique<std::istringstream>(text), name)
-    {
-    }
+class TextReader : public VxReader {
+ public:
+  explicit TextReader(const std::string& text, const char* name = "memory.txt")
+      : VxReader(std::make_unique<std::istringstream>(text), name) {}
 };

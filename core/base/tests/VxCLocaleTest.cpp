@@ -37,8 +37,8 @@ class GermanThread {
   locale_t previous = nullptr;
 };
 
-#define REQUIRE_GERMAN(g)                                                                   \
-  GermanThread g;                                                                           \
+#define REQUIRE_GERMAN(g) \
+  GermanThread g;         \
   if (!g.ok()) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/setup makes it)"
 
 TEST(VxCLocale, GuardFormatsWithDecimalPointAndRestores) {

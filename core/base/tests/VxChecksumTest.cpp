@@ -57,7 +57,8 @@ TEST(VxCalcCRC32, CheckValueAndRegisterQuirks) {
   // continuing the checksum of "123456789" + "abc".
   const std::uint32_t second = crc.Crc("abc", 3);
   EXPECT_NE(second, ZlibCrc("123456789abc", 12));
-  const std::uint32_t fromPrevious = static_cast<std::uint32_t>(crc32(~0xCBF43926uL & 0xFFFFFFFFuL, reinterpret_cast<const Bytef*>("abc"), 3));
+  const std::uint32_t fromPrevious =
+      static_cast<std::uint32_t>(crc32(~0xCBF43926uL & 0xFFFFFFFFuL, reinterpret_cast<const Bytef*>("abc"), 3));
   EXPECT_EQ(second, fromPrevious);
   // Reset gives the standard value again; copies carry the register.
   crc.Reset();
@@ -84,7 +85,8 @@ TEST(VxCalcCRC32, MatchesZlibOnRandomBuffersAndOffsets) {
   for (std::size_t len : lengths) {
     const std::size_t offset = rng() % 16;  // unaligned starts
     VxCalcCRC32 crc;
-    EXPECT_EQ(crc.Crc(buf.data() + offset, len), ZlibCrc(buf.data() + offset, len)) << "len " << len << " offset " << offset;
+    EXPECT_EQ(crc.Crc(buf.data() + offset, len), ZlibCrc(buf.data() + offset, len))
+        << "len " << len << " offset " << offset;
   }
 }
 

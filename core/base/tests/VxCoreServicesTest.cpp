@@ -92,7 +92,8 @@ TEST(VxClock, ManualClockReplacesTheSystemClock) {
   EXPECT_EQ(&VxGetClock(), &manual);
   const auto steady0 = VxGetClock().SteadyNow();
   manual.AdvanceSeconds(1.5);
-  EXPECT_EQ(VxGetClock().WallNow(), std::chrono::system_clock::from_time_t(1000000000) + std::chrono::milliseconds(1500));
+  EXPECT_EQ(VxGetClock().WallNow(),
+            std::chrono::system_clock::from_time_t(1000000000) + std::chrono::milliseconds(1500));
   EXPECT_EQ(VxGetClock().SteadyNow() - steady0, std::chrono::milliseconds(1500));
   VxSetClock(nullptr);
   EXPECT_EQ(&VxGetClock(), system);
@@ -149,8 +150,10 @@ TEST(VxDebugOutput, DefaultFollowsVexaDebug) {
   testing::internal::CaptureStderr();
   dbgprintf("to stderr %d", 7);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr 7\n");
-  if (old) setenv("VEXA_DEBUG", saved.c_str(), 1);
-  else unsetenv("VEXA_DEBUG");
+  if (old)
+    setenv("VEXA_DEBUG", saved.c_str(), 1);
+  else
+    unsetenv("VEXA_DEBUG");
   VxResetDebugSink();
 }
 
@@ -180,7 +183,9 @@ TEST(VxFormatText, CutsOnCharacterBoundaries) {
   EXPECT_EQ(VxUtf8CharCount(mixed.data(), mixed.size()), 5u);
   // Bytes outside well-formed sequences (CP1252 text, a broken sequence)
   // count one each and are never merged with what follows.
-  const std::string cp1252 = "M\xfc" "ller\xe2\x82";
+  const std::string cp1252 =
+      "M\xfc"
+      "ller\xe2\x82";
   EXPECT_EQ(VxUtf8CharCount(cp1252.data(), cp1252.size()), 8u);
   EXPECT_EQ(VxFormatTextLimited(3, "%s-%d", "\xc3\xa4\xc3\xb6", 123456), "\xc3\xa4\xc3\xb6-");
   std::string longText(5000, 'x');
@@ -201,8 +206,10 @@ struct EnvGuard {
     if (had) value = v;
   }
   ~EnvGuard() {
-    if (had) setenv(name.c_str(), value.c_str(), 1);
-    else unsetenv(name.c_str());
+    if (had)
+      setenv(name.c_str(), value.c_str(), 1);
+    else
+      unsetenv(name.c_str());
   }
 };
 

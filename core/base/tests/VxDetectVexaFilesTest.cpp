@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(VxFileKinds, ExtensionTable) {
-  const char* expected[] = {"pro", "coo", "coo2", "aor", "sip", "imo", "aob", "log", "mlg",
+  const char* expected[] = {"pro", "coo",  "coo2",  "aor",    "sip",    "imo",   "aob", "log", "mlg",
                             "res", "dres", "atimo", "autopt", "korrel", "hdimo", "ply", "pts", "vxptc",
-                            "dwg", "dxf", "gsi", "zip", "xml", "txt", "csv", ""};
+                            "dwg", "dxf",  "gsi",   "zip",    "xml",    "txt",   "csv", ""};
   for (int k = 0; k <= 25; ++k) {
     EXPECT_STREQ(GetVxExtensionA(static_cast<eVexaFiletype>(k)), expected[k]) << k;
     std::wstring w(GetVxExtensionW(static_cast<eVexaFiletype>(k)));

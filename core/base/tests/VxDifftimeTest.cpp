@@ -6,7 +6,7 @@
 namespace {
 
 class ClockTest : public testing::Test {
-protected:
+ protected:
   VxManualClock clock;
   void SetUp() override { VxSetClock(&clock); }
   void TearDown() override { VxSetClock(nullptr); }
@@ -43,7 +43,11 @@ TEST_F(ClockTest, SplitIntoHoursMinutesSeconds) {
     double value;
     int h, m;
     double s;
-  } cases[] = {{3725.5, 1, 2, 5.5}, {0.0, 0, 0, 0.0}, {59.25, 0, 0, 59.25}, {7200.0, 2, 0, 0.0}, {8 * 86400.0 + 61, 192, 1, 1.0}};
+  } cases[] = {{3725.5, 1, 2, 5.5},
+               {0.0, 0, 0, 0.0},
+               {59.25, 0, 0, 59.25},
+               {7200.0, 2, 0, 0.0},
+               {8 * 86400.0 + 61, 192, 1, 1.0}};
   for (const auto& c : cases) {
     VxDifftime watch;
     clock.AdvanceSeconds(c.value);

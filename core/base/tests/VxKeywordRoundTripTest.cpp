@@ -101,8 +101,9 @@ class Generator {
   }
 
   std::string Text() {
-    static const char* fragments[] = {"a", "Z", "0", " ", "\t", ";", "!", "{", "}", "\"", "\n", "\r",
-                                   "\xC3\xBC", "\xE2\x82\xAC", "C:\\dir\\f.txt", "'", "/", "-", "1.5", "e5"};
+    static const char* fragments[] = {
+        "a", "Z", "0", " ",   "\t", ";", "!", "{", "}", "\"", "\n", "\r", "\xC3\xBC", "\xE2\x82\xAC", "C:\\dir\\f.txt",
+        "'", "/", "-", "1.5", "e5"};
     std::string s;
     const int n = Pick(0, 12);
     for (int c = 0; c < n; ++c) s += fragments[Pick(0, 19)];

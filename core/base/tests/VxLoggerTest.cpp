@@ -29,7 +29,7 @@ namespace {
 
 // Records level and line; can throw or run a hook; returns a set value.
 class FakeSink : public VxLogger {
-public:
+ public:
   FakeSink(int level, std::string name = "", std::vector<std::string>* journal = nullptr, int result = 0)
       : VxLogger(level), m_name(std::move(name)), m_journal(journal), m_result(result) {}
   int Log(int level, const char* text) override {
@@ -47,7 +47,7 @@ public:
   std::function<void()> onLog;
   bool throws = false;
 
-private:
+ private:
   std::mutex m_mutex;
   std::string m_name;
   std::vector<std::string>* m_journal;
@@ -75,7 +75,7 @@ std::string ReadFile(const fs::path& p) {
 // A fixed clock in a fixed time zone, a registered master, a temporary
 // diagnostics folder and a captured debug channel.
 class LoggerTest : public testing::Test {
-protected:
+ protected:
   VxManualClock clock;
   VxMasterLogger master;
   std::vector<std::string> debugTexts;
@@ -108,8 +108,10 @@ protected:
     VxResetDebugSink();
     VxSetDiagDir("");
     VxSetClock(nullptr);
-    if (hadTz) setenv("TZ", savedTz.c_str(), 1);
-    else unsetenv("TZ");
+    if (hadTz)
+      setenv("TZ", savedTz.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   std::string Protocol() { return ReadFile(diagDir / "VexaProtokoll.log"); }
@@ -128,7 +130,8 @@ TEST_F(LoggerTest, DefaultFormatAndTokenTable) {
   const struct {
     int hour, minute;
     const char* expected;
-  } twelveHour[] = {{0, 5, "00:05 AM"}, {11, 59, "11:59 AM"}, {12, 30, "12:30 PM"}, {13, 0, "01:00 PM"}, {23, 1, "11:01 PM"}};
+  } twelveHour[] = {
+      {0, 5, "00:05 AM"}, {11, 59, "11:59 AM"}, {12, 30, "12:30 PM"}, {13, 0, "01:00 PM"}, {23, 1, "11:01 PM"}};
   master.SetFormat("$hour12:$minute $ampm");
   for (const auto& c : twelveHour) {
     clock.SetWallLocal(LocalTm(c.hour, c.minute, 0));
@@ -154,7 +157,8 @@ TEST_F(LoggerTest, SinkLevelsOrderAndResult) {
     int level;
     std::vector<std::string> receivers;
     int result;
-  } cases[] = {{1, {"debug", "error", "info"}, 1}, {2, {"debug", "info"}, 0}, {3, {"debug", "info"}, 0}, {4, {"debug"}, 0}};
+  } cases[] = {
+      {1, {"debug", "error", "info"}, 1}, {2, {"debug", "info"}, 0}, {3, {"debug", "info"}, 0}, {4, {"debug"}, 0}};
   for (const auto& c : cases) {
     journal.clear();
     EXPECT_EQ(master.Log(c.level, "m"), c.result) << c.level;
@@ -216,7 +220,9 @@ TEST_F(LoggerTest, LogTextWritesTheDebugChannelFirstAndNothingWithoutMaster) {
   EXPECT_EQ(sink.lines.back().second, "[13:05:09] Punkt 7 von Bild");
   // A finished wide text arrives as UTF-8.
   VxApplicationLogger::LogText(3, L"Gr\u00f6\u00dfe \U0001F600");
-  EXPECT_EQ(sink.lines.back().second, "[13:05:09] Gr\xc3\xb6\xc3\x9f" "e \xf0\x9f\x98\x80");
+  EXPECT_EQ(sink.lines.back().second,
+            "[13:05:09] Gr\xc3\xb6\xc3\x9f"
+            "e \xf0\x9f\x98\x80");
   EXPECT_EQ(sink.lines.size(), 2u);
 
   VxApplicationLogger::RegisterMasterLogger(nullptr);
@@ -324,7 +330,8 @@ TEST_F(LoggerTest, ThreadsLoggingAtOnceDeliverWholeLines) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i) VxApplicationLogger::Log(3, "T%d L%d %s", t, i, std::string(40, char('a' + t)).c_str());
+      for (int i = 0; i < kLines; ++i)
+        VxApplicationLogger::Log(3, "T%d L%d %s", t, i, std::string(40, char('a' + t)).c_str());
     });
   for (auto& th : threads) th.join();
   for (FakeSink* sink : {&a, &b}) {
@@ -358,10 +365,12 @@ TEST_F(LoggerTest, SinkWaitingForAnotherThreadDoesNotBlockIt) {
     std::function<void(FakeSink& waiting, FakeSink& other)> otherThread;
   };
   const Case cases[] = {
-      {"logs a line the waiting sink gets", [](FakeSink&, FakeSink&) { VxApplicationLogger::LogText(3, "from the other thread"); }},
+      {"logs a line the waiting sink gets",
+       [](FakeSink&, FakeSink&) { VxApplicationLogger::LogText(3, "from the other thread"); }},
       {"logs a line only another sink gets", [](FakeSink&, FakeSink&) { VxApplicationLogger::LogText(1, "error"); }},
       {"logs through the master", [this](FakeSink&, FakeSink&) { master.Log(3, "direct"); }},
-      {"adds a sink", [this](FakeSink&, FakeSink&) {
+      {"adds a sink",
+       [this](FakeSink&, FakeSink&) {
          static FakeSink added(3);
          master.AddLogger(&added);
          master.SubtractLogger(&added);
@@ -383,7 +392,8 @@ TEST_F(LoggerTest, SinkWaitingForAnotherThreadDoesNotBlockIt) {
         done = true;
       });
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (!done && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       inTime = done;
       t.join();
     };

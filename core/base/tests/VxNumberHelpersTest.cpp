@@ -39,9 +39,9 @@ TEST(VxUnits, UnitsAnglesAndRounding) {
     int mode;
     double expected;
   };
-  for (Row r : {Row{2.5, 1, 0, 3}, Row{-2.5, 1, 0, -3}, Row{2.5, 1, -1, 2}, Row{-2.5, 1, -1, -3},
-                Row{2.5, 1, 1, 3}, Row{2.0, 1, 1, 3}, Row{-2.0, 1, 1, -3}, Row{0.0, 1, 1, 0},
-                Row{7.3, 0, 0, 7.3}, Row{12.4, 5, 0, 10}, Row{12.5, 5, 0, 15}, Row{0.26, 0.25, -1, 0.25}}) {
+  for (Row r : {Row{2.5, 1, 0, 3}, Row{-2.5, 1, 0, -3}, Row{2.5, 1, -1, 2}, Row{-2.5, 1, -1, -3}, Row{2.5, 1, 1, 3},
+                Row{2.0, 1, 1, 3}, Row{-2.0, 1, 1, -3}, Row{0.0, 1, 1, 0}, Row{7.3, 0, 0, 7.3}, Row{12.4, 5, 0, 10},
+                Row{12.5, 5, 0, 15}, Row{0.26, 0.25, -1, 0.25}}) {
     EXPECT_DOUBLE_EQ(RoundValue(r.value, r.step, r.mode), r.expected) << r.value << " " << r.step << " " << r.mode;
   }
 }
@@ -78,7 +78,7 @@ TEST(VxNumberText, AlphaNumericIds) {
   EXPECT_EQ(GetIdFromAlphaNumericString("X"), 3000);
   EXPECT_EQ(GetIdFromAlphaNumericString(""), 0);
   EXPECT_EQ(GetIdFromAlphaNumericString(static_cast<const char*>(nullptr)), 0);
-  EXPECT_EQ(GetIdFromAlphaNumericString("99999999999"), INT_MAX);   // saturates
+  EXPECT_EQ(GetIdFromAlphaNumericString("99999999999"), INT_MAX);  // saturates
   EXPECT_EQ(GetIdFromAlphaNumericString("A99999999999"), INT_MAX);
   // The wide form has its own table.
   EXPECT_EQ(GetIdFromAlphaNumericString(L"B7"), 1007);
@@ -100,7 +100,7 @@ TEST(VxNumberText, QuotedTokens) {
   using V = std::vector<std::string>;
   EXPECT_EQ(tokens("  a, b ;c", " ,;", '"'), (V{"a", "b", "c"}));
   EXPECT_EQ(tokens("1 \"Point, north\" 2.5", " ,", '"'), (V{"1", "Point, north", "2.5"}));
-  EXPECT_EQ(tokens("a \"quoted\"", " ", '"'), (V{"a", "quoted"}));        // closing quote at the very end
+  EXPECT_EQ(tokens("a \"quoted\"", " ", '"'), (V{"a", "quoted"}));                  // closing quote at the very end
   EXPECT_EQ(tokens("a \"open to the end", " ", '"'), (V{"a", "open to the end"}));  // unterminated
   EXPECT_EQ(tokens("\"\"", " ", '"'), (V{""}));
   EXPECT_EQ(tokens("\"x\"y z", " ", '"'), (V{"x", "z"}));  // the character after the quote is passed over

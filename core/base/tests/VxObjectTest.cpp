@@ -36,8 +36,8 @@ TEST(VxObject, CompareTable) {
 // A class overriding the id comparison changes the object comparison too.
 class Reversed : public VxObject {
  public:
-  using VxObject::VxObject;
   using VxObject::Compare;
+  using VxObject::VxObject;
   int Compare(unsigned int id) const override { return -VxObject::Compare(id); }
 };
 

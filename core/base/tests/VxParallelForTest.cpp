@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -138,7 +138,8 @@ TEST(VxParallelFor, ConcurrentCallersAndNestedLoopsAllFinish) {
       for (int round = 0; round < 50; ++round) {
         VxParallelFor(4, 8, [&sum](std::ptrdiff_t begin, std::ptrdiff_t end) {
           VxSetParallelCount(3);
-          VxParallelFor(VxGetParallelCount(), end - begin, [&sum](std::ptrdiff_t b, std::ptrdiff_t e) { sum += e - b; });
+          VxParallelFor(VxGetParallelCount(), end - begin,
+                        [&sum](std::ptrdiff_t b, std::ptrdiff_t e) { sum += e - b; });
         });
       }
     });
@@ -162,8 +163,9 @@ TEST(VxParallelFor, ExceptionOfTheLowestChunkReachesTheCallerAfterAllChunks) {
   }
   EXPECT_EQ(finished.load(), 6);
   // The caller's own chunk throwing: the same.
-  EXPECT_THROW(VxParallelFor(3, 30, [](std::ptrdiff_t begin, std::ptrdiff_t) {
-                 if (begin == 0) throw std::logic_error("first");
-               }),
+  EXPECT_THROW(VxParallelFor(3, 30,
+                             [](std::ptrdiff_t begin, std::ptrdiff_t) {
+                               if (begin == 0) throw std::logic_error("first");
+                             }),
                std::logic_error);
 }

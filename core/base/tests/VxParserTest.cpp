@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <locale.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,9 +18,7 @@ std::string Describe(const VxParserToken& t) {
   switch (t.GetType()) {
     case VxTokenOther: return std::string("O:") + t.GetString();
     case VxTokenInt: return "I:" + std::to_string(t.GetInt());
-    case VxTokenFloat:
-      std::snprintf(buf, sizeof buf, "F:%.17g", t.GetFloat());
-      return buf;
+    case VxTokenFloat: std::snprintf(buf, sizeof buf, "F:%.17g", t.GetFloat()); return buf;
     case VxTokenWord: return std::string("W:") + t.GetString();
     case VxTokenString: return std::string("S:") + t.GetString();
     case VxTokenBlockBegin: return "{";
@@ -197,8 +195,7 @@ TEST(VxParser, LineCounterAndTokenCount) {
 }
 
 TEST(VxParser, LfAndCrLfGiveIdenticalTokens) {
-  const std::string lf =
-      "; header\nPROJECT {\n  NAME \"a b\"\n  SCALE 1.25e3\n  ID -17 ! c\n}\n\nEND \"x\n";
+  const std::string lf = "; header\nPROJECT {\n  NAME \"a b\"\n  SCALE 1.25e3\n  ID -17 ! c\n}\n\nEND \"x\n";
   std::string crlf;
   for (char c : lf) {
     if (c == '\n') crlf += '\r';

@@ -100,9 +100,9 @@ TEST(VxPathHelpers, JoiningAndChangingExtensions) {
     const char* name;
     const char* result;
   };
-  for (const Join& j : {Join{"/a", "b.txt", "/a/b.txt"}, Join{"/a/", "b.txt", "/a/b.txt"},
-                        Join{"C:\\a\\", "b.txt", "C:\\a\\b.txt"}, Join{"", "b.txt", "b.txt"},
-                        Join{"/a", "/b.txt", "/a/b.txt"}, Join{"/a", "", "/a/"}}) {
+  for (const Join& j :
+       {Join{"/a", "b.txt", "/a/b.txt"}, Join{"/a/", "b.txt", "/a/b.txt"}, Join{"C:\\a\\", "b.txt", "C:\\a\\b.txt"},
+        Join{"", "b.txt", "b.txt"}, Join{"/a", "/b.txt", "/a/b.txt"}, Join{"/a", "", "/a/"}}) {
     EXPECT_EQ(S(VxMakeFilename(String(j.folder), String(j.name))), j.result) << j.folder << " + " << j.name;
   }
   struct Change {
@@ -110,10 +110,10 @@ TEST(VxPathHelpers, JoiningAndChangingExtensions) {
     const char* ext;
     const char* result;
   };
-  for (const Change& c : {Change{"/a.d/file", "pro", "/a.d/file.pro"}, Change{"C:\\a.d\\file", "pro", "C:\\a.d\\file.pro"},
-                          Change{"x.coo", "pro", "x.pro"}, Change{"/p/x.tar.gz", "zip", "/p/x.tar.zip"},
-                          Change{"", "pro", ".pro"}, Change{".bashrc", "pro", ".bashrc.pro"},
-                          Change{"C:x", "pro", "C:x.pro"}}) {
+  for (const Change& c :
+       {Change{"/a.d/file", "pro", "/a.d/file.pro"}, Change{"C:\\a.d\\file", "pro", "C:\\a.d\\file.pro"},
+        Change{"x.coo", "pro", "x.pro"}, Change{"/p/x.tar.gz", "zip", "/p/x.tar.zip"}, Change{"", "pro", ".pro"},
+        Change{".bashrc", "pro", ".bashrc.pro"}, Change{"C:x", "pro", "C:x.pro"}}) {
     String p(c.path);
     VxChangeFileExtension(p, String(c.ext));
     EXPECT_EQ(S(p), c.result) << c.path;
@@ -163,7 +163,7 @@ TEST(VxPathHelpers, CurrentFolderWriteability) {
     EXPECT_EQ(fs::current_path(), fs::path(t.file("rw")));
     EXPECT_TRUE(SetCurrentPathToFolderOf((t.file("ro") + "/some.pro").c_str()));
     EXPECT_EQ(fs::current_path(), fs::path(t.file("ro")));
-    EXPECT_TRUE(SetCurrentPathTo(L"" ));  // an empty name keeps the folder
+    EXPECT_TRUE(SetCurrentPathTo(L""));  // an empty name keeps the folder
     EXPECT_EQ(fs::current_path(), fs::path(t.file("ro")));
   }
   if (::geteuid() == 0) GTEST_SKIP() << "running as root: a read-only folder stays writeable";
@@ -291,10 +291,10 @@ TEST(VxAtomicSave, TemporariesOfEndedSavesAreRemoved) {
   } files[] = {
       {".project.pro.tmp-" + dead + "-3", true},
       {".project.pro.tmp-" + dead + "-17", true},
-      {".project.pro.tmp-" + self + "-9", false},   // this process: a save may be running
-      {".project.pro.tmp-1-2", false},              // a running process
-      {".other.pro.tmp-" + dead + "-1", false},     // another target
-      {".project.pro.tmp-" + dead + "-x", false},   // not a name of ours
+      {".project.pro.tmp-" + self + "-9", false},  // this process: a save may be running
+      {".project.pro.tmp-1-2", false},             // a running process
+      {".other.pro.tmp-" + dead + "-1", false},    // another target
+      {".project.pro.tmp-" + dead + "-x", false},  // not a name of ours
       {".project.pro.tmp-" + dead, false},
       {".project.pro.tmp-0-1", false},
       {".project.pro.tmp--" + dead + "-1", false},
@@ -316,7 +316,8 @@ TEST(VxAtomicSave, TemporariesOfEndedSavesAreRemoved) {
   for (const auto& f : files) t.write(f.name, "left over");
   fs::create_directory(t.file(".project.pro.tmp-" + dead + "-8"));  // only files go
 
-  EXPECT_TRUE(VxSaveFileAtomic(t.file("project.pro"), [](std::ostream& os) { return static_cast<bool>(os << "new\n"); }));
+  EXPECT_TRUE(
+      VxSaveFileAtomic(t.file("project.pro"), [](std::ostream& os) { return static_cast<bool>(os << "new\n"); }));
   EXPECT_EQ(readAll(t.file("project.pro")), "new\n");
   for (const auto& f : files) EXPECT_EQ(fs::exists(t.file(f.name)), !f.removed) << f.name;
   EXPECT_TRUE(fs::is_directory(t.file(".project.pro.tmp-" + dead + "-8")));

@@ -13,7 +13,7 @@
 namespace {
 
 class ProfilerTest : public testing::Test {
-protected:
+ protected:
   VxManualClock clock;
   std::vector<std::string> debugTexts;
   void SetUp() override {
@@ -76,7 +76,8 @@ TEST_F(ProfilerTest, TotalsPerEntryName) {
   debugTexts.clear();
   VxProfilerSum::Dump();
   ASSERT_FALSE(debugTexts.empty());
-  EXPECT_NE(std::find(debugTexts.begin(), debugTexts.end(), "VxProfilerSum ProfilerTest.Totals: 3.750000 s"), debugTexts.end());
+  EXPECT_NE(std::find(debugTexts.begin(), debugTexts.end(), "VxProfilerSum ProfilerTest.Totals: 3.750000 s"),
+            debugTexts.end());
 }
 
 TEST_F(ProfilerTest, CopyHasItsOwnTimerAndCount) {

@@ -20,7 +20,7 @@ struct Posted {
 };
 
 class RecordingTarget : public VxMsgTarget {
-public:
+ public:
   bool accept = true;
   std::mutex mutex;
   std::vector<Posted> posted;
@@ -32,7 +32,7 @@ public:
 };
 
 class ProgressRouterTest : public testing::Test {
-protected:
+ protected:
   void TearDown() override {
     VxProgressBarRouter::SetMsgHWND(nullptr);
     VxProgressBarRouter::ShowProgressBar("", 0, 0);

@@ -143,8 +143,7 @@ TEST(VxReader, KeywordCases) {
       {"typed values", "A 5 B -3 X 2.5 S \"t u\"", true, false, 0, "", 5, -3, 2.5, "t u", ""},
       {"an int is a number", "X 7", true, false, 0, "", 0, 0, 7, "", ""},
       {"unregistered keyword with value", "Q 17 A 1", true, false, 0, "", 1, 0, 0, "", ""},
-      {"unregistered keyword with nested block", "A 1\nQ {\n { B 2 }\n}\nB 3", true, false, 0, "0@2", 1, 3,
-       0, "", ""},
+      {"unregistered keyword with nested block", "A 1\nQ {\n { B 2 }\n}\nB 3", true, false, 0, "0@2", 1, 3, 0, "", ""},
       {"unregistered keyword swallows a keyword", "Q A 5 B 6", true, false, 0, "5@1", 0, 0, 0, "", ""},
       {"int keyword with a string stops", "A \"x\"\nB 2", true, false, 0, "5@1", 0, 0, 0, "", ""},
       {"error handler goes on", "A \"x\"\nB 2", true, false, 1, "5@1", 0, 2, 0, "", ""},
@@ -468,10 +467,10 @@ TEST(VxReader, LogsErrors) {
   clean.LogErrorsToApplicationLogger();
   VxApplicationLogger::RegisterMasterLogger(previous);
   EXPECT_EQ(sink.lines,
-            (std::vector<std::string>{"2: 3 Read Error(s) in memory.txt:",
-                                      "2: - Line: 000003, Status: ParserErrorNotSpecifiedToken",
-                                      "2: - Line: 000012, Status: ParserErrorNotSpecifiedToken",
-                                      "2: - Line: 000013, Status: ParserErrorStream, count larger than the file"}));
+            (std::vector<std::string>{
+                "2: 3 Read Error(s) in memory.txt:", "2: - Line: 000003, Status: ParserErrorNotSpecifiedToken",
+                "2: - Line: 000012, Status: ParserErrorNotSpecifiedToken",
+                "2: - Line: 000013, Status: ParserErrorStream, count larger than the file"}));
 }
 
 TEST(VxReader, ObjectIdAndName) {
@@ -569,8 +568,8 @@ TEST(VxReader, ErrorInsideABlockLeavesTheEnclosingLevelInStep) {
        ","},
       {"the same, reading goes on in the block", "NAME \"outer\" PHOTO { ID \"oops\" NAME \"inner\" } COUNT 3", 1,
        "5@1", "outer", 3, "inner,"},
-      {"two levels deep", "PHOTO {\n  PHOTO {\n    ID 1.5\n    NAME \"x\" }\n  NAME \"mid\" }\nNAME \"top\"\nCOUNT 4", 0,
-       "5@3", "top", 4, ",mid,"},
+      {"two levels deep", "PHOTO {\n  PHOTO {\n    ID 1.5\n    NAME \"x\" }\n  NAME \"mid\" }\nNAME \"top\"\nCOUNT 4",
+       0, "5@3", "top", 4, ",mid,"},
       {"unterminated string", "PHOTO { ID 1 NAME \"open\n NAME \"x\" }\nCOUNT 5\nNAME \"after\"", 0, "3@1", "after", 5,
        ","},
       {"nested block passed over", "PHOTO { ID x PHOTO { NAME \"n\" } NAME \"p\" }\nNAME \"after\"", 0, "5@1", "after",
@@ -643,7 +642,8 @@ TEST(VxReader, ElementKeywordWithoutABlockReadsNothing) {
     reader.DoProcess(true);
     EXPECT_EQ(Errors(reader), c.errors) << c.what;
     std::string stored;
-    for (const auto& e : h.stored) stored += std::to_string(e->id) + ":" + std::to_string(static_cast<int>(e->focal)) + " ";
+    for (const auto& e : h.stored)
+      stored += std::to_string(e->id) + ":" + std::to_string(static_cast<int>(e->focal)) + " ";
     EXPECT_EQ(stored, c.stored) << c.what;
   }
 }

@@ -70,7 +70,7 @@ TEST_F(SortHelperTest, EraseKeepsTheIndexOfAnUnlinkedElement) {
   EXPECT_TRUE(index.Erase(first));
   EXPECT_EQ(index.GetCount(), 2);
   EXPECT_EQ(index.Find(4)->GetName(), "b");  // the other element of that id
-  EXPECT_FALSE(index.Erase(first));           // not twice
+  EXPECT_FALSE(index.Erase(first));          // not twice
   delete first;
   EXPECT_FALSE(index.Erase(nullptr));
   Cam* last = index.Find(6);

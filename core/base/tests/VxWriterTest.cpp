@@ -6,11 +6,11 @@
 
 #include <functional>
 #include <limits>
-#include <vector>
 #include <locale>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,21 +53,25 @@ TEST(VxWriter, ColumnManipulatorWidths) {
     EXPECT_EQ(Written([&](std::ostream& os) { os << c.manip << 7 << '|'; }), c.expected);
   }
   EXPECT_EQ(Written([](std::ostream& os) { os << w19 << 1.5; }), std::string(1 + 21, ' ') + "1.5");
-  EXPECT_EQ(Written([](std::ostream& os) { os << s4 << 1 << right; os.width(3); os << 2; }), "1     2");
+  EXPECT_EQ(Written([](std::ostream& os) {
+              os << s4 << 1 << right;
+              os.width(3);
+              os << 2;
+            }),
+            "1     2");
   EXPECT_EQ(Written([](std::ostream& os) { os << w4 << left << 1 << '|'; }), " 1   |");
 }
 
 TEST(VxWriter, KeywordLineAndPrecision) {
   EXPECT_EQ(Written([](std::ostream& os) { os << s12 << "VERSION" << w4 << 5; }),
             "VERSION" + std::string(5, ' ') + " " + std::string(3, ' ') + "5");
-  EXPECT_EQ(Written([](std::ostream& os) { os << s12 << "LONGKEYWORD12" << w4 << 5; }),
-            "LONGKEYWORD12    5");
+  EXPECT_EQ(Written([](std::ostream& os) { os << s12 << "LONGKEYWORD12" << w4 << 5; }), "LONGKEYWORD12    5");
   // p16 alone keeps general notation; the precision stays set.
   EXPECT_EQ(Written([](std::ostream& os) { os << p16 << 1.0 / 3 << ' ' << 1e20 << ' ' << 0.5; }),
             "0.3333333333333333 1e+20 0.5");
-  EXPECT_EQ(Written([](std::ostream& os) { os << p4 << 3.14159265 << ' ' << p6 << 3.14159265 << ' '
-                                             << p8 << 3.14159265; }),
-            "3.142 3.14159 3.1415927");
+  EXPECT_EQ(
+      Written([](std::ostream& os) { os << p4 << 3.14159265 << ' ' << p6 << 3.14159265 << ' ' << p8 << 3.14159265; }),
+      "3.142 3.14159 3.1415927");
   EXPECT_EQ(Written([](std::ostream& os) { os << VxComment << "head"; }), "; head");
 }
 
@@ -79,8 +83,8 @@ TEST(VxWriter, Blocks) {
             "PHOTOID" + std::string(9, ' ') + "{   12}\nX");
   // Long blocks at depth 0 and 1: contents indented, "}" at the enclosing depth.
   EXPECT_EQ(Written([](std::ostream& os) {
-              os << "A" << Vxendl << VxBeginBlockNL << "B" << Vxendl << VxBeginBlockNL << "C"
-                 << VxEndBlockNL << VxEndBlockNL << Vxendl << "D";
+              os << "A" << Vxendl << VxBeginBlockNL << "B" << Vxendl << VxBeginBlockNL << "C" << VxEndBlockNL
+                 << VxEndBlockNL << Vxendl << "D";
             }),
             "A\n{\n    B\n    {\n        C\n    }\n}\nD");
   // Inside a short block the line end indents.
@@ -98,8 +102,7 @@ TEST(VxWriter, Blocks) {
             }),
             "\n        a\n    b\nc\n");
   // A pending width pads the opening brace and, at depth 1, the indentation.
-  EXPECT_EQ(Written([](std::ostream& os) { os << VxTabPlus << s12 << Vxendl << "x"; }),
-            "\n            x");
+  EXPECT_EQ(Written([](std::ostream& os) { os << VxTabPlus << s12 << Vxendl << "x"; }), "\n            x");
 }
 
 TEST(VxWriter, IndentationIsPerStream) {
@@ -107,8 +110,8 @@ TEST(VxWriter, IndentationIsPerStream) {
   auto writer = [&](int k) {
     std::ostringstream os;
     for (int round = 0; round < 2000; ++round) {
-      os << "K" << Vxendl << VxBeginBlockNL << "L" << Vxendl << VxBeginBlockNL << "M" << VxEndBlockNL
-         << VxEndBlockNL << Vxendl;
+      os << "K" << Vxendl << VxBeginBlockNL << "L" << Vxendl << VxBeginBlockNL << "M" << VxEndBlockNL << VxEndBlockNL
+         << Vxendl;
     }
     results[k] = os.str();
   };
@@ -140,9 +143,10 @@ TEST(VxWriter, NumbersThatAreNotFiniteAreWrittenAsZero) {
       {"plain", [&](std::ostream& os) { os << inf << ' ' << -inf << ' ' << nan << ' ' << 1.5; }, "0 0 0 1.5"},
       {"width and precision", [&](std::ostream& os) { os << p16 << w16 << nan << w16 << 2.25; },
        "                     0                  2.25"},
-      {"float and long double", [&](std::ostream& os) { os << static_cast<float>(inf) << ' ' << -static_cast<long double>(inf); },
-       "0 0"},
-      {"shortest form", [&](std::ostream& os) { os << VxShortest{0.1} << ' ' << VxShortest{nan} << ' ' << VxShortest{-inf}; },
+      {"float and long double",
+       [&](std::ostream& os) { os << static_cast<float>(inf) << ' ' << -static_cast<long double>(inf); }, "0 0"},
+      {"shortest form",
+       [&](std::ostream& os) { os << VxShortest{0.1} << ' ' << VxShortest{nan} << ' ' << VxShortest{-inf}; },
        "0.1 0 0"},
   };
   VxMasterLogger master;

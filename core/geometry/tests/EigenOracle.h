@@ -9,11 +9,11 @@ namespace oracle {
 using Mat = Eigen::MatrixXd;
 using Vec = Eigen::VectorXd;
 
-Mat SolveLU(const Mat& A, const Mat& B);   // partial-pivot LU
-Mat Inverse(const Mat& A);                 // partial-pivot LU
-double Determinant(const Mat& A);          // full-pivot LU
-Vec SolveLLT(const Mat& N, const Vec& b);  // Cholesky of a normal matrix
+Mat SolveLU(const Mat& A, const Mat& B);       // partial-pivot LU
+Mat Inverse(const Mat& A);                     // partial-pivot LU
+double Determinant(const Mat& A);              // full-pivot LU
+Vec SolveLLT(const Mat& N, const Vec& b);      // Cholesky of a normal matrix
 Vec LeastSquares(const Mat& A, const Vec& l);  // column-pivot QR
-double Cond1(const Mat& A);                // condition number in the 1-norm
+double Cond1(const Mat& A);                    // condition number in the 1-norm
 
 }  // namespace oracle

@@ -15,7 +15,9 @@
 namespace {
 
 bool Near(double a, double b, double tol = 1e-12) { return std::fabs(a - b) <= tol; }
-bool Near(const VxVector2d& v, double x, double y, double tol = 1e-12) { return Near(v.x, x, tol) && Near(v.y, y, tol); }
+bool Near(const VxVector2d& v, double x, double y, double tol = 1e-12) {
+  return Near(v.x, x, tol) && Near(v.y, y, tol);
+}
 bool Near(const VxPoint2d& p, double x, double y, double tol = 1e-12) { return Near(p.x, x, tol) && Near(p.y, y, tol); }
 
 struct Check {
@@ -106,18 +108,20 @@ TEST(Vx2d, BehaviourTable) {
       {"degenerate face contains nothing", !degenerate.isInside({1, 1}) && !degenerate.isInside({0, 0})},
       {"int box sorted x", ib.Xmin() == 2 && ib.Xmax() == 5},
       {"int box sorted y", ib.Ymin() == 3 && ib.Ymax() == 7},
-      {"int box width 3 height 4", ib.GetWidth() == 3 && ib.GetHeight() == 4 && ib.GetXSize() == 3 && ib.GetYSize() == 4},
+      {"int box width 3 height 4",
+       ib.GetWidth() == 3 && ib.GetHeight() == 4 && ib.GetXSize() == 3 && ib.GetYSize() == 4},
       {"int box reset invalid", !ibReset.IsValid()},
       {"int box one update valid, width 0", ibOne.IsValid() && ibOne.GetWidth() == 0 && ibOne.GetHeight() == 0},
       {"int box sentinels", ibReset.Xmin() == 2147483647 && ibReset.Ymin() == 2147483647 &&
                                 ibReset.Xmax() == -2147483647 - 1 && ibReset.Ymax() == -2147483647 - 1},
       {"int empty width does not overflow", ibReset.GetWidth() == std::numeric_limits<int>::min()},
       {"box empty invalid", !emptyValid && !VxBoundingBox2d().IsValid()},
-      {"box sentinels", VxBoundingBox2d().Xmin() == 1.7976931348623157e308 &&
-                            VxBoundingBox2d().Xmax() == -1.7976931348623157e308},
+      {"box sentinels",
+       VxBoundingBox2d().Xmin() == 1.7976931348623157e308 && VxBoundingBox2d().Xmax() == -1.7976931348623157e308},
       {"box updated", box.IsValid() && box.Xmin() == -1 && box.Xmax() == 1 && box.Ymin() == 2 && box.Ymax() == 5},
       {"box size", box.GetWidth() == 2 && box.GetHeight() == 3},
-      {"box adjust order", adjusted.Xmin() == -1 && adjusted.Xmax() == 4 && adjusted.Ymin() == -3 && adjusted.Ymax() == 6},
+      {"box adjust order",
+       adjusted.Xmin() == -1 && adjusted.Xmax() == 4 && adjusted.Ymin() == -3 && adjusted.Ymax() == 6},
       {"box point overlap on edge inclusive", left.Overlap(2, 1, true) && !left.Overlap(2, 1, false)},
       {"box point strictly inside", left.Overlap(1, 1, false)},
       {"boxes touching inclusive", left.Overlap(touching, true) && touching.Overlap(left, true)},

@@ -105,13 +105,11 @@ TEST(VxPolygon, InsideTestFollowsTheCountingLiterally) {
     bool inside;
   };
   const Case cases[] = {
-      {&square, {1, 1}, true},     {&square, {1, 0.5}, true},  {&square, {3, 1}, false},
-      {&square, {2, 1}, true},     {&square, {0, 1}, false},   {&square, {1, 0}, false},
-      {&square, {1, 2}, false},    {&square, {0, 0}, true},    {&square, {2, 0}, false},
-      {&square, {2, 2}, false},    {&square, {0, 2}, true},    {&diamond, {2, 1}, true},
+      {&square, {1, 1}, true},    {&square, {1, 0.5}, true},  {&square, {3, 1}, false}, {&square, {2, 1}, true},
+      {&square, {0, 1}, false},   {&square, {1, 0}, false},   {&square, {1, 2}, false}, {&square, {0, 0}, true},
+      {&square, {2, 0}, false},   {&square, {2, 2}, false},   {&square, {0, 2}, true},  {&diamond, {2, 1}, true},
       {&diamond, {2, 2}, false},  // the ray passes through the vertex (4, 2)
-      {&concave, {0.5, 3}, true},  {&concave, {3.5, 3}, true}, {&concave, {1, 2}, true},
-      {&concave, {2, 3}, false},
+      {&concave, {0.5, 3}, true}, {&concave, {3.5, 3}, true}, {&concave, {1, 2}, true}, {&concave, {2, 3}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.polygon->Overlap(VxPoint(0, c.p.x, c.p.y)), c.inside) << c.p.x << ", " << c.p.y;
@@ -126,7 +124,7 @@ TEST(VxPolygon, InsideTestFollowsTheCountingLiterally) {
   spatial.AddPoint(VxPoint(0, 4, 4, 2));
   spatial.AddPoint(VxPoint(0, 2, 2, 1));
   spatial.AddPoint(VxPoint(0, 0, 4, 0));
-  EXPECT_TRUE(spatial.Overlap(VxPoint(0, 2, 3, 1.5)));  // in the notch
+  EXPECT_TRUE(spatial.Overlap(VxPoint(0, 2, 3, 1.5)));   // in the notch
   EXPECT_FALSE(spatial.Overlap(VxPoint(0, 2, 3, 2.5)));  // above the extent
   EXPECT_TRUE(spatial.IsInBox(VxPoint(0, 4, 4, 0)));
 
@@ -261,12 +259,12 @@ TEST(VxPolygon, SegmentsAndTurns) {
     int want;
   };
   const Turn turns[] = {
-      {{0, 0}, {1, 0}, {2, 0}, 1},   // beyond p1
-      {{0, 0}, {2, 0}, {1, 0}, 0},   // between
-      {{0, 0}, {1, 0}, {-1, 0}, -1}, // behind p0
-      {{0, 0}, {1, 0}, {0, 1}, 1},   // left
-      {{0, 0}, {1, 0}, {0, -1}, -1}, // right
-      {{0, 0}, {1, 0}, {1, 0}, 0},   // on p1
+      {{0, 0}, {1, 0}, {2, 0}, 1},    // beyond p1
+      {{0, 0}, {2, 0}, {1, 0}, 0},    // between
+      {{0, 0}, {1, 0}, {-1, 0}, -1},  // behind p0
+      {{0, 0}, {1, 0}, {0, 1}, 1},    // left
+      {{0, 0}, {1, 0}, {0, -1}, -1},  // right
+      {{0, 0}, {1, 0}, {1, 0}, 0},    // on p1
       {{0, 0}, {0, 1}, {0, -2}, -1},
   };
   for (const Turn& t : turns)

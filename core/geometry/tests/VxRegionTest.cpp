@@ -22,7 +22,7 @@ void ExpectBox(const VxRegion& reg, Box want, const char* what) {
 
 // Collects the debug channel while alive.
 class DebugCapture {
-public:
+ public:
   DebugCapture() {
     VxSetDebugSink([this](const char* text) { lines.push_back(text); });
   }

@@ -1,10 +1,10 @@
 // Keyword text of regions, positions and polygons: written and read back.
 
 #include "core/base/VxReader.h"
+#include "core/base/tests/TextReader.h"
 #include "core/geometry/VxPolygon.h"
 #include "core/geometry/VxPosition.h"
 #include "core/geometry/VxRegion.h"
-#include "core/base/tests/TextReader.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@ struct Span {
 // Records every span; builds its table from a vertex list the way the
 // parameter constructor does (n = 0 taken as 1, dY = (yMax − yMin) / n).
 class RecordingScan : public VxScanLine {
-public:
+ public:
   RecordingScan(const std::vector<VxPoint2d>& vertices, int n, double yMin, double yMax) {
     m_iNumLines = n == 0 ? 1 : n;
     m_dYMin = yMin;
@@ -53,7 +53,7 @@ public:
 
 // Exposes the active list for the repair rule.
 class RepairProbe : public VxScanLine {
-public:
+ public:
   void SetActive(std::initializer_list<std::pair<int, double>> entries) {
     EdgeTableEntry** link = &m_pActiveEdges;
     for (const auto& [iYmax, x] : entries) {
@@ -358,7 +358,7 @@ TEST(VxScanLine, DebugListingsOnlyWhenSwitchedOn) {
 namespace {
 
 class PolygonScan : public VxScanLine {
-public:
+ public:
   using VxScanLine::VxScanLine;
   bool Callback_Line() override {
     spans.push_back({m_iCurrentLine, m_dCurrentY, m_dSpanLeft, m_dSpanRight});
@@ -413,7 +413,8 @@ TEST(VxScanLine, SelfTestReportsOnTheDebugChannel) {
   EXPECT_EQ(lines[246], "#Scanlines called 121");
 
   VxPointList quad;
-  for (const VxPoint2d& p : std::vector<VxPoint2d>{{0, 0}, {0, 119}, {112, 120}, {113, 0}}) quad.Add(VxPoint(0, p.x, p.y));
+  for (const VxPoint2d& p : std::vector<VxPoint2d>{{0, 0}, {0, 119}, {112, 120}, {113, 0}})
+    quad.Add(VxPoint(0, p.x, p.y));
   const VxSelftestScanline direct(quad);
   EXPECT_EQ(direct.GetCallCount(), 121);
 

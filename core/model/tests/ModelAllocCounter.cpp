@@ -7,24 +7,18 @@
 namespace {
 std::atomic<long> g_allocations{0};
 
-void* Allocate(std::size_t n) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
+void* Allocate(std::size_t n) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
 }
 
-void* AllocateOrThrow(std::size_t n)
-{
-    if (void* p = Allocate(n))
-        return p;
-    throw std::bad_alloc();
+void* AllocateOrThrow(std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
 }
 }  // namespace
 
-long VxModelTestAllocCount()
-{
-    return g_allocations.load(std::memory_order_relaxed);
-}
+long VxModelTestAllocCount() { return g_allocations.load(std::memory_order_relaxed); }
 
 // Every form that allocates comes from malloc and every delete frees with
 // free, so a sanitizer build never sees mixed allocators.

@@ -166,10 +166,10 @@ class CloudFile : public modeltest::TempDir {
     VxScanDescriptor& d = b->GetDescriptor();
     d.TimeCreated = 11, d.TimeModified = 12, d.TimeStarted = 13, d.TimeEnded = 14;
     d.MinSNR = 21, d.MaxSNR = 22, d.MinIntensity = 23, d.MaxIntensity = 24;
-    double* doubles[] = {&d.MinDistance,  &d.MaxDistance,  &d.MinEasting, &d.MaxEasting, &d.MinNorthing,
-                         &d.MaxNorthing,  &d.MinElevation, &d.MaxElevation, &d.ShiftdX,  &d.ShiftdY,
-                         &d.ShiftdZ,      &d.RotationX,    &d.RotationY,  &d.RotationZ,  &d.ScaleX,
-                         &d.ScaleY,       &d.ScaleZ,       &d.AngleResolutionHz, &d.AngleResolutionV};
+    double* doubles[] = {&d.MinDistance, &d.MaxDistance,  &d.MinEasting,        &d.MaxEasting,      &d.MinNorthing,
+                         &d.MaxNorthing, &d.MinElevation, &d.MaxElevation,      &d.ShiftdX,         &d.ShiftdY,
+                         &d.ShiftdZ,     &d.RotationX,    &d.RotationY,         &d.RotationZ,       &d.ScaleX,
+                         &d.ScaleY,      &d.ScaleZ,       &d.AngleResolutionHz, &d.AngleResolutionV};
     for (int k = 0; k < 19; ++k) *doubles[k] = 1.5 + k;
     VxScanDescriptor::SetText(d.ScanDirection, "forward");
     VxScanDescriptor::SetText(d.ScanMode, std::string(40, 'M').c_str());
@@ -241,8 +241,8 @@ TEST_F(CloudFile, BrokenFiles) {
   struct Case {
     const char* what;
     std::string bytes;
-    int result;              // clouds in an empty container afterwards
-    int pointsOfLast;        // -1: not checked
+    int result;        // clouds in an empty container afterwards
+    int pointsOfLast;  // -1: not checked
     bool logged;
   };
   FileParts v3, v1, cloudMagic, pointMagic, descMagic, many;
@@ -319,8 +319,9 @@ TEST_F(CloudFile, FailedWriteKeepsTheOldFile) {
 }
 
 TEST_F(CloudFile, PtsColumnsAndIntensity) {
-  const std::string text = "5\n1 2 3\n1 2 3 0\n1 2 3 10 20 30\n1 2 3 0 10 20 30\n1 2 3 2000\n"
-                           "1 2 3 -2000\n1 2 3 -9000\n1 2 3 4 5\n\n7 8\n";
+  const std::string text =
+      "5\n1 2 3\n1 2 3 0\n1 2 3 10 20 30\n1 2 3 0 10 20 30\n1 2 3 2000\n"
+      "1 2 3 -2000\n1 2 3 -9000\n1 2 3 4 5\n\n7 8\n";
   for (bool crlf : {false, true}) {
     std::string t = text;
     if (crlf) {
@@ -356,9 +357,10 @@ TEST_F(CloudFile, NonFiniteCoordinatesAreNotRead) {
   ASSERT_EQ(pts->Count(), 2u);
   EXPECT_EQ((*pts)[1].x, 4.0);
   EXPECT_EQ(box.GetBoundingBox().Xmax(), 4.0);
-  const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                             "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
-                             "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n";
+  const std::string header =
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+      "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+      "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n";
   VxPointCloudContainer plyBox;
   VxPointCloud* ply = plyBox.ObsolteReadPlyFile(
       Make("cloud.ply", header + "1 2 3 0 0 1 1 2 3\nnan 2 3 0 0 1 1 2 3\n4 5 6 0 0 1 1 2 3\n").c_str());
@@ -400,9 +402,10 @@ TEST_F(CloudFile, PtsWritingAndCountOnlyFiles) {
 }
 
 TEST_F(CloudFile, AsciiPly) {
-  const std::string header = "ply\r\nformat ascii 1.0\r\nelement vertex 2\r\nproperty float x\r\n"
-                             "property float y\r\nproperty float z\r\nproperty float nx\r\n"
-                             "property float ny\r\nproperty float nz\r\n";
+  const std::string header =
+      "ply\r\nformat ascii 1.0\r\nelement vertex 2\r\nproperty float x\r\n"
+      "property float y\r\nproperty float z\r\nproperty float nx\r\n"
+      "property float ny\r\nproperty float nz\r\n";
   const std::string colours = "property uchar red\r\nproperty uchar green\r\nproperty uchar blue\r\n";
   const std::string faces = "element face 1\r\nproperty list uchar int vertex_indices\r\nend_header\r\n";
   const std::string body = "0.1 2 3 0 0 1 255 128 7\r\n4 5 6 0 0 1 1 2 3\r\n3 0 1 1\r\n";
@@ -418,16 +421,17 @@ TEST_F(CloudFile, AsciiPly) {
   EXPECT_FALSE((*c)[0].HasNormVector());
 
   // Eight properties: no point.
-  const std::string eight = "ply\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
-                            "property float a\nproperty float b\nproperty float c\nproperty uchar red\n"
-                            "property uchar green\nend_header\n1 2 3 4 5 6 7 8 9\n";
+  const std::string eight =
+      "ply\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+      "property float a\nproperty float b\nproperty float c\nproperty uchar red\n"
+      "property uchar green\nend_header\n1 2 3 4 5 6 7 8 9\n";
   VxPointCloud* none = box.ObsolteReadPlyFile(Make("eight.ply", eight).c_str());
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->Count(), 0u);
 
   // An empty line ends the reading.
-  VxPointCloud* stop =
-      box.ObsolteReadPlyFile(Make("stop.ply", header + colours + "end_header\n1 1 1 0 0 0 1 1 1\n\n2 2 2 0 0 0 1 1 1\n").c_str());
+  VxPointCloud* stop = box.ObsolteReadPlyFile(
+      Make("stop.ply", header + colours + "end_header\n1 1 1 0 0 0 1 1 1\n\n2 2 2 0 0 0 1 1 1\n").c_str());
   ASSERT_NE(stop, nullptr);
   EXPECT_EQ(stop->Count(), 1u);
 

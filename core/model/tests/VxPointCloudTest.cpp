@@ -78,8 +78,8 @@ TEST(VxPointCloud, SelectionsAccumulateAndDeleteUndoOrder) {
   VxPointCloud c;
   EXPECT_TRUE(c.IsActive());
   Fill(c, 6);
-  EXPECT_EQ(c.Select(Slab(0.5, 1.5)), 1u);       // x = 1
-  EXPECT_EQ(c.Select(Slab(2.5, 3.5)), 2u);       // x = 3, and 1 stays
+  EXPECT_EQ(c.Select(Slab(0.5, 1.5)), 1u);  // x = 1
+  EXPECT_EQ(c.Select(Slab(2.5, 3.5)), 2u);  // x = 3, and 1 stays
   EXPECT_EQ(c.GetSelectionBox().GetCount(), 2u);
 
   const bool undoBefore = c.HasUndoData();

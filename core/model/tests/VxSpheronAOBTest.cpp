@@ -170,7 +170,8 @@ TEST_F(Blocks, ObservationBlockAndSideFile) {
   const std::string path = Path("p.aob");
   for (int records : {3, 30}) {
     std::string text;
-    for (int i = 1; i <= records; ++i) text += "1 123 " + std::to_string(i) + " " + std::to_string(i + 1) + " 1.5 0.01\r\n";
+    for (int i = 1; i <= records; ++i)
+      text += "1 123 " + std::to_string(i) + " " + std::to_string(i + 1) + " 1.5 0.01\r\n";
     std::ofstream(path) << text;
     VxBundleAOBList side;
     EXPECT_EQ(side.ReadFile(String(path.c_str())), 1);

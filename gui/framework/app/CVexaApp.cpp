@@ -58,12 +58,10 @@ class AppBatchHost : public VxBatchHost {
 
 CVexaApp::CVexaApp() : m_pRouter(std::make_unique<VxCommandRouter>()) {
   TheApp() = this;
-  m_pRouter->SetSource(VxCommandRouter::Host, [this](std::vector<const VxCommandTable*>& chain) {
-    chain.push_back(&m_HostCommands);
-  });
-  m_pRouter->SetSource(VxCommandRouter::Framework, [this](std::vector<const VxCommandTable*>& chain) {
-    chain.push_back(&m_FrameworkCommands);
-  });
+  m_pRouter->SetSource(VxCommandRouter::Host,
+                       [this](std::vector<const VxCommandTable*>& chain) { chain.push_back(&m_HostCommands); });
+  m_pRouter->SetSource(VxCommandRouter::Framework,
+                       [this](std::vector<const VxCommandTable*>& chain) { chain.push_back(&m_FrameworkCommands); });
 }
 
 CVexaApp::~CVexaApp() {
@@ -135,8 +133,8 @@ bool CVexaApp::InitInstance(const VxStartOptions& options) {
     if (!RunCommandLineThread(options)) return false;
   } else {
     // 12. The shell rule.
-    const VxShellCommand command = ApplyShellRule(
-        options.shell, sVxGeneralVexaSettings.Get().m_nLoadLastProject != 0, m_pDocManager->GetRecentFiles().Files());
+    const VxShellCommand command = ApplyShellRule(options.shell, sVxGeneralVexaSettings.Get().m_nLoadLastProject != 0,
+                                                  m_pDocManager->GetRecentFiles().Files());
     if (!ProcessShellCommand(command)) return false;
   }
 

@@ -35,8 +35,10 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   const auto alwaysEnabled = [](VxCmdUI& ui) { ui.Enable(true); };
 
   // Side files of the project, without switching.
-  t.On(35587, [] { ExecuteSaveImo(); }, updateSaveImo);
-  t.On(35588, [] { ExecuteSaveAor(); }, updateSaveImo);
+  t.On(
+      35587, [] { ExecuteSaveImo(); }, updateSaveImo);
+  t.On(
+      35588, [] { ExecuteSaveAor(); }, updateSaveImo);
 
   // Tablets.
   t.On(
@@ -100,7 +102,8 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
       alwaysEnabled);
 
   // The CAD program beside this one.
-  t.On(38500, [] { ExecuteStartVxCad(); }, alwaysEnabled);
+  t.On(
+      38500, [] { ExecuteStartVxCad(); }, alwaysEnabled);
 
   // The language of every module from their next start (the dialog of
   // VexaLang), even without a document.
@@ -158,7 +161,8 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
     if (CVexaMainFrame* frame = GetMainFrame()) frame->close();
   });
   // Greyed while there is no help file this system can show.
-  t.OnUnlocked(57671, [] { DisplayVexaHelp(); }, [](VxCmdUI& ui) { ui.Enable(!FindDisplayableHelp().isEmpty()); });
+  t.OnUnlocked(
+      57671, [] { DisplayVexaHelp(); }, [](VxCmdUI& ui) { ui.Enable(!FindDisplayableHelp().isEmpty()); });
 }
 
 void CVexaApp::OnFileNew() { CreateNewVexaDocument(); }

@@ -14,17 +14,17 @@ std::string Lower(std::string text) {
   return text;
 }
 
-const char* const kSwitchWords[] = {"?",       "help",        "orienttarget", "autoorient", "calibcamera",
-                                    "coofile", "command",     "imagefiles",   "outfile",    "quit",
-                                    "noerror", "cpu",         "density",      "startimo",   "nofastcheck",
-                                    "pixelerror", "nogps",    "grid",         "repeatuntil"};
+const char* const kSwitchWords[] = {"?",          "help",    "orienttarget", "autoorient", "calibcamera",
+                                    "coofile",    "command", "imagefiles",   "outfile",    "quit",
+                                    "noerror",    "cpu",     "density",      "startimo",   "nofastcheck",
+                                    "pixelerror", "nogps",   "grid",         "repeatuntil"};
 
 // Options of QApplication (and its platform plug-ins) that take a value,
 // and those that stand alone. Qt accepts them with one or two dashes.
-const char* const kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                       "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                       "display", "name", "title", "geometry", "style", "stylesheet",
-                                       "qmljsdebugger"};
+const char* const kQtValueOptions[] = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "display",    "name",
+    "title",       "geometry",           "style",         "stylesheet", "qmljsdebugger"};
 const char* const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "visual"};
 
 bool InList(const std::string& name, const char* const* begin, const char* const* end) {
@@ -33,8 +33,7 @@ bool InList(const std::string& name, const char* const* begin, const char* const
 
 // The name of a Qt option (without dashes and "=value"), or empty.
 std::string QtOptionName(const std::string& word) {
-  if (word.size() < 2 || word[0] != '-')
-    return {};
+  if (word.size() < 2 || word[0] != '-') return {};
   std::string name = word.substr(word[1] == '-' ? 2 : 1);
   name = name.substr(0, name.find('='));
   if (InList(name, std::begin(kQtValueOptions), std::end(kQtValueOptions)) ||
@@ -56,29 +55,24 @@ bool IsProjectName(const std::string& value) {
 
 int VxCmdLineToInt(const std::string& text) {
   size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-    ++i;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    negative = text[i++] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   long long value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     value = value * 10 + (text[i] - '0');
     if (value > static_cast<long long>(INT_MAX) + 1)
       value = static_cast<long long>(INT_MAX) + 1;  // saturated; more digits change nothing
   }
-  if (negative)
-    value = -value;
+  if (negative) value = -value;
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 double VxCmdLineToDouble(const std::string& text) {
   size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-    ++i;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   std::string number = text.substr(i);
-  if (!number.empty() && number[0] == '+')
-    number.erase(0, 1);
+  if (!number.empty() && number[0] == '+') number.erase(0, 1);
   std::replace(number.begin(), number.end(), ',', '.');
   double value = 0.0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -100,8 +94,7 @@ void CVexaCommandLineInfo::ParseCommandLine(int argc, const char* const* argv) {
         value = word.substr(word.find('=') + 1);
       else if (takesValue && i + 1 < argc)
         value = argv[++i] ? argv[i] : "";
-      if (qtName == "platform")
-        m_QtPlatform = value;
+      if (qtName == "platform") m_QtPlatform = value;
       continue;
     }
     ParseWord(word, i + 1 == argc);
@@ -182,10 +175,8 @@ void CVexaCommandLineInfo::ParseParam(const char* param, bool isSwitch, bool /*l
 
 void CVexaCommandLineInfo::TakeValue(const std::string& value) {
   const Pending pending = m_Pending;
-  if (pending != Pending::None)
-    m_bPendingTookValue = true;
-  if (pending != Pending::ImageFiles)
-    m_Pending = Pending::None;
+  if (pending != Pending::None) m_bPendingTookValue = true;
+  if (pending != Pending::ImageFiles) m_Pending = Pending::None;
   switch (pending) {
     case Pending::OutFile:
       m_OutFile = value;
@@ -195,9 +186,7 @@ void CVexaCommandLineInfo::TakeValue(const std::string& value) {
       m_CooFile = value;
       m_bBatch = true;
       break;
-    case Pending::Command:
-      m_CommandFiles.push_back(value);
-      break;
+    case Pending::Command: m_CommandFiles.push_back(value); break;
     case Pending::ImageFiles:
       m_ImageFiles.push_back(value);
       m_bBatch = true;
@@ -218,12 +207,8 @@ void CVexaCommandLineInfo::TakeValue(const std::string& value) {
       m_AutoOrientParam.m_PixelError = VxCmdLineToDouble(value);
       m_bBatch = true;
       break;
-    case Pending::Grid:
-      m_AutoOrientParam.m_GridFile = value;
-      break;
-    case Pending::RepeatUntil:
-      m_AutoOrientParam.m_RepeatUntil = VxCmdLineToInt(value);
-      break;
+    case Pending::Grid: m_AutoOrientParam.m_GridFile = value; break;
+    case Pending::RepeatUntil: m_AutoOrientParam.m_RepeatUntil = VxCmdLineToInt(value); break;
     case Pending::None:
       // The project to open; only project files, so that a stray image name
       // does not end up opened as a project.
@@ -249,8 +234,7 @@ void CVexaCommandLineInfo::FinishParse() {
   if (m_Pending != Pending::None && !m_bPendingTookValue)
     Fail("Vx10: switch " + m_PendingWord + " needs a value (see -help)");
   // Calibrating is part of the orientation by targets; alone it would do nothing.
-  if (m_bCalibCamera && !m_bOrientTarget)
-    Fail("Vx10: -calibcamera needs -orienttarget (see -help)");
+  if (m_bCalibCamera && !m_bOrientTarget) Fail("Vx10: -calibcamera needs -orienttarget (see -help)");
 }
 
 void CVexaCommandLineInfo::MakePathsAbsolute() {
@@ -268,6 +252,5 @@ void CVexaCommandLineInfo::MakePathsAbsolute() {
 }
 
 void CVexaCommandLineInfo::Fail(const std::string& text) {
-  if (m_SyntaxError.empty())
-    m_SyntaxError = text;
+  if (m_SyntaxError.empty()) m_SyntaxError = text;
 }

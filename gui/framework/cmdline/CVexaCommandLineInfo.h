@@ -25,7 +25,19 @@
 class CVexaCommandLineInfo {
  public:
   // The value switch waiting for its value.
-  enum class Pending { None, CooFile, Command, ImageFiles, OutFile, Cpu, Density, StartImo, PixelError, Grid, RepeatUntil };
+  enum class Pending {
+    None,
+    CooFile,
+    Command,
+    ImageFiles,
+    OutFile,
+    Cpu,
+    Density,
+    StartImo,
+    PixelError,
+    Grid,
+    RepeatUntil
+  };
 
   // Something to tell the user once the application runs: a message box
   // (shown unless "noerror"; on stderr in unattended runs) or a log line.
@@ -41,15 +53,15 @@ class CVexaCommandLineInfo {
   std::string m_OutFile;                    // value after "outfile"
   bool m_bHelp = false;
   bool m_bQuit = false;
-  bool m_bBatch = false;       // a value of a batch option arrived
-  bool m_bShowErrors = true;   // "noerror" clears it
+  bool m_bBatch = false;      // a value of a batch option arrived
+  bool m_bShowErrors = true;  // "noerror" clears it
   bool m_bOrientTarget = false;
   bool m_bCalibCamera = false;
   bool m_bAutoOrient = false;
   VxAutoOrientCmdLineParam m_AutoOrientParam;
   Pending m_Pending = Pending::None;
-  std::string m_strFileName;   // the project named without a switch
-  std::string m_QtPlatform;    // the value of Qt's "-platform", when given
+  std::string m_strFileName;  // the project named without a switch
+  std::string m_QtPlatform;   // the value of Qt's "-platform", when given
   std::vector<Report> m_Reports;
   // Lines for stderr before the program starts ("Vx10: unknown switch -x
   // ignored"): what was skipped without failing the command line.
@@ -90,8 +102,8 @@ class CVexaCommandLineInfo {
   void SetPending(const std::string& written, Pending pending);
   void Fail(const std::string& text);
 
-  std::string m_CurrentWord;      // the word being parsed, as written
-  std::string m_PendingWord;      // the value switch as written
+  std::string m_CurrentWord;  // the word being parsed, as written
+  std::string m_PendingWord;  // the value switch as written
   bool m_bPendingTookValue = false;
   std::string m_SyntaxError;
 };

@@ -28,8 +28,7 @@ void VxBatchConsole::WriteLine(const std::string& line) {
 void VxBatchConsole::Progress(int percent, const std::string& text) {
   {
     std::lock_guard lock(m_Mutex);
-    if (percent == m_nLastPercent && text == m_LastText)
-      return;
+    if (percent == m_nLastPercent && text == m_LastText) return;
     m_nLastPercent = percent;
     m_LastText = text;
   }

@@ -23,8 +23,7 @@ void AddMatches(const std::string& pattern, VxBatchImageList& list) {
   glob_t found{};
   const int result = glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found);
   std::vector<std::string> names;
-  if (result == 0)
-    names.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
+  if (result == 0) names.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
   globfree(&found);
   if (names.empty()) {
     list.reports.push_back("No image file matches " + pattern);
@@ -38,11 +37,9 @@ void AddMatches(const std::string& pattern, VxBatchImageList& list) {
 std::string ResolveListLine(const std::string& line, const std::filesystem::path& listFolder) {
   const std::filesystem::path path(line);
   std::error_code error;
-  if (path.is_absolute() || std::filesystem::exists(path, error))
-    return line;
+  if (path.is_absolute() || std::filesystem::exists(path, error)) return line;
   const std::filesystem::path beside = listFolder / path;
-  if (std::filesystem::exists(beside, error))
-    return beside.string();
+  if (std::filesystem::exists(beside, error)) return beside.string();
   return line;  // reported as not readable when it is added
 }
 
@@ -57,10 +54,8 @@ void AddListFile(const std::string& name, VxBatchImageList& list) {
   const std::filesystem::path folder = std::filesystem::path(name).parent_path();
   std::string line;
   for (int number = 1; std::getline(file, line); ++number) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-      line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos)
-      continue;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
     if (line.size() > kMaxListLine) {
       list.reports.push_back(name + ", line " + std::to_string(number) + ": longer than 1000 characters, skipped");
       list.skipped = true;

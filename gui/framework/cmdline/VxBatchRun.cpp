@@ -41,9 +41,7 @@ void VxBatchRun::Start() {
   Queue(&VxBatchRun::StepOpen);
 }
 
-void VxBatchRun::Queue(Step step) {
-  QTimer::singleShot(0, this, step);
-}
+void VxBatchRun::Queue(Step step) { QTimer::singleShot(0, this, step); }
 
 void VxBatchRun::Worse(int status) { m_Summary.status = VxWorseExitStatus(m_Summary.status, status); }
 
@@ -62,8 +60,7 @@ void VxBatchRun::Report(const std::string& text) {
 }
 
 bool VxBatchRun::DocumentAlive() {
-  if (m_pDoc)
-    return true;
+  if (m_pDoc) return true;
   if (m_bHadDocument && m_Summary.status != kVxExitFailed) {
     VxApplicationLogger::Log(1, "%s", "Vx10 batch: the project was closed before the run ended");
     Worse(kVxExitFailed);
@@ -73,13 +70,11 @@ bool VxBatchRun::DocumentAlive() {
 
 // The hooks and the facade work on the active document: make it ours.
 void VxBatchRun::ActivateDocument() {
-  if (!m_pDoc)
-    return;
+  if (!m_pDoc) return;
   for (QWidget* frame : m_pDoc->GetFrames()) {
     for (QWidget* w = frame; w; w = w->parentWidget()) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-        if (QMdiArea* area = sub->mdiArea())
-          area->setActiveSubWindow(sub);
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
         break;
       }
     }
@@ -121,19 +116,16 @@ void VxBatchRun::StepOpen() {
   m_bHadDocument = true;
 
   m_Caption = "VEXAMETRIC 10 " + std::to_string(m_Info.m_ImageFiles.size()) + " Images";
-  if (m_Info.m_bAutoOrient || m_Info.m_bOrientTarget)
-    m_Caption += " autoorient";
+  if (m_Info.m_bAutoOrient || m_Info.m_bOrientTarget) m_Caption += " autoorient";
   CDlgTextProgressSingleton::Show();
   Progress(10);
   Queue(&VxBatchRun::StepFirstSave);
 }
 
 void VxBatchRun::StepFirstSave() {
-  if (!DocumentAlive())
-    return StepEnd();
+  if (!DocumentAlive()) return StepEnd();
   ActivateDocument();
-  if (!m_Info.m_OutFile.empty() && !m_pDoc->DoSave(Q(m_Info.m_OutFile), true))
-    Worse(kVxExitFailed);
+  if (!m_Info.m_OutFile.empty() && !m_pDoc->DoSave(Q(m_Info.m_OutFile), true)) Worse(kVxExitFailed);
   if (!m_Info.m_CooFile.empty()) {
     if (m_Info.m_bAutoOrient && !m_Info.m_bOrientTarget) {
       VxApplicationLogger::Log(2, "Vx10 batch: the coordinate file %s is not used with autoorient",
@@ -151,17 +143,13 @@ void VxBatchRun::StepFirstSave() {
 }
 
 void VxBatchRun::StepImages() {
-  if (!DocumentAlive())
-    return StepEnd();
+  if (!DocumentAlive()) return StepEnd();
   if (!m_Info.m_ImageFiles.empty()) {
     const VxBatchImageList list = VxExpandImageArguments(m_Info.m_ImageFiles);
-    for (const std::string& report : list.reports)
-      Report(report);
-    if (list.skipped)
-      Worse(kVxExitInputSkipped);
+    for (const std::string& report : list.reports) Report(report);
+    if (list.skipped) Worse(kVxExitInputSkipped);
     for (const std::string& file : list.files) {
-      if (!m_pDoc)
-        break;
+      if (!m_pDoc) break;
       if (IsValidPhotoFile(Q(file)) && m_pDoc->AddPhotoToProject(Q(file))) {
         m_bChanged = true;
         continue;
@@ -172,8 +160,7 @@ void VxBatchRun::StepImages() {
         VxApplicationLogger::Log(2, "Vx10 batch: %s is not a readable image; skipped", file.c_str());
       Worse(kVxExitInputSkipped);
     }
-    if (!DocumentAlive())
-      return StepEnd();
+    if (!DocumentAlive()) return StepEnd();
     Progress(20);
     if (m_pDoc->GetProject() && m_pDoc->GetProject()->GetPhotoList()->Count() > 0) {
       m_nWaitPass = m_pDoc->StartThumbnailLoad();
@@ -191,15 +178,13 @@ void VxBatchRun::StepImages() {
 }
 
 void VxBatchRun::OnPassEnded(unsigned int pass) {
-  if (!m_bWaiting || pass < m_nWaitPass)
-    return;
+  if (!m_bWaiting || pass < m_nWaitPass) return;
   m_bWaiting = false;
   Queue(&VxBatchRun::StepOrient);
 }
 
 void VxBatchRun::StepOrient() {
-  if (!DocumentAlive())
-    return StepEnd();
+  if (!DocumentAlive()) return StepEnd();
   Progress(30);
   const bool orient = m_Info.m_bAutoOrient || m_Info.m_bOrientTarget;
   VxProject* project = m_pDoc->GetProject();
@@ -213,8 +198,7 @@ void VxBatchRun::StepOrient() {
       std::string cooFile = m_Info.m_CooFile;
       ran = m_Host.RunAutoOrientTargetCmd(cooFile, m_Info.m_bCalibCamera);
     }
-    if (!DocumentAlive())
-      return StepEnd();
+    if (!DocumentAlive()) return StepEnd();
     m_bChanged = true;
     CDlgTextProgressSingleton::Show();
     const int oriented = CountOriented(m_pDoc->GetProject());
@@ -230,8 +214,7 @@ void VxBatchRun::StepOrient() {
 }
 
 void VxBatchRun::StepFinalSave() {
-  if (!DocumentAlive())
-    return StepEnd();
+  if (!DocumentAlive()) return StepEnd();
   if (!m_Info.m_OutFile.empty()) {
     ActivateDocument();
     if (m_pDoc->DoSave(Q(m_Info.m_OutFile), true))
@@ -244,8 +227,7 @@ void VxBatchRun::StepFinalSave() {
 }
 
 void VxBatchRun::StepEnd() {
-  if (m_bFinished)
-    return;
+  if (m_bFinished) return;
   m_bFinished = true;
   DocumentAlive();
   if (m_pDoc && m_pDoc->GetProject()) {
@@ -254,8 +236,7 @@ void VxBatchRun::StepEnd() {
     m_Summary.oriented = CountOriented(project);
     m_Summary.objectPoints = project->GetCooList()->Count();
   }
-  if (m_bSaved)
-    m_Summary.savedFile = m_Info.m_OutFile;
+  if (m_bSaved) m_Summary.savedFile = m_Info.m_OutFile;
   const bool unattended = VxPrompts::IsUnattended();
   const bool quit = m_bHadDocument && (m_Info.m_bQuit || unattended);
   CDlgTextProgressSingleton::DestroyWindow();
@@ -271,6 +252,5 @@ void VxBatchRun::StepEnd() {
   }
   VxBatchConsole::Instance().WriteLine(VxBatchSummaryLine(m_Summary));
   emit Finished(m_Summary.status);
-  if (quit)
-    m_Host.CloseMainWindow();
+  if (quit) m_Host.CloseMainWindow();
 }

@@ -24,13 +24,12 @@ std::string VxBatchProgressLine(int percent, const std::string& text) {
 }
 
 std::string VxBatchSummaryLine(const VxBatchSummary& summary) {
-  const char* verdict = summary.status == kVxExitOk      ? "ok"
+  const char* verdict = summary.status == kVxExitOk       ? "ok"
                         : summary.status == kVxExitFailed ? "failed"
                                                           : "completed with errors";
   std::string line = std::string("Vx10 batch: ") + verdict + " - " + std::to_string(summary.photos) + " photos (" +
                      std::to_string(summary.oriented) + " oriented), " + std::to_string(summary.objectPoints) +
                      " object points";
-  if (!summary.savedFile.empty())
-    line += ", saved " + summary.savedFile;
+  if (!summary.savedFile.empty()) line += ", saved " + summary.savedFile;
   return line;
 }

@@ -26,8 +26,7 @@ std::vector<VxOptionWord> VxSplitOptionLine(const std::string& line) {
       i = close == std::string::npos ? line.size() : close + 1;
     } else {
       const size_t start = i;
-      while (i < line.size() && !isBlank(i) && line[i] != '"')
-        ++i;
+      while (i < line.size() && !isBlank(i) && line[i] != '"') ++i;
       word.text = line.substr(start, i - start);
     }
     words.push_back(std::move(word));
@@ -46,8 +45,7 @@ std::string CanonicalName(const std::string& name) {
 void ReadOne(CVexaCommandLineInfo& info, std::ifstream& file) {
   std::string line;
   while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<VxOptionWord> words = VxSplitOptionLine(line);
     for (size_t w = 0; w < words.size(); ++w) {
       const bool last = w + 1 == words.size();

@@ -66,8 +66,7 @@ VxStartMode VxDecideStartMode(const VxDisplayEnvironment& env, bool help, bool b
 VxDisplayEnvironment VxCurrentDisplayEnvironment(const std::string& platformArgument) {
   VxDisplayEnvironment env;
   std::string platform = platformArgument;
-  if (platform.empty() && IsSet("QT_QPA_PLATFORM"))
-    platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform.empty() && IsSet("QT_QPA_PLATFORM")) platform = std::getenv("QT_QPA_PLATFORM");
   const bool x = IsSet("DISPLAY") && VxXDisplayReachable(std::getenv("DISPLAY"));
   const bool wayland = IsSet("WAYLAND_DISPLAY");
   env.platformChosen = !platform.empty();

@@ -11,8 +11,8 @@
 #include <string>
 
 struct VxDisplayEnvironment {
-  bool display = false;          // a display the program can reach
-  bool platformChosen = false;   // QT_QPA_PLATFORM set or "-platform" given
+  bool display = false;            // a display the program can reach
+  bool platformChosen = false;     // QT_QPA_PLATFORM set or "-platform" given
   bool invisiblePlatform = false;  // that platform is "offscreen" or "minimal"
   bool stdoutIsTerminal = false;
   bool platformNeedsDisplay = false;  // that platform is "xcb" or "wayland"

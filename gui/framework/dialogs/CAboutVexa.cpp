@@ -116,8 +116,7 @@ void CAboutVexa::mousePressEvent(QMouseEvent* event) {
 }
 
 void RunDlgAboutVexaBox(const QString& text) {
-  if (VxPrompts::IsUnattended())
-    return;
+  if (VxPrompts::IsUnattended()) return;
   CTemporaryResourceOverride resources(VxGUIModule());
   CAboutVexa box;
   box.SetIntroText(text);

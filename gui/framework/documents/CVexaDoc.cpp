@@ -94,10 +94,13 @@ int CVexaDoc::LnkDirty(void*) {
     UpdateFrameTitles();
     emit ModifiedChanged(IsModified());
   } else {
-    QMetaObject::invokeMethod(this, [this]() {
-      UpdateFrameTitles();
-      emit ModifiedChanged(IsModified());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+          UpdateFrameTitles();
+          emit ModifiedChanged(IsModified());
+        },
+        Qt::QueuedConnection);
   }
   return 1;
 }
@@ -174,8 +177,8 @@ bool CVexaDoc::OnOpenDocument(const QString& path) {
   // for a moved photo folder follows them instead of opening over them.
   if (m_bReadOnlyMarked) VxPrompts::Message(VxDamagedProjectMessage(path, readErrors, m_nReadErrors));
   if (!project->GetInstrumentSerialNumbers().empty())
-    VxPrompts::Message(VxDocumentText(kInstrumentNotCalibratedString)
-                           .arg(QString::fromUtf8(project->GetInstrumentName().chars())));
+    VxPrompts::Message(
+        VxDocumentText(kInstrumentNotCalibratedString).arg(QString::fromUtf8(project->GetInstrumentName().chars())));
   LoadThumbnails();
   return true;
 }
@@ -233,8 +236,7 @@ bool CVexaDoc::DoSave(const QString& path, bool replace) {
   if (replace) {
     m_bReadOnlyMarked = false;
     SetPathName(target);
-    if (VxDocManager* manager = m_pTemplate ? m_pTemplate->GetManager() : nullptr)
-      manager->AddToRecentFileList(target);
+    if (VxDocManager* manager = m_pTemplate ? m_pTemplate->GetManager() : nullptr) manager->AddToRecentFileList(target);
   }
   return true;
 }

@@ -18,7 +18,10 @@
 #include <cstdio>
 
 CVexaDocTemplate::CVexaDocTemplate(int resourceId, QString docString, FrameFactory frame, ViewFactory view)
-    : m_nResourceId(resourceId), m_DocString(std::move(docString)), m_Frame(std::move(frame)), m_View(std::move(view)) {}
+    : m_nResourceId(resourceId),
+      m_DocString(std::move(docString)),
+      m_Frame(std::move(frame)),
+      m_View(std::move(view)) {}
 
 QString CVexaDocTemplate::GetDocString(DocStringIndex index) const {
   const QStringList fields = m_DocString.split(QLatin1Char('\n'));

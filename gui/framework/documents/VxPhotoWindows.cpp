@@ -50,7 +50,9 @@ int CreatePhotoWindow(CVexaDoc* doc, VxPhoto* photo) {
   return CreatePhotoWindow(doc, CVexaMFCTemplateStatic::VexaImageDocTemplate(), photo);
 }
 
-int RestorePhotoWindows(CVexaDoc* doc) { return RestorePhotoWindows(doc, CVexaMFCTemplateStatic::VexaImageDocTemplate()); }
+int RestorePhotoWindows(CVexaDoc* doc) {
+  return RestorePhotoWindows(doc, CVexaMFCTemplateStatic::VexaImageDocTemplate());
+}
 
 int RestorePhotoWindows(CVexaDoc* doc, CVexaDocTemplate* tmpl) {
   VxProject* project = doc ? doc->GetProject() : nullptr;

@@ -26,8 +26,7 @@ QString ErrorLine(const VxProjectReadError& error) {
 QString VxDamagedProjectMessage(const QString& path, const std::vector<VxProjectReadError>& errors, int allErrors) {
   QString text = QStringLiteral("Das Projekt\n%1\nkonnte nicht vollständig gelesen werden:\n").arg(path);
   const int count = static_cast<int>(errors.size());
-  for (int i = 0; i < count && i < kMaxListedErrors; ++i)
-    text += '\n' + ErrorLine(errors[i]);
+  for (int i = 0; i < count && i < kMaxListedErrors; ++i) text += '\n' + ErrorLine(errors[i]);
   if (count > kMaxListedErrors) text += QStringLiteral("\n... und %1 weitere Fehler").arg(count - kMaxListedErrors);
   // The point files report theirs in the log, with file and line.
   if (allErrors > count)

@@ -128,7 +128,8 @@ unsigned int VxThumbnailLoader::StartPass(VxProject* project) {
   snapshot->project = project;
   snapshot->generation = m_nGeneration;
   if (project) {
-    const bool autoReseau = sVxGeneralVexaSettings.Get().m_nAutoMeasureReseau != 0 && VxLaunch::ComputeAutoReseau.IsSet();
+    const bool autoReseau =
+        sVxGeneralVexaSettings.Get().m_nAutoMeasureReseau != 0 && VxLaunch::ComputeAutoReseau.IsSet();
     for (VxPhoto* pano = project->FirstZoriPano(); pano; pano = pano->Next())
       snapshot->panoramas.push_back(MakeItem(*pano, Kind::Panorama, false));
     for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next())
@@ -212,7 +213,8 @@ void VxThumbnailLoader::Commit(std::uint64_t generation, std::function<void(VxPr
 void VxThumbnailLoader::EndPass(unsigned int pass, bool stopped) {
   // The signal is queued first: a waiter that wakes finds it (and every
   // commit of the pass) queued already.
-  QMetaObject::invokeMethod(this, [this, pass, stopped]() { emit PassEnded(pass, stopped); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, pass, stopped]() { emit PassEnded(pass, stopped); }, Qt::QueuedConnection);
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (pass > m_nEnded) m_nEnded = pass;

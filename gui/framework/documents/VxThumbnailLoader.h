@@ -88,7 +88,7 @@ class VxThumbnailLoader : public QObject {
   mutable std::mutex m_Mutex;
   mutable std::condition_variable m_Wake;
   mutable std::condition_variable m_PassDone;
-  std::unique_ptr<Snapshot> m_pNext;   // the snapshot of the pass asked for
+  std::unique_ptr<Snapshot> m_pNext;  // the snapshot of the pass asked for
   unsigned int m_nRequested = 0;
   unsigned int m_nEnded = 0;
   bool m_bStop = false;

@@ -11,12 +11,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -30,8 +30,7 @@ QString ProjectPiece(bool instrumentImport) {
 }
 
 QString PointPieces() {
-  return VxDocumentText(kFilterPointFilesString) + VxDocumentText(kFilterCooString) +
-         VxDocumentText(kFilterGsiString);
+  return VxDocumentText(kFilterPointFilesString) + VxDocumentText(kFilterCooString) + VxDocumentText(kFilterGsiString);
 }
 
 bool Any(eVexaFiletype kind, eVexaFiletype a) { return kind == a || kind == VexaFileUnknown; }
@@ -190,7 +189,9 @@ void DlgNoValidProject() { VxPrompts::Message(VxDocumentText(kNoValidProjectStri
 // ---------------------------------------------------------------------------
 // Files and folders
 
-bool IsLeicaDBX(const QString& path) { return QFileInfo(path).suffix().compare(QStringLiteral("x01"), Qt::CaseInsensitive) == 0; }
+bool IsLeicaDBX(const QString& path) {
+  return QFileInfo(path).suffix().compare(QStringLiteral("x01"), Qt::CaseInsensitive) == 0;
+}
 
 bool ReadCooOrGSIFile(VxPointList& list, const QString& path) {
   if (VxReadCooOrGsiFile(list, path.toUtf8().constData())) return true;

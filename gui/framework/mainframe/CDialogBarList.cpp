@@ -35,7 +35,8 @@ int CDialogBarList::Log(int, const char* text) {
   } else {
     // Queued: the posting order of one thread is the delivery order, and a
     // bar deleted meanwhile drops the event.
-    QMetaObject::invokeMethod(this, [this, line] { Queue(line); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, line] { Queue(line); }, Qt::QueuedConnection);
   }
   return 0;
 }

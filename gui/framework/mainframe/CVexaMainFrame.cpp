@@ -69,8 +69,8 @@ CVexaMainFrame::CVexaMainFrame(VxCommandRouter* router, QWidget* parent)
   setWindowTitle(QString::fromLatin1(kTitle));
   // Images, coordinates, projects, image measurements, additional
   // observations and point clouds; no orientations and no planes.
-  SetDropAcceptList({VxDropImage, VxDropCoo, VxDropProject, VxDropImo, VxDropAob, VxDropPts, VxDropPly, VxDropVxptc,
-                     VxDropEnd});
+  SetDropAcceptList(
+      {VxDropImage, VxDropCoo, VxDropProject, VxDropImo, VxDropAob, VxDropPts, VxDropPly, VxDropVxptc, VxDropEnd});
   m_pMdiArea->setViewMode(QMdiArea::SubWindowView);
   m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -294,10 +294,12 @@ void CVexaMainFrame::UpdateTitle() {
 // Commands
 
 void CVexaMainFrame::FillFrameCommands() {
-  m_Commands.OnUnlocked(kLogWindow, [this] { OnLogWindow(); }, [this](VxCmdUI& ui) {
-    ui.Enable(m_pLogBar != nullptr);
-    ui.SetCheck(m_pLogBar && m_pLogBar->isVisibleTo(this) ? 1 : 0);
-  });
+  m_Commands.OnUnlocked(
+      kLogWindow, [this] { OnLogWindow(); },
+      [this](VxCmdUI& ui) {
+        ui.Enable(m_pLogBar != nullptr);
+        ui.SetCheck(m_pLogBar && m_pLogBar->isVisibleTo(this) ? 1 : 0);
+      });
   m_Commands.On(kRestorePhotos, [this] { RestoreDigitalPhotos(); });
 }
 
@@ -450,9 +452,7 @@ bool CVexaMainFrame::eventFilter(QObject* watched, QEvent* event) {
         if (!LocalPaths(drag->mimeData()).isEmpty()) drag->acceptProposedAction();
         return true;
       }
-      case QEvent::Drop:
-        dropEvent(static_cast<QDropEvent*>(event));
-        return true;
+      case QEvent::Drop: dropEvent(static_cast<QDropEvent*>(event)); return true;
       default: break;
     }
   }
@@ -465,8 +465,7 @@ void CVexaMainFrame::OnDropFiles(const QStringList& paths) {
   if (current) SetVxProjectRef(current);
   const bool holdsProject = DTContains(paths, VxDropProject);
   if (!current && !holdsProject) {
-    if (auto* created = dynamic_cast<CVexaDoc*>(CVexaAppBaseStatic::CreateNewVexaDocument()))
-      SetVxProjectRef(created);
+    if (auto* created = dynamic_cast<CVexaDoc*>(CVexaAppBaseStatic::CreateNewVexaDocument())) SetVxProjectRef(created);
   }
   DTOnDropFiles(paths);
   if (CVexaDoc* active = GetDocument()) active->StartThumbnailLoad();

@@ -19,15 +19,14 @@ VxMenuDef FileMenu(FileMenuOf window) {
 
 VxMenuDef ViewMenu(bool document) {
   if (!document) return {"&Ansicht", {35554}};
-  return {"&Ansicht",
-          {35554, 0, 35528, 35614, 35516, 0, 35613, 35649, 35615, 38000, 0, 35527, 35515, 0, 35500, 35501, 0, 35502, 35506,
-           35503, 0, 35504, 35505}};
+  return {"&Ansicht", {35554, 0, 35528, 35614, 35516, 0,     35613, 35649, 35615, 38000, 0,    35527,
+                       35515, 0, 35500, 35501, 0,     35502, 35506, 35503, 0,     35504, 35505}};
 }
 
 VxMenuDef MeasureMenu() {
   return {"&Messen",
-          {35519, 35522, 35518, 35521, 0, 35525, 35529, 35512, 35612, 35513, 35595, 35510, 35511, 38001, 0, 35514, 0, 35531,
-           35534}};
+          {35519, 35522, 35518, 35521, 0, 35525, 35529, 35512, 35612, 35513, 35595, 35510, 35511, 38001, 0, 35514, 0,
+           35531, 35534}};
 }
 
 VxMenuDef ExtrasMenu() { return {"E&xtras", {35520, 35670, 0, 38500}}; }
@@ -39,8 +38,10 @@ VxMenuDef HelpMenu() { return {"&Hilfe", {57671, 57664}}; }
 std::vector<VxMenuDef> VxMainMenuTable(int menuId) {
   switch (menuId) {
     case 100: return {FileMenu(FileMenuOf::NoDocument), ViewMenu(false), ExtrasMenu(), HelpMenu()};
-    case 669: return {FileMenu(FileMenuOf::Project), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
-    case 672: return {FileMenu(FileMenuOf::Photo), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
+    case 669:
+      return {FileMenu(FileMenuOf::Project), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
+    case 672:
+      return {FileMenu(FileMenuOf::Photo), ViewMenu(true), MeasureMenu(), ExtrasMenu(), WindowMenu(), HelpMenu()};
     default: return {};
   }
 }

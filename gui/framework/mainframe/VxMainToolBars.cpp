@@ -16,9 +16,9 @@ namespace {
 // Desktop theme names of the commands that have one.
 const std::map<unsigned, const char*>& ThemeNames() {
   static const std::map<unsigned, const char*> names = {
-      {57600, "document-new"},    {57601, "document-open"},   {57603, "document-save"},
-      {57607, "document-print"},  {57664, "help-about"},      {35563, "insert-image"},
-      {35661, "document-export"}, {57671, "help-contents"},   {57665, "application-exit"},
+      {57600, "document-new"},    {57601, "document-open"}, {57603, "document-save"},
+      {57607, "document-print"},  {57664, "help-about"},    {35563, "insert-image"},
+      {35661, "document-export"}, {57671, "help-contents"}, {57665, "application-exit"},
   };
   return names;
 }
@@ -27,12 +27,9 @@ const std::map<unsigned, const char*>& ThemeNames() {
 
 const std::vector<VxOverlayItem>& VxOverlayItems() {
   static const std::vector<VxOverlayItem> items = {
-      {1333, "Bildmessungen", 35528, 35516},
-      {1339, "Bildmessungen + Abweichungen", 35614, 35516},
-      {1335, "Objektpunkte", 35613, 35615},
-      {985, "Selektierte Objektpunkte", 35649, 35615},
-      {1337, "Entzerrungsebenen", 35527, 35515},
-      {935, "Bildnummer", 35619, 35620},
+      {1333, "Bildmessungen", 35528, 35516},     {1339, "Bildmessungen + Abweichungen", 35614, 35516},
+      {1335, "Objektpunkte", 35613, 35615},      {985, "Selektierte Objektpunkte", 35649, 35615},
+      {1337, "Entzerrungsebenen", 35527, 35515}, {935, "Bildnummer", 35619, 35620},
       {999, "Epipolarlinie", 2339, 2340},
   };
   return items;

@@ -85,13 +85,22 @@ QAction* VxFindMenuCommand(const QMenu* menu, unsigned command) {
 
 QMenu* CPopupMenuImage::Create(const ImagePopupMenuInfo& info, bool imageProcessingRunning, QWidget* owner) {
   QMenu* menu = NewMenu(owner, kMenuId);
-  AddItems(menu, {{35573, "&Eigenschaften..."}, {35591, "Bildbearbeitung..."}, {35599, "Rotieren..."},
+  AddItems(menu, {{35573, "&Eigenschaften..."},
+                  {35591, "Bildbearbeitung..."},
+                  {35599, "Rotieren..."},
                   {35525, "Reseaumessung..."}});
   QMenu* mirror = menu->addMenu(QStringLiteral("Spiegeln"));
   AddItems(mirror, {{35610, "Vertikal"}, {35611, "Horizontal"}});
   menu->addSeparator();
-  AddItems(menu, {{35581, "400%"}, {35579, "200%"}, {35577, "100%"}, {35582, "50%"}, {35580, "25%"}, {35576, "10%"},
-                  {35553, "5%"}, {35578, "2%"}, {35617, "1%"}});
+  AddItems(menu, {{35581, "400%"},
+                  {35579, "200%"},
+                  {35577, "100%"},
+                  {35582, "50%"},
+                  {35580, "25%"},
+                  {35576, "10%"},
+                  {35553, "5%"},
+                  {35578, "2%"},
+                  {35617, "1%"}});
   menu->addSeparator();
   QMenu* magnifier = menu->addMenu(QStringLiteral("Lupe"));
   AddItems(magnifier, {{35556, "Fest"}, {35555, "Fließend"}});

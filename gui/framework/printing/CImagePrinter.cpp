@@ -282,8 +282,7 @@ void CImagePrinter::DrawScaleLabels(QPainter& painter) {
       painter.setPen(QPen(Qt::black, 0));
       painter.drawLine(p.x() - tick, p.y(), p.x() + tick, p.y());
       const QString text = LabelText(y.value);
-      label(QRect(p.x() + tick, p.y() - metrics.height() / 2, metrics.horizontalAdvance(text), metrics.height()),
-            text);
+      label(QRect(p.x() + tick, p.y() - metrics.height() / 2, metrics.horizontalAdvance(text), metrics.height()), text);
     }
   }
   painter.restore();
@@ -307,7 +306,8 @@ void CImagePrinter::DrawPhoto(QPainter& painter, VxPhoto* photo, const QRect& ta
   QImage bitmap;
   if (image->Width() > width || image->Height() > height) {
     VexaGmImage reduced(*image);
-    if (reduced.Resize(width, height, true)) bitmap = VxImageDisplay::RegionImage(reduced, QRect(0, 0, reduced.Width(), reduced.Height()));
+    if (reduced.Resize(width, height, true))
+      bitmap = VxImageDisplay::RegionImage(reduced, QRect(0, 0, reduced.Width(), reduced.Height()));
   } else {
     bitmap = VxImageDisplay::RegionImage(*image, QRect(0, 0, image->Width(), image->Height()));
   }
@@ -332,8 +332,8 @@ void CImagePrinter::DrawOverlays(QPainter& painter, VxPhoto* photo, const VexaGm
 
   auto* panorama = photo->IsZoriPanorama() ? static_cast<VxZarerUruzPano*>(photo) : nullptr;
   if (!panorama || !m_pProject || panorama->GetPhotoIdTable().GetColumns() == 0) {
-    const double values[9] = {width / w, 0.0, double(picture.left()), 0.0, -height / h, double(BottomOf(picture)),
-                              0.0, 0.0, 1.0};
+    const double values[9] = {width / w, 0.0, double(picture.left()), 0.0, -height / h, double(BottomOf(picture)), 0.0,
+                              0.0,       1.0};
     DrawPhotoAttributes(overlay, photo, VxMatrix(values, 3, 3), options);
     return;
   }

@@ -8,19 +8,18 @@
 
 #include <QLocale>
 
-#include <cstdio>
-#include <ctime>
 #include <pwd.h>
 #include <unistd.h>
+#include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr const char* kTokens[CPrintMessageFormater::kTokenCount] = {
-    "$day",         "$month",          "$year",          "$hour12",        "$hour24",
-    "$minute",      "$second",         "$ampm",          "$PhotoId",       "$PhotoName",
-    "$PhotoShortName", "$PhotoComment", "$ProjectName",   "$ProjectShortName", "$Page",
-    "$NbrOfPages",  "$Vexa",           "$User",          "$Scale",         "$Unit",
+    "$day",  "$month",      "$year",      "$hour12",         "$hour24",       "$minute",      "$second",
+    "$ampm", "$PhotoId",    "$PhotoName", "$PhotoShortName", "$PhotoComment", "$ProjectName", "$ProjectShortName",
+    "$Page", "$NbrOfPages", "$Vexa",      "$User",           "$Scale",        "$Unit",
 };
 
 std::string Format2(int value) {

@@ -43,7 +43,8 @@ const QColor kPlaceholderGrey(180, 180, 180);
 // the spin box's own line edit.
 class VxArrowSpin : public QAbstractSpinBox {
  public:
-  VxArrowSpin(QWidget* parent, std::function<void(int)> onStep) : QAbstractSpinBox(parent), m_OnStep(std::move(onStep)) {}
+  VxArrowSpin(QWidget* parent, std::function<void(int)> onStep)
+      : QAbstractSpinBox(parent), m_OnStep(std::move(onStep)) {}
   QLineEdit* Edit() const { return lineEdit(); }
   void stepBy(int steps) override { m_OnStep(steps); }
 
@@ -297,10 +298,10 @@ void CVexaPageSetupDialog::OnLayoutChanged() {
   const auto id = static_cast<QPageSize::PageSizeId>(m_pPaper->currentData().toInt());
   if (id != QPageSize::Custom || m_Layout.pageSize().id() != QPageSize::Custom) m_Layout.setPageSize(QPageSize(id));
   m_Layout.setOrientation(m_pOrientation->checkedId() == QPageLayout::Landscape ? QPageLayout::Landscape
-                                                                                 : QPageLayout::Portrait);
+                                                                                : QPageLayout::Portrait);
   m_Layout.setUnits(QPageLayout::Millimeter);
-  m_Layout.setMargins(QMarginsF(m_pMargins[0]->value(), m_pMargins[1]->value(), m_pMargins[2]->value(),
-                                m_pMargins[3]->value()));
+  m_Layout.setMargins(
+      QMarginsF(m_pMargins[0]->value(), m_pMargins[1]->value(), m_pMargins[2]->value(), m_pMargins[3]->value()));
   if (m_nKind == KindSinglePicture && m_pScale && m_pScale->SetPaper(GetPrintableArea())) {
     m_pScale->Fit();
     ShowValues();
@@ -374,7 +375,8 @@ int CVexaPageSetupDialog::DoModal() { return exec(); }
 
 void CVexaPageSetupDialog::accept() {
   TakeValues();
-  if (m_nKind == KindOverview) m_OverviewInfo.m_nPicturesPerPage = OverviewLayoutRoundCount(m_OverviewInfo.m_nPicturesPerPage);
+  if (m_nKind == KindOverview)
+    m_OverviewInfo.m_nPicturesPerPage = OverviewLayoutRoundCount(m_OverviewInfo.m_nPicturesPerPage);
   QDialog::accept();
 }
 
@@ -500,7 +502,8 @@ void CVexaPageSetupDialog::PaintPage(QPainter& painter, const QRect& bounds) {
   painter.setBrush(Qt::white);
   painter.drawRect(page);
   const QMarginsF margins = m_Layout.margins(QPageLayout::Millimeter);
-  const QRectF sample = page.adjusted(margins.left() * f, margins.top() * f, -margins.right() * f, -margins.bottom() * f);
+  const QRectF sample =
+      page.adjusted(margins.left() * f, margins.top() * f, -margins.right() * f, -margins.bottom() * f);
   DrawPreview(painter, sample.toRect());
 }
 
@@ -515,7 +518,8 @@ void CVexaPageSetupDialog::DrawPreview(QPainter& painter, const QRect& sample) {
       painter.setPen(Qt::black);
       painter.drawRect(ToQRect(layout.GetCell(i, page)));
       const VxAttributeThumbnail* thumbnail = GetThumbnail(i - 1);
-      const QImage* bitmap = thumbnail && thumbnail->IsValid() ? VxImageDisplay::GetOrCreateDIB(*thumbnail->GetImage()) : nullptr;
+      const QImage* bitmap =
+          thumbnail && thumbnail->IsValid() ? VxImageDisplay::GetOrCreateDIB(*thumbnail->GetImage()) : nullptr;
       if (bitmap) {
         const QRect fitted = ToQRect(layout.FitCell(i, page, GearRect(0, 0, bitmap->width(), bitmap->height())));
         painter.save();
@@ -530,8 +534,10 @@ void CVexaPageSetupDialog::DrawPreview(QPainter& painter, const QRect& sample) {
     painter.restore();
     return;
   }
-  const VxAttributeThumbnail* thumbnail = m_pPhoto && HasPrintableImage(m_pPhoto) ? VxAttributeThumbnail::Find(m_pPhoto) : nullptr;
-  const QImage* bitmap = thumbnail && thumbnail->IsValid() ? VxImageDisplay::GetOrCreateDIB(*thumbnail->GetImage()) : nullptr;
+  const VxAttributeThumbnail* thumbnail =
+      m_pPhoto && HasPrintableImage(m_pPhoto) ? VxAttributeThumbnail::Find(m_pPhoto) : nullptr;
+  const QImage* bitmap =
+      thumbnail && thumbnail->IsValid() ? VxImageDisplay::GetOrCreateDIB(*thumbnail->GetImage()) : nullptr;
   if (!m_pScale || !bitmap) {
     painter.restore();
     return;

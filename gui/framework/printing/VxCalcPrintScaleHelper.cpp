@@ -32,9 +32,18 @@ double MetresPerPixel(double resolution, int unit) {
 void Turn(double& x, double& y, int quarters) {
   const double ox = x, oy = y;
   switch (quarters) {
-    case 1: x = -oy; y = ox; break;
-    case 2: x = -ox; y = -oy; break;
-    case 3: x = oy; y = -ox; break;
+    case 1:
+      x = -oy;
+      y = ox;
+      break;
+    case 2:
+      x = -ox;
+      y = -oy;
+      break;
+    case 3:
+      x = oy;
+      y = -ox;
+      break;
     default: break;
   }
 }
@@ -170,8 +179,8 @@ void VxCalcPrintScaleHelper::CalcScaleLabels() {
              Axis::Y, visible.right + kLabelDistance);
 }
 
-void VxCalcPrintScaleHelper::AddTicks(std::vector<VxScaleLabel>& list, double a, double b, double c, double d,
-                                      double e, double f, Axis axis, int g) {
+void VxCalcPrintScaleHelper::AddTicks(std::vector<VxScaleLabel>& list, double a, double b, double c, double d, double e,
+                                      double f, Axis axis, int g) {
   if (axis == Axis::X ? !(e < f) : !(e >= f)) return;
   const double range = b - a;
   if (range == 0.0 || !std::isfinite(range) || !std::isfinite(a)) return;

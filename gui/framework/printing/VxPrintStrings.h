@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-inline constexpr unsigned kPrintHeaderString = 874;   // "Kopfzeile"
-inline constexpr unsigned kPrintCaptionString = 877;  // "Bildbeschriftung"
-inline constexpr unsigned kPrintFooterString = 878;   // "Fußzeile"
+inline constexpr unsigned kPrintHeaderString = 874;    // "Kopfzeile"
+inline constexpr unsigned kPrintCaptionString = 877;   // "Bildbeschriftung"
+inline constexpr unsigned kPrintFooterString = 878;    // "Fußzeile"
 inline constexpr unsigned kPrintProgressString = 879;  // "Drucke %1"
 // The mask editor's list texts of the 20 tokens, in token order.
 inline constexpr unsigned kPrintTokenListFirstString = 880;

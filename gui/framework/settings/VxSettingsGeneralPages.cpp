@@ -1,11 +1,11 @@
 // The sheet's pages of process-wide settings: Allgemein, Bilder, Farben.
 
 #include "compute/project/VxProject.h"
+#include "gui/common/CHistoryCombo.h"
 #include "gui/common/VxColourSetting.h"
 #include "gui/common/VxModifierKeys.h"
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/settings/CDlgSettings.h"
-#include "gui/common/CHistoryCombo.h"
 #include "gui/framework/settings/VxSettingsPages.h"
 #include "gui/framework/settings/VxSettingsSlots.h"
 #include "gui/images/VxExifTagCombo.h"
@@ -57,10 +57,12 @@ CPropPageSettingsCommon::CPropPageSettingsCommon() : CVexaPropertyPage(QStringLi
   AddCheck(1621, QStringLiteral("Bilder eines Projektes automatisch wieder laden"), row++);
   AddCheck(1624, QStringLiteral("Aktuelles Projekt periodisch sichern:"), row, 0, 1);
   AddEdit(2208, row, 1);
-  ConnectSpin<int>(AddSpin(1805, row++, 2), [this]() -> int& { return General().m_nBackupInterval; }, 1, 0);
+  ConnectSpin<int>(
+      AddSpin(1805, row++, 2), [this]() -> int& { return General().m_nBackupInterval; }, 1, 0);
   AddLabel(0, QStringLiteral("Anzahl Sicherungskopien:"), row);
   AddEdit(2207, row, 1);
-  ConnectSpin<int>(AddSpin(1804, row++, 2), [this]() -> int& { return General().m_nBackupCopies; }, 1, 0);
+  ConnectSpin<int>(
+      AddSpin(1804, row++, 2), [this]() -> int& { return General().m_nBackupCopies; }, 1, 0);
   AddCheck(1935, QStringLiteral("Detailliertes Ablaufprotokoll erstellen."), row++);
   AddCheck(2277, QStringLiteral("Bei eingefügten Bildern neue Bildnummern vergeben"), row++);
   AddCheck(2278, QStringLiteral("Bei eingefügten Punktwolken neue Nummern vergeben"), row++);
@@ -73,7 +75,7 @@ CPropPageSettingsCommon::CPropPageSettingsCommon() : CVexaPropertyPage(QStringLi
   AddButton(this, Grid(), 1612, QStringLiteral("..."), row++, 2);
   AddLabel(0, QStringLiteral("Standardkamera:"), row++);
   m_pCameraChoice.reset(VxLaunch::CreateCameraChoice.IsSet() ? VxLaunch::CreateCameraChoice(this)
-                                                              : new VxPlainCameraChoice(this));
+                                                             : new VxPlainCameraChoice(this));
   m_pCameraChoice->Widget()->setObjectName(QStringLiteral("1985"));
   Grid()->addWidget(m_pCameraChoice->Widget(), row++, 0, 1, 3);
   AddCheck(2126, QStringLiteral("Kamera falls möglich automatisch zuordnen, sonst Standardkamera"), row++);
@@ -215,9 +217,12 @@ struct RadioValue {
   const char* text;
   int value;
 };
-const RadioValue kPhotoCdRadios[] = {{1751, "Bei jedem Photo fragen", 0}, {1775, "Base / 16 ", 1},
-                                     {1777, "Base / 4 ", 2},               {1774, "Base", 3},
-                                     {1776, "Base * 4", 4},                {1778, "Base * 16", 5}};
+const RadioValue kPhotoCdRadios[] = {{1751, "Bei jedem Photo fragen", 0},
+                                     {1775, "Base / 16 ", 1},
+                                     {1777, "Base / 4 ", 2},
+                                     {1774, "Base", 3},
+                                     {1776, "Base * 4", 4},
+                                     {1778, "Base * 16", 5}};
 const RadioValue kMultiPageRadios[] = {{1754, "Bei jedem Photo fragen", 0},
                                        {1957, "Die Seite mit der höchsten Auflösung laden", 1}};
 }  // namespace
@@ -226,17 +231,21 @@ CPropPageSettingsDigital::CPropPageSettingsDigital() : CVexaPropertyPage(QString
   int row = 0;
   AddLabel(0, QStringLiteral("Bilder beim 1. mal laden auf folgenden Wert vergrössern"), row);
   AddEdit(1676, row, 1);
-  ConnectSpin<double>(AddSpin(1824, row++, 2), [this]() -> double& { return General().m_dInitialZoom; }, 1.0, 0.0);
+  ConnectSpin<double>(
+      AddSpin(1824, row++, 2), [this]() -> double& { return General().m_dInitialZoom; }, 1.0, 0.0);
   AddLabel(0, QStringLiteral("Verzögerungszeit, bis eine automatische Messung vorgeschlagen wird."), row);
   AddEdit(1637, row, 1);
-  ConnectSpin<int>(AddSpin(1806, row++, 2), [this]() -> int& { return General().m_nAutoMeasureDelay; }, 10, 10);
+  ConnectSpin<int>(
+      AddSpin(1806, row++, 2), [this]() -> int& { return General().m_nAutoMeasureDelay; }, 10, 10);
   AddLabel(0, QStringLiteral("Kompression beim Schreiben von JPG"), row);
   AddEdit(1679, row, 1);
-  ConnectSpin<int>(AddSpin(1811, row++, 2), [this]() -> int& { return General().m_nJpegQuality; }, 1, 0, 100);
+  ConnectSpin<int>(
+      AddSpin(1811, row++, 2), [this]() -> int& { return General().m_nJpegQuality; }, 1, 0, 100);
   AddCheck(1752, QStringLiteral("Bilder mit VEXAMETRIC 10 rastern. (Bei älteren Druckern)"), row++);
   AddLabel(1863, QStringLiteral("DPI Wert beim Drucken von Bildern"), row);
   AddEdit(1680, row, 1);
-  ConnectSpin<int>(AddSpin(1823, row++, 2), [this]() -> int& { return General().m_nPrintDpi; }, 10, 0);
+  ConnectSpin<int>(
+      AddSpin(1823, row++, 2), [this]() -> int& { return General().m_nPrintDpi; }, 10, 0);
   AddCheck(2069, QStringLiteral("Bilder, wenn möglich, beim Einfügen in das Projekt automatisch réseaumessen."), row++);
   AddCheck(1894, QStringLiteral("Eindeutige Bildnummern automatisch vergeben."), row++);
   AddCheck(1629, QStringLiteral("Serielle Digitizer beim Start konfigurieren."), row++);
@@ -324,12 +333,12 @@ struct PickerColour {
   COLORREF VxColourSetting::*colour;
 };
 const PickerColour kPickers[] = {
-    {2132, &VxColourSetting::ImoPoint},          {1542, &VxColourSetting::ImoPointText},
-    {1545, &VxColourSetting::MeasPoint},         {1547, &VxColourSetting::MeasPointText},
-    {2215, &VxColourSetting::CooPoint},          {1583, &VxColourSetting::CooPointText},
-    {1540, &VxColourSetting::VxspPoint},         {1541, &VxColourSetting::VxspPointText},
-    {1592, &VxColourSetting::VxspRegion},        {2131, &VxColourSetting::MagnifierCrossColour},
-    {2218, &VxColourSetting::OpenGlBackNormal},  {2220, &VxColourSetting::OpenGlBackTrueColour},
+    {2132, &VxColourSetting::ImoPoint},         {1542, &VxColourSetting::ImoPointText},
+    {1545, &VxColourSetting::MeasPoint},        {1547, &VxColourSetting::MeasPointText},
+    {2215, &VxColourSetting::CooPoint},         {1583, &VxColourSetting::CooPointText},
+    {1540, &VxColourSetting::VxspPoint},        {1541, &VxColourSetting::VxspPointText},
+    {1592, &VxColourSetting::VxspRegion},       {2131, &VxColourSetting::MagnifierCrossColour},
+    {2218, &VxColourSetting::OpenGlBackNormal}, {2220, &VxColourSetting::OpenGlBackTrueColour},
 };
 struct PickerGroup {
   const char* title;

@@ -54,18 +54,18 @@ CPropPageSettingsLimits::CPropPageSettingsLimits() : CVexaPropertyPage(QStringLi
   Grid()->addWidget(MakeGroup(this, 1870, QStringLiteral("Réseau")), 0, 0, 3, 3);
   AddLabel(1871, QStringLiteral("Schranke für die Erkennung eines Réseaukreuzes"), 1);
   AddEdit(1689, 1, 1);
-  ConnectSpin<double>(AddSpin(1831, 1, 2), [this]() -> double& { return ProjectSettings().m_dReseauMeasure; }, 0.01,
-                      0.0);
+  ConnectSpin<double>(
+      AddSpin(1831, 1, 2), [this]() -> double& { return ProjectSettings().m_dReseauMeasure; }, 0.01, 0.0);
   AddLabel(1869, QStringLiteral("Fehlervektorschranke der Réseaumessung"), 2);
   AddEdit(1691, 2, 1);
-  ConnectSpin<double>(AddSpin(1826, 2, 2), [this]() -> double& { return ProjectSettings().m_dReseauError; }, 0.01,
-                      0.0);
+  ConnectSpin<double>(
+      AddSpin(1826, 2, 2), [this]() -> double& { return ProjectSettings().m_dReseauError; }, 0.01, 0.0);
   Grid()->addWidget(MakeGroup(this, 1855, QStringLiteral("Messung")), 3, 0, 3, 3);
-  AddLabel(1860,
-           QStringLiteral("Maximal erlaubte Punktabweichung im Objektraum, die ohne Warnung akzeptiert wird."), 4);
+  AddLabel(1860, QStringLiteral("Maximal erlaubte Punktabweichung im Objektraum, die ohne Warnung akzeptiert wird."),
+           4);
   AddEdit(1661, 4, 1);
-  ConnectSpin<double>(AddSpin(1817, 4, 2), [this]() -> double& { return ProjectSettings().m_dMeasureError; }, 0.1,
-                      0.0);
+  ConnectSpin<double>(
+      AddSpin(1817, 4, 2), [this]() -> double& { return ProjectSettings().m_dMeasureError; }, 0.1, 0.0);
   AddLabel(2195, QStringLiteral("Einheit Genauigkeit"), 5);
   auto* units = new QComboBox(this);
   units->setObjectName(QStringLiteral("2231"));
@@ -147,8 +147,8 @@ CPropPageSettingsOrient::CPropPageSettingsOrient() : CVexaPropertyPage(QStringLi
   });
 
   const auto real = [this](int spin, double VxProjectSettings::*field, double step) {
-    ConnectSpin<double>(Control<CSpinButtons>(spin), [this, field]() -> double& { return ProjectSettings().*field; },
-                        step, 0.0);
+    ConnectSpin<double>(
+        Control<CSpinButtons>(spin), [this, field]() -> double& { return ProjectSettings().*field; }, step, 0.0);
   };
   real(1802, &VxProjectSettings::m_dOrientUpdate, 0.1);
   real(1828, &VxProjectSettings::m_dRelorSigma0, 0.01);
@@ -156,9 +156,10 @@ CPropPageSettingsOrient::CPropPageSettingsOrient() : CVexaPropertyPage(QStringLi
   real(1800, &VxProjectSettings::m_dBundleBikoPrec, 0.01);
   real(1810, &VxProjectSettings::m_dBundlePtPrec, 0.01);
   real(1807, &VxProjectSettings::m_dBundleBiko, 0.01);
-  ConnectSpin<int>(Control<CSpinButtons>(1808), [this]() -> int& { return ProjectSettings().m_nBundleIterat; }, 1, 0);
-  ConnectSpin<int>(Control<CSpinButtons>(1809), [this]() -> int& { return ProjectSettings().m_nBundleCamIterat; }, 1,
-                   0);
+  ConnectSpin<int>(
+      Control<CSpinButtons>(1808), [this]() -> int& { return ProjectSettings().m_nBundleIterat; }, 1, 0);
+  ConnectSpin<int>(
+      Control<CSpinButtons>(1809), [this]() -> int& { return ProjectSettings().m_nBundleCamIterat; }, 1, 0);
 }
 
 bool CPropPageSettingsOrient::EnableDefaultButton() { return Project() != nullptr; }
@@ -167,8 +168,8 @@ void CPropPageSettingsOrient::OnInitDialog() {
   const int mode = General().m_nRelorStartValues;
   Control<QComboBox>(2238)->setCurrentIndex(mode == 1 || mode == 2 ? mode : 0);
   if (!Project())
-    Enable({1856, 1857, 1858, 1859, 2110, 1686, 1631, 1802, 1828, 1792, 1833, 1837, 1838, 1839, 1840, 1841, 1639,
-            1641, 1638, 1643, 1640, 1800, 1807, 1808, 1809, 1810},
+    Enable({1856, 1857, 1858, 1859, 2110, 1686, 1631, 1802, 1828, 1792, 1833, 1837, 1838,
+            1839, 1840, 1841, 1639, 1641, 1638, 1643, 1640, 1800, 1807, 1808, 1809, 1810},
            false);
   // The start values stay usable without a project.
   Enable({2238}, true);
@@ -358,7 +359,9 @@ const int kFormatCodes[] = {GmTypeBMP, GmTypeJPEG, GmTypeTIFF};
 QString FormatText(int code) {
   const VexaGmImageFormat* format = VexaGmImage::GetFormat(static_cast<VexaGmImageType>(code));
   if (format && !format->description.empty()) return QString::fromStdString(format->description);
-  return code == GmTypeBMP ? QStringLiteral("BMP") : code == GmTypeJPEG ? QStringLiteral("JPEG") : QStringLiteral("TIFF");
+  return code == GmTypeBMP    ? QStringLiteral("BMP")
+         : code == GmTypeJPEG ? QStringLiteral("JPEG")
+                              : QStringLiteral("TIFF");
 }
 }  // namespace
 
@@ -371,11 +374,10 @@ CPropPageSettingsCAD::CPropPageSettingsCAD() : CVexaPropertyPage(QStringLiteral(
 
   Grid()->addWidget(MakeGroup(this, 1934, QStringLiteral("Entzerrte Bilder")), 4, 0, 4, 3);
   AddCheck(1620, QStringLiteral("&Pixeleffekt reduzieren"), 5);
-  AddLabel(1913,
-           QStringLiteral("Pixelgrösse in Objekteinheiten (0: optimale Auflösung für jedes entzerrte Bild):"), 6);
+  AddLabel(1913, QStringLiteral("Pixelgrösse in Objekteinheiten (0: optimale Auflösung für jedes entzerrte Bild):"), 6);
   AddEdit(1914, 6, 1);
-  ConnectSpin<double>(AddSpin(1915, 6, 2), [this]() -> double& { return ProjectSettings().m_dCadVxspPixelSize; },
-                      0.001, 0.0);
+  ConnectSpin<double>(
+      AddSpin(1915, 6, 2), [this]() -> double& { return ProjectSettings().m_dCadVxspPixelSize; }, 0.001, 0.0);
   AddLabel(2129, QStringLiteral("Dateiformat entzerrter Bilder:"), 7);
   auto* formats = new QComboBox(this);
   formats->setObjectName(QStringLiteral("2128"));
@@ -397,9 +399,8 @@ CPropPageSettingsCAD::CPropPageSettingsCAD() : CVexaPropertyPage(QStringLiteral(
     if (m_pSettings->m_pPointTextSequenz) m_pSettings->m_pPointTextSequenz->SetActive(on);
     ApplyEnabling();
   });
-  connect(formats, &QComboBox::activated, this, [this, formats](int index) {
-    ProjectSettings().m_nCadVxspImageFormatV8 = formats->itemData(index).toInt();
-  });
+  connect(formats, &QComboBox::activated, this,
+          [this, formats](int index) { ProjectSettings().m_nCadVxspImageFormatV8 = formats->itemData(index).toInt(); });
   connect(Control<QLineEdit>(1914), &QLineEdit::textEdited, this, [this] { UpdateData(true); });
   connect(Control<QPushButton>(1912), &QPushButton::clicked, this, &CPropPageSettingsCAD::OnFolderButton);
   connect(Control<QPushButton>(1951), &QPushButton::clicked, this, &CPropPageSettingsCAD::OnFormatPointText);

@@ -8,8 +8,7 @@
 
 namespace VxLaunch {
 VxLauncher<VxCameraChoice*(QWidget* parent)> CreateCameraChoice("CreateCameraChoice");
-VxLauncher<QWidget*(QWidget* parent, VxPointLabelSequence* sequence)> CreatePointLabelEditor(
-    "CreatePointLabelEditor");
+VxLauncher<QWidget*(QWidget* parent, VxPointLabelSequence* sequence)> CreatePointLabelEditor("CreatePointLabelEditor");
 }  // namespace VxLaunch
 
 VxCameraChoice::~VxCameraChoice() = default;

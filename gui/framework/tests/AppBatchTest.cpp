@@ -46,7 +46,8 @@ TEST_F(AppTest, BatchRunOfTheCommandLineSetsTheExitStatus) {
   EXPECT_EQ(console.back().rfind("Vx10 batch: completed with errors - 0 photos", 0), 0u) << console.back();
   // The start line of the log reached the console in the log's format.
   bool logLine = false;
-  for (const std::string& line : console) logLine |= line.find("] ") != std::string::npos && line[0] == '[' && line[3] == ':';
+  for (const std::string& line : console)
+    logLine |= line.find("] ") != std::string::npos && line[0] == '[' && line[3] == ':';
   EXPECT_TRUE(logLine);
   app.ExitInstance();
   VxBatchConsole::Instance().SetWriter(nullptr);

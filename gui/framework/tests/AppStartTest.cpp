@@ -38,10 +38,9 @@ void SetLoadLastProject(bool on) {
 // after it; the window is shown and the help file set.
 TEST_F(AppStart, StepsRunInOrder) {
   VxLaunch::BindProgramLink.Set([this](VxMeasureGUI* measure, const VxProgramLinkHandlers& handlers) {
-    App().events.push_back(std::string("BindProgramLink") + (measure ? " measure" : "") +
-                           (handlers.pointReceived && handlers.coordListRequested && handlers.startPointMeasure
-                                ? " handlers"
-                                : ""));
+    App().events.push_back(
+        std::string("BindProgramLink") + (measure ? " measure" : "") +
+        (handlers.pointReceived && handlers.coordListRequested && handlers.startPointMeasure ? " handlers" : ""));
   });
   ASSERT_TRUE(App().InitInstance());
   const std::vector<std::string> expected = {"StartVexametric", "BindProgramLink measure handlers",

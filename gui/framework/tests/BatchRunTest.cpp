@@ -52,8 +52,7 @@ class BatchRunTest : public DocumentTest {
   // Parses the words and runs the batch to its end (at most 60 s).
   int Run(const std::vector<std::string>& words) {
     CVexaCommandLineInfo info;
-    for (const std::string& word : words)
-      info.ParseWord(word, false);
+    for (const std::string& word : words) info.ParseWord(word, false);
     info.FinishParse();
     EXPECT_EQ(info.SyntaxStatus(), 0) << info.SyntaxError();
     VxBatchRun run(info, m_Host);
@@ -102,7 +101,8 @@ TEST_F(BatchRunTest, ProjectSavedUnderOutfileAndSampleUntouched) {
   ASSERT_FALSE(m_Console.empty());
   EXPECT_EQ(m_Console.front(), "[ 10%] VEXAMETRIC 10 0 Images");
   const std::string photos = std::to_string(original->GetPhotoList()->Count());
-  EXPECT_EQ(m_Console.back(), "Vx10 batch: ok - " + photos + " photos (" + photos + " oriented), 12 object points, saved " + copy);
+  EXPECT_EQ(m_Console.back(),
+            "Vx10 batch: ok - " + photos + " photos (" + photos + " oriented), 12 object points, saved " + copy);
   EXPECT_EQ(m_Host.calls, (std::vector<std::string>{"close"}));
 }
 

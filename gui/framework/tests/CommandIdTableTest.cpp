@@ -36,8 +36,10 @@ namespace ids = vx_command_ids;
 // Every command of a menu and its submenus with its text.
 void Collect(const QMenu* menu, std::map<unsigned, QString>& commands) {
   for (QAction* action : menu->actions()) {
-    if (QMenu* sub = action->menu()) Collect(sub, commands);
-    else if (!action->isSeparator()) commands[VxMenuCommand(action)] = action->text();
+    if (QMenu* sub = action->menu())
+      Collect(sub, commands);
+    else if (!action->isSeparator())
+      commands[VxMenuCommand(action)] = action->text();
   }
 }
 
@@ -69,12 +71,27 @@ TEST_F(CommandIdTable, NoIdOrNameTwiceAndTheReservedRangesFree) {
 TEST_F(CommandIdTable, EveryIdListOfAWindowIsInTheTable) {
   const std::vector<unsigned> lists[] = {
       // Image view and window.
-      {CImageViewBase::kCopy, CImageViewBase::kZoom400, CImageViewBase::kZoom200, CImageViewBase::kZoom100,
-       CImageViewBase::kZoom50, CImageViewBase::kZoom25, CImageViewBase::kZoom10, CImageViewBase::kZoom5,
-       CImageViewBase::kZoom2, CImageViewBase::kZoom1, CImageViewBase::kMagnifierFloating,
-       CImageViewBase::kMagnifierStatic, CImageViewBase::kImageProcessing, CImageViewBase::kRotate,
-       CImageViewBase::kMirrorVertical, CImageViewBase::kMirrorHorizontal, CImageView::kProperties,
-       CImageView::kPrintOverview, CImageView::kPrintOverviewRectified, CImageView::kPrint, CImageView::kSaveAs},
+      {CImageViewBase::kCopy,
+       CImageViewBase::kZoom400,
+       CImageViewBase::kZoom200,
+       CImageViewBase::kZoom100,
+       CImageViewBase::kZoom50,
+       CImageViewBase::kZoom25,
+       CImageViewBase::kZoom10,
+       CImageViewBase::kZoom5,
+       CImageViewBase::kZoom2,
+       CImageViewBase::kZoom1,
+       CImageViewBase::kMagnifierFloating,
+       CImageViewBase::kMagnifierStatic,
+       CImageViewBase::kImageProcessing,
+       CImageViewBase::kRotate,
+       CImageViewBase::kMirrorVertical,
+       CImageViewBase::kMirrorHorizontal,
+       CImageView::kProperties,
+       CImageView::kPrintOverview,
+       CImageView::kPrintOverviewRectified,
+       CImageView::kPrint,
+       CImageView::kSaveAs},
       // Project window.
       {CThumbnailView::kOpen, CThumbnailView::kPrintOverviewRectified, CThumbnailView::kPrintOverview,
        CThumbnailView::kProperties, CThumbnailView::kSort, CThumbnailView::kDelete, CThumbnailView::kReseauMeasure,

@@ -26,8 +26,7 @@ using Info = CVexaCommandLineInfo;
 
 Info Parse(std::vector<std::string> args) {
   std::vector<const char*> argv{"Vx10"};
-  for (const std::string& arg : args)
-    argv.push_back(arg.c_str());
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
   Info info;
   info.ParseCommandLine(int(argv.size()), argv.data());
   VxReadOptionFiles(info);
@@ -48,7 +47,8 @@ struct ParseCase {
 class CommandLineFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Dir = fs::path(::testing::TempDir()) / ("cmdline-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    m_Dir = fs::path(::testing::TempDir()) /
+            ("cmdline-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_Dir);
     fs::create_directories(m_Dir);
   }
@@ -64,7 +64,10 @@ class CommandLineFiles : public ::testing::Test {
 
 TEST(CommandLineParse, TableOfArgumentsGivesRecordAndStatus) {
   const ParseCase cases[] = {
-      {"nothing", {}, 0, [](const Info& i) {
+      {"nothing",
+       {},
+       0,
+       [](const Info& i) {
          EXPECT_FALSE(i.m_bBatch);
          EXPECT_FALSE(i.m_bHelp);
          EXPECT_TRUE(i.m_bShowErrors);
@@ -72,37 +75,59 @@ TEST(CommandLineParse, TableOfArgumentsGivesRecordAndStatus) {
          EXPECT_EQ(i.m_AutoOrientParam.m_StartImo, 10000);
          EXPECT_DOUBLE_EQ(i.m_AutoOrientParam.m_PixelError, 1.0);
        }},
-      {"images take every value, then quit", {"-imagefiles", "a.jpg", "b.jpg", "-quit"}, 0, [](const Info& i) {
+      {"images take every value, then quit",
+       {"-imagefiles", "a.jpg", "b.jpg", "-quit"},
+       0,
+       [](const Info& i) {
          EXPECT_EQ(i.m_ImageFiles, (Strings{"a.jpg", "b.jpg"}));
          EXPECT_TRUE(i.m_bBatch);
          EXPECT_TRUE(i.m_bQuit);
        }},
-      {"a switch in between leaves images pending", {"/Imagefiles", "a.jpg", "/quit", "b.jpg"}, 0,
-       [](const Info& i) { EXPECT_EQ(i.m_ImageFiles, (Strings{"a.jpg", "b.jpg"})); }},
-      {"autoorient alone starts no batch", {"-autoorient"}, 0, [](const Info& i) {
+      {"a switch in between leaves images pending",
+       {"/Imagefiles", "a.jpg", "/quit", "b.jpg"},
+       0,
+       [](const Info& i) {
+         EXPECT_EQ(i.m_ImageFiles, (Strings{"a.jpg", "b.jpg"}));
+       }},
+      {"autoorient alone starts no batch",
+       {"-autoorient"},
+       0,
+       [](const Info& i) {
          EXPECT_TRUE(i.m_bAutoOrient);
          EXPECT_FALSE(i.m_bBatch);
        }},
-      {"grid, repeatuntil and quit start no batch", {"-grid", "g.grid", "-repeatuntil", "80", "-quit"}, 0,
+      {"grid, repeatuntil and quit start no batch",
+       {"-grid", "g.grid", "-repeatuntil", "80", "-quit"},
+       0,
        [](const Info& i) {
          EXPECT_FALSE(i.m_bBatch);
          EXPECT_EQ(i.m_AutoOrientParam.m_GridFile, "g.grid");
          EXPECT_EQ(i.m_AutoOrientParam.m_RepeatUntil, 80);
        }},
-      {"a slash path after imagefiles is a value", {"-imagefiles", "/data/a.jpg"}, 0,
+      {"a slash path after imagefiles is a value",
+       {"-imagefiles", "/data/a.jpg"},
+       0,
        [](const Info& i) { EXPECT_EQ(i.m_ImageFiles, (Strings{"/data/a.jpg"})); }},
-      {"a slash switch word in any case", {"/Outfile", "x.pro"}, 0, [](const Info& i) {
+      {"a slash switch word in any case",
+       {"/Outfile", "x.pro"},
+       0,
+       [](const Info& i) {
          EXPECT_EQ(i.m_OutFile, "x.pro");
          EXPECT_TRUE(i.m_bBatch);
        }},
-      {"two dashes", {"--OUTFILE", "/t/x.pro", "--NoError"}, 0, [](const Info& i) {
+      {"two dashes",
+       {"--OUTFILE", "/t/x.pro", "--NoError"},
+       0,
+       [](const Info& i) {
          EXPECT_EQ(i.m_OutFile, "/t/x.pro");
          EXPECT_FALSE(i.m_bShowErrors);
        }},
       {"help and its short forms", {"/?"}, 0, [](const Info& i) { EXPECT_TRUE(i.m_bHelp); }},
       {"help word", {"-HELP"}, 0, [](const Info& i) { EXPECT_TRUE(i.m_bHelp); }},
       {"orientation switches",
-       {"-orienttarget", "-calibcamera", "-nofastcheck", "-nogps", "-coofile", "Pkt.COO"}, 0, [](const Info& i) {
+       {"-orienttarget", "-calibcamera", "-nofastcheck", "-nogps", "-coofile", "Pkt.COO"},
+       0,
+       [](const Info& i) {
          EXPECT_TRUE(i.m_bOrientTarget);
          EXPECT_EQ(i.m_AutoOrientParam.m_bOrientTarget, 1);
          EXPECT_TRUE(i.m_bCalibCamera);
@@ -111,53 +136,81 @@ TEST(CommandLineParse, TableOfArgumentsGivesRecordAndStatus) {
          EXPECT_EQ(i.m_CooFile, "Pkt.COO");  // case of values kept
          EXPECT_TRUE(i.m_bBatch);
        }},
-      {"numbers", {"-cpu", "4", "-density", "2", "-startimo", "500", "-pixelerror", "0,5"}, 0, [](const Info& i) {
+      {"numbers",
+       {"-cpu", "4", "-density", "2", "-startimo", "500", "-pixelerror", "0,5"},
+       0,
+       [](const Info& i) {
          EXPECT_EQ(i.m_AutoOrientParam.m_NbrCPU, 4);
          EXPECT_EQ(i.m_AutoOrientParam.m_CloudDensity, 2);
          EXPECT_EQ(i.m_AutoOrientParam.m_StartImo, 500);
          EXPECT_DOUBLE_EQ(i.m_AutoOrientParam.m_PixelError, 0.5);
          EXPECT_TRUE(i.m_bBatch);
        }},
-      {"letters for cpu give 0", {"-cpu", "abc"}, 0, [](const Info& i) {
+      {"letters for cpu give 0",
+       {"-cpu", "abc"},
+       0,
+       [](const Info& i) {
          EXPECT_EQ(i.m_AutoOrientParam.m_NbrCPU, 0);
          EXPECT_TRUE(i.m_bBatch);
        }},
-      {"the project argument", {"Block.PRO"}, 0, [](const Info& i) {
+      {"the project argument",
+       {"Block.PRO"},
+       0,
+       [](const Info& i) {
          EXPECT_EQ(i.m_strFileName, "Block.PRO");
          EXPECT_FALSE(i.m_bBatch);
        }},
-      {"an xml project with a batch", {"/t/b.xml", "-outfile", "/t/c.pro"}, 0, [](const Info& i) {
+      {"an xml project with a batch",
+       {"/t/b.xml", "-outfile", "/t/c.pro"},
+       0,
+       [](const Info& i) {
          EXPECT_EQ(i.m_strFileName, "/t/b.xml");
          EXPECT_EQ(i.m_OutFile, "/t/c.pro");
        }},
-      {"a value taken by an option is no project", {"-outfile", "x.pro"}, 0,
+      {"a value taken by an option is no project",
+       {"-outfile", "x.pro"},
+       0,
        [](const Info& i) { EXPECT_TRUE(i.m_strFileName.empty()); }},
       {"Qt options are skipped with their values",
-       {"-platform", "offscreen", "-style=fusion", "--qwindowtitle", "T", "-reverse", "-quit"}, 0, [](const Info& i) {
+       {"-platform", "offscreen", "-style=fusion", "--qwindowtitle", "T", "-reverse", "-quit"},
+       0,
+       [](const Info& i) {
          EXPECT_EQ(i.m_QtPlatform, "offscreen");
          EXPECT_TRUE(i.m_bQuit);
        }},
-      {"unknown switches are ignored with a warning each", {"-quit", "-Frobnicate", "--newer-option", "-noerror"}, 0,
+      {"unknown switches are ignored with a warning each",
+       {"-quit", "-Frobnicate", "--newer-option", "-noerror"},
+       0,
        [](const Info& i) {
          EXPECT_EQ(i.m_Warnings, (Strings{"Vx10: unknown switch -Frobnicate ignored",
                                           "Vx10: unknown switch --newer-option ignored"}));
          EXPECT_TRUE(i.m_bQuit);
          EXPECT_FALSE(i.m_bShowErrors);
        }},
-      {"an unknown switch leaves a pending value switch in force", {"-outfile", "-frobnicate", "x.pro"}, 0,
+      {"an unknown switch leaves a pending value switch in force",
+       {"-outfile", "-frobnicate", "x.pro"},
+       0,
        [](const Info& i) {
          EXPECT_EQ(i.m_OutFile, "x.pro");
          EXPECT_TRUE(i.m_strFileName.empty());
          EXPECT_EQ(i.m_Warnings.size(), 1u);
        }},
-      {"unknown slash word is a value, not a project", {"/outfle"}, 2,
+      {"unknown slash word is a value, not a project",
+       {"/outfle"},
+       2,
        [](const Info& i) { EXPECT_EQ(i.SyntaxError(), "Vx10: not a project file: /outfle (see -help)"); }},
-      {"dangling value switch", {"-quit", "-outfile"}, 2,
+      {"dangling value switch",
+       {"-quit", "-outfile"},
+       2,
        [](const Info& i) { EXPECT_EQ(i.SyntaxError(), "Vx10: switch -outfile needs a value (see -help)"); }},
-      {"value switch replaced before its value", {"-coofile", "-outfile", "x.pro"}, 2,
+      {"value switch replaced before its value",
+       {"-coofile", "-outfile", "x.pro"},
+       2,
        [](const Info& i) { EXPECT_EQ(i.SyntaxError(), "Vx10: switch -coofile needs a value (see -help)"); }},
       {"imagefiles without any image", {"-imagefiles", "-quit"}, 2, nullptr},
-      {"two projects", {"a.pro", "b.pro"}, 2,
+      {"two projects",
+       {"a.pro", "b.pro"},
+       2,
        [](const Info& i) { EXPECT_EQ(i.SyntaxError(), "Vx10: more than one project file: a.pro, b.pro (see -help)"); }},
       {"a stray image is not opened as a project", {"a.jpg"}, 2, nullptr},
   };
@@ -165,8 +218,7 @@ TEST(CommandLineParse, TableOfArgumentsGivesRecordAndStatus) {
     SCOPED_TRACE(c.name);
     const Info info = Parse(c.args);
     EXPECT_EQ(info.SyntaxStatus(), c.status) << info.SyntaxError();
-    if (c.check)
-      c.check(info);
+    if (c.check) c.check(info);
   }
 }
 
@@ -177,21 +229,26 @@ TEST(CommandLineParse, NumbersReadLikeTheRunTimeButWithoutLocale) {
   EXPECT_DOUBLE_EQ(VxCmdLineToDouble("0,5"), 0.5);
   EXPECT_DOUBLE_EQ(VxCmdLineToDouble("1.5"), 1.5);
   std::setlocale(LC_NUMERIC, old.c_str());
-  if (!german)
-    std::printf("note: de_DE.UTF-8 is not installed; the locale-free reading was checked in C only\n");
+  if (!german) std::printf("note: de_DE.UTF-8 is not installed; the locale-free reading was checked in C only\n");
   const struct {
     const char* text;
     double value;
   } reals[] = {{" 2.25px", 2.25}, {"+3", 3.0}, {"-0,75", -0.75}, {"abc", 0.0}, {"", 0.0}};
-  for (const auto& r : reals)
-    EXPECT_DOUBLE_EQ(VxCmdLineToDouble(r.text), r.value) << r.text;
+  for (const auto& r : reals) EXPECT_DOUBLE_EQ(VxCmdLineToDouble(r.text), r.value) << r.text;
   const struct {
     const char* text;
     int value;
-  } ints[] = {{"4", 4},   {"4x", 4},  {"x4", 0},         {"  12", 12},        {"-7", -7},
-              {"+8", 8},  {"", 0},    {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"2147483648", INT_MAX}};
-  for (const auto& n : ints)
-    EXPECT_EQ(VxCmdLineToInt(n.text), n.value) << n.text;
+  } ints[] = {{"4", 4},
+              {"4x", 4},
+              {"x4", 0},
+              {"  12", 12},
+              {"-7", -7},
+              {"+8", 8},
+              {"", 0},
+              {"99999999999", INT_MAX},
+              {"-99999999999", INT_MIN},
+              {"2147483648", INT_MAX}};
+  for (const auto& n : ints) EXPECT_EQ(VxCmdLineToInt(n.text), n.value) << n.text;
 }
 
 TEST(CommandLineParse, OptionLineSplitsAtBlanksAndKeepsQuotedWords) {
@@ -259,7 +316,8 @@ TEST(CommandLineHelp, TextIsExact) {
   EXPECT_NE(text.find("   /StartImo <Number\n      Starting  number of point measurements. Default: 10000\n"),
             std::string::npos);
   EXPECT_NE(text.find("Point cloud density: 0..2 sparse .. dense, default 1 0\n"), std::string::npos);
-  const std::string tail = "/Quit\n      Close VEXAMETRIC 10 when finished\n\nProjectfile.pro\n      Open this project file\n\n";
+  const std::string tail =
+      "/Quit\n      Close VEXAMETRIC 10 when finished\n\nProjectfile.pro\n      Open this project file\n\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   EXPECT_EQ(text.size(), 1317u);
 }
@@ -270,14 +328,15 @@ TEST_F(CommandLineFiles, ImageArgumentsExpandPatternsAndListFiles) {
   Write("img/a.png", "x");
   Write("img/c.jpg", "x");
   Write("lists/beside.jpg", "x");
-  const std::string list =
-      Write("lists/list.txt", "beside.jpg\r\n\n   \n" + (m_Dir / "img/c.jpg").string() + "\n" + std::string(1001, 'x') + "\nnowhere.jpg\n");
-  const VxBatchImageList result = VxExpandImageArguments(
-      {"IMG_0042.jpg", (m_Dir / "img/*.png").string(), list, (m_Dir / "none/*.tif").string(), (m_Dir / "no.TXT").string()});
+  const std::string list = Write("lists/list.txt", "beside.jpg\r\n\n   \n" + (m_Dir / "img/c.jpg").string() + "\n" +
+                                                       std::string(1001, 'x') + "\nnowhere.jpg\n");
+  const VxBatchImageList result =
+      VxExpandImageArguments({"IMG_0042.jpg", (m_Dir / "img/*.png").string(), list, (m_Dir / "none/*.tif").string(),
+                              (m_Dir / "no.TXT").string()});
   const std::string img = (m_Dir / "img").string();
-  EXPECT_EQ(result.files, (Strings{"IMG_0042.jpg", img + "/B.png", img + "/a.png", img + "/b.png",
-                                    (m_Dir / "lists/beside.jpg").string(), (m_Dir / "img/c.jpg").string(),
-                                    "nowhere.jpg"}));
+  EXPECT_EQ(result.files,
+            (Strings{"IMG_0042.jpg", img + "/B.png", img + "/a.png", img + "/b.png",
+                     (m_Dir / "lists/beside.jpg").string(), (m_Dir / "img/c.jpg").string(), "nowhere.jpg"}));
   EXPECT_TRUE(result.skipped);
   ASSERT_EQ(result.reports.size(), 3u);
   EXPECT_NE(result.reports[0].find("line 5: longer than 1000 characters"), std::string::npos) << result.reports[0];
@@ -296,7 +355,8 @@ TEST(BatchStatus, WorstWinsAndSummaryLines) {
             "Vx10 batch: ok - 4 photos (4 oriented), 12 object points, saved /t/p.pro");
   EXPECT_EQ(VxBatchSummaryLine({kVxExitInputSkipped, 1, 0, 0, ""}),
             "Vx10 batch: completed with errors - 1 photos (0 oriented), 0 object points");
-  EXPECT_EQ(VxBatchSummaryLine({kVxExitFailed, 0, 0, 0, ""}), "Vx10 batch: failed - 0 photos (0 oriented), 0 object points");
+  EXPECT_EQ(VxBatchSummaryLine({kVxExitFailed, 0, 0, 0, ""}),
+            "Vx10 batch: failed - 0 photos (0 oriented), 0 object points");
 }
 
 TEST_F(CommandLineFiles, CalibrationAloneIsRefusedAndPathsBecomeAbsolute) {
@@ -340,7 +400,14 @@ TEST(StartMode, HeadlessRules) {
       {"interactive with display", {true, false, false, true}, false, false, false, false, false, false},
       // xcb or wayland chosen and no display of theirs: Qt would abort.
       {"batch on xcb without display", {false, true, false, false, true}, false, true, false, true, true, false},
-      {"interactive on xcb without display", {false, true, false, false, true}, false, false, false, false, true, false},
+      {"interactive on xcb without display",
+       {false, true, false, false, true},
+       false,
+       false,
+       false,
+       false,
+       true,
+       false},
       {"help on xcb without display", {false, true, false, false, true}, true, false, false, true, false, false},
       {"interactive on xcb with display", {true, true, false, false, true}, false, false, false, false, false, false},
   };

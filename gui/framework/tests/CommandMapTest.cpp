@@ -78,11 +78,11 @@ class CommandMap : public AppTest {
 
 struct Row {
   unsigned id;
-  bool switches;          // the active document's project goes in first
-  bool withoutDocument;   // enabled without a document
-  bool withDocument;      // enabled with an active document
-  bool whileLocked;       // enabled while the GUI is locked
-  VxLauncherBase* slot;   // its window's slot (null: none)
+  bool switches;         // the active document's project goes in first
+  bool withoutDocument;  // enabled without a document
+  bool withDocument;     // enabled with an active document
+  bool whileLocked;      // enabled while the GUI is locked
+  VxLauncherBase* slot;  // its window's slot (null: none)
 };
 
 const std::vector<Row>& Rows() {
@@ -230,7 +230,8 @@ TEST_F(CommandMap, LanguageEntryOpensTheLanguageDialog) {
 TEST_F(CommandMap, HostTableOverridesTheFramework) {
   ASSERT_NE(OpenActiveDocument(), nullptr);
   int hostRuns = 0;
-  App().HostCommands().On(35587, [&] { ++hostRuns; }, [](VxCmdUI& ui) { ui.Enable(false); });
+  App().HostCommands().On(
+      35587, [&] { ++hostRuns; }, [](VxCmdUI& ui) { ui.Enable(false); });
   EXPECT_FALSE(Router().QueryState(35587).enabled);
   EXPECT_TRUE(Router().Dispatch(35587));
   EXPECT_EQ(hostRuns, 1);
@@ -279,10 +280,8 @@ TEST(MenuText, SplitsTextAndShortcut) {
     const char* keys;
   };
   const Case cases[] = {
-      {"&Neu\tStrg+N", "&Neu", "Ctrl+N"},
-      {"Log Fenster\tAlt+L", "Log Fenster", "Alt+L"},
-      {"Kopieren\bStrg+C", "Kopieren", "Ctrl+C"},
-      {"Rückgängig\tStrg+Z", "Rückgängig", "Ctrl+Z"},
+      {"&Neu\tStrg+N", "&Neu", "Ctrl+N"},           {"Log Fenster\tAlt+L", "Log Fenster", "Alt+L"},
+      {"Kopieren\bStrg+C", "Kopieren", "Ctrl+C"},   {"Rückgängig\tStrg+Z", "Rückgängig", "Ctrl+Z"},
       {"Reseaumessung...", "Reseaumessung...", ""},
   };
   for (const Case& c : cases) {

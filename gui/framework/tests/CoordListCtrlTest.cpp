@@ -45,12 +45,16 @@ TEST(CoordListCtrl, HeadersOfTheColumnCodes) {
   const struct {
     int code;
     const char* header;
-  } cases[] = {{1, "Nr."},        {3, "Nr."},         {2, "Name"},        {5, "Code"},        {7, "Kodierung"},
-               {8, "Photo"},      {9, "Kamera"},      {10, "X"},          {13, "dx"},         {16, "Sxyz"},
-               {17, "Redundanz"}, {19, "Redundanz 3"}, {22, "Grün"},      {24, "Messungen"},  {110, "Messungen"},
-               {25, "vNorm X"},   {27, "vNorm Z"},    {31, "Klaffung Z"}, {105, "Sx"},        {108, "Klaffung"},
-               {109, "Status"},   {111, "Aktiv"},     {112, "Akzept."},   {113, "Verwerfen"}, {114, "Mitteln"},
-               {0, "-"},          {4, ""},            {28, ""},           {200, ""}};
+  } cases[] = {{1, "Nr."},       {3, "Nr."},        {2, "Name"},
+               {5, "Code"},      {7, "Kodierung"},  {8, "Photo"},
+               {9, "Kamera"},    {10, "X"},         {13, "dx"},
+               {16, "Sxyz"},     {17, "Redundanz"}, {19, "Redundanz 3"},
+               {22, "Grün"},     {24, "Messungen"}, {110, "Messungen"},
+               {25, "vNorm X"},  {27, "vNorm Z"},   {31, "Klaffung Z"},
+               {105, "Sx"},      {108, "Klaffung"}, {109, "Status"},
+               {111, "Aktiv"},   {112, "Akzept."},  {113, "Verwerfen"},
+               {114, "Mitteln"}, {0, "-"},          {4, ""},
+               {28, ""},         {200, ""}};
   for (const auto& c : cases) EXPECT_EQ(GetCoordListCtrlHeaderText(c.code), QString::fromUtf8(c.header)) << c.code;
 }
 

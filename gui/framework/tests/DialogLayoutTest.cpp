@@ -65,8 +65,8 @@ TEST_F(DialogLayout, SettingsGroupsHoldTheirFieldsBelowTheTitleAndEveryTabIsWhol
                              qobject_cast<QAbstractButton*>(field) || qobject_cast<QComboBox*>(field);
         if (!control || !field->isVisible()) continue;
         const QRect at(field->mapTo(shown, QPoint(0, 0)), field->size());
-        EXPECT_FALSE(at.intersects(title)) << "page " << page << " " << box->title().toStdString() << " / "
-                                           << field->objectName().toStdString();
+        EXPECT_FALSE(at.intersects(title))
+            << "page " << page << " " << box->title().toStdString() << " / " << field->objectName().toStdString();
       }
     }
   }

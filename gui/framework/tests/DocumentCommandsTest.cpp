@@ -31,12 +31,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -78,9 +78,7 @@ class DocumentCommands : public AppTest {
     return Path("small-block.pro");
   }
   // Opened as the open command and the recent files do.
-  CVexaDoc* Open(const QString& path) {
-    return dynamic_cast<CVexaDoc*>(CVexaAppBaseStatic::OpenVexaDocument(path));
-  }
+  CVexaDoc* Open(const QString& path) { return dynamic_cast<CVexaDoc*>(CVexaAppBaseStatic::OpenVexaDocument(path)); }
   // The document's window becomes the active one.
   CVexaDoc* Activate(CVexaDoc* doc) {
     if (doc) Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->GetFrames().value(0)));
@@ -182,7 +180,7 @@ TEST_F(DocumentCommands, PrintOfTheProjectWindowAndOfAPhotoWindowMakeAPdf) {
   CVexaDoc* doc = Activate(Open(CopySample()));
   ASSERT_NE(doc, nullptr);
   VxProject* project = doc->GetProject();
-  project->GetPhotoList()->Destroy();  // the sample's photos have no image files
+  project->GetPhotoList()->Destroy();   // the sample's photos have no image files
   EXPECT_FALSE(State(kPrint).enabled);  // no photo to print
   AddPhotosWithImages(project);
   ASSERT_TRUE(State(kPrint).enabled);
@@ -276,14 +274,17 @@ TEST_F(DocumentCommands, ADamagedProjectIsReportedMarkedAndNeverSavedOverItsFile
   ASSERT_NE(doc, nullptr);
   ASSERT_GT(doc->GetReadErrorCount(), 0);
   // The log says it in the message's words too.
-  EXPECT_EQ(log.Count(QStringLiteral("Das Projekt %1 konnte nicht vollständig gelesen werden:").arg(path).toStdString(), 2), 1);
+  EXPECT_EQ(
+      log.Count(QStringLiteral("Das Projekt %1 konnte nicht vollständig gelesen werden:").arg(path).toStdString(), 2),
+      1);
   EXPECT_EQ(log.Count(": die Datei endet mitten in einem Block", 2), 1);
   EXPECT_EQ(log.Count("Zeile ", 2), doc->GetReadErrorCount());
 
   // One message with each error's line and cause in words.
   const QStringList shown = VxPrompts::TakeRecordedTexts();
   ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Das Projekt\n%1\nkonnte nicht vollständig gelesen werden:").arg(path)))
+  EXPECT_TRUE(
+      shown[0].startsWith(QStringLiteral("Das Projekt\n%1\nkonnte nicht vollständig gelesen werden:").arg(path)))
       << shown[0].toStdString();
   EXPECT_TRUE(shown[0].contains(QRegularExpression("\nZeile [0-9]+: die Datei endet mitten in einem Block")))
       << shown[0].toStdString();

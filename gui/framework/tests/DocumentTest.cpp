@@ -13,11 +13,11 @@
 
 #include <QFileInfo>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace framework_test;
 
@@ -172,8 +172,10 @@ TEST_F(Documents, TheCloseQuestionOfTheLastFrame) {
     bool closed;
     bool saved;
   };
-  const Case cases[] = {
-      {false, nullptr, true, false}, {true, "no", true, false}, {true, "cancel", false, false}, {true, "yes", true, true}};
+  const Case cases[] = {{false, nullptr, true, false},
+                        {true, "no", true, false},
+                        {true, "cancel", false, false},
+                        {true, "yes", true, true}};
   for (const Case& c : cases) {
     const QString path = CopySample();
     const QByteArray before = ReadBytes(Path("small-block.coo"));

@@ -133,8 +133,8 @@ TEST_F(DropTarget, ContainsAndAcceptList) {
   EXPECT_FALSE(frame->DTContains(projects, VxDropImage));
   EXPECT_TRUE(frame->DTContains(Paths({"small-block.pro", "IMG_0041.png"}), VxDropImage));
   EXPECT_FALSE(frame->DTContains(Paths({"orient.aor"}), VxDropAor));  // not accepted here
-  for (eVxDropAccept kind : {VxDropImage, VxDropProject, VxDropCoo, VxDropImo, VxDropAob, VxDropPts, VxDropPly,
-                             VxDropVxptc})
+  for (eVxDropAccept kind :
+       {VxDropImage, VxDropProject, VxDropCoo, VxDropImo, VxDropAob, VxDropPts, VxDropPly, VxDropVxptc})
     EXPECT_TRUE(frame->IsDropAccepted(kind)) << kind;
   for (eVxDropAccept kind : {VxDropImageAlt, VxDropAor, VxDropSip}) EXPECT_FALSE(frame->IsDropAccepted(kind)) << kind;
   VxDropTarget plain;

@@ -118,9 +118,9 @@ TEST_F(Facade, CanExecuteTable) {
     const char* name;
     std::function<bool()> canExecute;
     bool needsProject;
-    std::function<void()> fillSlot;                // null: the command has no slot
-    std::function<void(Measure*)> allow;           // makes the mode condition true
-    std::function<void(Measure*)> block;           // makes it false; null: none
+    std::function<void()> fillSlot;       // null: the command has no slot
+    std::function<void(Measure*)> allow;  // makes the mode condition true
+    std::function<void(Measure*)> block;  // makes it false; null: none
   };
   auto none = [](Measure*) {};
   auto onStack = [](eVxMeasureMode mode) { return [mode](Measure* m) { PushMode(m, mode); }; };
@@ -440,7 +440,9 @@ TEST_F(Facade, OverlayCommandsLoadAndRemoveThePhotosAttributes) {
       {"show ellipses", [] { CVexaAppBaseStatic::ExecuteShowEllipse(false); }, ellipses, {true, true}, {1, 1}},
       {"mark one",
        [&] { VxAttributeHoughElements::Find(photos[0])->GetIdentified().Add(new VxPoint(9, 1.0, 2.0, 0.0)); },
-       marked, {true, false}, {0, 0}},
+       marked,
+       {true, false},
+       {0, 0}},
       {"show ellipses again", [] { CVexaAppBaseStatic::ExecuteShowEllipse(false); }, marked, {true, false}, {1, 1}},
       {"renew ellipses", [] { CVexaAppBaseStatic::ExecuteShowEllipse(true); }, marked, {false, false}, {1, 1}},
       {"hide ellipses", [] { CVexaAppBaseStatic::ExecuteHideEllipse(); }, ellipses, {false, false}, {1, 1}},
@@ -471,8 +473,7 @@ TEST_F(Facade, RegionsDialogFollowsTheProject) {
   FakeDocument other;
   const Case cases[] = {
       {"document removed", [](FakeDocument& doc) { CVexaAppBaseStatic::NotifyCVexaDocRemoved(&doc); }},
-      {"other project switched in",
-       [&](FakeDocument&) { CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(&other); }},
+      {"other project switched in", [&](FakeDocument&) { CVexaAppBaseStatic::SwitchVxProjectIntoMeasure(&other); }},
       {"end", [](FakeDocument&) { CVexaAppBaseStatic::EndVexametric(); }},
   };
   for (const Case& c : cases) {
@@ -500,7 +501,6 @@ TEST_F(Facade, RegionsDialogFollowsTheProject) {
     }
   }
 }
-
 
 // The image windows reach the facade through their command interface while
 // the measuring context runs; each routed command and test is the facade's
@@ -530,9 +530,8 @@ TEST_F(Facade, ImageWindowsRouteTheirCommandsHere) {
   VxLaunch::ShowMeasureLog.Set(record("log"));
   VxLaunch::OpenDefineSipDialog.Set(record("sip"));
   VxLaunch::RunSettingsSheet.Set(record("settings"));
-  VxLaunch::RunReseauMeasure.Set([&](VxMeasureGUI*, unsigned int id) {
-    return calls.emplace_back("reseau " + std::to_string(id)), true;
-  });
+  VxLaunch::RunReseauMeasure.Set(
+      [&](VxMeasureGUI*, unsigned int id) { return calls.emplace_back("reseau " + std::to_string(id)), true; });
   VxLaunch::RunDlgAboutVexa.Set([&](const QString&) { calls.emplace_back("about"); });
   VxLaunch::ShowPhotoIdLabel.Set([&](VxPhoto*, bool show) { calls.emplace_back(show ? "id on" : "id off"); });
   VxLaunch::OpenRegionsOfInterest.Set(record("regions"));

@@ -82,7 +82,8 @@ TEST_F(FileDialogs, QtNameFiltersKeepTheTextAndIgnoreCase) {
   EXPECT_EQ(filters[0], "Zusätzliche Beobachtungen (*.aob] (*.[aA][oO][bB])");
   EXPECT_EQ(filters[1], "Punktwolken (.pts, *.vxptc) (*.[pP][tT][sS] *.[vV][xX][pP][tT][cC])");
   // What the dialog shows with the patterns hidden: the text alone.
-  static const QRegularExpression details(QStringLiteral("^(.*)\\(([a-zA-Z0-9_.,*? +;#\\-\\[\\]@\\{\\}/!<>\\$%&=^~:\\|]*)\\)$"));
+  static const QRegularExpression details(
+      QStringLiteral("^(.*)\\(([a-zA-Z0-9_.,*? +;#\\-\\[\\]@\\{\\}/!<>\\$%&=^~:\\|]*)\\)$"));
   EXPECT_EQ(details.match(filters[0]).captured(1).trimmed(), "Zusätzliche Beobachtungen (*.aob]");
   const QRegularExpression pro(
       QRegularExpression::wildcardToRegularExpression(VxCaseInsensitivePattern(QStringLiteral("*.pro"))));

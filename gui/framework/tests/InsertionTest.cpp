@@ -40,16 +40,9 @@ TEST_F(Insertion, PhotoNumbersFromFileNames) {
     const char* path;
     unsigned int id;
   } cases[] = {
-      {"IMG_0042.JPG", 42},
-      {"Bild12a3.tif", 123},
-      {"a.jp2", 2},
-      {"noDigits.tif", 1},
-      {"0000.jpg", 1},
-      {"1073741823.jpg", 1073741823},
-      {"1073741824.jpg", 1},
-      {"12345678901234567890.jpg", 1},
-      {"/data/2024/x5.jpg", 5},
-      {"C:\\Fotos 9\\x5.jpg", 5},
+      {"IMG_0042.JPG", 42},     {"Bild12a3.tif", 123},          {"a.jp2", 2},          {"noDigits.tif", 1},
+      {"0000.jpg", 1},          {"1073741823.jpg", 1073741823}, {"1073741824.jpg", 1}, {"12345678901234567890.jpg", 1},
+      {"/data/2024/x5.jpg", 5}, {"C:\\Fotos 9\\x5.jpg", 5},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SuggestPhotoIdFromFilename(String(c.path)), c.id) << c.path;

@@ -93,8 +93,10 @@ TEST_F(MainFrame, OverlayComboItemsAndCommands) {
   ASSERT_NE(combo, nullptr);
   ASSERT_EQ(combo->count(), 7);
   const std::vector<VxOverlayItem>& items = VxOverlayItems();
-  const QStringList texts = {"Bildmessungen",    "Bildmessungen + Abweichungen", "Objektpunkte", "Selektierte Objektpunkte",
-                             "Entzerrungsebenen", "Bildnummer",                   "Epipolarlinie"};
+  const QStringList texts = {"Bildmessungen",     "Bildmessungen + Abweichungen",
+                             "Objektpunkte",      "Selektierte Objektpunkte",
+                             "Entzerrungsebenen", "Bildnummer",
+                             "Epipolarlinie"};
   const std::pair<unsigned, unsigned> pairs[] = {{35528, 35516}, {35614, 35516}, {35613, 35615}, {35649, 35615},
                                                  {35527, 35515}, {35619, 35620}, {2339, 2340}};
   std::vector<unsigned> sent;
@@ -170,8 +172,9 @@ TEST(LogCap, LinesToDrop) {
   struct Case {
     int count, adding, expected;
   };
-  const Case cases[] = {{0, 1, 0},         {99999, 1, 0},       {100000, 1, 1000}, {99999, 2, 1000},
-                        {99500, 2500, 2000}, {100000, 100000, 100000}, {500, 10, 0}};
+  const Case cases[] = {{0, 1, 0},        {99999, 1, 0},       {100000, 1, 1000},
+                        {99999, 2, 1000}, {99500, 2500, 2000}, {100000, 100000, 100000},
+                        {500, 10, 0}};
   for (const Case c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " + " << c.adding);
     EXPECT_EQ(VxLogLinesToDrop(c.count, c.adding, CDialogBarList::kMaxLines, CDialogBarList::kDropLines), c.expected);

@@ -66,16 +66,18 @@ TEST(ModelLists, MeshColumnsAndSelectionDependentCells) {
   VxMeshContainer meshes;
   VxMesh* mesh = AddMesh(meshes, "/data/wall.ply", 1234, 2.0);
   mesh->m_comments = {String("scanned"), String("cleaned")};
-  const eVxMeshListDispFormat codes[] = {VxMeshListId,       VxMeshListFile,     VxMeshListActive,
-                                         VxMeshListVertices, VxMeshListFaces,    VxMeshListFacesAndSelection,
-                                         VxMeshListExtents,  VxMeshListExtentsAndSelection,
-                                         VxMeshListComment,  VxMeshListEnd};
+  const eVxMeshListDispFormat codes[] = {VxMeshListId,      VxMeshListFile,
+                                         VxMeshListActive,  VxMeshListVertices,
+                                         VxMeshListFaces,   VxMeshListFacesAndSelection,
+                                         VxMeshListExtents, VxMeshListExtentsAndSelection,
+                                         VxMeshListComment, VxMeshListEnd};
   Shown<CMeshListCtrl> list;
   list.SetFormat(codes);
   list.SetContainer(&meshes);
   list.Start();
   ASSERT_EQ(list.GetColumnCount(), 9);
-  const char* headers[] = {"Nr.", "Datei", "Aktiv", "Vertexe", "Polygone", "Polygone", "Abmasse", "Abmasse", "Kommentar"};
+  const char* headers[] = {"Nr.",      "Datei",   "Aktiv",   "Vertexe",  "Polygone",
+                           "Polygone", "Abmasse", "Abmasse", "Kommentar"};
   for (int c = 0; c < 9; ++c) EXPECT_EQ(list.Header(c), headers[c]) << c;
   ASSERT_EQ(list.GetItemCount(), 1);
   EXPECT_EQ(list.Text(0, 1), "/data/wall.ply");
@@ -132,8 +134,9 @@ TEST(ModelLists, CloudCellsAndTheDisplayModeDropDown) {
   desc.MinDistance = 10;
   desc.MaxDistance = 42.5;
   cloud->SetColorMode(7);
-  const eVxPointCloudDispFormat codes[] = {VxCloudListName, VxCloudListOrigin, VxCloudListPoints, VxCloudListResolutionHz,
-                                           VxCloudListMaxDistance, VxCloudListDisplayMode, VxCloudListEnd};
+  const eVxPointCloudDispFormat codes[] = {VxCloudListName,         VxCloudListOrigin,      VxCloudListPoints,
+                                           VxCloudListResolutionHz, VxCloudListMaxDistance, VxCloudListDisplayMode,
+                                           VxCloudListEnd};
   Shown<CPointCloudListCtrl> list;
   list.SetFormat(codes);
   list.SetContainer(&clouds);

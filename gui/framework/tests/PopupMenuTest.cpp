@@ -64,9 +64,9 @@ std::unique_ptr<VxPhoto> MakePhoto(Kind kind, eVxPhototype type = Digital) {
 
 TEST_F(PopupMenu, ImageMenuZoomItem) {
   QWidget owner;
-  const std::pair<int, unsigned> cases[] = {{1, 35617},   {2, 35578},   {5, 35553},   {10, 35576}, {25, 35580},
-                                            {50, 35582},  {100, 35577}, {200, 35579}, {400, 35581}, {3, 0},
-                                            {800, 0}};
+  const std::pair<int, unsigned> cases[] = {{1, 35617},   {2, 35578},  {5, 35553},   {10, 35576},
+                                            {25, 35580},  {50, 35582}, {100, 35577}, {200, 35579},
+                                            {400, 35581}, {3, 0},      {800, 0}};
   auto photo = MakePhoto(Kind::Plain);
   for (const auto& [zoom, command] : cases) {
     SCOPED_TRACE(zoom);
@@ -185,8 +185,8 @@ TEST_F(PopupMenu, PhotoMenuAdaptation) {
 TEST_F(PopupMenu, MeasureAndTreeMenus) {
   QWidget owner;
   std::unique_ptr<QMenu> measure(CPopupMenuMeasure::Create(&owner));
-  for (unsigned command : {35519u, 35522u, 35658u, 35518u, 35521u, 35513u, 35512u, 35510u, 35511u, 35529u, 35514u,
-                           35517u})
+  for (unsigned command :
+       {35519u, 35522u, 35658u, 35518u, 35521u, 35513u, 35512u, 35510u, 35511u, 35529u, 35514u, 35517u})
     EXPECT_TRUE(Has(measure.get(), command)) << command;
   EXPECT_EQ(VxFindMenuCommand(measure.get(), 35519)->text(), QStringLiteral("Entzerrung (VXSP)"));
   std::unique_ptr<QMenu> tree(CPopupMenuProjectTree::Create(&owner));

@@ -118,8 +118,7 @@ class PrintJob : public FrameworkTest {
     m_Project.GetPhotoList()->Add(photo);
     return photo;
   }
-  static void SetMasks(const char* h1, const char* f1, const char* p1, const char* h3, const char* f3,
-                       const char* p3) {
+  static void SetMasks(const char* h1, const char* f1, const char* p1, const char* h3, const char* f3, const char* p3) {
     VxGeneralVexaSettings settings = sVxGeneralVexaSettings.Get();
     const char* masks[6] = {h1, f1, p1, h3, f3, p3};
     for (int i = 0; i < 6; ++i) settings.m_PrintFormat[i / 3][i % 3] = masks[i];

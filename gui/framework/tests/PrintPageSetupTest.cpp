@@ -169,8 +169,8 @@ TEST_F(PageSetup, ScaleArrowsRoundingAndSteps) {
     const char* typed;
     int steps;
     const char* shown;
-  } arrowCases[] = {{"250", 1, "260"}, {"250", -1, "240"}, {"0.5", 1, "0.51"}, {"0.5", -1, "0.49"},
-                    {"0.001", -1, "0.0009"}, {"1000", 1, "1100"}};
+  } arrowCases[] = {{"250", 1, "260"},   {"250", -1, "240"},      {"0.5", 1, "0.51"},
+                    {"0.5", -1, "0.49"}, {"0.001", -1, "0.0009"}, {"1000", 1, "1100"}};
   for (const auto& c : arrowCases) {
     scale->setText(c.typed);
     arrows->stepBy(c.steps);

@@ -47,10 +47,9 @@ class ProgrammButtons : public FrameworkTest {
 }  // namespace
 
 TEST(ProgrammButtonTexts, CodesAndCommandNames) {
-  const std::vector<std::pair<int, QString>> codes = {{96, "Num '0'"},    {97, "Num '1'"},   {103, "Num '7'"},
-                                                      {105, "Num '9'"},   {106, "Alpha 'j'"}, {122, "Alpha 'z'"},
-                                                      {65, "Alpha 'A'"},  {90, "Alpha 'Z'"},  {0, "(0)"},
-                                                      {64, "(64)"},       {123, "(123)"},     {200, "(200)"}};
+  const std::vector<std::pair<int, QString>> codes = {
+      {96, "Num '0'"},   {97, "Num '1'"},   {103, "Num '7'"}, {105, "Num '9'"}, {106, "Alpha 'j'"}, {122, "Alpha 'z'"},
+      {65, "Alpha 'A'"}, {90, "Alpha 'Z'"}, {0, "(0)"},       {64, "(64)"},     {123, "(123)"},     {200, "(200)"}};
   for (const auto& [code, text] : codes) EXPECT_EQ(VxDigiButtonCodeText(code), text) << code;
   EXPECT_EQ(VxDigiButtonCommandName(5), QString::fromUtf8("Zähler um 1 erhöhen"));
   EXPECT_EQ(VxDigiButtonCommandName(19), QString::fromUtf8("Fang ein/aus schalten"));

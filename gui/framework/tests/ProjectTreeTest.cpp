@@ -70,7 +70,8 @@ TEST_F(ProjectTree, GroupsInOrderWithThePhotosOfTheSample) {
   ASSERT_EQ(photos.size(), project->GetPhotoList()->Count());
   // "::" before an oriented photo, two blanks before one that is not.
   for (const QString& text : photos) EXPECT_TRUE(text.startsWith("::") || text.startsWith("  ")) << text.toStdString();
-  EXPECT_EQ(Children(CProjectTreeView::kPointClouds).size(), static_cast<int>(project->GetPointCloudContainer().GetList().Count()));
+  EXPECT_EQ(Children(CProjectTreeView::kPointClouds).size(),
+            static_cast<int>(project->GetPointCloudContainer().GetList().Count()));
 }
 
 TEST_F(ProjectTree, TreeClassOfEveryItem) {
@@ -78,11 +79,21 @@ TEST_F(ProjectTree, TreeClassOfEveryItem) {
   const struct {
     CProjectTreeView::Group group;
     int treeClass;
-  } groups[] = {{G::kProject, 1},          {G::kAllPhotos, 2},          {G::kDigitalPhotos, 7},
-                {G::kAnalogPhotos, 6},     {G::kRectifiedPhotos, 11},   {G::kSphericalImages, 23},
-                {G::kImageMeasurements, 12}, {G::kLocalSystem, 19},     {G::kAdditionalObservations, 20},
-                {G::kObjectPoints, 13},    {G::kPointClouds, 14},       {G::kMeshes, 16},
-                {G::kSpatialPlanes, 21},   {G::kCameraData, 18},        {G::kReseauFile, 24}};
+  } groups[] = {{G::kProject, 1},
+                {G::kAllPhotos, 2},
+                {G::kDigitalPhotos, 7},
+                {G::kAnalogPhotos, 6},
+                {G::kRectifiedPhotos, 11},
+                {G::kSphericalImages, 23},
+                {G::kImageMeasurements, 12},
+                {G::kLocalSystem, 19},
+                {G::kAdditionalObservations, 20},
+                {G::kObjectPoints, 13},
+                {G::kPointClouds, 14},
+                {G::kMeshes, 16},
+                {G::kSpatialPlanes, 21},
+                {G::kCameraData, 18},
+                {G::kReseauFile, 24}};
   EXPECT_EQ(tree->GetCurrentClass(), 0);  // nothing selected
   for (const auto& g : groups) {
     Select(tree->GroupItem(g.group));

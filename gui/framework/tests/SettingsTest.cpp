@@ -4,9 +4,9 @@
 #include "FrameworkTestSupport.h"
 
 #include "core/base/VxDetectVexaFiles.h"
+#include "gui/cad/VxCadPointTextTokenSequenz.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxSettingsKey.h"
-#include "gui/cad/VxCadPointTextTokenSequenz.h"
 #include "gui/framework/CVexaSettings.h"
 #include "gui/framework/VxCadPointLabelSequence.h"
 #include "gui/images/overlays/VxDrawItem.h"
@@ -215,8 +215,9 @@ TEST_F(Settings, ParsingTable) {
     int asInt;
     double asReal;
   };
-  const Case cases[] = {{"abc", 0, 0.0},   {"", 0, 0.0},       {" 42", 42, 42.0}, {"-7x", -7, -7.0},
-                        {"12,5", 12, 12.0}, {"12.5", 12, 12.5}, {"+3", 3, 3.0},    {"99999999999", 2147483647, 99999999999.0}};
+  const Case cases[] = {
+      {"abc", 0, 0.0},    {"", 0, 0.0},       {" 42", 42, 42.0}, {"-7x", -7, -7.0},
+      {"12,5", 12, 12.0}, {"12.5", 12, 12.5}, {"+3", 3, 3.0},    {"99999999999", 2147483647, 99999999999.0}};
   for (const Case& c : cases) {
     EXPECT_EQ(VxParseSettingInt(c.text), c.asInt) << c.text;
     EXPECT_EQ(VxParseSettingReal(c.text), c.asReal) << c.text;
@@ -348,9 +349,9 @@ TEST_F(Colours, DefaultsAndTheTwelveValuesAfterTheFirstStart) {
   EXPECT_EQ(colours.OpenGlBackTrueColour, 0u);
 
   CVexaAppBaseStatic::StartVexametric();
-  const char* names[] = {"MagnifierCrossColour", "ImoPoint", "ImoPointText", "MeasPoint",
-                         "MeasPointText", "CooPoint", "CooPointText", "VxspPoint",
-                         "VxspPointText", "VxspRegion", "OpenGlBackNormal", "OpenGlBackTrueColour"};
+  const char* names[] = {"MagnifierCrossColour", "ImoPoint",   "ImoPointText",     "MeasPoint",
+                         "MeasPointText",        "CooPoint",   "CooPointText",     "VxspPoint",
+                         "VxspPointText",        "VxspRegion", "OpenGlBackNormal", "OpenGlBackTrueColour"};
   for (const char* name : names) EXPECT_NE(Stored(name), "<missing>") << name;
   EXPECT_EQ(Stored("MeasPoint"), "16719904");
   EXPECT_TRUE(sVxColourSetting == colours);
@@ -400,15 +401,17 @@ TEST_F(Colours, ChangedColoursReachWhatTheOverlaysPaint) {
 
   VxRecordingPainter painter;
   const VxMatrix m = VxOverlayMatrix(0, 100);
-  for (VxDrawItem* item : {static_cast<VxDrawItem*>(&imo), static_cast<VxDrawItem*>(&meas),
-                           static_cast<VxDrawItem*>(&pass)})
+  for (VxDrawItem* item :
+       {static_cast<VxDrawItem*>(&imo), static_cast<VxDrawItem*>(&meas), static_cast<VxDrawItem*>(&pass)})
     item->Draw(painter, m);
   VxDrawItemLine(5, VxPoint(0, 0, 0), VxPoint(0, 50, 0), VxDrawStyles::PlaneOutline()).Draw(painter, m);
 
   std::vector<COLORREF> symbols, labels;
   for (const VxRecordedFigure& f : painter.figures) {
-    if (f.kind == VxRecordedFigure::Text) labels.push_back(f.colour);
-    else symbols.push_back(f.colour);
+    if (f.kind == VxRecordedFigure::Text)
+      labels.push_back(f.colour);
+    else
+      symbols.push_back(f.colour);
   }
   EXPECT_EQ(symbols, (std::vector<COLORREF>{RGB(1, 1, 1), RGB(3, 3, 3), RGB(5, 5, 5), RGB(7, 7, 7)}));
   EXPECT_EQ(labels, (std::vector<COLORREF>{RGB(2, 2, 2), RGB(4, 4, 4), RGB(6, 6, 6)}));

@@ -85,7 +85,7 @@ TEST_F(Loader, MessagesOfAPass) {
   EXPECT_EQ(pass, 1u);
   Finish(loader, pass);
   EXPECT_EQ(m_Target.Take(), (std::vector<std::string>{"1028 1 5", "1026 1 0", "1028 2 5", "1026 2 0", "1028 3 5",
-                                                         "1026 3 0", "1027 1 0", "1028 4 5", "1026 1 1", "1025 0 0"}));
+                                                       "1026 3 0", "1027 1 0", "1028 4 5", "1026 1 1", "1025 0 0"}));
   EXPECT_NE(VxAttributeThumbnail::Find(project.FindPhoto(1)), nullptr);
   EXPECT_EQ(VxAttributeThumbnail::Find(project.FindPhoto(2)), nullptr);  // its file is missing
   EXPECT_NE(VxAttributeThumbnail::Find(project.FindPhoto(3)), nullptr);
@@ -181,7 +181,8 @@ TEST_F(Loader, PhotosDeletedDuringAPassGetNothing) {
   const unsigned int pass = loader.StartPass(&project);
   for (unsigned int id = 2; id <= 8; id += 2) project.DeletePhoto(id, false);
   Finish(loader, pass);
-  for (unsigned int id = 1; id <= 8; id += 2) EXPECT_NE(VxAttributeThumbnail::Find(project.FindPhoto(id)), nullptr) << id;
+  for (unsigned int id = 1; id <= 8; id += 2)
+    EXPECT_NE(VxAttributeThumbnail::Find(project.FindPhoto(id)), nullptr) << id;
   EXPECT_EQ(project.GetPhotoList()->Count(), 4);
   // A project that goes away takes its pending results with it.
   const unsigned int next = loader.StartPass(&project);

@@ -21,12 +21,12 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPalette>
 #include <QTest>
 #include <QToolTip>
-#include <QHelpEvent>
 #include <QWheelEvent>
 
 #include <memory>
@@ -161,8 +161,10 @@ TEST_F(ThumbnailViewTest, CellsAndMarksInPixels) {
     }
   }
   const QColor face = m_pView->palette().color(QPalette::Button);
-  auto markPixel = [&](int k, int dy) { return image.pixelColor(VxThumbnailGrid::CellOrigin(k, 2, 128) + QPoint(10, 134 + dy)); };
-  EXPECT_NE(markPixel(0, 1), kMark);  // inactive, not oriented
+  auto markPixel = [&](int k, int dy) {
+    return image.pixelColor(VxThumbnailGrid::CellOrigin(k, 2, 128) + QPoint(10, 134 + dy));
+  };
+  EXPECT_NE(markPixel(0, 1), kMark);   // inactive, not oriented
   EXPECT_EQ(markPixel(1, 12), kMark);  // oriented: the label's height
   EXPECT_EQ(markPixel(2, 5), kMark);   // active: half of it
   EXPECT_NE(markPixel(2, 7), kMark);
@@ -195,7 +197,7 @@ TEST_F(ThumbnailViewTest, SizeModeFromSettingAndCommands) {
   Paint();
   EXPECT_EQ(view->GetThumbnailEdge(), 256);
   EXPECT_EQ(view->GetCells()[1].square, VxThumbnailGrid::ImageSquare({0, 280}, 256));  // one column of 272
-  view->SetSizeMode(7);  // unknown: drawn at 128
+  view->SetSizeMode(7);                                                                // unknown: drawn at 128
   Paint();
   EXPECT_EQ(view->GetThumbnailEdge(), 128);
 
@@ -271,9 +273,10 @@ TEST_F(ThumbnailViewTest, ToolTipLines) {
   Project().GetPanoramaList()->Add(pano);
 
   const QString trafo = QString::fromUtf8(plain->GetReseauTrafoName());
-  EXPECT_EQ(VxThumbnailToolTip(Project(), plain), QString::fromUtf8("Photo 1 - dir/p1.jpg\n2000 * 1500 Pixel;  3.0 MPixel"
-                                                                     "\nRéseaudaten: Digicam, ") +
-                                                       trafo + "\nKamera 7 - 24.500mm\nNicht orientiert.");
+  EXPECT_EQ(VxThumbnailToolTip(Project(), plain),
+            QString::fromUtf8("Photo 1 - dir/p1.jpg\n2000 * 1500 Pixel;  3.0 MPixel"
+                              "\nRéseaudaten: Digicam, ") +
+                trafo + "\nKamera 7 - 24.500mm\nNicht orientiert.");
   const QStringList lines = VxThumbnailToolTip(Project(), inactive).split('\n');
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines[2], QString::fromUtf8("Keine Réseaudaten."));
@@ -393,9 +396,8 @@ TEST_F(ThumbnailViewTest, PrintCommandsDriveTheImagePrinter) {
     return false;
   });
   VxCommandRouter router;
-  router.SetSource(VxCommandRouter::ActiveFrame, [view](std::vector<const VxCommandTable*>& chain) {
-    view->AppendCommandTables(chain);
-  });
+  router.SetSource(VxCommandRouter::ActiveFrame,
+                   [view](std::vector<const VxCommandTable*>& chain) { view->AppendCommandTables(chain); });
   EXPECT_TRUE(router.QueryState(CThumbnailView::kPrintOverview).enabled);
   EXPECT_TRUE(router.Dispatch(CThumbnailView::kPrintOverview));
   EXPECT_TRUE(router.Dispatch(CThumbnailView::kPrintOverviewRectified));

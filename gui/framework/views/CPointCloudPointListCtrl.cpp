@@ -34,7 +34,9 @@ const VxScanPoint3d* CPointCloudPointListCtrl::PointOf(const void* object) const
   return &(*m_pCloud)[index - 1];
 }
 
-void* CPointCloudPointListCtrl::FirstUserData() { return m_pCloud != nullptr && m_pCloud->Count() > 0 ? RowData(1) : nullptr; }
+void* CPointCloudPointListCtrl::FirstUserData() {
+  return m_pCloud != nullptr && m_pCloud->Count() > 0 ? RowData(1) : nullptr;
+}
 
 void* CPointCloudPointListCtrl::GetNextUserData(void* object) {
   const uint64_t next = IndexOf(object) + 1;

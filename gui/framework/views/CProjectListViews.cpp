@@ -63,7 +63,10 @@ VxProjectViewFactory Factory() {
 
 eVxUnit VxAccuracyUnit(eVxUnit unit) {
   switch (unit) {
-    case VxUnitCentimeter: case VxUnitMeter: case VxUnitFoot: case VxUnitInch: return VxUnitMillimeter;
+    case VxUnitCentimeter:
+    case VxUnitMeter:
+    case VxUnitFoot:
+    case VxUnitInch: return VxUnitMillimeter;
     default: return unit;
   }
 }
@@ -112,11 +115,16 @@ void CCooListView::OnInitialUpdate() {
 }
 
 void CCooListView::Bind(VxProject& project) {
-  static const eVxPointRWMask withControl[] = {VxRWId, VxRWName, VxRWControlText, VxRWX, VxRWY, VxRWZ,
-                                               VxRWSx, VxRWSy, VxRWSz, VxRWDs, VxRWResidualX, VxRWResidualY,
-                                               VxRWResidualZ, static_cast<eVxPointRWMask>(108), VxRWNImo, VxRWEnd};
-  static const eVxPointRWMask plain[] = {VxRWId, VxRWName, VxRWControlText, VxRWX, VxRWY, VxRWZ, VxRWSx,
-                                         VxRWSy, VxRWSz, VxRWDs, VxRWNImo, VxRWEnd};
+  static const eVxPointRWMask withControl[] = {VxRWId,          VxRWName,
+                                               VxRWControlText, VxRWX,
+                                               VxRWY,           VxRWZ,
+                                               VxRWSx,          VxRWSy,
+                                               VxRWSz,          VxRWDs,
+                                               VxRWResidualX,   VxRWResidualY,
+                                               VxRWResidualZ,   static_cast<eVxPointRWMask>(108),
+                                               VxRWNImo,        VxRWEnd};
+  static const eVxPointRWMask plain[] = {VxRWId, VxRWName, VxRWControlText, VxRWX,  VxRWY,    VxRWZ,
+                                         VxRWSx, VxRWSy,   VxRWSz,          VxRWDs, VxRWNImo, VxRWEnd};
   VxPointList* points = project.GetCooList();
   m_pList->SetCoordList(points, false);
   // The "Klaffung" columns only when there are control points now.
@@ -162,8 +170,8 @@ void CPhotoListView::SetFilter(VxFilter* filter) {
 
 void CPhotoListView::OnInitialUpdate() {
   static const eVxPhotoDispFormat columns[] = {
-      VxPhotoDispId,       VxPhotoDispPath,  VxPhotoDispComment,     VxPhotoDispState,      VxPhotoDispType,
-      VxPhotoDispX,        VxPhotoDispY,     VxPhotoDispZ,           VxPhotoDispImoCount,   VxPhotoDispScale,
+      VxPhotoDispId,         VxPhotoDispPath,        VxPhotoDispComment,     VxPhotoDispState,    VxPhotoDispType,
+      VxPhotoDispX,          VxPhotoDispY,           VxPhotoDispZ,           VxPhotoDispImoCount, VxPhotoDispScale,
       VxPhotoDispReseauFile, VxPhotoDispReseauTrafo, VxPhotoDispCameraFocal, VxPhotoDispEnd};
   if (VxProject* project = Project()) {
     m_pList->SetFormat(columns);
@@ -184,9 +192,9 @@ void CSpheronListView::SetFilter(VxFilter* filter) {
 }
 
 void CSpheronListView::OnInitialUpdate() {
-  static const eVxSpheronDispFormat columns[] = {static_cast<eVxSpheronDispFormat>(1), static_cast<eVxSpheronDispFormat>(2),
-                                                 static_cast<eVxSpheronDispFormat>(3), static_cast<eVxSpheronDispFormat>(4),
-                                                 VxSpheronDispEnd};
+  static const eVxSpheronDispFormat columns[] = {
+      static_cast<eVxSpheronDispFormat>(1), static_cast<eVxSpheronDispFormat>(2), static_cast<eVxSpheronDispFormat>(3),
+      static_cast<eVxSpheronDispFormat>(4), VxSpheronDispEnd};
   if (VxProject* project = Project()) {
     m_pList->SetFormat(columns);
     m_pList->SetSpheronList(project->GetSpheronList());
@@ -196,12 +204,13 @@ void CSpheronListView::OnInitialUpdate() {
 
 // ---- meshes and point clouds
 
-CMeshListView::CMeshListView(CVexaDoc* doc, QWidget* parent) : CVexaListView(doc, new CMeshListCtrl, parent), m_pList(static_cast<CMeshListCtrl*>(Control())) {}
+CMeshListView::CMeshListView(CVexaDoc* doc, QWidget* parent)
+    : CVexaListView(doc, new CMeshListCtrl, parent), m_pList(static_cast<CMeshListCtrl*>(Control())) {}
 
 void CMeshListView::OnInitialUpdate() {
-  static const eVxMeshListDispFormat columns[] = {VxMeshListId,    VxMeshListFile,    VxMeshListActive,
+  static const eVxMeshListDispFormat columns[] = {VxMeshListId,       VxMeshListFile,  VxMeshListActive,
                                                   VxMeshListVertices, VxMeshListFaces, VxMeshListExtents,
-                                                  VxMeshListComment, VxMeshListEnd};
+                                                  VxMeshListComment,  VxMeshListEnd};
   m_pList->SetFormat(columns);
   if (VxProject* project = Project()) m_pList->SetContainer(&project->GetMeshContainer());
   Refresh(*m_pList);
@@ -212,8 +221,8 @@ CPointCloudListView::CPointCloudListView(CVexaDoc* doc, QWidget* parent)
 
 void CPointCloudListView::OnInitialUpdate() {
   static const eVxPointCloudDispFormat columns[] = {
-      VxCloudListId,       VxCloudListName,        VxCloudListActive,     VxCloudListDisplayMode,
-      VxCloudListPoints,   VxCloudListOrigin,      VxCloudListExtents,    VxCloudListResolutionHz,
+      VxCloudListId,          VxCloudListName,        VxCloudListActive,      VxCloudListDisplayMode,
+      VxCloudListPoints,      VxCloudListOrigin,      VxCloudListExtents,     VxCloudListResolutionHz,
       VxCloudListResolutionV, VxCloudListMinDistance, VxCloudListMaxDistance, VxCloudListEnd};
   m_pList->SetFormat(columns);
   if (VxProject* project = Project()) m_pList->SetContainer(&project->GetPointCloudContainer());
@@ -221,7 +230,8 @@ void CPointCloudListView::OnInitialUpdate() {
 }
 
 CPointCloudPointListView::CPointCloudPointListView(CVexaDoc* doc, QWidget* parent)
-    : CVexaListView(doc, new CPointCloudPointListCtrl, parent), m_pList(static_cast<CPointCloudPointListCtrl*>(Control())) {}
+    : CVexaListView(doc, new CPointCloudPointListCtrl, parent),
+      m_pList(static_cast<CPointCloudPointListCtrl*>(Control())) {}
 
 void CPointCloudPointListView::OnInitialUpdate() {
   if (!m_pList->IsInitialUpdateDone()) {
@@ -260,9 +270,7 @@ void CPhotoDetailsView::OnUpdate(QWidget*, long lHint, CVxHint* hint) {
       if (photo != nullptr && photo->GetId() == m_nPhotoId) Show(m_nPhotoId);
       break;
     case 3:
-    case 4:
-      Show(photo != nullptr ? photo->GetId() : 0);
-      break;
+    case 4: Show(photo != nullptr ? photo->GetId() : 0); break;
     default: break;
   }
 }

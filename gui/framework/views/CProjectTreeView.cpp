@@ -94,9 +94,8 @@ CProjectTreeView::CProjectTreeView(CVexaDoc* doc, QWidget* parent) : CVexaView(d
   m_Observers[3] = std::make_unique<ListObserver>([this](VxNotifyEvent* e) { NotifyMesh(e); });
   m_MenuRunner = [](QMenu* menu, const QPoint& global) { return menu->exec(global); };
   m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(m_pTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-    ContextMenu(point, m_pTree->viewport()->mapToGlobal(point));
-  });
+  connect(m_pTree, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& point) { ContextMenu(point, m_pTree->viewport()->mapToGlobal(point)); });
   connect(m_pTree, &QTreeWidget::currentItemChanged, this, [this] { OnSelectionChanged(); });
   connect(m_pTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (item != nullptr && ClassOf(item) == 3) OnOpen();
@@ -119,7 +118,9 @@ CProjectTreeView::~CProjectTreeView() {
   for (auto& observer : m_Observers) observer.reset();
 }
 
-VxProject* CProjectTreeView::Project() const { return GetDocument() != nullptr ? GetDocument()->GetProject() : nullptr; }
+VxProject* CProjectTreeView::Project() const {
+  return GetDocument() != nullptr ? GetDocument()->GetProject() : nullptr;
+}
 
 QTreeWidgetItem* CProjectTreeView::AddGroup(Group group, const QString& text, QTreeWidgetItem* parent) {
   auto* item = new QTreeWidgetItem(QStringList(text));
@@ -139,8 +140,8 @@ void CProjectTreeView::OnInitialUpdate() {
   AddGroup(kAnalogPhotos, GroupText(kAnalogPhotos), photos);
   AddGroup(kRectifiedPhotos, GroupText(kRectifiedPhotos), project);
   AddGroup(kSphericalImages, GroupText(kSphericalImages), photos);
-  for (Group group : {kImageMeasurements, kLocalSystem, kAdditionalObservations, kObjectPoints, kPointClouds,
-                      kMeshes, kSpatialPlanes})
+  for (Group group : {kImageMeasurements, kLocalSystem, kAdditionalObservations, kObjectPoints, kPointClouds, kMeshes,
+                      kSpatialPlanes})
     AddGroup(group, GroupText(group), project);
   BuildPhotoItems();
   BuildOrthoPhotoItems();
@@ -274,7 +275,8 @@ int CProjectTreeView::GetCurrentClass() const { return ClassOf(m_pTree->currentI
 void* CProjectTreeView::CurrentData(int treeClass) const {
   const int current = GetCurrentClass();
   const bool photo = treeClass == 3 && (current == 3 || current == 5);
-  return photo || (treeClass != 3 && current == treeClass) ? const_cast<void*>(DataOf(m_pTree->currentItem())) : nullptr;
+  return photo || (treeClass != 3 && current == treeClass) ? const_cast<void*>(DataOf(m_pTree->currentItem()))
+                                                           : nullptr;
 }
 
 VxPhoto* CProjectTreeView::GetCurrentPhoto() const { return static_cast<VxPhoto*>(CurrentData(3)); }
@@ -386,7 +388,7 @@ void CProjectTreeView::ContextMenu(const QPoint& point, const QPoint& global) {
     m_pTree->setCurrentItem(item);
     const int treeClass = ClassOf(item);
     void* element = const_cast<void*>(DataOf(item));
-    const VxPhoto* photo = treeClass == 10 ? static_cast<VxOrthoPhoto*>(element)
+    const VxPhoto* photo = treeClass == 10                    ? static_cast<VxOrthoPhoto*>(element)
                            : treeClass == 3 || treeClass == 5 ? static_cast<VxPhoto*>(element)
                                                               : nullptr;
     // The tree has no thumbnail sizes.

@@ -28,9 +28,23 @@ class CProjectTreeView : public CVexaView, public VxCommandTarget {
  public:
   // The groups in the order they are inserted.
   enum Group {
-    kProject, kAllPhotos, kDigitalPhotos, kPanoramaImages, kAnalogPhotos, kRectifiedPhotos, kSphericalImages,
-    kImageMeasurements, kLocalSystem, kAdditionalObservations, kObjectPoints, kPointClouds, kMeshes,
-    kSpatialPlanes, kCameraData, kReseauFile, kGroupCount
+    kProject,
+    kAllPhotos,
+    kDigitalPhotos,
+    kPanoramaImages,
+    kAnalogPhotos,
+    kRectifiedPhotos,
+    kSphericalImages,
+    kImageMeasurements,
+    kLocalSystem,
+    kAdditionalObservations,
+    kObjectPoints,
+    kPointClouds,
+    kMeshes,
+    kSpatialPlanes,
+    kCameraData,
+    kReseauFile,
+    kGroupCount
   };
 
   explicit CProjectTreeView(CVexaDoc* doc, QWidget* parent = nullptr);

@@ -31,11 +31,13 @@ void CSingleThumbnailView::OnDraw(QPainter& painter) {
   if (!photo || !VxAttributeThumbnail::Find(photo)) return;
   const QSize client = ClientSize();
   const QSize cell = VxThumbnailGrid::CellSize(VxThumbnailGrid::EdgeOfSizeMode(GetSizeMode()));
-  const QPoint origin(std::max((client.width() - cell.width()) / 2, 0), std::max((client.height() - cell.height()) / 2, 0));
+  const QPoint origin(std::max((client.width() - cell.width()) / 2, 0),
+                      std::max((client.height() - cell.height()) / 2, 0));
   DrawThumbnail(painter, origin, photo);
 }
 
-CSingleOrthoThumbnailView::CSingleOrthoThumbnailView(CVexaDoc* doc, QWidget* parent) : CSingleThumbnailView(doc, parent) {
+CSingleOrthoThumbnailView::CSingleOrthoThumbnailView(CVexaDoc* doc, QWidget* parent)
+    : CSingleThumbnailView(doc, parent) {
   SetRectifiedMode(true);
 }
 

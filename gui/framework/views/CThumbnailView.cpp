@@ -134,7 +134,8 @@ QSize CThumbnailView::GetTotalSize() {
 void CThumbnailView::AttachObserver() {
   VxProject* project = Project();
   VxStandardNotifier* list = nullptr;
-  if (project) list = m_bRectified ? static_cast<VxStandardNotifier*>(project->GetOrthoPhotoList()) : project->GetPhotoList();
+  if (project)
+    list = m_bRectified ? static_cast<VxStandardNotifier*>(project->GetOrthoPhotoList()) : project->GetPhotoList();
   if (GetNotifyParent() != list) ChangeNotifyParent(list);
 }
 
@@ -259,8 +260,9 @@ void CThumbnailView::DrawThumbnail(QPainter& painter, QPoint origin, VxPhoto* ph
   painter.fillRect(label, colours.color(QPalette::Button));
   painter.setPen(colours.color(QPalette::WindowText));
   const String file = VxGetFilename(photo->GetName());
-  painter.drawText(label, Qt::AlignCenter,
-                   QString::number(photo->GetId()) + QLatin1Char(':') + QString::fromUtf8(static_cast<const char*>(file)));
+  painter.drawText(
+      label, Qt::AlignCenter,
+      QString::number(photo->GetId()) + QLatin1Char(':') + QString::fromUtf8(static_cast<const char*>(file)));
   const QColor shadow = colours.color(QPalette::Dark);
   const QColor highlight = colours.color(QPalette::Light);
   DrawEdgeAround(painter, label, shadow, highlight);
@@ -310,12 +312,8 @@ void CThumbnailView::Notify(VxNotifyEvent* event) {
 
 bool CThumbnailView::ViewportEvent(QEvent* event) {
   switch (event->type()) {
-    case QEvent::Paint:
-      PaintViewport();
-      return true;
-    case QEvent::Resize:
-      SetScrollSizes(GetTotalSize());
-      return false;
+    case QEvent::Paint: PaintViewport(); return true;
+    case QEvent::Resize: SetScrollSizes(GetTotalSize()); return false;
     case QEvent::MouseButtonPress:
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         OnLeftButtonDown(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -324,18 +322,14 @@ bool CThumbnailView::ViewportEvent(QEvent* event) {
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         OnDoubleClick(static_cast<QMouseEvent*>(event)->position().toPoint());
       return true;
-    case QEvent::Wheel:
-      OnWheel(event);
-      return true;
+    case QEvent::Wheel: OnWheel(event); return true;
     case QEvent::ContextMenu: {
       auto* menuEvent = static_cast<QContextMenuEvent*>(event);
       ContextMenu(menuEvent->pos(), menuEvent->globalPos());
       return true;
     }
-    case QEvent::ToolTip:
-      return OnToolTip(event);
-    default:
-      return false;
+    case QEvent::ToolTip: return OnToolTip(event);
+    default: return false;
   }
 }
 
@@ -463,15 +457,17 @@ void CThumbnailView::BuildCommands() {
   m_Commands.On(kSizeMedium, [this] { SetSizeMode(1); });
   m_Commands.On(kSizeLarge, [this] { SetSizeMode(2); });
   auto printable = [this](VxCmdUI& ui) { ui.Enable(Project() != nullptr); };
-  m_Commands.On(kPrintOverview, [this] { PrintOverview(VxImagePrinter::kOverview); }, printable);
-  m_Commands.On(kPrintOverviewRectified, [this] { PrintOverview(VxImagePrinter::kOverviewRectified); }, printable);
+  m_Commands.On(
+      kPrintOverview, [this] { PrintOverview(VxImagePrinter::kOverview); }, printable);
+  m_Commands.On(
+      kPrintOverviewRectified, [this] { PrintOverview(VxImagePrinter::kOverviewRectified); }, printable);
   // "Drucken" of the file menu prints the overview the grid shows.
   m_Commands.On(
       kFilePrint,
       [this] { PrintOverview(GetRectifiedMode() ? VxImagePrinter::kOverviewRectified : VxImagePrinter::kOverview); },
       [this](VxCmdUI& ui) {
         VxProject* project = Project();
-        const int photos = !project ? 0
+        const int photos = !project             ? 0
                            : GetRectifiedMode() ? project->GetOrthoPhotoList()->Count()
                                                 : project->GetPhotoList()->Count();
         ui.Enable(photos > 0);

@@ -14,9 +14,9 @@
 // view factory are) holding a scroll area whose viewport it paints; its
 // command table serves the context menu and the print commands. GUI thread.
 
-#include "gui/common/VxCommandIds.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/model/VxPhoto.h"
+#include "gui/common/VxCommandIds.h"
 #include "gui/framework/app/VxCommandRouter.h"
 #include "gui/framework/documents/CVexaView.h"
 

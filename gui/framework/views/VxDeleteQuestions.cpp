@@ -34,8 +34,10 @@ bool VxAskRemoveOrthoPhoto(const VxOrthoPhoto* photo) {
 
 bool VxAskRemovePointCloud(const VxPointCloud* cloud) {
   if (!cloud) return false;
-  return VxPrompts::Question(
-      QStringLiteral("Punktwolke %1 mit %2 Punkten löschen?").arg(Named(*cloud)).arg(static_cast<qulonglong>(cloud->Count())), false);
+  return VxPrompts::Question(QStringLiteral("Punktwolke %1 mit %2 Punkten löschen?")
+                                 .arg(Named(*cloud))
+                                 .arg(static_cast<qulonglong>(cloud->Count())),
+                             false);
 }
 
 bool VxAskRemoveMesh(const VxMesh* mesh) {

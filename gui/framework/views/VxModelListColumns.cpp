@@ -44,8 +44,12 @@ VxModelListColumn VxMeshListColumn(int code) {
     case 2: return {947, 0, kDigits57};
     case 3: return {949, 0, nullptr};
     case 4: return {951, 1, kDigits15};
-    case 5: case 6: case 7: return {953, 1, kDigits15};
-    case 8: case 9: case 10: return {955, 0, kDigits27};
+    case 5:
+    case 6:
+    case 7: return {953, 1, kDigits15};
+    case 8:
+    case 9:
+    case 10: return {955, 0, kDigits27};
     case 11: return {840, 0, kDigits27, false};
     default: return {};
   }
@@ -173,7 +177,8 @@ int VxPointCloudSortCompare(int code, const VxPointCloud& a, const VxPointCloud&
     case 1: return Sign(a.GetId(), b.GetId());
     case 2: return Sign(std::string(a.GetName().chars()), std::string(b.GetName().chars()));
     case 3: return Sign(a.IsActive(), b.IsActive());
-    case 4: case 6: return Sign(Volume(a.GetBoundingBox()), Volume(b.GetBoundingBox()));
+    case 4:
+    case 6: return Sign(Volume(a.GetBoundingBox()), Volume(b.GetBoundingBox()));
     case 5: return Sign(a.Count(), b.Count());
     case 7: return Sign(a.GetDescriptor().AngleResolutionHz, b.GetDescriptor().AngleResolutionHz);
     case 8: return Sign(a.GetDescriptor().AngleResolutionV, b.GetDescriptor().AngleResolutionV);

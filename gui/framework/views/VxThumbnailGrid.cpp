@@ -104,6 +104,7 @@ std::vector<VxPhoto*> VxThumbnailGrid::DrawnPhotos(VxProject* project, bool rect
 
 int VxThumbnailGrid::CountWithThumbnail(VxProject* project, bool rectified, bool panorama) {
   int count = 0;
-  for (const VxPhoto* photo : Candidates(project, rectified, panorama)) count += VxAttributeThumbnail::Find(photo) != nullptr;
+  for (const VxPhoto* photo : Candidates(project, rectified, panorama))
+    count += VxAttributeThumbnail::Find(photo) != nullptr;
   return count;
 }

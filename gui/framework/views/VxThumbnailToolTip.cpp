@@ -40,7 +40,7 @@ QString CameraLine(const VxPhoto& photo) {
   const VxCamera& camera = photo.GetCamera();
   if (camera.GetId() == 0) return {};
   const QString name = camera.GetName().length() == 0 ? QString::asprintf("%d - %.3fmm", int(camera.GetId()), camera.c)
-                                                  : SystemText(camera.GetName());
+                                                      : SystemText(camera.GetName());
   return QLatin1Char('\n') + VxGUIModule().String(kCameraText) + QLatin1Char(' ') + name;
 }
 
@@ -55,7 +55,8 @@ QString VxThumbnailToolTip(const VxProject& project, VxPhoto* photo) {
   if (photo->IsInactive())
     text += VxGUIModule().String(kNoReseauText);
   else
-    text += VxGUIModule().String(kReseauText)
+    text += VxGUIModule()
+                .String(kReseauText)
                 .arg(SystemText(photo->GetReseauData().GetName()), QString::fromUtf8(photo->GetReseauTrafoName()));
   text += CameraLine(*photo);
   text += VxGUIModule().String(photo->HasAOR() ? kOrientedText : kNotOrientedText);

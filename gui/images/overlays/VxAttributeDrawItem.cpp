@@ -14,9 +14,7 @@ VxAttributeDrawItem::~VxAttributeDrawItem() = default;
 
 VxAttributeDrawItem* VxAttributeDrawItem::Find(const VxPhoto* photo) { return DrawItemKind::Find(photo, kName); }
 
-VxAttributeDrawItem* VxAttributeDrawItem::FindOrCreate(VxPhoto* photo) {
-  return DrawItemKind::FindOrAdd(photo, kName);
-}
+VxAttributeDrawItem* VxAttributeDrawItem::FindOrCreate(VxPhoto* photo) { return DrawItemKind::FindOrAdd(photo, kName); }
 
 VxPhoto* VxAttributeDrawItem::GetPhoto() const { return dynamic_cast<VxPhoto*>(GetParent()); }
 
@@ -66,48 +64,53 @@ void Rebuild(VxPhoto* photo, bool show, VxDrawItemList& (*list)(VxAttributeDrawI
 }  // namespace
 
 void ShowPhotoImageAxes(VxPhoto* photo, bool show) {
-  Rebuild(photo, show, [](VxAttributeDrawItem& a) -> VxDrawItemList& { return a.ImageAxes(); },
-          [](VxPhoto& p, VxDrawItemList& list) {
-            const VxRegion& r = p.GetBikoRegion();
-            const double xcentre = r.GetCenter().X;
-            list.Add(new VxDrawItemLine(1, ToPixel(p, -r.Left(), 0.0), ToPixel(p, r.Left(), 0.0),
-                                        VxDrawStyles::ImageAxes()), 1);
-            list.Add(new VxDrawItemLine(1, ToPixel(p, xcentre, r.Bottom()), ToPixel(p, xcentre, r.Top()),
-                                        VxDrawStyles::ImageAxes()), 1);
-          });
+  Rebuild(
+      photo, show, [](VxAttributeDrawItem& a) -> VxDrawItemList& { return a.ImageAxes(); },
+      [](VxPhoto& p, VxDrawItemList& list) {
+        const VxRegion& r = p.GetBikoRegion();
+        const double xcentre = r.GetCenter().X;
+        list.Add(
+            new VxDrawItemLine(1, ToPixel(p, -r.Left(), 0.0), ToPixel(p, r.Left(), 0.0), VxDrawStyles::ImageAxes()), 1);
+        list.Add(new VxDrawItemLine(1, ToPixel(p, xcentre, r.Bottom()), ToPixel(p, xcentre, r.Top()),
+                                    VxDrawStyles::ImageAxes()),
+                 1);
+      });
 }
 
 void ShowPhotoPrincipalPoint(VxPhoto* photo, bool show) {
-  Rebuild(photo, show, [](VxAttributeDrawItem& a) -> VxDrawItemList& { return a.PrincipalPoint(); },
-          [](VxPhoto& p, VxDrawItemList& list) {
-            const VxCamera& camera = p.GetCamera();
-            const VxPoint pp = ToPixel(p, camera.xh, camera.yh);
-            list.Add(new VxDrawItemSymbol(0, pp.X, pp.Y, VxDrawStyles::PrincipalPoint()), 1);
-            if (camera.IsTs15()) {
-              const VxPoint second = ToPixel(p, camera.xhZori, camera.yhZori);
-              list.Add(new VxDrawItemSymbol(1, second.X, second.Y, VxDrawStyles::PrincipalPoint()), 1);
-            }
-          });
+  Rebuild(
+      photo, show, [](VxAttributeDrawItem& a) -> VxDrawItemList& { return a.PrincipalPoint(); },
+      [](VxPhoto& p, VxDrawItemList& list) {
+        const VxCamera& camera = p.GetCamera();
+        const VxPoint pp = ToPixel(p, camera.xh, camera.yh);
+        list.Add(new VxDrawItemSymbol(0, pp.X, pp.Y, VxDrawStyles::PrincipalPoint()), 1);
+        if (camera.IsTs15()) {
+          const VxPoint second = ToPixel(p, camera.xhZori, camera.yhZori);
+          list.Add(new VxDrawItemSymbol(1, second.X, second.Y, VxDrawStyles::PrincipalPoint()), 1);
+        }
+      });
 }
 
 void ShowPhotoDistortionZero(VxPhoto* photo, bool show) {
-  Rebuild(photo, show, [](VxAttributeDrawItem& a) -> VxDrawItemList& { return a.DistortionZero(); },
-          [](VxPhoto& p, VxDrawItemList& list) {
-            const VxCamera& camera = p.GetCamera();
-            VxPointList circle;
-            for (int step = 0; step <= 72; ++step) {
-              const double a = step * 5.0 * std::numbers::pi / 180.0;
-              circle.Add(VxPoint(0, camera.xh + camera.r0 * std::sin(a), camera.yh + camera.r0 * std::cos(a)));
-            }
-            p.ConvertList(&circle, BikoToPixel);
-            list.Add(new VxDrawItemLine(1, circle, VxDrawStyles::DistortionZero()), 1);
-          });
+  Rebuild(
+      photo, show, [](VxAttributeDrawItem& a) -> VxDrawItemList& { return a.DistortionZero(); },
+      [](VxPhoto& p, VxDrawItemList& list) {
+        const VxCamera& camera = p.GetCamera();
+        VxPointList circle;
+        for (int step = 0; step <= 72; ++step) {
+          const double a = step * 5.0 * std::numbers::pi / 180.0;
+          circle.Add(VxPoint(0, camera.xh + camera.r0 * std::sin(a), camera.yh + camera.r0 * std::cos(a)));
+        }
+        p.ConvertList(&circle, BikoToPixel);
+        list.Add(new VxDrawItemLine(1, circle, VxDrawStyles::DistortionZero()), 1);
+      });
 }
 
 void ShowPhotoIdLabel(VxPhoto* photo, bool show) {
-  Rebuild(photo, show, [](VxAttributeDrawItem& a) -> VxDrawItemList& { return a.PhotoIdLabel(); },
-          [](VxPhoto& p, VxDrawItemList& list) {
-            const VxPoint origin = ToPixel(p, 0.0, 0.0);
-            list.Add(new VxDrawItemSymbol(p.GetId(), origin.X, origin.Y, VxDrawStyles::PhotoId()), 1);
-          });
+  Rebuild(
+      photo, show, [](VxAttributeDrawItem& a) -> VxDrawItemList& { return a.PhotoIdLabel(); },
+      [](VxPhoto& p, VxDrawItemList& list) {
+        const VxPoint origin = ToPixel(p, 0.0, 0.0);
+        list.Add(new VxDrawItemSymbol(p.GetId(), origin.X, origin.Y, VxDrawStyles::PhotoId()), 1);
+      });
 }

@@ -81,18 +81,15 @@ void VxAttributeDrawVxspItem::Notify(VxNotifyEvent* event) {
       DeleteAll(false);
       CreateItems(true);
       break;
-    case eVxNotifyAdded:
-      CreateItems(true);
-      break;
+    case eVxNotifyAdded: CreateItems(true); break;
     case eVxNotifySubtracted:
-      if (const auto* plane = static_cast<const VxVxspTrafo*>(event->GetObject())) Delete(plane->GetId(), true);
-      else DeleteAll(true);
+      if (const auto* plane = static_cast<const VxVxspTrafo*>(event->GetObject()))
+        Delete(plane->GetId(), true);
+      else
+        DeleteAll(true);
       break;
-    case eVxNotifyDestroyed:
-      DeleteAll(false);
-      break;
-    default:
-      break;
+    case eVxNotifyDestroyed: DeleteAll(false); break;
+    default: break;
   }
 }
 

@@ -21,8 +21,13 @@ VxPixelRect RectOf(const VxPoint& a, const VxPoint& b) {
 VxAttributeImageRubberband::VxAttributeImageRubberband() : VxAttribute(kName) {}
 
 VxAttributeImageRubberband::VxAttributeImageRubberband(const VxAttributeImageRubberband& o)
-    : VxAttribute(o), m_Start(o.m_Start), m_DrawnEnd(o.m_DrawnEnd), m_End(o.m_End), m_bVisible(o.m_bVisible),
-      m_bRemove(o.m_bRemove), m_bFence(o.m_bFence) {}
+    : VxAttribute(o),
+      m_Start(o.m_Start),
+      m_DrawnEnd(o.m_DrawnEnd),
+      m_End(o.m_End),
+      m_bVisible(o.m_bVisible),
+      m_bRemove(o.m_bRemove),
+      m_bFence(o.m_bFence) {}
 
 VxAttribute& VxAttributeImageRubberband::operator=(const VxAttribute& other) {
   VxAttribute::operator=(other);
@@ -61,8 +66,10 @@ void VxAttributeImageRubberband::SetStart(const VxPoint& imagePoint) {
 }
 
 void VxAttributeImageRubberband::SetStart(const VxPoint* imagePoint) {
-  if (imagePoint == nullptr) SetRemove();
-  else SetStart(*imagePoint);
+  if (imagePoint == nullptr)
+    SetRemove();
+  else
+    SetStart(*imagePoint);
 }
 
 void VxAttributeImageRubberband::SetEnd(const VxPoint& pixelPoint) {
@@ -97,8 +104,10 @@ void VxAttributeImageRubberband::DrawFigure(VxOverlayPainter& painter, const VxM
   const VxDevicePoint a = VxOverlayDevice(m, m_Start.X, m_Start.Y);
   const VxDevicePoint b = VxOverlayDevice(m, end.X, end.Y);
   std::vector<VxDevicePoint> figure;
-  if (m_bFence) figure = {a, {b.x, a.y}, b, {a.x, b.y}, a};
-  else figure = {a, b};
+  if (m_bFence)
+    figure = {a, {b.x, a.y}, b, {a.x, b.y}, a};
+  else
+    figure = {a, b};
   painter.SetPen(kOutlineColour, kOutlineWidth);
   painter.Polyline(figure);
   painter.SetPen(kColour, 1);

@@ -35,8 +35,10 @@ VxDrawItemVxsp::~VxDrawItemVxsp() = default;
 void VxDrawItemVxsp::PlaneObserver::Notify(VxNotifyEvent* event) {
   // A list of the plane that goes away says so once; the plane is being
   // destroyed then and must not be read again.
-  if (event->GetKind() == eVxNotifyDestroyed) m_pOwner->ForgetPlane();
-  else m_pOwner->Rebuild();
+  if (event->GetKind() == eVxNotifyDestroyed)
+    m_pOwner->ForgetPlane();
+  else
+    m_pOwner->Rebuild();
 }
 
 void VxDrawItemVxsp::ForgetPlane() {
@@ -63,8 +65,7 @@ void VxDrawItemVxsp::CreateDefinitionLines() {
   if (m_pPlane == nullptr || m_pPhoto == nullptr) return;
   const VxVxspParallelDef& def = m_pPlane->GetParallelDef();
   if (!def.HasData()) return;
-  auto addLine = [this](VxDrawItemLineList& list, unsigned int id, VxPoint a, VxPoint b,
-                        const VxDrawLineStyle& style) {
+  auto addLine = [this](VxDrawItemLineList& list, unsigned int id, VxPoint a, VxPoint b, const VxDrawLineStyle& style) {
     m_pPhoto->ConvertBiko(&a, BikoToPixel);
     m_pPhoto->ConvertBiko(&b, BikoToPixel);
     list.Add(new VxDrawItemLine(id, a, b, style), 1);
@@ -75,7 +76,8 @@ void VxDrawItemVxsp::CreateDefinitionLines() {
   }
   for (const VxVxspDefLineConstraint* c = def.GetConstraints().First(); c != nullptr; c = c->Next()) {
     VxPoint a, b;
-    if (def.GetConstraintLine(a, b, c)) addLine(m_ConstraintLines, c->GetId(), a, b, VxDrawStyles::PlaneConstraintLine());
+    if (def.GetConstraintLine(a, b, c))
+      addLine(m_ConstraintLines, c->GetId(), a, b, VxDrawStyles::PlaneConstraintLine());
   }
 }
 

@@ -48,8 +48,10 @@ class VxDrawItemVxsp : public VxListnode {
   class PlaneObserver : public VxObserver {
    public:
     explicit PlaneObserver(VxDrawItemVxsp* owner) : m_pOwner(owner) {}
+
    protected:
     void Notify(VxNotifyEvent* event) override;
+
    private:
     VxDrawItemVxsp* m_pOwner;
   };

@@ -100,8 +100,8 @@ std::vector<VxDevicePoint> EllipseOutline(double cx, double cy, double w, double
   return outline;
 }
 
-void DrawTargets(VxOverlayPainter& painter, const VxMatrix& m, const VxPointList& targets, bool fine,
-                 bool withCircles, bool withEllipses) {
+void DrawTargets(VxOverlayPainter& painter, const VxMatrix& m, const VxPointList& targets, bool fine, bool withCircles,
+                 bool withEllipses) {
   const double z = VxOverlayScale(m);
   const double e = (!fine && z <= 1.0) ? 1.0 : z;
   const int radius = 2 * static_cast<int>(2.0 * std::max(z, 1.0));
@@ -130,8 +130,7 @@ void VxDrawHoughElements(VxOverlayPainter& painter, const VxMatrix& m, const VxA
   DrawTargets(painter, m, targets.GetUnidentified(), fine, withCircles, withEllipses);
 }
 
-void VxDrawHdMeasure(VxOverlayPainter& painter, const VxMatrix& m, const VxAttributeHdMeasure& dense,
-                     int imageHeight) {
+void VxDrawHdMeasure(VxOverlayPainter& painter, const VxMatrix& m, const VxAttributeHdMeasure& dense, int imageHeight) {
   const VexaDenseDescriptors& d = dense.GetDescriptors();
   const int base = MarkBase(m);
   const double h = imageHeight;

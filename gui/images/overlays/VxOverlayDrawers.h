@@ -28,5 +28,4 @@ void VxDrawHoughElements(VxOverlayPainter& painter, const VxMatrix& m, const VxA
 
 // The region centres of both polarities as dots and the corners as small
 // squares, their rows counted from the top of an image of imageHeight rows.
-void VxDrawHdMeasure(VxOverlayPainter& painter, const VxMatrix& m, const VxAttributeHdMeasure& dense,
-                     int imageHeight);
+void VxDrawHdMeasure(VxOverlayPainter& painter, const VxMatrix& m, const VxAttributeHdMeasure& dense, int imageHeight);

@@ -216,7 +216,8 @@ void CDlgImageProcessing::StartReplay(bool closeAfter) {
   SetControlsEnabled(false);
   m_Worker.Start([this, closeAfter] {
     const bool ok = ReplayCommands(*m_pReplayImage, *m_pReplayImage, &m_Worker.CancelFlag());
-    QMetaObject::invokeMethod(this, [this, ok, closeAfter] { OnReplayDone(ok, closeAfter); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, ok, closeAfter] { OnReplayDone(ok, closeAfter); }, Qt::QueuedConnection);
   });
 }
 

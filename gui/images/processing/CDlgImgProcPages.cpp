@@ -115,8 +115,7 @@ void CDlgImgProcPageContrast::OnEnhance() { m_pDialog->EnhanceImage(); }
 
 // The colour page (951).
 
-CDlgImgProcPageColor::CDlgImgProcPageColor(CDlgImageProcessing* dialog)
-    : CDlgImgProcPage(dialog, VxColourSliders()) {
+CDlgImgProcPageColor::CDlgImgProcPageColor(CDlgImageProcessing* dialog) : CDlgImgProcPage(dialog, VxColourSliders()) {
   setObjectName(QStringLiteral("951"));
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(MakeGroup(0, QStringLiteral("H")));

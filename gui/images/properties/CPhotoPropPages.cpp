@@ -1,7 +1,7 @@
 #include "gui/images/properties/CPhotoPropPages.h"
 
-#include "core/geometry/VxRegion.h"
 #include "core/base/VxSystemChecks.h"
+#include "core/geometry/VxRegion.h"
 #include "core/model/VxPhoto.h"
 #include "gui/images/CImageFileDialog.h"
 #include "gui/images/CPropValueListCtrl.h"
@@ -158,9 +158,9 @@ void CPhotoPropPageImage::OnBrowse() {
 }
 
 void CPhotoPropPageImage::OnPageChanged() {
-  const QString text = m_pPages->currentIndex() >= 0 ? m_pPages->currentText() : m_pPages->lineEdit()
-                                                                                    ? m_pPages->lineEdit()->text()
-                                                                                    : QString();
+  const QString text = m_pPages->currentIndex() >= 0 ? m_pPages->currentText()
+                       : m_pPages->lineEdit()        ? m_pPages->lineEdit()->text()
+                                                     : QString();
   m_nSelectedPage = VxImagePageNumber(text);
 }
 
@@ -230,8 +230,8 @@ void CPhotoPropPageVxsp::AddCameraTrafo() {
   trafo.SetActive(true);
   trafo.SetDistortCameraParam(photo->GetCamera());
   trafo.SetDistortCameraFlag(true);
-  const std::string name = std::string(static_cast<const char*>(photo->GetCamera().GetName())) + " + " +
-                           photo->GetReseauTrafoName();
+  const std::string name =
+      std::string(static_cast<const char*>(photo->GetCamera().GetName())) + " + " + photo->GetReseauTrafoName();
   trafo.SetName(String(name.c_str()));
   photo->AddVxspTrafo(trafo, true);
 }

@@ -111,10 +111,14 @@ TEST(DoubleMeasure, ButtonsAndEscape) {
     VxAnswerNextModal([&](QWidget* widget) {
       auto* dialog = static_cast<CDlgDoubleMeasure*>(widget);
       const std::string name = row.button ? row.button : "";
-      if (name == "keep") dialog->KeepButton()->click();
-      else if (name == "new") dialog->NewButton()->click();
-      else if (name == "mean") dialog->MeanButton()->click();
-      else QTest::keyClick(dialog, Qt::Key_Escape);
+      if (name == "keep")
+        dialog->KeepButton()->click();
+      else if (name == "new")
+        dialog->NewButton()->click();
+      else if (name == "mean")
+        dialog->MeanButton()->click();
+      else
+        QTest::keyClick(dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(CDlgDoubleMeasure::Ask(*scene.Photo(1), existing, measured), row.choice)
         << (row.button ? row.button : "Escape");
@@ -281,8 +285,7 @@ TEST_F(ScannerWindow, ClosingRemovesAllSuggestions) {
   MeasureScene scene(false);
   VxMeasureGUI measure;
   measure.SetProject(&scene.Project());
-  for (unsigned int id : {1u, 2u})
-    measure.AddToSuggestSymbol(VxPoint(id, 5, 5), scene.Photo(id), NoBikoConversion);
+  for (unsigned int id : {1u, 2u}) measure.AddToSuggestSymbol(VxPoint(id, 5, 5), scene.Photo(id), NoBikoConversion);
   CDlgToolTargetscanner* dialog = CDlgTargetscannerSingleton::Dlg();
   dialog->close();  // deleted later, like a click on the close button
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -53,11 +53,11 @@ TEST_F(Digitizer, ClicksSnapToSuggestionsWithinTheCaptureRadius) {
   struct Row {
     const char* what;
     int zoom;
-    double dx;          // the click's distance from the suggestion at (100, 100)
-    bool suggestion;    // the click is itself a suggestion
+    double dx;        // the click's distance from the suggestion at (100, 100)
+    bool suggestion;  // the click is itself a suggestion
     unsigned photoId;
-    bool measured;       // a point reached the engine
-    double x;            // where
+    bool measured;  // a point reached the engine
+    double x;       // where
     unsigned id;
     int suggestionsLeft;
   };
@@ -74,7 +74,8 @@ TEST_F(Digitizer, ClicksSnapToSuggestionsWithinTheCaptureRadius) {
   for (const Row& row : rows) {
     measure.points.clear();
     Suggestions(1).Delete(0u);
-    Suggestions(1).Add(new VxDrawItemSymbol(33, 100, 100, VxMeasureDrawStyles::Symbol(VxMeasureDrawStyles::Suggestion)), 1);
+    Suggestions(1).Add(new VxDrawItemSymbol(33, 100, 100, VxMeasureDrawStyles::Symbol(VxMeasureDrawStyles::Suggestion)),
+                       1);
     scene.Photo(1)->SetScreenScale(row.zoom);
     digitizer->SendClick(At(row.photoId, 100 + row.dx, 100), 0, row.suggestion);
     ASSERT_EQ(measure.points.size(), row.measured ? 1u : 0u) << row.what;
@@ -144,8 +145,8 @@ TEST_F(Digitizer, CommandTable) {
     int kind;
     bool result;
   };
-  const Row rows[] = {{0, 0, 0, true},  {2, 0, 0, true},  {2, 1, 0, true},  {2, 2, 0, true},  {2, 3, 0, false},
-                      {3, 0, 0, true},  {3, 1, 0, true},  {3, 2, 0, true},  {3, 4, 0, true},  {3, 9, 0, true},
+  const Row rows[] = {{0, 0, 0, true},  {2, 0, 0, true},  {2, 1, 0, true}, {2, 2, 0, true}, {2, 3, 0, false},
+                      {3, 0, 0, true},  {3, 1, 0, true},  {3, 2, 0, true}, {3, 4, 0, true}, {3, 9, 0, true},
                       {5, 0, 0, false}, {7, 0, 0, false}, {4, 0, 0, false}};
   for (const Row& row : rows) {
     CmdParam param(1, row.value, VxPoint(0, 0.0, 0.0), row.value);
@@ -183,7 +184,8 @@ TEST_F(Digitizer, RotatesImageAndPhoto) {
 // ---- automatic targets
 
 TEST_F(Digitizer, TargetsAreMeasuredOnlyWhileTheWindowIsOpen) {
-  const VxPoint target101(101, MeasureScene::kTargets[0][0], MeasureScene::kTargets[0][1], MeasureScene::kTargets[0][2]);
+  const VxPoint target101(101, MeasureScene::kTargets[0][0], MeasureScene::kTargets[0][1],
+                          MeasureScene::kTargets[0][2]);
   EXPECT_EQ(digitizer->MeasureSignaledPoints(target101, true), 0);
   EXPECT_TRUE(measure.points.empty());
 

@@ -7,9 +7,9 @@
 #include "gui/images/overlays/VxAttributeDrawVxspItem.h"
 #include "gui/images/properties/CPhotoPropPage.h"
 #include "gui/measure/AcUiMeasureOpeningBase.h"
-#include "gui/measure/VxMeasureFileDialogs.h"
 #include "gui/measure/VxDigitalDigitizer.h"
 #include "gui/measure/VxMeasureDrawStyles.h"
+#include "gui/measure/VxMeasureFileDialogs.h"
 #include "gui/measure/tests/MeasureScene.h"
 
 #include <QDir>
@@ -59,8 +59,10 @@ TEST(MeasureDrawStyles, EntriesByNumber) {
     COLORREF colour, text;
   };
   // Colours are Windows values 0x00BBGGRR.
-  const Row rows[] = {{2, 5, 3, 0x00FFFF, 0x00FFFF}, {3, 5, 3, 0xFFFF10, 0x0000FF},
-                      {5, 3, 6, 0x3030FF, 0x0000FF}, {6, 6, 4, 0xFF00FF, 0xFF00FF}};
+  const Row rows[] = {{2, 5, 3, 0x00FFFF, 0x00FFFF},
+                      {3, 5, 3, 0xFFFF10, 0x0000FF},
+                      {5, 3, 6, 0x3030FF, 0x0000FF},
+                      {6, 6, 4, 0xFF00FF, 0xFF00FF}};
   for (const Row& row : rows) {
     const VxDrawSymbolStyle* style = Entry(row.entry);
     ASSERT_NE(style, nullptr) << row.entry;
@@ -107,7 +109,8 @@ TEST_F(Hooks, ImageMeasurementSymbolsWithBackProjectionAndFlags) {
   measure.AddToImoDrawItemSymbol(&list, photo);
   EXPECT_EQ(Symbols(Items(1).ImageMeasurements()).back(), std::make_pair(7u, Entry(2)));
   measure.AddToSuggestSymbol(VxPoint(5, 10, 10), scene.Photo(2), BikoToPixel);
-  EXPECT_EQ(Symbols(Items(2).Suggestions()), (std::vector<std::pair<unsigned, const VxDrawSymbolStyle*>>{{5, Entry(5)}}));
+  EXPECT_EQ(Symbols(Items(2).Suggestions()),
+            (std::vector<std::pair<unsigned, const VxDrawSymbolStyle*>>{{5, Entry(5)}}));
   EXPECT_TRUE(measure.HasImoDrawItemSymbol(nullptr));
   EXPECT_FALSE(measure.HasImoDrawItemSymbol(scene.Photo(2)));
   measure.DeleteImoDrawItemSymbol(0, nullptr, true);
@@ -271,9 +274,9 @@ TEST(MeasureOpening, RevealModes) {
     const char* call;
     int result;
   };
-  const Row rows[] = {{3, "right on", 2}, {3, "left on", 0},  {2, "left on", 3},   {0, "right on", 3},
-                      {3, "left off", 2}, {3, "right off", 0}, {1, "left off", 1},  {2, "middle", 1},
-                      {1, "both", 3},     {0, "set 2", 2},     {2, "set 4", 2},     {2, "set -1", 2}};
+  const Row rows[] = {{3, "right on", 2}, {3, "left on", 0},   {2, "left on", 3},  {0, "right on", 3},
+                      {3, "left off", 2}, {3, "right off", 0}, {1, "left off", 1}, {2, "middle", 1},
+                      {1, "both", 3},     {0, "set 2", 2},     {2, "set 4", 2},    {2, "set -1", 2}};
   for (const Row& row : rows) {
     AcUiMeasureOpeningBase opening;
     opening.SetMeasureObjectMode(row.start);

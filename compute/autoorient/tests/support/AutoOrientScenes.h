@@ -23,40 +23,38 @@
 namespace autoorient_test {
 
 enum class SceneKind {
-    BoxRing,      // a textured box 10 x 6 x 4 m, photos on a ring, 30 degrees down
-    Facade,       // a wall 20 x 10 m with blocks 0.1 ... 0.5 m deep, two strips
-    TerrainGrid,  // a height field photographed from above in strips (60 % / 30 % overlap)
-    Plane         // a flat textured plane 10 x 10 m, convergent photos
+  BoxRing,      // a textured box 10 x 6 x 4 m, photos on a ring, 30 degrees down
+  Facade,       // a wall 20 x 10 m with blocks 0.1 ... 0.5 m deep, two strips
+  TerrainGrid,  // a height field photographed from above in strips (60 % / 30 % overlap)
+  Plane         // a flat textured plane 10 x 10 m, convergent photos
 };
 
-struct SceneRecipe
-{
-    std::string name;
-    SceneKind kind = SceneKind::BoxRing;
-    int photos = 0;
-    int strips = 1;              // terrain grids and façades: strips of photos / strips
-    int width = 0, height = 0;   // pixels
-    bool distorted = false;      // a1, a2 and a principal-point offset (the run gets the camera file)
-    bool tiff = false;           // TIFF files instead of JPEG
-    bool gps = false;            // GPS positions in the EXIF data
-    bool shuffledNames = false;  // file numbers in a seeded order, not the order of the photos
-    bool gated = true;           // held to the registration and accuracy targets
-    double stepDegrees = 0;      // box rings: angle between neighbouring photos (0: spread over the full circle)
-    double pixelsPerCell = 4.0;  // texture cell size in pixels at the photos' distance
-    std::uint64_t seed = 1;
-    // The scene generator's named scene instead (VxMakeNamedScene); the
-    // fields above then only describe it.
-    std::string generatorScene;
+struct SceneRecipe {
+  std::string name;
+  SceneKind kind = SceneKind::BoxRing;
+  int photos = 0;
+  int strips = 1;              // terrain grids and façades: strips of photos / strips
+  int width = 0, height = 0;   // pixels
+  bool distorted = false;      // a1, a2 and a principal-point offset (the run gets the camera file)
+  bool tiff = false;           // TIFF files instead of JPEG
+  bool gps = false;            // GPS positions in the EXIF data
+  bool shuffledNames = false;  // file numbers in a seeded order, not the order of the photos
+  bool gated = true;           // held to the registration and accuracy targets
+  double stepDegrees = 0;      // box rings: angle between neighbouring photos (0: spread over the full circle)
+  double pixelsPerCell = 4.0;  // texture cell size in pixels at the photos' distance
+  std::uint64_t seed = 1;
+  // The scene generator's named scene instead (VxMakeNamedScene); the
+  // fields above then only describe it.
+  std::string generatorScene;
 };
 
-struct BuiltScene
-{
-    orient_test::KitScene kit;                          // camera and photos (ids 1 ... n), no points
-    std::shared_ptr<matching_test::Surface> surface;
-    std::vector<std::string> files;                     // file name of photo id i + 1, without folder
-    double low[3] = {}, high[3] = {};                   // the object's bounding box, metres
+struct BuiltScene {
+  orient_test::KitScene kit;  // camera and photos (ids 1 ... n), no points
+  std::shared_ptr<matching_test::Surface> surface;
+  std::vector<std::string> files;    // file name of photo id i + 1, without folder
+  double low[3] = {}, high[3] = {};  // the object's bounding box, metres
 
-    double Extent() const;                              // its diagonal
+  double Extent() const;  // its diagonal
 };
 
 // The named scenes: ring8 (the small check: the scene generator's ring of 8

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "compute/matching/VxMatchPhotoServices.h"
-#include "compute/scenekit/VxSceneRender.h"
 #include "compute/matching/tests/support/MatchingScene.h"
 #include "compute/orient/tests/support/OrientSceneKit.h"
+#include "compute/scenekit/VxSceneRender.h"
 
 namespace autoorient_test {
 
@@ -32,78 +32,74 @@ namespace autoorient_test {
 using TexturedBox = VxSceneTexturedBox;
 using HeightField = VxSceneHeightField;
 using SurfaceSet = VxSceneSurfaceSet;
-inline VxBgra PatchTexture(double a, double b, double cell, std::uint64_t seed)
-{
-    return VxScenePatchTexture(a, b, cell, seed);
+inline VxBgra PatchTexture(double a, double b, double cell, std::uint64_t seed) {
+  return VxScenePatchTexture(a, b, cell, seed);
 }
 
 // A small frame with the kit's distortion: width x height pixels of 0.0375 mm.
 orient_test::KitCamera SmallDistortedCamera(int width = 480, int height = 320);
 
-inline void PixelRay(const VxPhoto& photo, double x, double y, double origin[3], double direction[3])
-{
-    VxScenePixelRay(photo, x, y, origin, direction);
+inline void PixelRay(const VxPhoto& photo, double x, double y, double origin[3], double direction[3]) {
+  VxScenePixelRay(photo, x, y, origin, direction);
 }
-inline ImageMap<VxBgra> RenderPhoto(const VxPhoto& photo, const matching_test::Surface& surface, int width, int height)
-{
-    return VxSceneRenderPhoto(photo, surface, width, height);
+inline ImageMap<VxBgra> RenderPhoto(const VxPhoto& photo, const matching_test::Surface& surface, int width,
+                                    int height) {
+  return VxSceneRenderPhoto(photo, surface, width, height);
 }
 
 // Photo services that serve the rendered image of a photo by its image
 // file name (working copies of a photo find it too). Registered while the
 // object lives.
-class RenderedPhotoServices : public VxMatchPhotoServices
-{
-public:
-    RenderedPhotoServices();
-    ~RenderedPhotoServices() override;
-    RenderedPhotoServices(const RenderedPhotoServices&) = delete;
-    RenderedPhotoServices& operator=(const RenderedPhotoServices&) = delete;
+class RenderedPhotoServices : public VxMatchPhotoServices {
+ public:
+  RenderedPhotoServices();
+  ~RenderedPhotoServices() override;
+  RenderedPhotoServices(const RenderedPhotoServices&) = delete;
+  RenderedPhotoServices& operator=(const RenderedPhotoServices&) = delete;
 
-    void SetImage(const std::string& name, ImageMap<VxBgra> image);
-    int GetLoads() const { return m_nLoads; }
+  void SetImage(const std::string& name, ImageMap<VxBgra> image);
+  int GetLoads() const { return m_nLoads; }
 
-    ImageMap<VxBgra>* FindOrLoadImage(const VxPhoto* photo, bool& loaded) override;
-    void ReleaseImage(const VxPhoto*) override {}
-    bool IsShownInView(const VxPhoto*) override { return false; }
-    VxPhoto* CreatePinholeImage(const VxPhoto*, double) override { return nullptr; }
-    VxPhoto* CopyAndScalePhoto(const VxPhoto*, double, bool) override { return nullptr; }
-    ImageMap<VxBgra>* FindOrLoadBigThumbnail(const VxPhoto*) override { return nullptr; }
-    double GetBigThumbnailScale(const VxPhoto*) override { return 1.0; }
-    void DeleteBigThumbnails(VxPhotoList*) override {}
+  ImageMap<VxBgra>* FindOrLoadImage(const VxPhoto* photo, bool& loaded) override;
+  void ReleaseImage(const VxPhoto*) override {}
+  bool IsShownInView(const VxPhoto*) override { return false; }
+  VxPhoto* CreatePinholeImage(const VxPhoto*, double) override { return nullptr; }
+  VxPhoto* CopyAndScalePhoto(const VxPhoto*, double, bool) override { return nullptr; }
+  ImageMap<VxBgra>* FindOrLoadBigThumbnail(const VxPhoto*) override { return nullptr; }
+  double GetBigThumbnailScale(const VxPhoto*) override { return 1.0; }
+  void DeleteBigThumbnails(VxPhotoList*) override {}
 
-private:
-    std::vector<std::pair<std::string, std::unique_ptr<ImageMap<VxBgra>>>> m_Images;
-    VxMatchPhotoServices* m_pPrevious = nullptr;
-    int m_nLoads = 0;
+ private:
+  std::vector<std::pair<std::string, std::unique_ptr<ImageMap<VxBgra>>>> m_Images;
+  VxMatchPhotoServices* m_pPrevious = nullptr;
+  int m_nLoads = 0;
 };
 
 // A kit project whose photos (named folder/img_<id>.jpg) have rendered images.
-class RenderedScene
-{
-public:
-    RenderedScene(const orient_test::KitScene& scene, std::shared_ptr<matching_test::Surface> surface,
-                  const std::string& folder);
+class RenderedScene {
+ public:
+  RenderedScene(const orient_test::KitScene& scene, std::shared_ptr<matching_test::Surface> surface,
+                const std::string& folder);
 
-    orient_test::KitProject& Kit() { return m_Kit; }
-    VxProject& Project() { return m_Kit.Project(); }
-    const matching_test::Surface& Surface() const { return *m_pSurface; }
-    int Width() const { return m_Kit.Truth().camera.width; }
-    int Height() const { return m_Kit.Truth().camera.height; }
-    // The surface point of digitizer point (x, y) of the photo; false when
-    // its ray meets nothing.
-    bool TruePoint(const VxPhoto& photo, double x, double y, double X[3]) const;
-    // Whether the surface point is seen by the photo (in its frame, not
-    // hidden).
-    bool Sees(const VxPhoto& photo, const double X[3]) const;
-    // The share of photo a's pixels (on a grid of every step-th pixel) that
-    // meet the surface and are seen by photo b.
-    double Overlap(const VxPhoto& a, const VxPhoto& b, int step = 8) const;
+  orient_test::KitProject& Kit() { return m_Kit; }
+  VxProject& Project() { return m_Kit.Project(); }
+  const matching_test::Surface& Surface() const { return *m_pSurface; }
+  int Width() const { return m_Kit.Truth().camera.width; }
+  int Height() const { return m_Kit.Truth().camera.height; }
+  // The surface point of digitizer point (x, y) of the photo; false when
+  // its ray meets nothing.
+  bool TruePoint(const VxPhoto& photo, double x, double y, double X[3]) const;
+  // Whether the surface point is seen by the photo (in its frame, not
+  // hidden).
+  bool Sees(const VxPhoto& photo, const double X[3]) const;
+  // The share of photo a's pixels (on a grid of every step-th pixel) that
+  // meet the surface and are seen by photo b.
+  double Overlap(const VxPhoto& a, const VxPhoto& b, int step = 8) const;
 
-private:
-    orient_test::KitProject m_Kit;
-    std::shared_ptr<matching_test::Surface> m_pSurface;
-    RenderedPhotoServices m_Services;
+ private:
+  orient_test::KitProject m_Kit;
+  std::shared_ptr<matching_test::Surface> m_pSurface;
+  RenderedPhotoServices m_Services;
 };
 
 // Six photos of a box at half its height: three in a strip 4 m in front of

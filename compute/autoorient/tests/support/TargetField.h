@@ -32,18 +32,17 @@
 
 namespace autoorient_test {
 
-struct TargetFieldOptions
-{
-    int photos = 8;
-    double noisePixels = 0.1;
-    // The project's camera against the truth (mm).
-    double cOffset = 0.0;
-    double xhOffset = 0.0, yhOffset = 0.0;
-    // Targets written into the coordinate file, those of the top face
-    // first (0: all).
-    int controlPoints = 0;
-    std::uint64_t seed = 5;
-    bool render = false;
+struct TargetFieldOptions {
+  int photos = 8;
+  double noisePixels = 0.1;
+  // The project's camera against the truth (mm).
+  double cOffset = 0.0;
+  double xhOffset = 0.0, yhOffset = 0.0;
+  // Targets written into the coordinate file, those of the top face
+  // first (0: all).
+  int controlPoints = 0;
+  std::uint64_t seed = 5;
+  bool render = false;
 };
 
 // The true camera of the field: 1000 x 750 pixels of 8 µm, c 8 mm,
@@ -54,30 +53,29 @@ orient_test::KitScene TargetFieldScene(int photos);
 
 class TargetImageServices;
 
-class TargetField
-{
-public:
-    explicit TargetField(const std::string& folder, const TargetFieldOptions& options = TargetFieldOptions());
-    ~TargetField();
+class TargetField {
+ public:
+  explicit TargetField(const std::string& folder, const TargetFieldOptions& options = TargetFieldOptions());
+  ~TargetField();
 
-    VxProject& Project() { return m_Kit.Project(); }
-    const orient_test::KitScene& Truth() const { return m_Kit.Truth(); }
-    const std::string& CooFile() const { return m_CooFile; }
-    // The ids of the control points in the coordinate file.
-    const std::vector<unsigned int>& ControlIds() const { return m_ControlIds; }
-    // The targets each photo's file holds: (photo id, target ids); empty
-    // for a rendered field.
-    const std::vector<std::pair<unsigned int, std::vector<unsigned int>>>& Targets() const { return m_Targets; }
-    // The largest distance of an oriented photo's projection centre from
-    // the true one (the field's system); -1 when no photo is oriented.
-    double MaxCentreError(VxProject& project) const;
+  VxProject& Project() { return m_Kit.Project(); }
+  const orient_test::KitScene& Truth() const { return m_Kit.Truth(); }
+  const std::string& CooFile() const { return m_CooFile; }
+  // The ids of the control points in the coordinate file.
+  const std::vector<unsigned int>& ControlIds() const { return m_ControlIds; }
+  // The targets each photo's file holds: (photo id, target ids); empty
+  // for a rendered field.
+  const std::vector<std::pair<unsigned int, std::vector<unsigned int>>>& Targets() const { return m_Targets; }
+  // The largest distance of an oriented photo's projection centre from
+  // the true one (the field's system); -1 when no photo is oriented.
+  double MaxCentreError(VxProject& project) const;
 
-private:
-    orient_test::KitProject m_Kit;
-    std::string m_CooFile;
-    std::vector<unsigned int> m_ControlIds;
-    std::vector<std::pair<unsigned int, std::vector<unsigned int>>> m_Targets;
-    std::unique_ptr<TargetImageServices> m_pServices;
+ private:
+  orient_test::KitProject m_Kit;
+  std::string m_CooFile;
+  std::vector<unsigned int> m_ControlIds;
+  std::vector<std::pair<unsigned int, std::vector<unsigned int>>> m_Targets;
+  std::unique_ptr<TargetImageServices> m_pServices;
 };
 
 }  // namespace autoorient_test

@@ -20,12 +20,11 @@ namespace matching_test {
 // One target: centre (a, b) in board units (metres), and the code ring (16
 // or 12 cells, 0 for a plain dot) with the code-list entry it carries.
 // rotation turns the ring's cells (degrees, as seen).
-struct BoardTarget
-{
-    double a = 0.0, b = 0.0;
-    int cells = 0;
-    int code = 0;
-    double rotation = 0.0;
+struct BoardTarget {
+  double a = 0.0, b = 0.0;
+  int cells = 0;
+  int code = 0;
+  double rotation = 0.0;
 };
 
 // A board in the plane through the origin spanned by (cos t, sin t, 0) and
@@ -34,29 +33,28 @@ struct BoardTarget
 // and their code ring at 2.0 ... 3.0 (16 cells) or 2.25 ... 3.75 (12 cells)
 // dot radii, light around it to 4 radii; cells follow one another clockwise
 // as seen, cell 0 starting at the target's right (turned by rotation).
-struct TargetBoard : Surface
-{
-    double tilt = 0.0;  // degrees about the vertical axis
-    double dot = 0.035;
-    std::uint8_t darkGrey = 30, lightGrey = 220;
-    bool mirrored = false;  // cells counter-clockwise as seen: a target printed mirrored
-    std::vector<BoardTarget> targets;
-    // The index: targets by cell of 8 dot radii.
-    std::vector<std::vector<int>> cells;
-    double cellA0 = 0.0, cellB0 = 0.0;
-    int cellsA = 0, cellsB = 0;
+struct TargetBoard : Surface {
+  double tilt = 0.0;  // degrees about the vertical axis
+  double dot = 0.035;
+  std::uint8_t darkGrey = 30, lightGrey = 220;
+  bool mirrored = false;  // cells counter-clockwise as seen: a target printed mirrored
+  std::vector<BoardTarget> targets;
+  // The index: targets by cell of 8 dot radii.
+  std::vector<std::vector<int>> cells;
+  double cellA0 = 0.0, cellB0 = 0.0;
+  int cellsA = 0, cellsB = 0;
 
-    // Three 16-cell and three 12-cell targets and two plain dots.
-    static TargetBoard Sample(double tilt);
+  // Three 16-cell and three 12-cell targets and two plain dots.
+  static TargetBoard Sample(double tilt);
 
-    // Sorts the targets into cells for ValueAt (call after the targets are
-    // set; boards of many targets render much faster).
-    void Index();
-    double ValueAt(double a, double b) const;
-    void Axes(double A[3], double B[3]) const;
-    bool Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const override;
-    // The object point of board coordinates.
-    void PointAt(double a, double b, double X[3]) const;
+  // Sorts the targets into cells for ValueAt (call after the targets are
+  // set; boards of many targets render much faster).
+  void Index();
+  double ValueAt(double a, double b) const;
+  void Axes(double A[3], double B[3]) const;
+  bool Hit(const double o[3], const double d[3], double& t, VxBgra& colour) const override;
+  // The object point of board coordinates.
+  void PointAt(double a, double b, double X[3]) const;
 };
 
 // The camera of the board photos: 640 x 480 pixels of 10 µm, c 24 mm.

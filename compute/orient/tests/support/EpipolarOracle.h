@@ -29,9 +29,8 @@ cv::Matx33d PixelGridFundamental(const VxPhoto& source, const VxPhoto& target);
 
 // width x height new cells (value-initialised) in place of the grid's own.
 template <class T>
-void AllocateGrid(ValArray2DXY<T>& grid, int width, int height)
-{
-    grid.Create(width, height, true);
+void AllocateGrid(ValArray2DXY<T>& grid, int width, int height) {
+  grid.Create(width, height, true);
 }
 
 }  // namespace orient_test

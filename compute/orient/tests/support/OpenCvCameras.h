@@ -17,14 +17,13 @@ namespace orient_test {
 
 struct KitPhoto;
 
-struct OpenCvCamera
-{
-    cv::Matx33d K;
-    cv::Matx33d R;
-    cv::Vec3d t;
+struct OpenCvCamera {
+  cv::Matx33d K;
+  cv::Matx33d R;
+  cv::Vec3d t;
 
-    // K [R | t].
-    cv::Matx34d Projection() const;
+  // K [R | t].
+  cv::Matx34d Projection() const;
 };
 
 OpenCvCamera ToOpenCv(const VxPhoto& photo);

@@ -13,13 +13,13 @@
 namespace orient_test {
 
 struct ProjectFormOptions {
-    unsigned int cameraNumber = 3;
-    // Numbers of photos added without measurements (centre (0, 0, 100), no
-    // rotation).
-    std::vector<unsigned int> extraPhotos;
-    // The project settings BUNDLE_KAMERA and BUNDLE_CAMITERAT.
-    int calibrationCamera = 0;
-    int camIterations = 0;
+  unsigned int cameraNumber = 3;
+  // Numbers of photos added without measurements (centre (0, 0, 100), no
+  // rotation).
+  std::vector<unsigned int> extraPhotos;
+  // The project settings BUNDLE_KAMERA and BUNDLE_CAMITERAT.
+  int calibrationCamera = 0;
+  int camIterations = 0;
 };
 
 // The project of a scene:

@@ -10,12 +10,11 @@
 
 namespace measure_test {
 
-struct MeasuringProjectIds
-{
-    static constexpr unsigned int AnalogPhotoOnTablet1 = 1;  // digitizer id 1
-    static constexpr unsigned int AnalogPhotoOnTablet2 = 2;  // digitizer id 2
-    static constexpr unsigned int DigitalPhoto = 3;          // digitizer id 20
-    static constexpr unsigned int Plane = 7;                 // z = 10, unit normal (0, 0, 1)
+struct MeasuringProjectIds {
+  static constexpr unsigned int AnalogPhotoOnTablet1 = 1;  // digitizer id 1
+  static constexpr unsigned int AnalogPhotoOnTablet2 = 2;  // digitizer id 2
+  static constexpr unsigned int DigitalPhoto = 3;          // digitizer id 20
+  static constexpr unsigned int Plane = 7;                 // z = 10, unit normal (0, 0, 1)
 };
 
 std::unique_ptr<VxProject> MakeMeasuringProject();

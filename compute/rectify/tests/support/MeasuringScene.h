@@ -13,33 +13,31 @@
 
 namespace measure_test {
 
-struct MeasuringSceneIds
-{
-    static constexpr unsigned int Plane = 7;
-    static constexpr unsigned int Trafo = 1;   // in photo 1
-    static constexpr unsigned int Mesh = 1;
-    static constexpr int Photos = 3;
-    static constexpr int Points = 12;
+struct MeasuringSceneIds {
+  static constexpr unsigned int Plane = 7;
+  static constexpr unsigned int Trafo = 1;  // in photo 1
+  static constexpr unsigned int Mesh = 1;
+  static constexpr int Photos = 3;
+  static constexpr int Points = 12;
 };
 
-class MeasuringScene
-{
-public:
-    MeasuringScene();
+class MeasuringScene {
+ public:
+  MeasuringScene();
 
-    VxProject& Project() { return m_Kit.Project(); }
-    VxPhoto* Photo(unsigned int id) { return m_Kit.Photo(id); }
-    const orient_test::KitScene& Truth() const { return m_Kit.Truth(); }
+  VxProject& Project() { return m_Kit.Project(); }
+  VxPhoto* Photo(unsigned int id) { return m_Kit.Photo(id); }
+  const orient_test::KitScene& Truth() const { return m_Kit.Truth(); }
 
-    // A trafo of the photo onto the wall plane y = 0 (image coordinates to
-    // plane coordinates (x, z), then to the object), with the photo's camera
-    // for the distortion compensation, active, without region.
-    static VxVxspTrafo WallTrafo(const VxPhoto& photo);
-    // The region x < 0 (image coordinates) of the photo as a polygon.
-    static VxPolygon LeftHalf(const VxPhoto& photo);
+  // A trafo of the photo onto the wall plane y = 0 (image coordinates to
+  // plane coordinates (x, z), then to the object), with the photo's camera
+  // for the distortion compensation, active, without region.
+  static VxVxspTrafo WallTrafo(const VxPhoto& photo);
+  // The region x < 0 (image coordinates) of the photo as a polygon.
+  static VxPolygon LeftHalf(const VxPhoto& photo);
 
-private:
-    orient_test::KitProject m_Kit;
+ private:
+  orient_test::KitProject m_Kit;
 };
 
 }  // namespace measure_test

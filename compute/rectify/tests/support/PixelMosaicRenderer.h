@@ -21,54 +21,51 @@
 
 namespace rectify_test {
 
-class PixelBufferAttribute : public VxAttribute
-{
-public:
-    PixelBufferAttribute() : VxAttribute("image") {}
-    VxPixelBuffer buffer;
+class PixelBufferAttribute : public VxAttribute {
+ public:
+  PixelBufferAttribute() : VxAttribute("image") {}
+  VxPixelBuffer buffer;
 };
 
-class PixelMosaicRenderer : public VxDigitalVxsp
-{
-public:
-    explicit PixelMosaicRenderer(VxMeasure* measure) : VxDigitalVxsp(measure) {}
+class PixelMosaicRenderer : public VxDigitalVxsp {
+ public:
+  explicit PixelMosaicRenderer(VxMeasure* measure) : VxDigitalVxsp(measure) {}
 
-    // The image of a photo, by id.
-    std::map<unsigned int, VxPixelBuffer> images;
-    VxPixel background{255, 255, 255, 0};
-    // CalcVxspPhoto makes nothing (returns null) while set.
-    bool makeNothing = false;
-    // Status-bar calls: the total and the last progress reported.
-    int statusTotal = -1;
-    int statusLast = -1;
-    int statusStops = 0;
+  // The image of a photo, by id.
+  std::map<unsigned int, VxPixelBuffer> images;
+  VxPixel background{255, 255, 255, 0};
+  // CalcVxspPhoto makes nothing (returns null) while set.
+  bool makeNothing = false;
+  // Status-bar calls: the total and the last progress reported.
+  int statusTotal = -1;
+  int statusLast = -1;
+  int statusStops = 0;
 
-    bool LoadBitmaps() override { return m_Mosaik.UpdateAllMinMax(); }
-    bool UnloadBitmaps() override { return true; }
-    VxPixelImage* GetBitmap(VxRectPlane* plane) override;
-    bool CalcVxspDigital(VxPixelImage* image) override;
-    bool CalcVxspBitmap(VxPixelImage* image, bool extend) override;
-    VxOrthoPhoto* CalcVxspPhoto(bool openWindow) override;
+  bool LoadBitmaps() override { return m_Mosaik.UpdateAllMinMax(); }
+  bool UnloadBitmaps() override { return true; }
+  VxPixelImage* GetBitmap(VxRectPlane* plane) override;
+  bool CalcVxspDigital(VxPixelImage* image) override;
+  bool CalcVxspBitmap(VxPixelImage* image, bool extend) override;
+  VxOrthoPhoto* CalcVxspPhoto(bool openWindow) override;
 
-    // The test's view of the protected steps.
-    using VxDigitalVxsp::CalcPlaneAngle;
-    using VxDigitalVxsp::CollectPlanes;
-    using VxDigitalVxsp::CountGroups;
-    void SetDefaultBitmapSize(int w, int h)
-    {
-        m_nDefaultBitmapX = w;
-        m_nDefaultBitmapY = h;
-    }
-    void AddPlane(VxPhoto* photo, VxVxspTrafo* trafo) { m_Mosaik.Add(new VxRectPlane(photo, trafo)); }
+  // The test's view of the protected steps.
+  using VxDigitalVxsp::CalcPlaneAngle;
+  using VxDigitalVxsp::CollectPlanes;
+  using VxDigitalVxsp::CountGroups;
+  void SetDefaultBitmapSize(int w, int h) {
+    m_nDefaultBitmapX = w;
+    m_nDefaultBitmapY = h;
+  }
+  void AddPlane(VxPhoto* photo, VxVxspTrafo* trafo) { m_Mosaik.Add(new VxRectPlane(photo, trafo)); }
 
-protected:
-    bool CreateStatusBar(int total) override;
-    bool UpdateStatusBar(int done) override;
-    bool StopStatusBar() override;
+ protected:
+  bool CreateStatusBar(int total) override;
+  bool UpdateStatusBar(int done) override;
+  bool StopStatusBar() override;
 
-private:
-    friend class PlaneFiller;
-    void AddSpan(int pixels);
+ private:
+  friend class PlaneFiller;
+  void AddSpan(int pixels);
 };
 
 // The attribute's buffer of an orthophoto or photo; null without one.

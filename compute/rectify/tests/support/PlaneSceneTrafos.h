@@ -13,12 +13,11 @@ namespace rectify_test {
 // plane by distances has one: the scene's plane coordinates (a, b), with
 // mirrored b reversed first, then turned by angle (radians) and moved by
 // (shiftX, shiftY).
-struct OwnPlaneSystem
-{
-    double angle = 0.0;
-    double shiftX = 0.0;
-    double shiftY = 0.0;
-    bool mirrored = false;
+struct OwnPlaneSystem {
+  double angle = 0.0;
+  double shiftX = 0.0;
+  double shiftY = 0.0;
+  bool mirrored = false;
 };
 
 // Image coordinates -> own plane system; plane-to-object the identity.

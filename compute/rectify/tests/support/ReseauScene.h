@@ -25,14 +25,13 @@
 
 namespace measure_test {
 
-struct ReseauIds
-{
-    static constexpr unsigned int GridPhoto = 1;
-    static constexpr unsigned int CanonPhoto = 2;
-    static constexpr unsigned int CoveredPhoto = 3;
-    static constexpr unsigned int TabletId = 1;
-    static constexpr int CanonWidth = 4368;
-    static constexpr int CanonHeight = 2912;
+struct ReseauIds {
+  static constexpr unsigned int GridPhoto = 1;
+  static constexpr unsigned int CanonPhoto = 2;
+  static constexpr unsigned int CoveredPhoto = 3;
+  static constexpr unsigned int TabletId = 1;
+  static constexpr int CanonWidth = 4368;
+  static constexpr int CanonHeight = 2912;
 };
 
 VxReseauFile MakeGridReseau();
@@ -42,56 +41,50 @@ std::unique_ptr<VxProject> MakeReseauProject();
 // Réseau coordinates (mm) to tablet coordinates (mm): turned by
 // quarterTurns (counter-clockwise), then shifted by (x0, y0), with noise of
 // the given sigma (mm) from a seeded generator.
-class TabletPose
-{
-public:
-    TabletPose(int quarterTurns, double x0, double y0, double sigma = 0.0, unsigned int seed = 41)
-        : m_nTurns(quarterTurns), m_dX0(x0), m_dY0(y0), m_dSigma(sigma), m_Random(seed)
-    {
-    }
-    VxPoint OnTablet(const VxPoint& reseau);
+class TabletPose {
+ public:
+  TabletPose(int quarterTurns, double x0, double y0, double sigma = 0.0, unsigned int seed = 41)
+      : m_nTurns(quarterTurns), m_dX0(x0), m_dY0(y0), m_dSigma(sigma), m_Random(seed) {}
+  VxPoint OnTablet(const VxPoint& reseau);
 
-private:
-    int m_nTurns;
-    double m_dX0, m_dY0, m_dSigma;
-    std::mt19937_64 m_Random;
+ private:
+  int m_nTurns;
+  double m_dX0, m_dY0, m_dSigma;
+  std::mt19937_64 m_Random;
 };
 
-class RecordingReseauMeasurement : public VxReseauMeasurement
-{
-public:
-    RecordingReseauMeasurement(VxMeasure* measure, bool withoutControl, CallLog* log)
-        : VxReseauMeasurement(measure, withoutControl), m_pLog(log)
-    {
-    }
-    ~RecordingReseauMeasurement() override;
+class RecordingReseauMeasurement : public VxReseauMeasurement {
+ public:
+  RecordingReseauMeasurement(VxMeasure* measure, bool withoutControl, CallLog* log)
+      : VxReseauMeasurement(measure, withoutControl), m_pLog(log) {}
+  ~RecordingReseauMeasurement() override;
 
-    // --- answers
-    bool pixelSizeKnown = false;
-    VxRegion pixelSize;
-    int pixelRotation = 0;
-    VxReseauFile* matchingReseau = nullptr;
-    // Set to true by the destructor (the object may delete itself).
-    bool* destroyed = nullptr;
+  // --- answers
+  bool pixelSizeKnown = false;
+  VxRegion pixelSize;
+  int pixelRotation = 0;
+  VxReseauFile* matchingReseau = nullptr;
+  // Set to true by the destructor (the object may delete itself).
+  bool* destroyed = nullptr;
 
-    void DlgNoValidProject() override { Record("DlgNoValidProject"); }
-    void DlgNoReseaufileSelected() override { Record("DlgNoReseaufileSelected"); }
-    void DlgNonExternPhotoExist() override { Record("DlgNonExternPhotoExist"); }
-    void StartDlgReseauPhotoSelect() override { Record("StartDlgReseauPhotoSelect"); }
-    void StopDlgReseauPhotoSelect() override { Record("StopDlgReseauPhotoSelect"); }
-    void StartDlgReseauPreMeasure(ePreReseaumode mode) override;
-    void ShowStepDlgReseauPreMeasure(ePreReseauMeasureStep step) override;
-    void UpdateDlgReseauPreMeasure(ePreReseauMeasureStep step) override;
-    void StopDlgReseauPreMeasure() override { Record("StopDlgReseauPreMeasure"); }
-    void StartDlgReseauMeasure() override { Record("StartDlgReseauMeasure"); }
-    void StopDlgReseauMeasure() override { Record("StopDlgReseauMeasure"); }
-    bool GetPhotoPixelSize(VxRegion* pixels, int* rotation) override;
-    VxReseauFile* FindMatchingReseauFromImageData() override;
+  void DlgNoValidProject() override { Record("DlgNoValidProject"); }
+  void DlgNoReseaufileSelected() override { Record("DlgNoReseaufileSelected"); }
+  void DlgNonExternPhotoExist() override { Record("DlgNonExternPhotoExist"); }
+  void StartDlgReseauPhotoSelect() override { Record("StartDlgReseauPhotoSelect"); }
+  void StopDlgReseauPhotoSelect() override { Record("StopDlgReseauPhotoSelect"); }
+  void StartDlgReseauPreMeasure(ePreReseaumode mode) override;
+  void ShowStepDlgReseauPreMeasure(ePreReseauMeasureStep step) override;
+  void UpdateDlgReseauPreMeasure(ePreReseauMeasureStep step) override;
+  void StopDlgReseauPreMeasure() override { Record("StopDlgReseauPreMeasure"); }
+  void StartDlgReseauMeasure() override { Record("StartDlgReseauMeasure"); }
+  void StopDlgReseauMeasure() override { Record("StopDlgReseauMeasure"); }
+  bool GetPhotoPixelSize(VxRegion* pixels, int* rotation) override;
+  VxReseauFile* FindMatchingReseauFromImageData() override;
 
-private:
-    void Record(const std::string& entry) { m_pLog->push_back(entry); }
+ private:
+  void Record(const std::string& entry) { m_pLog->push_back(entry); }
 
-    CallLog* m_pLog;
+  CallLog* m_pLog;
 };
 
 }  // namespace measure_test
