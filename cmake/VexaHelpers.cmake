@@ -25,6 +25,10 @@ set(VEXA_QT_PCH_HEADERS <QString> <QFile> <QDir> <QTimer> <QImage> <QPainter> <Q
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns precompiled headers off.
 function(vexa_precompile_headers target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
+  _vexa_skip_pch_for_stamped_sources(${target})
+endfunction()
+
+function(_vexa_skip_pch_for_stamped_sources target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   foreach(source IN LISTS sources)
@@ -40,10 +44,22 @@ function(vexa_precompile_headers target)
   endforeach()
 endfunction()
 
+# vexa_reuse_precompiled_headers(<target> <other>): the target's sources
+# include the precompiled headers of <other> (same compile flags required);
+# sources reading __DATE__ or __TIME__ are left out as above.
+function(vexa_reuse_precompiled_headers target other)
+  target_precompile_headers(${target} REUSE_FROM ${other})
+  _vexa_skip_pch_for_stamped_sources(${target})
+endfunction()
+
 # vexa_add_test_suite(<name> FOLDER <tests folder> LIBS <libs>...
-#                     [DISPLAY_SUITES <gtest pattern>]):
+#                     [DISPLAY_SUITES <gtest pattern>] [PCH_FROM <test program>]):
 # one GoogleTest executable per library folder, registered as one CTest test,
 # with GoogleTest as a precompiled header (compiled with -O1, see below).
+# PCH_FROM reuses the precompiled header of an earlier test program of the
+# same folder whose compile flags are the same (a Qt header takes about 20
+# CPU seconds to precompile); with other flags the compiler would warn
+# (-Winvalid-pch) and read the headers as text.
 # Tests run with a private temporary folder as TMPDIR and HOME, so they never
 # write into the source tree or the user's settings.
 # DISPLAY_SUITES names the suites that need an OpenGL context (for example
@@ -55,7 +71,7 @@ function(vexa_add_test_suite name)
   if(NOT VEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "FOLDER;DISPLAY_SUITES" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER;DISPLAY_SUITES;PCH_FROM" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp")
   if(NOT test_sources)
     return()
@@ -68,7 +84,17 @@ function(vexa_add_test_suite name)
   if("Qt6::Test" IN_LIST ARG_LIBS)
     list(APPEND pch ${VEXA_QT_PCH_HEADERS} <QTest>)
   endif()
-  vexa_precompile_headers(${name} ${pch})
+  set(reuse_pch FALSE)
+  if(ARG_PCH_FROM AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    if(TARGET ${ARG_PCH_FROM})
+      set(reuse_pch TRUE)
+    endif()
+  endif()
+  if(reuse_pch)
+    vexa_reuse_precompiled_headers(${name} ${ARG_PCH_FROM})
+  else()
+    vexa_precompile_headers(${name} ${pch})
+  endif()
   # The optimised build compiles the test code itself with -O1: it is set-up
   # and assertions, so -O2 only makes it slower to build; the libraries under
   # test keep their flags.
