@@ -1,5 +1,6 @@
 #include "cad/vxcad/VxCadProgram.h"
 
+#include "cad/acad/VexaAcadModule.h"
 #include "cad/loader/VexaLoadModule.h"
 #include "cad/tools/VexaToolModule.h"
 #include "cadhost/modules/ModuleManager.h"
@@ -9,4 +10,5 @@ void VxCadRegisterModules(cadhost::ModuleManager& modules) {
   // loads it by one of its module files.
   modules.registerModule(vexaload::ModuleInfo());
   modules.registerModule(vexatools::ModuleInfo());
+  modules.registerModule(vexaacad::ModuleInfo());
 }

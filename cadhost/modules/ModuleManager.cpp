@@ -81,7 +81,10 @@ std::string ModuleManager::locate(std::string_view path) const {
 }
 
 int ModuleManager::load(std::string_view path) {
-  if (sameName(baseName(path), kBuiltinImageModule)) return RTNORM;
+  if (sameName(baseName(path), kBuiltinImageModule)) {
+    ++mBuiltinImageLoads;
+    return RTNORM;
+  }
   const std::string file = locate(path);
   const std::optional<ModuleManifest> manifest = ModuleManifest::read(file);
   if (!manifest) return refuse(kCannotOpen);

@@ -53,6 +53,9 @@ class ModuleManager : public AcRxDynamicLinker {
   // acedArxLoad and acedArxUnload.
   int load(std::string_view path);
   int unload(std::string_view app);
+  // How often the raster image support was loaded (it loads without a
+  // file, and loading it again is no error).
+  int builtinImageModuleLoads() const noexcept { return mBuiltinImageLoads; }
   // Unloads every module, the last loaded first.
   void unloadAll();
   bool isLoaded(std::string_view name) const;
@@ -110,6 +113,7 @@ class ModuleManager : public AcRxDynamicLinker {
   std::string mProgramFolder;
   int mFunctionCode = -5001;  // RTERROR: no invocation
   UnloadHook mUnloadHook;
+  int mBuiltinImageLoads = 0;
 };
 
 }  // namespace cadhost

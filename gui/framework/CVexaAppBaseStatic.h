@@ -107,6 +107,8 @@ class CVexaAppBaseStatic {
   static bool CanExecuteRegionsOfInterrest();
   static void ExecuteDigitalVxsp();
   static bool CanExecuteDigitalVxsp();
+  // The face textures of the CAD host: a project is open.
+  static bool CanExecuteDigitalVxspDTM();
   static void ExecuteMeasureModeVxsp();
   static bool CanExecuteMeasureModeVxsp();
   static void ExecuteMeasureModeSip();
@@ -118,6 +120,8 @@ class CVexaAppBaseStatic {
   static void ExecuteMeasureModeSipMesh();
   static bool CanExecuteMeasureModeSipMesh();
   static void ExecuteProgrammButtons();
+  // Always.
+  static bool CanExecuteProgrammButtons();
   static void ExecuteVexaSettings();
   static bool CanExecuteVexaSettings();
   static void ExecuteShowMeasureLog();

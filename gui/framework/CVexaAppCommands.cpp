@@ -135,6 +135,8 @@ bool CVexaAppBaseStatic::CanExecuteDigitalVxsp() {
   return HasProject() && VxLaunch::RunDigitalVxsp.IsSet() && VxLaunch::DoDlgVxspDigital.IsSet();
 }
 
+bool CVexaAppBaseStatic::CanExecuteDigitalVxspDTM() { return HasProject(); }
+
 void CVexaAppBaseStatic::ExecuteDigitalVxsp() {
   if (CanExecuteDigitalVxsp()) VxLaunch::RunDigitalVxsp(GetMeasureObject());
 }
@@ -173,6 +175,8 @@ void CVexaAppBaseStatic::ExecuteProgrammButtons() {
   control.SetModeProgrammButton();
   measure->SetControl(control, true);
 }
+
+bool CVexaAppBaseStatic::CanExecuteProgrammButtons() { return true; }
 
 bool CVexaAppBaseStatic::CanExecuteVexaSettings() {
   return GetMeasureObject() != nullptr && VxLaunch::RunSettingsSheet.IsSet();

@@ -1,0 +1,325 @@
+#include "cad/acad/VxAcadCommands.h"
+
+#include <QString>
+
+#include <array>
+#include <string>
+
+#include "cad/acad/VexaAcadModule.h"
+#include "cad/acad/VxAcadStrings.h"
+#include "cad/acad/VxAutoCad.h"
+#include "cad/common/AcDbConnector.h"
+#include "cad/common/AcDbResbufDump.h"
+#include "cad/common/AcEdPrompts.h"
+#include "cadhost/arx/accmd.h"
+#include "cadhost/arx/aced.h"
+#include "cadhost/arx/acedads.h"
+#include "cadhost/arx/acgs.h"
+#include "cadhost/arx/acutads.h"
+#include "cadhost/arx/rxregsvc.h"
+#include "cadhost/editor/Editor.h"
+#include "cadhost/editor/HostUi.h"
+#include "core/model/VxPoint.h"
+#include "gui/cad/VxCadSuperimposition.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
+#include "mfcutil/resources/VxResourceModule.h"
+
+namespace vexaacad {
+
+namespace {
+
+using S = CVexaAppBaseStatic;
+
+constexpr const char* kLispName = "VxPtOfView";
+constexpr int kLispCode = 1;
+
+// Set while "VxGetPoint" picks points.
+bool g_GetPointRunning = false;
+
+// The commands whose work comes later say so.
+void NotAvailable() { acutPrintf("\nnicht verfügbar\n"); }
+
+std::string Text(unsigned id) { return VexaAcadResources().String(id).toStdString(); }
+
+void Beep() {
+  if (cadhost::Editor* editor = cadhost::currentEditor()) editor->ui().Beep();
+}
+
+int VxPtOfView() {
+  acutPrintf("VxFuncGetPointOfView not Implemented");
+  return RTERROR;
+}
+
+void CloseProjects() {
+  if (VxAutoCad* autoCad = TheAutoCad()) autoCad->CloseProjects();
+}
+
+void OpenProject() {
+  if (VxAutoCad* autoCad = TheAutoCad()) autoCad->OpenProject();
+}
+
+// Point labels of the project's object points: all of them or the
+// selected ones.
+void ExportCooToAcad() {
+  CResourceDll guard(VexaAcadResources());
+  int keyword = 0;
+  if (!AcEdGetKeywordIndex(keyword, Text(kCooPromptId).c_str(), Text(kCooKeywordsId).c_str())) return;
+  NotAvailable();
+}
+
+// The rectification planes as polygons or faces; "Selektieren" chooses the
+// planes first and asks again.
+void ExportVxspToAcad() {
+  CResourceDll guard(VexaAcadResources());
+  const std::string prompt = Text(kVxspPromptId);
+  const std::string keywords = Text(kVxspKeywordsId);
+  for (;;) {
+    int keyword = 0;
+    if (!AcEdGetKeywordIndex(keyword, prompt.c_str(), keywords.c_str())) return;
+    if (keyword == 0) {
+      bool imagesOnly = false;
+      if (VxLaunch::DoDlgSelectVxspPlanes(S::GetCurrentVexaProject(), false, imagesOnly, nullptr) == 1) continue;
+      return;
+    }
+    NotAvailable();
+    return;
+  }
+}
+
+void ExportVxspImages() {
+  if (!S::CanExecuteDigitalVxsp()) return;
+  NotAvailable();
+}
+
+// The superimposition dialog until it is closed; "Elemente selektieren"
+// lets the user pick entities in between.
+void Superimposition() {
+  CResourceDll guard(VexaAcadResources());
+  VxAttributeCADSuperimposition::Show(S::GetCurrentVexaProject());
+  if (!VxLaunch::DoDlgCadSuperimposition.IsSet()) {
+    NotAvailable();
+    return;
+  }
+  VxAcadGlobals* globals = Globals();
+  bool local = false;
+  bool& tracking = globals ? globals->tracking.m_bTracking : local;
+  for (;;) {
+    switch (VxLaunch::DoDlgCadSuperimposition(tracking, nullptr)) {
+      case -1: {
+        acutPrintf("%s", Text(kSelectEntitiesTextId).c_str());
+        ads_name selection{};
+        if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) == RTNORM) {
+          Adesk::Int32 length = 0;
+          if (acedSSLength(selection, &length) == RTNORM && length > 0) NotAvailable();
+          acedSSFree(selection);
+        }
+        break;
+      }
+      case 1:
+        // Tracking the drawing's changes comes with the superimposition
+        // itself; stopping what does not run is nothing.
+        if (tracking) NotAvailable();
+        return;
+      case 2: return;
+      default: break;
+    }
+  }
+}
+
+void ExportSpheron() { NotAvailable(); }
+
+void TriangulatePointcloud() { VxLaunch::DoDlgTriangulatePointCloud(S::GetCurrentVexaProject()); }
+void SimplifyMesh() { VxLaunch::DoDlgSimplifyMesh(S::GetCurrentVexaProject()); }
+void MeshVolume() { VxLaunch::DoDlgMeshVolume(S::GetCurrentVexaProject()); }
+
+void OrthoPhoto() {
+  // The orthophoto joins the project; placing it in the drawing comes with
+  // the raster images.
+  if (VxLaunch::DoDlgMeshOrthoPhoto(S::GetCurrentVexaProject(), true)) NotAvailable();
+}
+
+// The current view as this module reads it: the viewport's 3D view when the
+// host has one, else a view of its own from the graphics kernel.
+bool AcGsGetCurrentViewParameters(AcGePoint3d* position, AcGePoint3d* target, AcGeVector3d* up, double* width,
+                                  double* height) {
+  resbuf viewport{};
+  if (acedGetVar("CVPORT", &viewport) != RTNORM) {
+    acutPrintf("\\nError ! ");
+    return false;
+  }
+  const int number = viewport.resval.rint;
+  auto read = [&](const AcGsView& view) {
+    if (position) *position = view.position();
+    if (target) *target = view.target();
+    if (up) *up = view.upVector();
+    if (width) *width = view.fieldWidth();
+    if (height) *height = view.fieldHeight();
+  };
+  if (AcGsView* current = acgsGetCurrent3dAcGsView(number)) {
+    acutPrintf("\nVia acgsGetCurrent3dAcGsView");
+    acgsGetViewParameters(number, current);
+    read(*current);
+    return true;
+  }
+  AcGsManager* manager = acgsGetGsManager();
+  AcGsKernelDescriptor descriptor;
+  descriptor.addRequirement(AcGsKernelDescriptor::k3DDrawing);
+  AcGsGraphicsKernel* kernel = manager ? manager->acquireGraphicsKernel(descriptor) : nullptr;
+  if (!kernel) return false;
+  AcGsClientViewInfo info;
+  // The host keeps no viewport objects (acedGetCurViewportObjectId is the
+  // null id): the view is known by its number.
+  info.viewportId = number;
+  AcGsView* view = kernel->createView(&info);
+  const bool loaded = view && acgsGetViewParameters(number, view);
+  if (loaded) read(*view);
+  if (view) kernel->deleteView(view);
+  manager->releaseGraphicsKernel(kernel);
+  return loaded;
+}
+
+void ImageZSort() {
+  if (!AcGsGetCurrentViewParameters(nullptr, nullptr, nullptr, nullptr, nullptr)) {
+    acutPrintf("Befehl nicht möglich\nCommand not possible");
+    Beep();
+    return;
+  }
+  // An image connector on model space, closed again at once.
+  LoadRasterImageSupport();
+  AcDbConnector connector;
+}
+
+void ImageDTM() {
+  if (!S::CanExecuteDigitalVxspDTM()) return;
+  NotAvailable();
+}
+
+void Test1() { AcDbDumpModelSpace(); }
+
+constexpr std::array<VxAcadCommand, 47> kCommands{{
+    {"VxHelp", 6024, ACRX_CMD_MODAL, &VxHelp},
+    {"VxInfo", 6027, ACRX_CMD_MODAL, [] { S::ExecuteDlgAbout(); }},
+    {"VxOpenProject", 6035, ACRX_CMD_MODAL, &OpenProject},
+    {"VxCloseProjects", 6059, ACRX_CMD_MODAL, &CloseProjects},
+    {"VxNewProject", 6034, ACRX_CMD_MODAL, [] { S::CreateNewVexaDocument(); }},
+    {"VxSaveProject", 6039, ACRX_CMD_MODAL, [] { S::SaveCurrentVexaDocument(); }},
+    {"VxOpenPicture", 6032, ACRX_CMD_MODAL, [] { S::ExecuteOpenPicture(); }},
+    {"VxStartSerialDigitizer", 6045, ACRX_CMD_MODAL, [] { S::StartSerialDigitizer(); }},
+    {"VxStartWintabDigitizer", 6046, ACRX_CMD_MODAL, [] { S::StartWintabDigitizer(); }},
+    {"VxStopSerialDigitizer", 6048, ACRX_CMD_MODAL, [] { S::StopSerialDigitizer(); }},
+    {"VxStopWintabDigitizer", 6049, ACRX_CMD_MODAL, [] { S::StopWintabDigitizer(); }},
+    {"VxReseauMeasure", 6037, ACRX_CMD_MODAL, [] { S::ExecuteReseauMeasure(0); }},
+    {"VxDefineSip", 6017, ACRX_CMD_MODAL, &S::ExecuteDefineSip},
+    {"VxDefineVxspByPoints", 6016, ACRX_CMD_MODAL, &S::ExecuteDefineVxspByPoints},
+    {"VxDefineVxspByDist", 6015, ACRX_CMD_MODAL, &S::ExecuteDefineVxspByDist},
+    {"VxDefineVxspByParallel", 6073, ACRX_CMD_MODAL, &S::ExecuteDefineVxspByParallel},
+    {"VxCutVxsp", 6014, ACRX_CMD_MODAL, &S::ExecuteCutVxsp},
+    {"VxDigitalVxsp", 6018, ACRX_CMD_MODAL, &S::ExecuteDigitalVxsp},
+    {"VxProgrammButtons", 6028, ACRX_CMD_MODAL, &S::ExecuteProgrammButtons},
+    {"VxSettings", 6020, ACRX_CMD_MODAL, &S::ExecuteVexaSettings},
+    {"VxShowImoMeasures", 6042, ACRX_CMD_MODAL, [] { S::ExecuteShowImoMeasures(false); }},
+    {"VxHideImoMeasures", 6026, ACRX_CMD_MODAL, &S::ExecuteHideImoMeasures},
+    {"VxShowVxspPlanes", 6041, ACRX_CMD_MODAL, &S::ExecuteShowVxspPlanes},
+    {"VxHideVxspPlanes", 6025, ACRX_CMD_MODAL, &S::ExecuteHideVxspPlanes},
+    {"VxShowMeasureLog", 6040, ACRX_CMD_MODAL, &S::ExecuteShowMeasureLog},
+    {"VxMeasureModeVxsp", 6030, ACRX_CMD_MODAL, &S::ExecuteMeasureModeVxsp},
+    {"VxSaveImo", 6038, ACRX_CMD_MODAL, [] { S::ExecuteSaveImo(); }},
+    {"VxSaveAor", 6036, ACRX_CMD_MODAL, [] { S::ExecuteSaveAor(); }},
+    {"VxMeasureModeSip", 6033, ACRX_CMD_MODAL, &S::ExecuteMeasureModeSip},
+    {"VxMeasureMode2Pic", 6029, ACRX_CMD_MODAL, &S::ExecuteMeasureMode2Pic},
+    {"VxMeasureModeNPic", 6031, ACRX_CMD_MODAL, &S::ExecuteMeasureModeNPic},
+    {"VxVexaObjectToCad", 6005, ACRX_CMD_MODAL, &NotAvailable},
+    {"VxExportCooToAcad", 6021, ACRX_CMD_MODAL, &ExportCooToAcad},
+    {"VxExportVxspToAcad", 6019, ACRX_CMD_MODAL, &ExportVxspToAcad},
+    {"VxExportVxspImages", 6022, ACRX_CMD_MODAL, &ExportVxspImages},
+    {"VxGetPoint", 6023, ACRX_CMD_MODAL, &VxGetPoint},
+    {"VxSetUcs", 6009, ACRX_CMD_MODAL, &NotAvailable},
+    {"VxSuperimposition", 6074, ACRX_CMD_MODAL, &Superimposition},
+    {"VxExportSpheron", 6076, ACRX_CMD_MODAL, &ExportSpheron},
+    {"VxTriangulatePointcloud", 6007, ACRX_CMD_MODAL, &TriangulatePointcloud},
+    {"VxSimplifyMesh", 6008, ACRX_CMD_MODAL, &SimplifyMesh},
+    {"VxOrthoPhoto", 6010, ACRX_CMD_MODAL, &OrthoPhoto},
+    {"VxMeshVolume", 6011, ACRX_CMD_MODAL, &MeshVolume},
+    {"VxImageZSort", 6062, ACRX_CMD_MODAL, &ImageZSort},
+    {"VxImageDTM", 6063, ACRX_CMD_MODAL, &ImageDTM},
+    {"VxTest1", 6050, ACRX_CMD_MODAL, &Test1},
+    {"VxTest2", 6051, ACRX_CMD_MODAL, &NotAvailable},
+}};
+
+}  // namespace
+
+std::span<const VxAcadCommand> AcadCommands() { return kCommands; }
+
+std::string LocalCommandName(const VxAcadCommand& command) {
+  const std::string local = VexaAcadResources().String(command.localNameId).toStdString();
+  return local.empty() ? command.globalName : local;
+}
+
+void RegisterAcadCommands() {
+  AcRxDictionary* registry = acrxSysRegistry();
+  AcEdCommandStack* stack = registry ? AcEdCommandStack::cast(registry->at(ACRX_COMMAND_DOCK)) : nullptr;
+  if (!stack) return;
+  for (const VxAcadCommand& command : kCommands) {
+    void (*handler)() = command.handler;
+    // Each command runs with the module's texts current.
+    stack->addCommand(
+        kAcadCommandGroup, command.globalName, LocalCommandName(command).c_str(), command.flags,
+        [handler] {
+          CResourceDll guard(VexaAcadResources());
+          handler();
+        },
+        nullptr, -1, nullptr, nullptr);
+  }
+}
+
+void RemoveAcadCommands() {
+  if (AcEdCommandStack* stack = acedRegCmds) stack->removeGroup(kAcadCommandGroup);
+}
+
+void DefineLispFunction() {
+  if (acedDefun(kLispName, kLispCode) != RTNORM) {
+    acutPrintf("Error ads_defun(): %s\n", kLispName);
+    return;
+  }
+  if (acedRegFunc(&VxPtOfView, kLispCode) != RTNORM) acutPrintf("Error ads_regfunc(): %s\n", kLispName);
+}
+
+void RemoveLispFunction() { acedUndef(kLispName, kLispCode); }
+
+int InvokeLispFunction(int code) { return code == kLispCode ? VxPtOfView() : RTERROR; }
+
+void VxHelp() {
+  CResourceDll guard(VexaAcadResources());
+  acutPrintf("\nVEXAMETRIC 10 Commands:\n");
+  for (const VxAcadCommand& command : kCommands) {
+    const std::string global = std::string("_") + command.globalName;
+    acutPrintf("%-25s %-25s\n", LocalCommandName(command).c_str(), global.c_str());
+  }
+  acutPrintf(".\n");
+}
+
+void VxGetPoint() {
+  if (g_GetPointRunning) return;
+  g_GetPointRunning = true;
+  {
+    CResourceDll guard(VexaAcadResources());
+    const std::string prompt = Text(kPickPointPromptId);
+    AcGePoint3d picked;
+    while (AcEdGetPoint(prompt.c_str(), picked, nullptr, true)) {
+      VxAutoCad* autoCad = TheAutoCad();
+      if (autoCad && autoCad->Digitizer()) {
+        // The point goes into the measuring object as the drawing's
+        // digitizer measured it, and not back into the command line.
+        autoCad->m_bSuppressResultTransfer = true;
+        VxPoint point(0, picked.x, picked.y, picked.z);
+        autoCad->Digitizer()->Send3D(point, 0);
+        autoCad->m_bSuppressResultTransfer = false;
+      }
+      acutPrintf("WCS: %.3f %.3f %.3f\n", picked.x, picked.y, picked.z);
+    }
+  }
+  g_GetPointRunning = false;
+}
+
+}  // namespace vexaacad

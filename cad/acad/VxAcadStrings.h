@@ -1,0 +1,20 @@
+#pragma once
+// String ids of the AutoCAD plug-in's texts (VexaAcadResources()).
+//
+// The local command names sit at the ids the command table names; each
+// tool-bar button's text, "status prompt\ntool tip", sits at the button's
+// own id; the check combo box's items at 6000 to 6003 and 6085 to 6087.
+
+namespace vexaacad {
+
+inline constexpr unsigned kLanguageLineId = 100;
+
+// Prompts and messages of the commands.
+inline constexpr unsigned kCooPromptId = 6006;           // "\nVEXAMETRIC Coo Punkte übertragen:"
+inline constexpr unsigned kCooKeywordsId = 6052;         // "Alle Selektierte"
+inline constexpr unsigned kVxspKeywordsId = 6053;        // "Selektieren Polygon Flächen"
+inline constexpr unsigned kVxspPromptId = 6054;          // "VEXAMETRIC Entzerrungsebenen übertragen: "
+inline constexpr unsigned kPickPointPromptId = 6044;     // "Selektiere Punkt: "
+inline constexpr unsigned kSelectEntitiesTextId = 6075;  // "Elemente selektieren:\n"
+
+}  // namespace vexaacad

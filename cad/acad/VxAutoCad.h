@@ -1,0 +1,137 @@
+#pragma once
+// VxAutoCad: the plug-in's application object inside the CAD host, and the
+// digitizer through which points picked in the drawing reach the measuring
+// object. One instance lives from the loading of the module to its
+// unloading (with the other module-global objects below).
+//
+// Start() brings the photogrammetry up inside the host: the master logger
+// with the command-line sink, the document manager over the host's MDI
+// area (without a host window: over the MDI area of an offscreen frame of
+// its own, and the framework's prompts unattended), the two document
+// templates, the measuring context, the digitizer, the measure control of
+// the drawing, the tool bar, the raster image support and the about box.
+// Stop() takes it all down again; whatever Start() replaced (master logger,
+// current document manager, prompt form) comes back.
+
+#include "compute/rectify/VxDigitizer.h"
+#include "core/base/Link.h"
+#include "gui/common/VxPrompts.h"
+#include "gui/framework/VexaCadInterface.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cadhost/arx/dbmain.h"
+
+class AutoCadLoggerRegistration;
+class CVexaDoc;
+class QMainWindow;
+class VxDocManager;
+class VxMeasure;
+class VxMeasureGUI;
+class VxVirtualDigitizer;
+
+namespace vexaacad {
+
+class MfcToolbar;
+
+// The digitizer of the drawing: all of its behaviour is the base's; it
+// exists so that a point picked in the drawing enters the measuring object
+// as a digitizer's 3D measurement. Its owner's list owns it.
+class AcadDigitizer : public VxDigitizer {
+ public:
+  explicit AcadDigitizer(VxVirtualDigitizer* owner) : VxDigitizer(owner, VxDigitizer::CapsCad) {}
+  ~AcadDigitizer() override;
+  using VxDigitizer::Send3D;
+};
+
+class VxAutoCad : public VexaCadInterface, public LinkHdl {
+ public:
+  // Sets the facade's application name "AutoCAD Plugin" and the running
+  // mode 4 (inside the CAD host).
+  VxAutoCad();
+  ~VxAutoCad() override;
+  VxAutoCad(const VxAutoCad&) = delete;
+  VxAutoCad& operator=(const VxAutoCad&) = delete;
+
+  // The project of the host's active document becomes the measuring
+  // object's (with switchIn non-zero); 1.
+  int TakeVxProject(int switchIn) override;
+
+  void Start();
+  // The close question of every modified project document (save, discard,
+  // cancel; on the host's user interface, so scripts answer with
+  // "@answer yes|no|cancel"), then every document of the project template
+  // closed. False, with nothing closed, when the user cancels or a save
+  // fails.
+  bool CloseProjects();
+  // The unload sequence after CloseProjects: the command group, the
+  // measuring context, the digitizer, the tool bar, the templates, and what
+  // Start() replaced.
+  void Stop();
+
+  // Opens a project (or an instrument job, converted first) chosen in the
+  // framework's open dialog.
+  void OpenProject();
+
+  // The result and function links of the drawing's measure control. While
+  // m_bSuppressResultTransfer is set (a point picked in the drawing is on
+  // its way in) nothing goes back to the command line.
+  int LnkHdlMeasureResult(void* measure);
+  int LnkHdlMeasureFunction(void* measure);
+  // What a finished measurement does in the drawing; empty until the
+  // transfer into the command line is there.
+  std::function<void(VxMeasure&)> m_TransferResult;
+
+  MfcToolbar* Toolbar() const;
+  void SetToolbar(MfcToolbar* toolbar);
+  AcadDigitizer* Digitizer() const { return m_pDigitizer; }
+  VxDocManager* DocManager() const { return m_pDocManager.get(); }
+
+  bool m_bSuppressResultTransfer = false;
+  bool m_bTransferInUcs = true;
+
+ private:
+  // Save, discard or cancel for one modified document; false for cancel.
+  bool AskToClose(CVexaDoc* doc);
+
+  QPointer<MfcToolbar> m_pToolbar;
+  AcadDigitizer* m_pDigitizer = nullptr;  // the measuring object's list owns it
+  std::unique_ptr<AutoCadLoggerRegistration> m_pLogger;
+  std::unique_ptr<VxDocManager> m_pDocManager;
+  VxDocManager* m_pPreviousManager = nullptr;
+  QPointer<QMainWindow> m_pOffscreenFrame;
+  bool m_bPromptsChanged = false;
+  VxPrompts::Mode m_PreviousPrompts = VxPrompts::Mode::Interactive;
+  bool m_bStarted = false;
+};
+
+// The switch of the superimposition dialog: whether drawing changes update
+// the photos continuously.
+struct VxSuperimpositionTracking {
+  bool m_bTracking = false;
+};
+
+// The module-global objects, made in this order when the module is
+// initialised and destroyed in the reverse order when it is unloaded.
+struct VxAcadGlobals {
+  VxSuperimpositionTracking tracking;
+  VxAutoCad autoCad;
+  std::string languageModuleName{"VexaAcad.arx"};
+  AcDbFullSubentPath emptySubentPath;
+};
+
+// The objects of the current load; null while the module is not loaded.
+VxAcadGlobals* Globals();
+VxAutoCad* TheAutoCad();
+void StartGlobals();
+void EndGlobals();
+
+// Loads the host's raster image support ("acISMui.arx") unless this module
+// has loaded it before; 1.
+int LoadRasterImageSupport();
+
+}  // namespace vexaacad
