@@ -106,6 +106,12 @@ constexpr std::array<VxComboItem, 7> kComboItems{{
     {6087, 36552, 36553},
 }};
 
+bool IsComboCommand(unsigned id) {
+  for (const VxComboItem& item : kComboItems)
+    if (item.onCheck == id || item.onUncheck == id) return true;
+  return false;
+}
+
 // The combo box's twelve commands; false for another id.
 bool RunComboCommand(unsigned id) {
   switch (id) {
@@ -260,6 +266,11 @@ bool MfcToolbar::OnCommand(unsigned id) {
   }
   UpdateButtonStates();
   return known;
+}
+
+bool MfcToolbar::HandlesCommand(unsigned id) {
+  const VxAcadButtonRow* row = FindRow(id);
+  return IsComboCommand(id) || (row && (row->command || row->action));
 }
 
 bool MfcToolbar::IsCommandEnabled(unsigned id) {

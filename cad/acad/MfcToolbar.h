@@ -49,6 +49,9 @@ class MfcToolbar : public QToolBar {
   // Runs the command of an id: a button's, a hidden id's or one of the
   // combo box's twelve. False for an id the bar does not know.
   bool OnCommand(unsigned id);
+  // Whether the bar runs the command of the id (a button's, a hidden id's,
+  // one of the combo box's).
+  static bool HandlesCommand(unsigned id);
   // Whether the command of a button or hidden id may run now.
   static bool IsCommandEnabled(unsigned id);
   // Applies the rules to every button.

@@ -46,6 +46,16 @@ void Beep() {
   if (cadhost::Editor* editor = cadhost::currentEditor()) editor->ui().Beep();
 }
 
+// The text filled with blanks to the width, counted in characters (a
+// name with umlauts keeps its column).
+std::string PadRight(std::string text, std::size_t width) {
+  std::size_t characters = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  if (characters < width) text.append(width - characters, ' ');
+  return text;
+}
+
 int VxPtOfView() {
   acutPrintf("VxFuncGetPointOfView not Implemented");
   return RTERROR;
@@ -294,7 +304,7 @@ void VxHelp() {
   acutPrintf("\nVEXAMETRIC 10 Commands:\n");
   for (const VxAcadCommand& command : kCommands) {
     const std::string global = std::string("_") + command.globalName;
-    acutPrintf("%-25s %-25s\n", LocalCommandName(command).c_str(), global.c_str());
+    acutPrintf("%s %s\n", PadRight(LocalCommandName(command), 25).c_str(), PadRight(global, 25).c_str());
   }
   acutPrintf(".\n");
 }

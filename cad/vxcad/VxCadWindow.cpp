@@ -1,6 +1,9 @@
 #include "cad/vxcad/VxCadWindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -29,6 +32,16 @@ bool displayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
+}
+
+// "Extras" starts the photogrammetry plug-in the way AutoCAD loads it on
+// demand: by its command "vexametric".
+void addPhotogrammetryEntry(cadhost::CCadHostFrame& frame) {
+  for (QAction* action : frame.menuBar()->actions()) {
+    if (!action->menu() || action->text() != QStringLiteral("&Extras")) continue;
+    action->menu()->addAction(QStringLiteral("&VEXAMETRIC 10 laden (vexametric)"), &frame,
+                              [&frame] { frame.sendText(QStringLiteral("vexametric ")); });
+  }
 }
 
 }  // namespace
@@ -81,6 +94,7 @@ int VxCadWindowMain(int& argc, char** argv, const VxCadModuleRegistration& regis
   int status = 0;
   {
     cadhost::CCadHostFrame frame(host);
+    addPhotogrammetryEntry(frame);
     frame.show();
     VxCadStartProfile(host, profile, stderr);
     if (!opened)
