@@ -34,13 +34,17 @@ bool displayAvailable() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-// "Extras" starts the photogrammetry plug-in the way AutoCAD loads it on
-// demand: by its command "vexametric".
+// "Extras" loads the photogrammetry plug-in by its module file, as "ARX"
+// → "Laden" does (the command "vexametric" does so on demand where the
+// installer wrote the host's profile entries).
 void addPhotogrammetryEntry(cadhost::CCadHostFrame& frame) {
   for (QAction* action : frame.menuBar()->actions()) {
     if (!action->menu() || action->text() != QStringLiteral("&Extras")) continue;
-    action->menu()->addAction(QStringLiteral("&VEXAMETRIC 10 laden (vexametric)"), &frame,
-                              [&frame] { frame.sendText(QStringLiteral("vexametric ")); });
+    action->menu()->addAction(QStringLiteral("&VEXAMETRIC 10 laden"), &frame, [&frame] {
+      frame.sendToken("_ARX");
+      frame.sendToken("_Load");
+      frame.sendToken("VexaAcad2018.arx");
+    });
   }
 }
 
