@@ -22,6 +22,7 @@
 #include "cadhost/ui/CCadHostFrame.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
+#include "gui/measure/VxMeasureGUI.h"
 #include "mfcutil/checks/CCheckComboBox.h"
 
 using cadhost::CCadHostFrame;
@@ -239,6 +240,24 @@ TEST_F(AcadToolbar, ThePointPickingDoesNotStartTwice) {
        at = printed.find("Selektiere Punkt: ", at + 1))
     ++prompts;
   EXPECT_EQ(prompts, 2u) << printed;
+}
+
+TEST_F(AcadToolbar, ThePickingButtonPicksPointsWithoutACommand) {
+  ASSERT_TRUE(Load());
+  Button(36518)->trigger();
+  ASSERT_TRUE(Idle());
+  const std::size_t mark = t.Transcript().size();
+  int waits = 0;
+  const auto connection = QObject::connect(frame.get(), &CCadHostFrame::inputWaiting, frame.get(), [&] {
+    ++waits;
+    QTimer::singleShot(0, frame.get(), [&, n = waits] { frame->sendText(n == 1 ? "4,5,6 " : "\x1b"); });
+  });
+  Button(36513)->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waits >= 2; }, 5000));
+  ASSERT_TRUE(Idle());
+  QObject::disconnect(connection);
+  EXPECT_NE(Since(mark).find("WCS: 4.000 5.000 6.000"), std::string::npos) << Since(mark);
+  EXPECT_DOUBLE_EQ(S::GetMeasureObject()->GetResult().Z, 6.0);
 }
 
 TEST_F(AcadToolbar, AFailureWhileMakingTheBarAlertsAndLeavesTheCommands) {
