@@ -262,7 +262,8 @@ void saveDrawing() {
 }
 
 void quit() {
-  Host::current()->modules().unloadAll();
+  // A module that keeps a cancelled save question keeps the program too.
+  if (!Host::current()->modules().unloadAllUnlessRefused()) return;
   editor().requestQuit();
 }
 

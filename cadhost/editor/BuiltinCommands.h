@@ -9,6 +9,8 @@
 //   DUMP        the drawing's text dump on the command line or into a file
 //   ARX         loads or unloads a module file
 //   QUIT        unloads the modules and ends the work of the input queue
+//               (not while a module refuses its unloading: it stays, and
+//               the queue goes on)
 //   LAYERCLOSE  does nothing (a plug-in sends it to close a layer palette)
 
 namespace cadhost {

@@ -126,6 +126,19 @@ void ModuleManager::unloadAll() {
   }
 }
 
+bool ModuleManager::unloadAllUnlessRefused() {
+  while (!mLoaded.empty()) {
+    const std::string name = mLoaded.back()->info->name;
+    if (unload(name) != RTNORM) {
+      if (isLoaded(name)) {
+        mHost.editor().printLine("\"" + name + "\" kann nicht entladen werden.");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool ModuleManager::isLoaded(std::string_view name) const { return findLoaded(name) != nullptr; }
 
 std::vector<std::string> ModuleManager::loadedModules() const {

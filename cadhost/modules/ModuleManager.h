@@ -58,6 +58,11 @@ class ModuleManager : public AcRxDynamicLinker {
   int builtinImageModuleLoads() const noexcept { return mBuiltinImageLoads; }
   // Unloads every module, the last loaded first.
   void unloadAll();
+  // The same, but a module that refuses (it asked the user, who cancelled)
+  // stays loaded with the line "\"name\" kann nicht entladen werden." and
+  // the ones loaded before it stay too: false then. Closing the window and
+  // QUIT go this way, so a cancel keeps the program running.
+  bool unloadAllUnlessRefused();
   bool isLoaded(std::string_view name) const;
   // The names of the loaded modules in load order.
   std::vector<std::string> loadedModules() const;

@@ -264,6 +264,12 @@ void CCadHostFrame::closeEvent(QCloseEvent* event) {
     cancelThen([this] { close(); });
     return;
   }
+  // The modules go while the window stands, their tool bars with it; one
+  // whose save question was cancelled keeps the window open.
+  if (!mHost.modules().unloadAllUnlessRefused()) {
+    event->ignore();
+    return;
+  }
   mClosing = true;
   QMainWindow::closeEvent(event);
 }

@@ -10,7 +10,9 @@
 // frame's event loop; a prompt with an empty queue waits in a nested event
 // loop until a token arrives, so nothing starts a command from inside
 // another's prompt. Closing the frame or the drawing window while a command
-// waits cancels the command first, then closes.
+// waits cancels the command first, then closes; closing the frame unloads
+// the modules first, and stays open when one refuses (its save question
+// was cancelled).
 //
 // The frame installs itself into the host (user interface, input wait,
 // transcript, the SDK's window calls) and takes all of it out again when it

@@ -20,6 +20,7 @@
 #include "cadhost/modules/ModuleManager.h"
 #include "cadhost/testsupport/TestHost.h"
 #include "cadhost/ui/CCadHostFrame.h"
+#include "compute/project/VxProject.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/measure/VxMeasureGUI.h"
@@ -297,6 +298,30 @@ TEST_F(AcadToolbar, ABarWithoutTheComboButtonHasNoComboBox) {
   EXPECT_EQ(Bar()->actions().size(), 40);
   EXPECT_EQ(vexaacad::TheAutoCad()->Toolbar()->CheckCombo(), nullptr);
   EXPECT_EQ(Button(36536), nullptr);
+}
+
+TEST_F(AcadToolbar, ClosingTheWindowAsksAboutAModifiedProjectAndACancelKeepsItOpen) {
+  ASSERT_TRUE(Load());
+  Button(36518)->trigger();
+  ASSERT_TRUE(Idle());
+  ASSERT_NE(S::GetCurrentVexaProject(), nullptr);
+  S::GetCurrentVexaProject()->SetDirty(true);
+  // The question on the command line, answered by the script.
+  t.editor().setUi(nullptr);
+  t.editor().queue().appendScript("@answer cancel\n");
+  std::size_t mark = t.Transcript().size();
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(t.host().modules().isLoaded("VexaAcad"));
+  EXPECT_NE(Since(mark).find("speichern?"), std::string::npos) << Since(mark);
+  EXPECT_NE(Since(mark).find("\"VexaAcad\" kann nicht entladen werden."), std::string::npos) << Since(mark);
+  EXPECT_NE(Bar(), nullptr);
+  // Discarded: the modules go, then the window.
+  t.editor().queue().appendScript("@answer no\n");
+  mark = t.Transcript().size();
+  EXPECT_TRUE(frame->close());
+  EXPECT_FALSE(t.host().modules().isLoaded("VexaAcad"));
+  EXPECT_EQ(Since(mark).find("[LEAK]"), std::string::npos) << Since(mark);
 }
 
 TEST_F(AcadToolbar, TheBarGoesWithTheModule) {
