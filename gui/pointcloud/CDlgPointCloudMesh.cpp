@@ -1,6 +1,7 @@
 #include "gui/pointcloud/CDlgPointCloudMesh.h"
 
 #include "compute/project/VxProject.h"
+#include "core/base/TextConversion.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/framework/views/CMeshListCtrl.h"
@@ -13,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +27,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdio>
+#include <system_error>
 
 namespace {
 
@@ -38,6 +42,11 @@ QDialogButtonBox* Buttons(QDialog* dialog, const char* cancelText) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;
+}
+
+// The file of a run whose result is not wanted.
+void DropResultFile(const VxTriangulationRun& run) {
+  if (run.reconstructed) std::remove(UniToAnsi(run.driver.m_outputFile)());
 }
 
 bool IsDestroyed(VxNotifyEvent* event) { return event != nullptr && event->GetKind() == eVxNotifyDestroyed; }
@@ -87,7 +96,16 @@ CDlgPointCloudTriangulate::CDlgPointCloudTriangulate(QWidget* parent)
   });
 }
 
-CDlgPointCloudTriangulate::~CDlgPointCloudTriangulate() = default;
+CDlgPointCloudTriangulate::~CDlgPointCloudTriangulate() {
+  // A run still going (the dialog destroyed under it) is waited for; its
+  // queued end goes with this object.
+  m_Worker.RequestCancel();
+  try {
+    m_Worker.Join();
+  } catch (...) {}
+  if (m_pRun) DropResultFile(*m_pRun);
+  if (m_pRun) CDlgTextProgressSingleton::DestroyWindow();
+}
 
 void CDlgPointCloudTriangulate::OnInitDialog() {
   m_objectPoints = m_project != nullptr ? std::size_t(m_project->GetCooList()->Count()) : 0;
@@ -136,8 +154,8 @@ void CDlgPointCloudTriangulate::Notify(VxNotifyEvent* event) {
 
 void CDlgPointCloudTriangulate::EnableControls() {
   m_pButtons->button(QDialogButtonBox::Ok)
-      ->setEnabled(
-          VxCanTriangulate(m_activeCloudPoints, m_cadElements, m_useCadElements, m_objectPoints, m_useObjectPoints));
+      ->setEnabled(!IsRunning() && VxCanTriangulate(m_activeCloudPoints, m_cadElements, m_useCadElements,
+                                                    m_objectPoints, m_useObjectPoints));
 }
 
 bool CDlgPointCloudTriangulate::IsOkEnabled() const { return m_pButtons->button(QDialogButtonBox::Ok)->isEnabled(); }
@@ -149,19 +167,90 @@ void CDlgPointCloudTriangulate::ShowProgress(int position, int maximum) {
 void CDlgPointCloudTriangulate::IncProgress() { CDlgTextProgressSingleton::IncProgressBar(); }
 
 void CDlgPointCloudTriangulate::accept() {
+  if (IsRunning()) return;
   CDlgTextProgressSingleton::SetTextInfo(windowTitle());
   CDlgTextProgressSingleton::Show();
   m_trimParam.TrimValue = float(VxSliderToTrim(m_pDensity->value()));
   m_lastQuality = m_pQuality->value();
-  VxMesh* mesh = Run(m_lastQuality);
+  m_pResult = nullptr;
+  m_bCancelled = false;
+  m_pRun = std::make_unique<VxTriangulationRun>();
+  if (!GatherPoints(m_lastQuality, *m_pRun)) {
+    Finish(false);
+    return;
+  }
+  SetControlsEnabled(false);
+  try {
+    m_Worker.Start([this] {
+      Reconstruct(*m_pRun);
+      QMetaObject::invokeMethod(
+          this, [this] { OnReconstructed(); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the reconstruction runs here.
+    Reconstruct(*m_pRun);
+    OnReconstructed();
+  }
+}
+
+void CDlgPointCloudTriangulate::OnReconstructed() {
+  try {
+    m_Worker.Join();
+  } catch (...) {
+    // Reconstruct reports its failures in the status; nothing else escapes.
+  }
+  if (m_bCancelled) {
+    DropResultFile(*m_pRun);
+    m_pRun.reset();
+    CDlgTextProgressSingleton::DestroyWindow();
+    SetControlsEnabled(true);
+    QDialog::reject();
+    return;
+  }
+  m_pResult = AdoptResult(*m_pRun);
+  Finish(m_pResult != nullptr);
+}
+
+void CDlgPointCloudTriangulate::Finish(bool ok) {
+  m_pRun.reset();
   CDlgTextProgressSingleton::DestroyWindow();
+  SetControlsEnabled(true);
+  EnableControls();
   // A run that gives no mesh says why and ends as cancelled.
-  if (mesh == nullptr) {
+  if (!ok) {
     VxPrompts::Message(Q(VxTriangulationStatusText(GetStatus())));
     QDialog::reject();
     return;
   }
   QDialog::accept();
+}
+
+void CDlgPointCloudTriangulate::reject() {
+  if (IsRunning()) {
+    // The reconstruction cannot be stopped halfway: its result is dropped
+    // when it returns, and the dialog ends then.
+    m_bCancelled = true;
+    m_pButtons->button(QDialogButtonBox::Cancel)->setEnabled(false);
+    return;
+  }
+  QDialog::reject();
+}
+
+void CDlgPointCloudTriangulate::closeEvent(QCloseEvent* event) {
+  if (IsRunning()) {
+    event->ignore();
+    reject();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void CDlgPointCloudTriangulate::SetControlsEnabled(bool enable) {
+  for (QWidget* child : {static_cast<QWidget*>(m_pClouds), static_cast<QWidget*>(m_pDensity),
+                         static_cast<QWidget*>(m_pQuality), static_cast<QWidget*>(m_pObjectPoints)})
+    child->setEnabled(enable && (child != m_pObjectPoints || m_objectPoints != 0));
+  m_pButtons->button(QDialogButtonBox::Ok)->setEnabled(enable);
+  m_pButtons->button(QDialogButtonBox::Cancel)->setEnabled(true);
 }
 
 // ---------------------------------------------------------------- re-trim

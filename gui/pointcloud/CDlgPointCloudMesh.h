@@ -8,11 +8,13 @@
 
 #include "compute/reconstruct/VxPointCloudTriangulation.h"
 #include "core/base/VxStandardNotifier.h"
+#include "core/base/VxWorkerThread.h"
 #include "core/geometry/VxCalcPlane.h"
 
 #include <QDialog>
 
 #include <cstddef>
+#include <memory>
 
 class CMeshListCtrl;
 class CPointCloudListCtrl;
@@ -26,6 +28,11 @@ class QSlider;
 class VxPlane;
 class VxProject;
 
+// OK gathers the points on the GUI thread, reconstructs them on a worker
+// thread while the dialog and the progress window stay live, and adopts
+// the result on the GUI thread again. Cancel during the run cannot stop
+// the reconstruction itself: its result is dropped (the file deleted) and
+// the dialog ends as cancelled when the run returns.
 class CDlgPointCloudTriangulate : public QDialog, public VxPointCloudTriangulation, public VxObserver {
   Q_OBJECT
  public:
@@ -47,16 +54,27 @@ class CDlgPointCloudTriangulate : public QDialog, public VxPointCloudTriangulati
   bool IsOkEnabled() const;
   // The quality of the last run (tests).
   int LastQuality() const { return m_lastQuality; }
+  // A reconstruction runs on the worker thread.
+  bool IsRunning() const { return m_pRun != nullptr; }
+  // The mesh the last run added; null before or when it failed.
+  VxMesh* ResultMesh() const { return m_pResult; }
 
  public slots:
   void accept() override;
+  void reject() override;
 
  protected:
   void Notify(VxNotifyEvent* event) override;
-  // The reconstruction itself; tests replace it.
-  virtual VxMesh* Run(int quality) { return CalcTriangulation(quality); }
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The worker's end, on the GUI thread.
+  void OnReconstructed();
+  // Ends the progress window and the dialog; with a failure, says why.
+  void Finish(bool ok);
+  // Everything but Cancel while the reconstruction runs.
+  void SetControlsEnabled(bool enable);
+
   CPointCloudListCtrl* m_pClouds;
   QSlider* m_pDensity;
   QSlider* m_pQuality;
@@ -68,6 +86,10 @@ class CDlgPointCloudTriangulate : public QDialog, public VxPointCloudTriangulati
   std::size_t m_cadElements = 0;
   std::size_t m_activeCloudPoints = 0;
   int m_lastQuality = -1;
+  std::unique_ptr<VxTriangulationRun> m_pRun;
+  VxMesh* m_pResult = nullptr;
+  bool m_bCancelled = false;
+  VxWorkerThread m_Worker;
 };
 
 class CDlgPointCloudRemoveVertex : public QDialog, public VxPointCloudTriangulation, public VxObserver {

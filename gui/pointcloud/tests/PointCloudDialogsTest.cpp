@@ -14,12 +14,19 @@
 #include "gui/pointcloud/VxPointCloudDialogRules.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 namespace {
 
@@ -89,25 +96,71 @@ class MeshDialogs : public ::testing::Test {
     VxPrompts::SetMode(VxPrompts::Mode::Scripted);
     VxPrompts::ClearScript();
     project.SetUnit(VxUnitMeter);
+    project.SetProjectFilename(folder.filePath("job.pro").toStdString().c_str());
   }
   void TearDown() override { VxPrompts::SetMode(VxPrompts::Mode::Unattended); }
+  QTemporaryDir folder;
   VxProject project;
 };
 
-// Records what OK hands to the reconstruction instead of running it.
+// Waits for the worker thread's end (the dialog's queued call).
+bool WaitForRun(const CDlgPointCloudTriangulate& dialog) {
+  return QTest::qWaitFor([&] { return !dialog.IsRunning(); }, 120000);
+}
+
+// Records what OK hands to the reconstruction, on the thread it runs on,
+// instead of running it; the run fails.
 class RecordingTriangulate : public CDlgPointCloudTriangulate {
  public:
   float trimValue = 0.0f;
-  int quality = -1;
-  VxMesh* answer = nullptr;
+  int depth = -1;
+  std::thread::id thread;
 
  protected:
-  VxMesh* Run(int q) override {
-    trimValue = m_trimParam.TrimValue;
-    quality = q;
-    return answer;
+  bool RunDriver(VexaTempl::Vx3DPoissonTriangluation& driver) override {
+    trimValue = driver.m_trim.TrimValue;
+    depth = driver.m_depth;
+    thread = std::this_thread::get_id();
+    return false;
   }
 };
+
+// The real reconstruction at depth 5, trimmed at 1 (densities at depth 5
+// stay below the dialog's range), on one thread (the tests run beside
+// others, and waiting threads slow a run down badly on a busy machine);
+// a run is held until released.
+void SmallRun(VexaTempl::Vx3DPoissonTriangluation& driver) {
+  driver.m_depth = 5;
+  driver.m_threads = 1;
+  driver.m_trim.TrimValue = 1.0f;
+}
+
+class SmallDepthTriangulate : public CDlgPointCloudTriangulate {
+ public:
+  std::atomic<bool> hold{false};
+  std::atomic<bool> entered{false};
+
+ protected:
+  bool RunDriver(VexaTempl::Vx3DPoissonTriangluation& driver) override {
+    entered = true;
+    while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    SmallRun(driver);
+    return CDlgPointCloudTriangulate::RunDriver(driver);
+  }
+};
+
+// A sphere of radius 5 as one active cloud with outward normals.
+void AddSphereCloud(VxProject& project) {
+  VxPointCloud* cloud = project.GetPointCloudContainer().AddCloud();
+  const double golden = M_PI * (3.0 - std::sqrt(5.0));
+  const int n = 1500;
+  for (int i = 0; i < n; ++i) {
+    const double z = -1.0 + 2.0 * (i + 0.5) / n, r = std::sqrt(std::max(0.0, 1.0 - z * z)), phi = golden * i;
+    VxScanPoint3d p(100 + 5 * r * std::cos(phi), 200 + 5 * r * std::sin(phi), 30 + 5 * z, 0u);
+    p.nx = float(r * std::cos(phi)), p.ny = float(r * std::sin(phi)), p.nz = float(z);
+    cloud->AddPoint(p);
+  }
+}
 
 TEST_F(MeshDialogs, ReconstructionBoxTextsOkAndTheSliderValuesItPasses) {
   {
@@ -134,12 +187,17 @@ TEST_F(MeshDialogs, ReconstructionBoxTextsOkAndTheSliderValuesItPasses) {
     EXPECT_EQ(dialog.QualitySlider()->value(), 1);
     dialog.DensitySlider()->setValue(63);
     dialog.QualitySlider()->setValue(0);
-    VxMesh done;
-    dialog.answer = &done;
     dialog.accept();
+    ASSERT_TRUE(WaitForRun(dialog));
     EXPECT_FLOAT_EQ(dialog.trimValue, 6.3f);
-    EXPECT_EQ(dialog.quality, 0);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.depth, 9);
+    EXPECT_NE(dialog.thread, std::this_thread::get_id());
+    // The failed run says why and ends as cancelled.
+    EXPECT_EQ(dialog.GetStatus(), Status::ReconstructionFailed);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(VxPrompts::TakeRecordedTexts(),
+              QStringList{QString::fromStdString(VxTriangulationStatusText(Status::ReconstructionFailed))});
+    EXPECT_TRUE(dialog.IsOkEnabled());
   }
   for (unsigned id = 1; id <= 120; ++id) {
     auto* point = new VxPoint(id, id, 0, 0);
@@ -158,11 +216,79 @@ TEST_F(MeshDialogs, ReconstructionBoxTextsOkAndTheSliderValuesItPasses) {
   // These points have no normals (no photos): the run gives nothing, says
   // why and ends as cancelled.
   dialog.accept();
+  ASSERT_TRUE(WaitForRun(dialog));
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   const QStringList said = VxPrompts::TakeRecordedTexts();
   ASSERT_EQ(said.size(), 1);
   EXPECT_EQ(said[0].toStdString(), VxTriangulationStatusText(dialog.GetStatus()));
   EXPECT_NE(dialog.GetStatus(), Status::Ok);
+}
+
+// The reconstruction on the worker thread gives the mesh the computation
+// gives on its own; the dialog answers while it runs, and Cancel during the
+// run drops the result.
+TEST_F(MeshDialogs, ReconstructionOnTheWorkerGivesTheSameMeshAndCancelDropsIt) {
+  AddSphereCloud(project);
+  struct Direct : VxPointCloudTriangulation {
+    bool RunDriver(VexaTempl::Vx3DPoissonTriangluation& driver) override {
+      SmallRun(driver);
+      return VxPointCloudTriangulation::RunDriver(driver);
+    }
+  } alone;
+  alone.m_project = &project;
+  alone.m_useObjectPoints = false;
+  VxMesh* expected = alone.CalcTriangulation(0);
+  ASSERT_NE(expected, nullptr) << int(alone.GetStatus());
+  ASSERT_EQ(project.GetMeshContainer().GetList().Count(), 1);
+
+  {
+    SmallDepthTriangulate dialog;
+    dialog.m_project = &project;
+    dialog.OnInitDialog();
+    dialog.DensitySlider()->setValue(60);
+    dialog.QualitySlider()->setValue(0);
+    dialog.hold = true;
+    dialog.accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.entered.load(); }, 10000));
+    // Running: the events are handled, OK waits, a second OK starts nothing.
+    EXPECT_TRUE(dialog.IsRunning());
+    EXPECT_FALSE(dialog.IsOkEnabled());
+    dialog.accept();
+    dialog.hold = false;
+    ASSERT_TRUE(WaitForRun(dialog));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    VxMesh* mesh = dialog.ResultMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(project.GetMeshContainer().GetList().Count(), 2);
+    EXPECT_EQ(mesh->m_vertices.size(), expected->m_vertices.size());
+    EXPECT_EQ(mesh->m_triangles.size(), expected->m_triangles.size());
+    const VxBoundingBox3d &got = mesh->m_boundingBox, &want = expected->m_boundingBox;
+    for (auto [a, b] : {std::pair{got.Xmin(), want.Xmin()},
+                        {got.Xmax(), want.Xmax()},
+                        {got.Ymin(), want.Ymin()},
+                        {got.Ymax(), want.Ymax()},
+                        {got.Zmin(), want.Zmin()},
+                        {got.Zmax(), want.Zmax()}})
+      EXPECT_NEAR(a, b, 1e-5);
+    EXPECT_TRUE(VxPrompts::TakeRecordedTexts().isEmpty());
+  }
+
+  SmallDepthTriangulate dialog;
+  dialog.m_project = &project;
+  dialog.OnInitDialog();
+  dialog.hold = true;
+  dialog.accept();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.entered.load(); }, 10000));
+  const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+  dialog.reject();
+  EXPECT_TRUE(dialog.IsRunning());  // the run goes on to its end
+  dialog.hold = false;
+  ASSERT_TRUE(WaitForRun(dialog));
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(dialog.ResultMesh(), nullptr);
+  EXPECT_EQ(project.GetMeshContainer().GetList().Count(), 2);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);  // no file left behind
+  EXPECT_TRUE(VxPrompts::TakeRecordedTexts().isEmpty());
 }
 
 TEST_F(MeshDialogs, ReTrimProposesFourFifthsAndRefusesAThresholdOutsideTheRange) {
