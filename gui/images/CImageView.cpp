@@ -132,6 +132,11 @@ double CImageView::GetScreenScale() {
   return sVxGeneralVexaSettings.Get().m_dInitialZoom;
 }
 
+bool CImageView::HasOwnScreenScale() {
+  VxPhoto* photo = GetPhoto();
+  return photo && photo->GetScreenScale() != 0;
+}
+
 void CImageView::OnInitialUpdate() {
   if (VxPhoto* photo = GetPhoto()) {
     auto link = std::make_unique<VxImageViewLink>(this);

@@ -38,6 +38,7 @@ class CImageView : public CImageViewBase {
   VxPhoto* GetPhoto() const override;
   VexaGmImage* GetImage(bool load) override;
   double GetScreenScale() override;
+  bool HasOwnScreenScale() override;
   // The photo's "image" attribute without loading.
   VxAttributeImage* TestAttributeImage() const;
   // Finds or loads the photo's image attribute; null without a photo with

@@ -135,6 +135,7 @@ QSize CImageViewBase::ImageSize() {
 void CImageViewBase::OnInitialUpdate() {
   if (VexaGmImage* image = GetImage(true); image && image->isValid()) {
     m_nZoomLevel = VxImageZoom::ZoomLevelFromScreenScale(GetScreenScale());
+    m_bOpeningZoom = !HasOwnScreenScale();
     CreateDiB();
     SetScrollSizes();
     if (QWidget* frame = Frame(); frame && frame->isVisible())
@@ -156,6 +157,17 @@ void CImageViewBase::FitFrameToImage() {
   const QRect area = frame->parentWidget()->rect();
   const QRect place = frame->geometry();
   frame->resize(std::max(area.right() - (place.left() + 16), 32), std::max(area.bottom() - (place.top() + 32), 32));
+  if (m_bOpeningZoom) {
+    // A small image (a small orthophoto at the initial zoom) would open in a
+    // window of a few pixels.
+    m_bOpeningZoom = false;
+    const int level = VxImageZoom::OpeningLevel(ImageSize(), m_nZoomLevel, viewport()->size());
+    if (level != m_nZoomLevel) {
+      m_nZoomLevel = level;
+      CreateDiB();
+      SetScrollSizes();
+    }
+  }
   const QSize zoomed = VxImageZoom::ZoomedSize(ImageSize(), m_nZoomLevel);
   const bool fits = zoomed.width() < frame->width() && zoomed.height() < frame->height();
   ResizeParentToFit(!fits);

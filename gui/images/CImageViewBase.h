@@ -55,6 +55,9 @@ class CImageViewBase : public QAbstractScrollArea {
   virtual VexaGmImage* GetImage(bool load);
   // The photo's screen scale in percent; 100 here.
   virtual double GetScreenScale();
+  // Whether the screen scale is the photo's own (kept from an earlier
+  // window); a window without one opens small images larger. False here.
+  virtual bool HasOwnScreenScale() { return false; }
   virtual VxPhoto* GetPhoto() const;
   // Binds the view: zoom level from the screen scale, display, scroll
   // sizes, the frame fitted into its MDI area; makes the magnifier.
@@ -152,6 +155,8 @@ class CImageViewBase : public QAbstractScrollArea {
   bool m_bCustomCursor = true;
   // A frame not shown yet has no laid-out view to measure: fitted on show.
   bool m_bFitOnShow = false;
+  // The first fit may still raise the zoom of a small image.
+  bool m_bOpeningZoom = false;
   QPointer<QWidget> m_pImageProcessing;
   VxKeyRepeatFilter m_KeyFilter;
 };

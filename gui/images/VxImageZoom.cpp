@@ -29,6 +29,18 @@ QSize VxImageZoom::ZoomedSize(QSize image, int level) {
   return {ToDevice(image.width(), level), ToDevice(image.height(), level)};
 }
 
+int VxImageZoom::OpeningLevel(QSize image, int level, QSize room) {
+  if (image.isEmpty()) return level;
+  while (level < kMaxLevel) {
+    const QSize zoomed = ZoomedSize(image, level);
+    if (std::max(zoomed.width(), zoomed.height()) >= kSmallestOpening) break;
+    const QSize next = ZoomedSize(image, level + 1);
+    if (next.width() > room.width() || next.height() > room.height()) break;
+    ++level;
+  }
+  return level;
+}
+
 QPoint VxImageZoom::ClientToImage(QPoint client, QPoint scroll, int level) {
   return {ToImage(client.x() + scroll.x(), level), ToImage(client.y() + scroll.y(), level)};
 }

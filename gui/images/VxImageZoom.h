@@ -30,6 +30,14 @@ class VxImageZoom {
   static int ToImage(int v, int level);
   static QSize ZoomedSize(QSize image, int level);
 
+  // The longer side below which a window opens one level larger.
+  static constexpr int kSmallestOpening = 256;
+  // The level a window without a zoom of its own opens at: level, raised
+  // one step at a time while the zoomed image's longer side is below
+  // kSmallestOpening device pixels and the next level's image still fits
+  // room; never beyond kMaxLevel. An empty image keeps level.
+  static int OpeningLevel(QSize image, int level, QSize room);
+
   // A point of the view's client area to an image pixel, with the view's
   // scroll position (device pixels).
   static QPoint ClientToImage(QPoint client, QPoint scroll, int level);

@@ -236,6 +236,28 @@ TEST_F(ImageFrame, ANewFrameShowsTheWholeZoomedImage) {
   }
 }
 
+// A small image opens larger than its zoom would show it, unless the photo
+// keeps a zoom of its own.
+TEST_F(ImageFrame, ASmallImageOpensLargeEnoughToSee) {
+  for (int own : {0, 25}) {
+    SCOPED_TRACE(own);
+    doc.Photo()->SetScreenScale(own);
+    CImageFrame* frame = CImageFrame::OpenPhoto(&area, &doc, VxPhotoDesc(doc.Photo()));
+    ASSERT_NE(frame, nullptr);
+    QTest::qWait(200);
+    if (own != 0) {
+      EXPECT_EQ(frame->View()->GetZoomLevel(), -2);
+    } else {
+      EXPECT_EQ(frame->View()->GetZoomLevel(), 1);  // 400 x 240 in the 800 x 600 area
+      EXPECT_GE(frame->View()->viewport()->width(), 400);
+      EXPECT_GE(frame->View()->viewport()->height(), 240);
+    }
+    frame->close();
+    QApplication::processEvents();
+  }
+  doc.Photo()->SetScreenScale(0);
+}
+
 TEST_F(ImageFrame, AMaximisedFrameIsRestoredAtOnce) {
   CImageFrame* frame = CImageFrame::OpenPhoto(&area, &doc, VxPhotoDesc(doc.Photo()));
   QApplication::processEvents();

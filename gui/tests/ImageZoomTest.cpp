@@ -32,6 +32,27 @@ TEST(ImageZoom, PercentOfEveryLevelReadsBackAsThatLevel) {
   EXPECT_EQ(VxImageZoom::ZoomPercentFromLevel(-7), 0);
 }
 
+TEST(ImageZoom, SmallImagesOpenLargerWhileTheyFit) {
+  const struct {
+    QSize image;
+    int level;
+    QSize room;
+    int opening;
+  } cases[] = {
+      {{116, 115}, -2, {1200, 800}, 2},     // a small orthophoto at 25 %: 464 pixels
+      {{116, 115}, -2, {300, 300}, 1},      // 464 would not fit
+      {{116, 115}, -2, {50, 50}, -2},     // not even 58 more: as it was
+      {{4000, 3000}, -2, {1200, 800}, -2},  // 1000 pixels: large enough
+      {{200, 120}, 0, {800, 600}, 1},
+      {{256, 10}, 0, {5000, 5000}, 0},  // the longer side counts
+      {{10, 10}, 2, {5000, 5000}, 2},   // never beyond 4x
+      {{}, -3, {800, 600}, -3},         // no image
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(VxImageZoom::OpeningLevel(c.image, c.level, c.room), c.opening)
+        << c.image.width() << "x" << c.image.height() << " at " << c.level;
+}
+
 TEST(ImageZoom, ClientToImageAtEveryLevelAndScroll) {
   const struct {
     QPoint client, scroll;
