@@ -35,6 +35,8 @@ class CDlgSelectVxspPlanes : public QDialog {
   CVxspListCtrl* PlaneList() const { return m_pPlanes; }
   CThumbnailCtrl* Thumbnail() const { return m_pThumbnail; }
   QCheckBox* RenderBox() const { return m_pRender; }
+  // The OpenGL photo view; null without OpenGL.
+  CGLPhotoCtrl* PhotoView() const { return m_pView; }
 
  public slots:
   void accept() override;
