@@ -212,6 +212,30 @@ TEST_F(AcadToolbar, ACommandButtonCancelsTheRunningCommandFirst) {
   EXPECT_NE(printed.find("nicht verfügbar"), std::string::npos) << printed;
 }
 
+TEST_F(AcadToolbar, TheIdsWithoutAButtonSendTheirCommands) {
+  ASSERT_TRUE(Load());
+  struct Case {
+    unsigned id;
+    const char* command;
+    const char* answer;  // for its prompt
+  };
+  const Case cases[] = {{36529, "Befehl: _VxImageZSort", ""},
+                        {36503, "Befehl: _VxExportCooToAcad", "\x1b"},
+                        {36511, "Befehl: _VxExportVxspToAcad", "\x1b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::size_t mark = t.Transcript().size();
+    const auto connection = QObject::connect(frame.get(), &CCadHostFrame::inputWaiting, frame.get(), [&] {
+      QTimer::singleShot(0, frame.get(), [&] { frame->sendText(QString::fromUtf8(c.answer)); });
+    });
+    EXPECT_TRUE(vexaacad::TheAutoCad()->Toolbar()->OnCommand(c.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Since(mark).find(c.command) != std::string::npos; }, 5000));
+    ASSERT_TRUE(Idle());
+    QObject::disconnect(connection);
+  }
+  EXPECT_FALSE(vexaacad::TheAutoCad()->Toolbar()->OnCommand(36534));
+}
+
 TEST_F(AcadToolbar, ThePointPickingDoesNotStartTwice) {
   ASSERT_TRUE(Load());
   Button(36518)->trigger();
