@@ -9,6 +9,7 @@
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui/measure/camera/CCameraComboBox.h"
 #include "gui2/VxGUI2Module.h"
+#include "gui2/VxNumberField.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
 #include "gui2/global/VxGlobalDialogLogic.h"
 #include "mfcutil/coordlist/VxCoordListColumns.h"
@@ -152,15 +153,17 @@ CDlgGlobalSelectPhoto::CDlgGlobalSelectPhoto(VXBundleAdjustGUI* driver, QWidget*
   right->addLayout(selectRow);
   AddOkCancel(this, right, "D3016.1", "D3016.2");
 
-  connect(m_pLokal, &QCheckBox::clicked, this, [this] { UpdateData(true); });
-  connect(m_pAob, &QCheckBox::clicked, this, [this] { UpdateData(true); });
+  // The two flags alone: a given value is read (and refused) on OK.
+  connect(m_pLokal, &QCheckBox::clicked, this, [this](bool on) { m_bLokalSystem = on ? 1 : 0; });
+  connect(m_pAob, &QCheckBox::clicked, this, [this](bool on) { m_bAob = on ? 1 : 0; });
   connect(m_pKalib, &QCheckBox::clicked, this, &CDlgGlobalSelectPhoto::UpdateKalibControls);
   auto cameraChosen = [this] {
     m_pKalib->setChecked(true);
     UpdateKalibControls();
   };
+  // The box is a pick list of the project's cameras (no typing): choosing
+  // an entry is its only change.
   connect(m_pCamera, qOverload<int>(&QComboBox::activated), this, cameraChosen);
-  connect(m_pCamera, &QComboBox::editTextChanged, this, cameraChosen);
 
   // Opening.
   WpsRestoreInfo();
@@ -214,15 +217,18 @@ void CDlgGlobalSelectPhoto::Notify(VxNotifyEvent*) {
   UpdateData(false);
 }
 
-void CDlgGlobalSelectPhoto::UpdateData(bool save) {
+bool CDlgGlobalSelectPhoto::UpdateData(bool save) {
   if (save) {
     m_bLokalSystem = m_pLokal->isChecked() ? 1 : 0;
     m_bAob = m_pAob->isChecked() ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+      if (!VxReadNumber(m_pGiven[i], m_dGiven[i])) return false;
   } else {
     m_pLokal->setChecked(m_bLokalSystem != 0);
     m_pAob->setChecked(m_bAob != 0);
+    for (int i = 0; i < 3; ++i) VxShowNumber(m_pGiven[i], m_dGiven[i], "%g");
   }
-  for (int i = 0; i < 3; ++i) DDX_Text(save, m_pGiven[i], m_dGiven[i], "%g");
+  return true;
 }
 
 void CDlgGlobalSelectPhoto::UpdateKalibControls() {
@@ -239,7 +245,7 @@ void CDlgGlobalSelectPhoto::UpdateKalibControls() {
 }
 
 void CDlgGlobalSelectPhoto::accept() {
-  UpdateData(true);
+  if (!UpdateData(true)) return;
   m_pDriver->SetFlagDlgLokalSystem(m_bLokalSystem);
   m_pDriver->SetFlagDlgAob(m_bAob);
   m_pDriver->SaveLokalProjectSettingsToProject();
@@ -353,9 +359,9 @@ CDlgGlobalDefineLokalSystem::CDlgGlobalDefineLokalSystem(VXBundleAdjustGUI* driv
   for (int i = 0; i < 4; ++i) {
     m_pIds[i] = Named(new QLineEdit(this), idEdits[i]);
     connect(m_pIds[i], &QLineEdit::textEdited, this, [this] {
-      UpdateData(true);
+      ExchangeIds(true);
       Validate();
-      UpdateData(false);
+      ExchangeIds(false);
     });
   }
   auto addIdRow = [this, &spins](QGridLayout* grid, int row, QWidget* label, int which) {
@@ -437,15 +443,31 @@ unsigned int* CDlgGlobalDefineLokalSystem::IdOf(int which) {
   }
 }
 
-void CDlgGlobalDefineLokalSystem::UpdateData(bool save) {
+void CDlgGlobalDefineLokalSystem::ExchangeIds(bool save) {
   if (m_bFilling && !save) return;
   m_bFilling = !save;
   for (int i = 0; i < 4; ++i) DDX_Text(save, m_pIds[i], *IdOf(i), "%d", true);
-  DDX_Text(save, m_pShift[0], m_LokalSystem.m_dOriginX, "%g");
-  DDX_Text(save, m_pShift[1], m_LokalSystem.m_dOriginY, "%g");
-  DDX_Text(save, m_pShift[2], m_LokalSystem.m_dOriginZ, "%g");
   m_bFilling = false;
   if (!save) UpdateIdColours();
+}
+
+bool CDlgGlobalDefineLokalSystem::UpdateData(bool save) {
+  if (m_bFilling && !save) return true;
+  m_bFilling = !save;
+  for (int i = 0; i < 4; ++i) DDX_Text(save, m_pIds[i], *IdOf(i), "%d", true);
+  double* shift[3] = {&m_LokalSystem.m_dOriginX, &m_LokalSystem.m_dOriginY, &m_LokalSystem.m_dOriginZ};
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) {
+    if (!save)
+      VxShowNumber(m_pShift[i], *shift[i], "%g");
+    else if (!VxReadNumber(m_pShift[i], *shift[i])) {
+      ok = false;
+      break;
+    }
+  }
+  m_bFilling = false;
+  if (!save) UpdateIdColours();
+  return ok;
 }
 
 void CDlgGlobalDefineLokalSystem::UpdateIdColours() {
@@ -486,9 +508,9 @@ void CDlgGlobalDefineLokalSystem::Validate() {
 }
 
 void CDlgGlobalDefineLokalSystem::OnSpin(int which, int step) {
-  UpdateData(true);
+  ExchangeIds(true);
   *IdOf(which) = VxGlobalSetupRules::WalkPointId(m_pDriver->GetCooList(), *IdOf(which), step);
-  UpdateData(false);
+  ExchangeIds(false);
   Validate();
 }
 
@@ -507,7 +529,7 @@ void CDlgGlobalDefineLokalSystem::SuggestFirstPoints() {
 void CDlgGlobalDefineLokalSystem::mouseDoubleClickEvent(QMouseEvent*) { SuggestFirstPoints(); }
 
 void CDlgGlobalDefineLokalSystem::done(int result) {
-  if (result == QDialog::Accepted) UpdateData(true);
+  if (result == QDialog::Accepted && !UpdateData(true)) return;
   WpsSaveInfo();
   QDialog::done(result);
 }

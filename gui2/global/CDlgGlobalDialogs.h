@@ -8,6 +8,7 @@
 // with ".up" and ".down" buttons.
 
 #include "compute/autoorient/VxIdMap.h"
+#include "compute/orient/VxKalibCameraQualityInfo.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/geometry/VxLokalSystem.h"
 #include "mfcutil/window/CWinPosSize.h"
@@ -19,6 +20,7 @@
 class CAobListCtrl;
 class CCameraComboBox;
 class CCoordListCtrl;
+class CGLPhotoCtrl;
 class CGradientStatic;
 class CPhotoListCtrl;
 class CStaticEx;
@@ -31,6 +33,7 @@ class QRadioButton;
 class QToolButton;
 class VXBundleAdjustGUI;
 class VxBundleAOB;
+class VxMeasure;
 class VxPoint;
 
 // Two arrows beside a field; up steps by −1, down by +1 (the sign the
@@ -61,7 +64,8 @@ class CDlgGlobalSelectPhoto : public QDialog, public VxObserver, public CWinPosS
   void Notify(VxNotifyEvent* event) override;
 
  private:
-  void UpdateData(bool save);
+  // False when a given value is not a number (refused, the dialog stays).
+  bool UpdateData(bool save);
   void CountSelected();
 
   CCameraComboBox* m_pCamera = nullptr;
@@ -111,7 +115,10 @@ class CDlgGlobalDefineLokalSystem : public QDialog, public CWinPosSize {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void UpdateData(bool save);
+  // False when a shift is not a number (refused, the dialog stays).
+  bool UpdateData(bool save);
+  // The four point ids alone (while they are typed or walked).
+  void ExchangeIds(bool save);
   void UpdateAxisButtons();
   void UpdatePlaneButtons();
   void UpdateLabels();
@@ -195,6 +202,9 @@ class CDlgGlobalResult : public QDialog, public CWinPosSize {
   void OnSpin(int step);
   void OnThresholdEdited();
   void done(int result) override;
+  // Where a measurement chosen in the list is shown: the application's
+  // measuring object, unless a test gives its own.
+  static void SetMeasureSource(VxMeasure* (*source)());
 
  private:
   class ListObserver;
@@ -215,6 +225,8 @@ class CDlgGlobalResult : public QDialog, public CWinPosSize {
   QPushButton* m_pKamera = nullptr;
   QPushButton* m_pDeleteSelected = nullptr;
   QPushButton* m_pRecompute = nullptr;
+  bool m_bSymbolsShown = false;
+  static VxMeasure* (*s_MeasureSource)();
 };
 
 class CDlgGlobalResultKamera : public QDialog, public CWinPosSize {
@@ -229,6 +241,12 @@ class CDlgGlobalResultKamera : public QDialog, public CWinPosSize {
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
+ public:
+  CGLPhotoCtrl* PhotoCtrl() const { return m_pPhoto; }
+  const VxKalibCameraQualityInfo& Quality() const { return m_Quality; }
+
  private:
   VXBundleAdjustGUI* m_pDriver;
+  VxKalibCameraQualityInfo m_Quality;
+  CGLPhotoCtrl* m_pPhoto = nullptr;
 };

@@ -3,7 +3,10 @@
 #include "compute/orient/VxKalibCameraQualityInfo.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxFilter.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
+#include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
+#include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/camera/CAobListCtrl.h"
 #include "gui2/VxGUI2Module.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
@@ -168,6 +171,8 @@ CDlgGlobalResult::CDlgGlobalResult(VXBundleAdjustGUI* driver, QWidget* parent)
   m_pImos->SetUnitFormat(VxRWY, VxUnitMillimeter, VxUnitMillimeter);
   m_pImos->SetUnitFormat(VxRWDx, VxUnitMillimeter, VxUnitMicrometer);
   m_pImos->SetUnitFormat(VxRWDy, VxUnitMillimeter, VxUnitMicrometer);
+  // Positions to 0.1 µm and residuals to 0.01 µm, whatever the column's width.
+  m_pImos->SetAccuracyUnit(VxUnitMicrometer);
   m_pImos->SetFilter(new VxTestFilter(&VxGlobalResultRules::ImoThresholdFilter));
   m_pImos->SetCoordList(&result.m_ImageObservations, false);
   m_pImos->DoInitialUpdate();
@@ -180,6 +185,7 @@ CDlgGlobalResult::CDlgGlobalResult(VXBundleAdjustGUI* driver, QWidget* parent)
   m_pControl->SetFormat(kControlColumns);
   for (eVxPointRWMask code : {VxRWX, VxRWY, VxRWZ, VxRWResidualX, VxRWResidualY, VxRWResidualZ, VxRWSx, VxRWSy, VxRWSz})
     m_pControl->SetUnitFormat(code, unit, unit);
+  m_pControl->SetAccuracyUnit(VxUnitMillimeter);
   m_pControl->SetCoordList(&result.m_ControlPoints, false);
   m_pControl->DoInitialUpdate();
   m_pControl->FitColumnsToContent();
@@ -281,7 +287,17 @@ void CDlgGlobalResult::OnListNotified(int which, VxNotifyEvent* event) {
   if (which == 1 && event->GetObject() != nullptr && event->GetKind() == eVxNotifyChanged)
     m_pDriver->AdjustPPInfo(*static_cast<VxPoint*>(event->GetObject()));
   UpdateButtons();
+  if (which == 3)
+    if (const VxPoint* selected = m_pImos->GetSelCoord())
+      VxGlobalResultRules::ShowResultMeasurement(s_MeasureSource ? s_MeasureSource() : nullptr,
+                                                 m_pDriver->GetOriginalProject(), *selected, m_bSymbolsShown);
 }
+
+VxMeasure* (*CDlgGlobalResult::s_MeasureSource)() = []() -> VxMeasure* {
+  return CVexaAppBaseStatic::GetMeasureObject();
+};
+
+void CDlgGlobalResult::SetMeasureSource(VxMeasure* (*source)()) { s_MeasureSource = source; }
 
 void CDlgGlobalResult::UpdateButtons() {
   m_pDeleteSelected->setEnabled(m_nFocus == 2 || m_nFocus == 3);
@@ -407,7 +423,7 @@ CDlgGlobalResultKamera::CDlgGlobalResultKamera(VXBundleAdjustGUI* driver, QWidge
   correlationLayout->addWidget(matrix);
   top->addWidget(correlations);
 
-  VxKalibCameraQualityInfo quality;
+  VxKalibCameraQualityInfo& quality = m_Quality;
   quality.CalcQuality(m_pDriver);
   auto* interpretation = new QGroupBox(Text("D3010.23", "Interpretation der Ergebnisse"), this);
   auto* bars = new QGridLayout(interpretation);
@@ -422,15 +438,29 @@ CDlgGlobalResultKamera::CDlgGlobalResultKamera(VXBundleAdjustGUI* driver, QWidge
                        {"D3010.26", "Korrelationen:", "4099", quality.m_dCorrelations},
                        {"D3010.27", "Stabilität Globale Orientierung:", "4354", m_pDriver->GetGlobalQuality()},
                        {"D3010.28", "Güte der Kamerakalibrierung:", "4101", quality.m_dTotal}};
+  // The distribution of the image measurements in the image format beside
+  // the first bar, the bars below it.
+  m_pPhoto = new CGLPhotoCtrl(interpretation, 4048);
+  m_pPhoto->setObjectName(QStringLiteral("4048"));
+  m_pPhoto->setMinimumSize(200, 150);
   for (int i = 0; i < 5; ++i) {
-    bars->addWidget(new QLabel(Text(list[i].key, list[i].text), interpretation), i, 0);
+    const int row = i == 0 ? 0 : i + 1;
+    bars->addWidget(new QLabel(Text(list[i].key, list[i].text), interpretation), row, 0);
     auto* bar = Named(new CGradientStatic(interpretation), list[i].id);
     bar->setMinimumSize(160, 16);
     StyleBar(bar);
     bar->SetMarkerPos(list[i].marker);
-    bars->addWidget(bar, i, 1);
+    bars->addWidget(bar, row, 1);
+    if (i == 0) bars->addWidget(m_pPhoto, 1, 0, 1, 2);
   }
   top->addWidget(interpretation);
+  m_pPhoto->SetNumberImo(0);
+  VxProject* user = m_pDriver->GetOriginalProject();
+  m_pPhoto->SetReseauList(user != nullptr ? user->GetReseaufileList() : nullptr);
+  m_pPhoto->SetModeOrientMeasurement();
+  m_pPhoto->SetPhoto(&m_Quality.m_Photo);
+  m_pPhoto->OpenGlCtrlInit();
+  m_pPhoto->update();
   auto* ok = Named(new QPushButton(Text("D3010.1", "OK"), this), "1");
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -442,7 +472,7 @@ CDlgGlobalResultKamera::CDlgGlobalResultKamera(VXBundleAdjustGUI* driver, QWidge
   WpsSetPosition();
 }
 
-CDlgGlobalResultKamera::~CDlgGlobalResultKamera() = default;
+CDlgGlobalResultKamera::~CDlgGlobalResultKamera() { m_pPhoto->SetPhoto(nullptr); }
 
 void CDlgGlobalResultKamera::done(int result) {
   WpsSaveInfo();

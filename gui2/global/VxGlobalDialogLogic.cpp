@@ -1,6 +1,8 @@
 #include "gui2/global/VxGlobalDialogLogic.h"
 
 #include "compute/orient/VXBundleAdjust.h"
+#include "compute/project/VxProject.h"
+#include "compute/rectify/VxMeasure.h"
 #include "core/base/VxLogger.h"
 #include "core/geometry/VxLokalSystem.h"
 #include "core/model/VxBundleAOB.h"
@@ -108,6 +110,25 @@ QString PrecisionText(double mm, double pixelSize) {
   char buffer[96];
   std::snprintf(buffer, sizeof buffer, "%.3g µm  |  %.2f Pixel", mm * 1000.0, mm / pixelSize);
   return QString::fromUtf8(buffer);
+}
+
+bool ShowResultMeasurement(VxMeasure* measure, VxProject* userProject, const VxPoint& measurement, bool& symbolsShown) {
+  if (measure == nullptr || userProject == nullptr) return false;
+  const unsigned int photoId = measurement.GetPhotoId();
+  const VxPhoto* photo = userProject->GetPhotoList()->Find(photoId);
+  if (photo == nullptr || !photo->IsDigital() || !QFile::exists(QString::fromUtf8(photo->GetName().chars())))
+    return false;
+  if (!symbolsShown) {
+    measure->AddImoAsDrawItemSymbol(0, nullptr, false);
+    symbolsShown = true;
+  }
+  measure->ShowPhoto(photoId);
+  VxProject* shown = measure->GetProject();
+  VxPoint* imo = shown != nullptr ? shown->FindPhotoImo(photoId, measurement.GetId()) : nullptr;
+  if (imo == nullptr) return true;
+  CmdParam param(photoId, 0, *imo, 2);
+  measure->DigitizerCommand(DigiCmdMagnifier, &param);
+  return true;
 }
 
 }  // namespace VxGlobalResultRules

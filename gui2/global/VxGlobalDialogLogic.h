@@ -13,6 +13,8 @@
 
 class VXBundleAdjust;
 class VxBundleAOB;
+class VxMeasure;
+class VxProject;
 class VxLokalSystem;
 class VxObject;
 class VxPhotoList;
@@ -49,6 +51,13 @@ QString CsvLine(const QString& kalibLine);
 bool AppendCsvLine(const std::string& projectFile, const QString& line);
 // The precision text "%.3g µm  |  %.2f Pixel".
 QString PrecisionText(double mm, double pixelSize);
+// A measurement chosen in the result list, shown by the measuring object:
+// when its photo in the user's project is digital and its image file
+// exists, the measurements of all photos become symbols (the first time,
+// symbolsShown then set), the photo is shown, and the photo's measurement
+// of the same point in the measuring object's project goes to the
+// magnifier (digitizer command 3, kind 2). False when nothing was shown.
+bool ShowResultMeasurement(VxMeasure* measure, VxProject* userProject, const VxPoint& measurement, bool& symbolsShown);
 
 }  // namespace VxGlobalResultRules
 

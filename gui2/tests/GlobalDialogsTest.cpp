@@ -4,9 +4,11 @@
 
 #include "adjust/runner/KloaderEngine.h"
 #include "compute/project/VxProject.h"
+#include "compute/rectify/tests/support/MeasuringContextDoubles.h"
 #include "core/model/VxBundleAOB.h"
 #include "core/model/VxCamera.h"
 #include "core/model/VxPhoto.h"
+#include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui2/VxGui2Entries.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
@@ -26,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -405,6 +408,93 @@ TEST(GlobalDialogs, EnoughControlDisablesTheLocalSystemAndClearsTheObservationFl
   EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("4141"))->isEnabled());
 }
 
+TEST(GlobalResultRules, ChosenMeasurementGoesToThePhotoWindowAndMagnifier) {
+  using namespace measure_test;
+  QTemporaryDir folder;
+  const QString image = folder.path() + "/p5.jpg";
+  {
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  VxProject user;
+  auto* photo = new VxPhoto(5, String(image.toUtf8().constData()));
+  photo->SetPhototype(Digital);
+  photo->AddImoFast(VxPoint(3, 1.5, -2.0), NoBikoConversion);
+  user.GetPhotoList()->Add(photo);
+  CallLog calls, devices;
+  RecordingMeasure measure(&calls);
+  auto* screen = new ScriptedDigitizer(&measure, VxDigitizer::CapsScreen, &devices);
+  measure.SetProject(&user);
+  VxPoint residual(3);
+  residual.SetPhotoId(5);
+  bool symbols = false;
+  EXPECT_TRUE(ShowResultMeasurement(&measure, &user, residual, symbols));
+  EXPECT_TRUE(symbols);
+  EXPECT_TRUE(ShowResultMeasurement(&measure, &user, residual, symbols));
+  EXPECT_EQ(measure.Count("AddImoAsDrawItemSymbol"), 1) << "the symbols once per dialog";
+  EXPECT_EQ(std::count(devices.begin(), devices.end(), "20:show 5"), 2);
+  ASSERT_EQ(screen->commands.size(), 2u);
+  EXPECT_EQ(screen->commands[0].m_nPhotoId, 5u);
+  EXPECT_EQ(screen->commands[0].m_nKind, 2);
+  EXPECT_EQ(screen->commands[0].m_Point.GetId(), 3u);
+  EXPECT_DOUBLE_EQ(screen->commands[0].m_Point.X, 1.5);
+  // Without its image file, or an analog photo: nothing.
+  QFile::remove(image);
+  EXPECT_FALSE(ShowResultMeasurement(&measure, &user, residual, symbols));
+  EXPECT_EQ(screen->commands.size(), 2u);
+  EXPECT_FALSE(ShowResultMeasurement(nullptr, &user, residual, symbols));
+  measure.SetProject(nullptr);
+}
+
+TEST(GlobalDialogs, GivenValuesThatAreNoNumbersKeepThePhotoSelection) {
+  VxScriptedPrompts prompts;
+  SmallDriver d;
+  CDlgGlobalSelectPhoto dialog(&d.gui);
+  dialog.setResult(-1);
+  dialog.findChild<QLineEdit*>(QStringLiteral("4164"))->setText(QStringLiteral("0,5 mm"));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), -1);
+  EXPECT_EQ(prompts.Take(), QStringList({QStringLiteral("Bitte geben Sie eine Zahl ein.")}));
+  dialog.findChild<QLineEdit*>(QStringLiteral("4164"))->setText(QStringLiteral("0,5"));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(prompts.Take().isEmpty());
+}
+
+// The camera result's photo control draws the image format of the
+// calibrated camera's first photo.
+TEST(CtxGlobalDialogs, CameraResultDrawsTheImageFormat) {
+  SmallDriver d;
+  auto* photo = new VxPhoto(1, String("c1.jpg"));
+  photo->SetBikoRegion(VxRegion(-12, -9, 12, 9));
+  VxCamera camera;
+  camera.SetId(4);
+  photo->SetCamera(camera);
+  d.gui.GetOrientPhotos()->Add(photo);
+  d.gui.SetCameraKalibId(4);
+  for (unsigned id : {1u, 2u, 3u}) {
+    auto* o = new VxPoint(id, -10.0 + 5 * id, 4.0, 0.0);
+    o->SetPhotoId(1);
+    d.gui.GetResult().m_ImageObservations.Add(o);
+  }
+  CDlgGlobalResultKamera dialog(&d.gui);
+  EXPECT_EQ(const_cast<VxPhoto&>(dialog.Quality().m_Photo).GetImoList()->Count(), 3);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QApplication::processEvents();
+  CGLPhotoCtrl* ctrl = dialog.PhotoCtrl();
+  ASSERT_EQ(ctrl->objectName(), QStringLiteral("4048"));
+  ctrl->repaint();
+  QApplication::processEvents();
+  const QImage frame = ctrl->GlFrameImage();
+  ASSERT_FALSE(frame.isNull());
+  const QColor middle(frame.pixel(frame.width() / 2, frame.height() / 2));
+  EXPECT_GT(std::min({middle.red(), middle.green(), middle.blue()}), 200) << middle.name().toStdString();
+  const QColor corner(frame.pixel(1, 1));
+  EXPECT_LT(std::max({corner.red(), corner.green(), corner.blue()}), 80) << corner.name().toStdString();
+}
+
 // ---- whole runs through the entry
 
 std::string CopySample(const QString& folder) {
@@ -412,42 +502,6 @@ std::string CopySample(const QString& folder) {
   for (const QString& name : QDir(source).entryList(QDir::Files)) QFile::copy(source + "/" + name, folder + "/" + name);
   return (folder + "/small-block-noisy.pro").toStdString();
 }
-
-// Presses the named buttons of each modal dialog as it comes up; the
-// answers of a class are used in turn (its last one again once used up).
-class DialogScript {
- public:
-  explicit DialogScript(std::map<QString, std::vector<std::vector<QString>>> script) : m_Script(std::move(script)) {
-    QObject::connect(&m_Timer, &QTimer::timeout, [this] { Step(); });
-    m_Timer.start(20);
-  }
-  std::vector<QString> seen;
-  std::function<void(QWidget*)> onResult;
-
- private:
-  void Step() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == m_pLast) return;
-    const QString name = QString::fromLatin1(modal->metaObject()->className());
-    if (qEnvironmentVariableIsSet("VEXA_TRACE_DIALOGS")) fprintf(stderr, "modal %s\n", qPrintable(name));
-    auto it = m_Script.find(name);
-    if (it == m_Script.end()) return;
-    m_pLast = modal;
-    seen.push_back(name);
-    if (name == QLatin1String("CDlgGlobalResult") && onResult) onResult(modal);
-    int& turn = m_Turn[name];
-    const auto& answers = it->second[std::min<std::size_t>(turn, it->second.size() - 1)];
-    ++turn;
-    QPointer<QWidget> guard(modal);
-    for (const QString& button : answers)
-      if (guard)
-        if (auto* b = modal->findChild<QAbstractButton*>(button)) b->click();
-  }
-  std::map<QString, std::vector<std::vector<QString>>> m_Script;
-  std::map<QString, int> m_Turn;
-  QTimer m_Timer;
-  QPointer<QWidget> m_pLast;
-};
 
 struct SampleRun {
   SampleRun() {

@@ -70,6 +70,11 @@ class CVexaPropertyPage : public QWidget {
   // number field refused its text.
   bool UpdateData(bool save);
 
+  // Plain numbers; false (after the message, the field focused) when the
+  // text is not a number. Other dialogs' plain fields use them too.
+  static bool ExchangeNumber(bool save, QLineEdit* edit, int& value);
+  static bool ExchangeNumber(bool save, QLineEdit* edit, double& value);
+
   CVexaSettings* m_pSettings = nullptr;
   CDlgSettings* m_pSheet = nullptr;
 
@@ -95,10 +100,6 @@ class CVexaPropertyPage : public QWidget {
   static void Exchange(bool save, QCheckBox* check, int& value);
   static void ExchangeFormatted(bool save, QLineEdit* edit, int& value, const QString& format);
   static void ExchangeFormatted(bool save, QLineEdit* edit, double& value, const QString& format);
-  // Plain numbers; false (after the message, the field focused) when the
-  // text is not a number.
-  static bool ExchangeNumber(bool save, QLineEdit* edit, int& value);
-  static bool ExchangeNumber(bool save, QLineEdit* edit, double& value);
 
   // A spin over a field of the copy: read, step, limit, write back.
   template <class T>
