@@ -6,6 +6,7 @@
 #include "gui2/VxGUI2Module.h"
 #include "gui2/check/CDlgFixVWS.h"
 #include "gui2/hdcloud/CDlgHdCloudWizzard.h"
+#include "gui2/orient/VxOrientNewCoordSysGUI.h"
 #include "mfcutil/resources/VxResourceModule.h"
 
 #include <QApplication>
@@ -32,4 +33,9 @@ bool RunGlobalOrientation(VxProject* project) {
   const bool ok = bundle.DoBundle();
   project->GetCooList()->Sort();
   return ok;
+}
+
+bool RunOrientNewCoordSys(VxMeasureGUI* measure) {
+  VxOrientNewCoordSysGUI run(measure);
+  return true;
 }

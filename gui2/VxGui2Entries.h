@@ -21,3 +21,8 @@ class VxProject;
 // the iteration dialog and the result dialog; the points sorted by id
 // afterwards. True when a result was taken into the project.
 bool RunGlobalOrientation(VxProject* project);
+
+// Moves the measuring object's project into the coordinate system of a
+// coordinate file (VxOrientNewCoordSysGUI): the dialog, the transformation
+// and the global orientation. True.
+bool RunOrientNewCoordSys(VxMeasureGUI* measure);

@@ -14,4 +14,5 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   VxLaunch::RunDlgFixImoUsingVWS.Set(&RunDlgFixImoUsingVWS);
   VxLaunch::RunDlgHdCloud.Set(&RunDlgHdCloud);
   VxLaunch::RunGlobalOrientation.Set(&RunGlobalOrientation);
+  VxLaunch::RunOrientNewCoordSys.Set(&RunOrientNewCoordSys);
 }

@@ -118,6 +118,7 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   EXPECT_TRUE(VxLaunch::RunDlgFixImoUsingVWS.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgHdCloud.IsSet());
   EXPECT_TRUE(VxLaunch::RunGlobalOrientation.IsSet());
+  EXPECT_TRUE(VxLaunch::RunOrientNewCoordSys.IsSet());
   bool gui2Texts = false;
   for (const VxResourceModule* module : VxResourceModule::Started()) gui2Texts |= module->Name() == "VexaGUI2";
   EXPECT_TRUE(gui2Texts);
@@ -138,10 +139,6 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     record("completion");
     return true;
   });
-  VxLaunch::RunOrientNewCoordSys.Set([=](VxMeasureGUI*) {
-    record("new system");
-    return true;
-  });
   VxLaunch::RunDlgAutoOrient.Set([=](VxMeasureGUI*, bool imos) {
     record(imos ? "auto with imos" : "auto");
     return true;
@@ -156,7 +153,8 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   });
   CVEXAMETRIC10App& app = Start();
   // The start filled these with the libraries' dialogs (also the dense
-  // point cloud wizard and the global orientation).
+  // point cloud wizard, the global orientation and the new coordinate
+  // system).
   VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) {
     record("triangulate");
     return 1;
@@ -179,6 +177,10 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   });
   VxLaunch::RunGlobalOrientation.Set([=](VxProject*) {
     record("global");
+    return true;
+  });
+  VxLaunch::RunOrientNewCoordSys.Set([=](VxMeasureGUI*) {
+    record("new system");
     return true;
   });
   app.OnFileNew();
