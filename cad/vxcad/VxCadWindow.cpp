@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cad/setup/ui/VxPlugInst.h"
 #include "cadhost/db/Host.h"
 #include "cadhost/dxf/DrawingFiles.h"
 #include "cadhost/modules/ModuleManager.h"
@@ -45,6 +46,21 @@ void addPhotogrammetryEntry(cadhost::CCadHostFrame& frame) {
       frame.sendToken("_Load");
       frame.sendToken("VexaAcad2018.arx");
     });
+  }
+}
+
+// "Extras" → "CAD-Plugins registrieren…": the installer's dialog on the
+// plug-in files beside the program.
+void addInstallerEntry(cadhost::CCadHostFrame& frame) {
+  for (QAction* action : frame.menuBar()->actions()) {
+    QMenu* menu = action->menu();
+    if (!menu || action->text() != QStringLiteral("&Extras")) continue;
+    menu->addSeparator();
+    QAction* entry = menu->addAction(QString::fromUtf8("CAD-Plugins &registrieren…"));
+    entry->setObjectName(QStringLiteral("actionRegisterCadPlugins"));
+    QObject::connect(entry, &QAction::triggered, &frame,
+                     [&frame] { VxRunPlugInstaller(&frame, QCoreApplication::applicationDirPath()); });
+    return;
   }
 }
 
@@ -99,6 +115,7 @@ int VxCadWindowMain(int& argc, char** argv, const VxCadModuleRegistration& regis
   {
     cadhost::CCadHostFrame frame(host);
     addPhotogrammetryEntry(frame);
+    addInstallerEntry(frame);
     frame.show();
     VxCadStartProfile(host, profile, stderr);
     if (!opened)

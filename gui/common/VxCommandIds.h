@@ -91,6 +91,7 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {35529, "DefineSinglePhotoPlane", O::Framework},
     {35520, "Settings", O::Framework},
     {38500, "StartVxCad", O::Framework},
+    {38501, "RegisterCadPlugins", O::Framework},
     {38000, "CadSuperimposedElements", O::Framework},
     {35670, "ChooseLanguage", O::Framework},
     {35512, "PlaneByPoints", O::Framework},
@@ -206,7 +207,7 @@ inline constexpr std::array kReservedRanges = std::to_array<VxCommandIdRange>({
     {37000, 37499, "Messen (gui/measure)"},
     {37500, 37999, "Orientierung (gui2/)"},
     {38002, 38499, "Entzerrung, Orthophoto und Export"},  // 38000 superimposed elements, 38001 plane selection
-    {38501, 38999, "CAD-Host (cadhost/)"},                // 38500 starts VxCad
+    {38502, 38999, "CAD-Host (cadhost/)"},                // 38500 starts VxCad, 38501 registers the plug-ins
 });
 
 }  // namespace vx_command_ids

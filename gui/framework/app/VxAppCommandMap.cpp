@@ -3,6 +3,7 @@
 // active document's project into the measuring object ("switch") and calls
 // the command facade; each update handler asks the facade.
 
+#include "cad/setup/ui/VxPlugInst.h"
 #include "compute/project/VxProject.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxModifierKeys.h"
@@ -104,6 +105,9 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   // The CAD program beside this one.
   t.On(
       38500, [] { ExecuteStartVxCad(); }, alwaysEnabled);
+  // The installer's dialog on the plug-in files beside this program.
+  t.On(
+      38501, [this] { VxRunPlugInstaller(GetMainFrame(), QCoreApplication::applicationDirPath()); }, alwaysEnabled);
 
   // The language of every module from their next start (the dialog of
   // VexaLang), even without a document.

@@ -35,6 +35,7 @@ std::map<unsigned, Texts> BuiltInTexts() {
       {35529, {"Einbildmessungsebene festlegen...", "Die Ebene der Einbildmessung festlegen"}},
       {35520, {"VEXAMETRIC 10 Einstellungen...", "Die Einstellungen bearbeiten"}},
       {38500, {"CAD-Zeichnung (VxCad)", "Das CAD-Programm VxCad in einem eigenen Fenster starten"}},
+      {38501, {"CAD-Plugins registrieren…", "Die CAD-Plugins in den gefundenen CAD-Programmen registrieren"}},
       {35670, {"Sprache - Language…", "Die Sprache der Programme wählen (ab dem nächsten Start)"}},
       {35512, {"Entzerrungsebene über Punkte...", "Eine Entzerrungsebene über Punkte festlegen"}},
       {35612, {"Entzerrungsebene über Kreis...", "Eine Entzerrungsebene über einen Kreis festlegen"}},

@@ -29,7 +29,7 @@ VxMenuDef MeasureMenu() {
            35531, 35534}};
 }
 
-VxMenuDef ExtrasMenu() { return {"E&xtras", {35520, 35670, 0, 38500}}; }
+VxMenuDef ExtrasMenu() { return {"E&xtras", {35520, 35670, 0, 38500, 38501}}; }
 VxMenuDef WindowMenu() { return {"&Fenster", {W}}; }
 VxMenuDef HelpMenu() { return {"&Hilfe", {57671, 57664}}; }
 
