@@ -104,7 +104,12 @@ QStringList VxTranslationFolders() {
   QStringList folders;
   const QByteArray env = qgetenv("VEXA_TRANSLATIONS_DIR");
   if (!env.isEmpty()) folders << QFile::decodeName(env);
-  if (QCoreApplication::instance() != nullptr) folders << QCoreApplication::applicationDirPath();
+  if (QCoreApplication::instance() != nullptr) {
+    folders << QCoreApplication::applicationDirPath();
+    // Installed, the programs lie in <prefix>/lib/vexametric and the packs
+    // in <prefix>/share/vexametric/translations, wherever the tree was put.
+    folders << QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../../share/vexametric/translations");
+  }
   folders << QString::fromUtf8(VEXA_DATADIR "/vexametric/translations");
   return folders;
 }
