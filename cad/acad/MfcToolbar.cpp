@@ -20,6 +20,7 @@
 #include "cadhost/arx/rxmfcapi.h"
 #include "cadhost/ui/CCadHostFrame.h"
 #include "core/base/VxDebugOutput.h"
+#include "gui/common/VxFrameworkDocument.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "mfcutil/checks/CCheckComboBox.h"
 #include "mfcutil/resources/VxResourceModule.h"
@@ -279,6 +280,15 @@ bool MfcToolbar::IsCommandEnabled(unsigned id) {
 }
 
 void MfcToolbar::UpdateButtonStates() {
+  auto* document = dynamic_cast<QObject*>(S::GetCurrentVexaDoc());
+  if (document != m_pWatchedDocument.data()) {
+    if (m_pWatchedDocument) disconnect(m_pWatchedDocument.data(), &QObject::destroyed, this, nullptr);
+    m_pWatchedDocument = document;
+    // Applied once the document is gone.
+    if (document)
+      connect(
+          document, &QObject::destroyed, this, [this] { UpdateButtonStates(); }, Qt::QueuedConnection);
+  }
   for (QAction* action : actions()) {
     if (action->isSeparator()) continue;
     const unsigned id = action->data().toUInt();

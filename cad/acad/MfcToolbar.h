@@ -6,9 +6,10 @@
 // command is cancelled first). Each button is enabled by its rule: always,
 // while there is a project document, or by the facade's CanExecute query;
 // the rules are evaluated again after every command of the host, when the
-// active window of the MDI area changes, after every button and when the
-// bar is shown.
+// active window of the MDI area changes, when the current document goes,
+// after every button and when the bar is shown.
 
+#include <QPointer>
 #include <QToolBar>
 
 #include <span>
@@ -64,6 +65,9 @@ class MfcToolbar : public QToolBar {
   class CommandReactor;
   CommandReactor* m_pReactor = nullptr;
   CCheckComboBox* m_pCombo = nullptr;
+  // The current document when the rules were applied last: when it goes
+  // (its window closed), they are applied again.
+  QPointer<QObject> m_pWatchedDocument;
 };
 
 // Cancels the running command, then sends "_<name>\n" to the current

@@ -4,6 +4,8 @@
 // does not start twice, the failures while it is made, and its going with
 // the module.
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -185,6 +187,21 @@ TEST_F(AcadToolbar, DocumentButtonsWaitForAProjectWhileNewAndOpenDoNot) {
   ASSERT_TRUE(Idle());
   EXPECT_EQ(S::GetCurrentVexaDoc(), nullptr);
   EXPECT_FALSE(Button(36526)->isEnabled());
+  EXPECT_TRUE(Button(36518)->isEnabled());
+}
+
+TEST_F(AcadToolbar, ClosingTheProjectWindowDisablesTheDocumentButtons) {
+  ASSERT_TRUE(Load());
+  Button(36518)->trigger();
+  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(Button(36526)->isEnabled());
+  // The project's window closed by its own button, no command involved.
+  QMdiSubWindow* window = frame->mdiArea()->activeSubWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window, frame->drawingWindow());
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return S::GetCurrentVexaDoc() == nullptr; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Button(36526)->isEnabled(); }, 2000));
   EXPECT_TRUE(Button(36518)->isEnabled());
 }
 
