@@ -142,6 +142,13 @@ VxAutoOrientOptions OptionsOf(const VxAutoOrientCmdLineParam& param) {
   return options;
 }
 
+// A display the wizard can show on (not the offscreen or minimal platform).
+bool HasDisplay() {
+  const QString platform = QGuiApplication::platformName();
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) && platform != QLatin1String("offscreen") &&
+         platform != QLatin1String("minimal");
+}
+
 void LogLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) VxApplicationLogger::LogText(3, line.c_str());
 }
@@ -153,6 +160,10 @@ bool CVEXAMETRIC10App::RunAutoOrientCmd(const VxAutoOrientCmdLineParam& param) {
   VxMeasureGUI* measure = GetMeasureObject();
   VxProject* project = measure ? measure->GetProject() : nullptr;
   if (!project) return false;
+  // With a display the wizard runs the orientation and the main window
+  // stays responsive; unattended without one the run goes headless. Both
+  // print the same summary lines.
+  if (HasDisplay() && VxLaunch::RunDlgAutoOrientCmdLine.IsSet()) return VxLaunch::RunDlgAutoOrientCmdLine(measure, param);
   const VxAutoOrientSummary summary = VxRunAutoOrient(*project, OptionsOf(param), nullptr);
   LogLines(VxFormatAutoOrientSummary(summary));
   return summary.outcome == VxAutoOrientSummary::AllOriented || summary.outcome == VxAutoOrientSummary::Partial;

@@ -1,5 +1,6 @@
 #include "gui2/VxGUI2Module.h"
 
+#include "gui2/autoorient/VxAutoOrientStrings.h"
 #include "gui2/bundle/VxBundleStrings.h"
 #include "gui2/orient/VxOrientStatTexts.h"
 #include "gui2/wizard/VxWizardStrings.h"
@@ -16,6 +17,8 @@ std::vector<VxResourceString> Gui2Strings() {
   for (VxResourceString& string : VxOrientStatStrings()) strings.push_back(std::move(string));
   // The wizards' page and log texts.
   for (VxResourceString& string : VxWizardStrings()) strings.push_back(std::move(string));
+  // The automatic orientation wizard's pages and log.
+  for (VxResourceString& string : VxAutoOrientStrings()) strings.push_back(std::move(string));
   return strings;
 }
 

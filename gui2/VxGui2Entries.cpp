@@ -4,6 +4,8 @@
 
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui2/VxGUI2Module.h"
+#include "gui2/autoorient/CDlgAutoOrientWizzard.h"
+#include "core/base/VxLogger.h"
 #include "gui2/check/CDlgFixVWS.h"
 #include "gui2/hdcloud/CDlgHdCloudWizzard.h"
 #include "gui2/orient/VxOrientNewCoordSysGUI.h"
@@ -24,6 +26,46 @@ bool RunDlgHdCloud(VxMeasureGUI* measure) {
   wizard.SetProject(measure ? measure->GetProject() : nullptr);
   wizard.exec();
   return true;
+}
+
+namespace {
+
+// The program's main window: the top-level window that is no dialog.
+QWidget* MainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isWindow() && !widget->inherits("QDialog") && widget->isVisible() &&
+        widget->inherits("QMainWindow"))
+      return widget;
+  return QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool RunDlgAutoOrient(VxMeasureGUI* measure, bool withImageMeasurements) {
+  if (!measure || !measure->GetProject()) return false;
+  CResourceDll resources(VxGUI2Module());
+  CDlgAutoOrientWizzard wizard(MainWindow());
+  wizard.OrientAuto().m_bUseExistingImos = withImageMeasurements;
+  wizard.SetMeasure(measure);
+  wizard.AddPages();
+  wizard.exec();
+  return wizard.Transferred();
+}
+
+bool RunDlgAutoOrientCmdLine(VxMeasureGUI* measure, const VxAutoOrientCmdLineParam& param) {
+  if (!measure || !measure->GetProject()) return false;
+  CResourceDll resources(VxGUI2Module());
+  CDlgAutoOrientWizzard wizard(MainWindow());
+  wizard.SetCmdLine(param);
+  wizard.SetMeasure(measure);
+  wizard.AddPages();
+  wizard.exec();
+  // A run that ended before its summary (no usable photo, a cancel) has
+  // its summary made now, so the batch prints the same lines either way.
+  if (!wizard.HasSummary()) wizard.Summarize();
+  for (const std::string& line : VxFormatAutoOrientSummary(wizard.Summary()))
+    VxApplicationLogger::LogText(3, line.c_str());
+  return wizard.Transferred() && !wizard.Failed();
 }
 
 bool RunGlobalOrientation(VxProject* project) {

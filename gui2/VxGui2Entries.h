@@ -14,6 +14,21 @@ bool RunDlgFixImoUsingVWS(VxMeasureGUI* measure);
 // it opens also when fewer than three photos are usable. True.
 bool RunDlgHdCloud(VxMeasureGUI* measure);
 
+struct VxAutoOrientCmdLineParam;
+
+// The automatic orientation wizard (CDlgAutoOrientWizzard) on the
+// measuring object's project, modal, with the main window as parent;
+// withImageMeasurements orients the project's own measurements (the
+// orientation and result pages only). True when the result was taken into
+// the project.
+bool RunDlgAutoOrient(VxMeasureGUI* measure, bool withImageMeasurements);
+
+// The same wizard unattended (a batch run with a display): it goes on by
+// itself and takes the result over at the end. Its log lines and the run's
+// summary go into the application log. True when the result was taken
+// into the project; a run without a usable result fails.
+bool RunDlgAutoOrientCmdLine(VxMeasureGUI* measure, const VxAutoOrientCmdLineParam& param);
+
 class VxProject;
 
 // A whole global orientation of the project through the bundle GUI: photo

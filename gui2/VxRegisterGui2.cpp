@@ -13,6 +13,8 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   VXBundleAdjustGUI::SetDefaultEngineRunner(std::move(runner));
   VxLaunch::RunDlgFixImoUsingVWS.Set(&RunDlgFixImoUsingVWS);
   VxLaunch::RunDlgHdCloud.Set(&RunDlgHdCloud);
+  VxLaunch::RunDlgAutoOrient.Set(&RunDlgAutoOrient);
+  VxLaunch::RunDlgAutoOrientCmdLine.Set(&RunDlgAutoOrientCmdLine);
   VxLaunch::RunGlobalOrientation.Set(&RunGlobalOrientation);
   VxLaunch::RunOrientNewCoordSys.Set(&RunOrientNewCoordSys);
 }

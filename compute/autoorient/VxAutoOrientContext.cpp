@@ -49,7 +49,9 @@ VxAutoOrientContext::~VxAutoOrientContext() {
 bool VxAutoOrientContext::IsCancelled() const { return m_bEngineMissing || (m_pComm && m_pComm->m_Cancel.load() != 0); }
 
 void VxAutoOrientContext::Post(unsigned int message, unsigned int wParam, unsigned int lParam) {
-  if (m_pComm) m_pComm->Send(message, wParam, lParam);
+  if (!m_pComm) return;
+  if (m_BeforePost) m_BeforePost();
+  m_pComm->Send(message, wParam, lParam);
 }
 
 int VxAutoOrientContext::RunEngine(const VxKavrinLineHandler& onLine) {

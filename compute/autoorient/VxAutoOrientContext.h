@@ -17,6 +17,7 @@
 #include "adjust/runner/VxKavrinEngineRunner.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class VxAutoMeasureComm;
@@ -41,6 +42,9 @@ class VxAutoOrientContext {
   // Posts a progress message through the communication object (nothing
   // without one).
   void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
+  // Called on the posting thread just before each message goes out (the
+  // run copies its figures for the page there).
+  void SetBeforePost(std::function<void()> hook) { m_BeforePost = std::move(hook); }
   // Runs the engine on the engine directory through the runner, with the
   // cancel flag and the wall-time limit; counts the run and its time. The
   // runner's status: 127 without a runner or an engine directory.
@@ -62,4 +66,5 @@ class VxAutoOrientContext {
   int m_nEngineRuns = 0;
   bool m_bEngineMissing = false;
   double m_dEngineSeconds = 0.0;
+  std::function<void()> m_BeforePost;
 };

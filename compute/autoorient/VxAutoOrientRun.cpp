@@ -224,6 +224,38 @@ void VxReprojectionStatistics(VxProject& project, double& rmsPx, int& observatio
   }
 }
 
+VxAutoOrientSummary VxSummarizeAutoOrient(VxProject& user, VxOrientAuto& orient) {
+  VxAutoOrientSummary summary;
+  summary.userPhotos = user.GetPhotoList()->Count();
+  summary.workingFile = orient.GetWorkingProject().GetProjectFilename().chars();
+  summary.status = orient.GetRunStatus();
+  summary.noPairs = orient.EndedWithoutPairs() && summary.status == VxOrientAuto::RunOk;
+
+  // Photos whose residuals fail the pixel limit are not oriented.
+  std::map<unsigned int, std::string> aboveLimit;
+  if (summary.status == VxOrientAuto::RunOk) {
+    const double limit = orient.GetMaxPixelError();
+    for (const VxPhotoAboveLimit& photo : VxUnorientPhotosAboveLimit(orient.GetWorkingProject(), limit))
+      aboveLimit[photo.photoId] = VxAboveLimitReason(photo, limit);
+  }
+  FillPhotos(summary, user, orient, aboveLimit);
+  FillQuality(summary, orient);
+  summary.secondsFeatures = orient.m_TimeFeatures.Value();
+  summary.secondsPairs = orient.m_TimePairSearch.Value();
+  summary.secondsKorrel = orient.m_TimeKorrel.Value();
+  summary.secondsOrient = orient.m_TimeOrient.Value();
+  summary.secondsTotal = orient.GetTimeTotal().Value();
+  summary.engineRuns = orient.GetContext().GetEngineRuns();
+  summary.engineSeconds = orient.GetContext().GetEngineSeconds();
+  summary.featurePeakBytes = orient.GetFeatureAccess().GetPeakBytes();
+  summary.outcome = OutcomeOf(summary);
+  return summary;
+}
+
+bool VxAutoOrientResultUsable(const VxAutoOrientSummary& summary) {
+  return summary.status == VxOrientAuto::RunOk && !summary.noPairs && summary.orientedPhotos > 0;
+}
+
 VxAutoOrientSummary VxRunAutoOrient(VxProject& user, const VxAutoOrientOptions& options, VxMsgTarget* target) {
   const auto start = std::chrono::steady_clock::now();
   VxAutoOrientSummary summary;
@@ -253,31 +285,13 @@ VxAutoOrientSummary VxRunAutoOrient(VxProject& user, const VxAutoOrientOptions& 
     orient.LaunchThread(&VxOrientAuto::OrientThreadProc);
     orient.WaitForThread();
   }
-  summary.status = orient.GetRunStatus();
-  summary.noPairs = orient.EndedWithoutPairs() && summary.status == VxOrientAuto::RunOk;
-
-  // Photos whose residuals fail the pixel limit are not oriented.
-  std::map<unsigned int, std::string> aboveLimit;
-  if (summary.status == VxOrientAuto::RunOk) {
-    const double limit = orient.GetMaxPixelError();
-    for (const VxPhotoAboveLimit& photo : VxUnorientPhotosAboveLimit(orient.GetWorkingProject(), limit))
-      aboveLimit[photo.photoId] = VxAboveLimitReason(photo, limit);
-  }
-  FillPhotos(summary, user, orient, aboveLimit);
-  FillQuality(summary, orient);
-  summary.secondsFeatures = orient.m_TimeFeatures.Value();
-  summary.secondsPairs = orient.m_TimePairSearch.Value();
-  summary.secondsKorrel = orient.m_TimeKorrel.Value();
-  summary.secondsOrient = orient.m_TimeOrient.Value();
-  summary.engineRuns = orient.GetContext().GetEngineRuns();
-  summary.engineSeconds = orient.GetContext().GetEngineSeconds();
-  summary.featurePeakBytes = orient.GetFeatureAccess().GetPeakBytes();
-
-  if (summary.status == VxOrientAuto::RunOk && !orient.EndedWithoutPairs() && summary.orientedPhotos > 0) {
+  VxAutoOrientSummary result = VxSummarizeAutoOrient(user, orient);
+  result.workingFile = summary.workingFile;
+  summary = std::move(result);
+  if (VxAutoOrientResultUsable(summary)) {
     orient.FinishResultIntoProject();
     summary.transferred = true;
   }
-  summary.outcome = OutcomeOf(summary);
   GetMeasureComm().SetHWnd(nullptr);
   summary.secondsTotal = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return summary;

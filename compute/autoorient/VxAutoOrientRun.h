@@ -86,6 +86,17 @@ struct VxAutoOrientSummary {
 
 VxAutoOrientSummary VxRunAutoOrient(VxProject& user, const VxAutoOrientOptions& options, VxMsgTarget* target);
 
+// The summary of a finished run (its threads ended): the photos whose
+// residuals fail the run's pixel limit lose their orientation in the
+// working project first, so what the summary counts is what a transfer
+// would take. Nothing is transferred (transferred stays false); the total
+// time is the run's stopwatch. The batch run and the wizard both end with
+// it.
+VxAutoOrientSummary VxSummarizeAutoOrient(VxProject& user, VxOrientAuto& orient);
+// Whether the run's result may go into the user's project: the run ended
+// well, found pairs and oriented at least one photo.
+bool VxAutoOrientResultUsable(const VxAutoOrientSummary& summary);
+
 // The summary as the program prints it: the photos, points, sigma0, rms,
 // time and engine lines, then one line per left-out photo and per other
 // group.

@@ -26,6 +26,7 @@ constexpr int kRejectedByRelor = 0x400;
 VxOrientAuto::VxOrientAuto(VxVirtualProject* measure)
     : m_pComm(&GetMeasureComm()), m_pContext(std::make_unique<VxAutoOrientContext>(VxKavrinEngineRunner(), m_pComm)) {
   for (VxDifftime* watch : {&m_TimeFeatures, &m_TimePairSearch, &m_TimeKorrel, &m_TimeOrient}) watch->Stop();
+  m_pContext->SetBeforePost([this] { PublishFigures(); });
   m_ModelOrientation.SetContext(m_pContext.get());
   SetMeasure(measure);
 }
@@ -47,6 +48,7 @@ void VxOrientAuto::RebuildContext() {
   context->SetSeed(m_pContext->GetSeed());
   context->SetWallTimeLimit(m_pContext->GetWallTimeLimit());
   m_pContext = std::move(context);
+  m_pContext->SetBeforePost([this] { PublishFigures(); });
   m_ModelOrientation.SetContext(m_pContext.get());
 }
 
@@ -65,7 +67,58 @@ void VxOrientAuto::SetMeasure(VxVirtualProject* measure) {
 }
 
 void VxOrientAuto::Post(unsigned int message, unsigned int wParam, unsigned int lParam) {
-  if (m_pComm) m_pComm->Send(message, wParam, lParam);
+  if (!m_pComm) return;
+  PublishFigures();
+  m_pComm->Send(message, wParam, lParam);
+}
+
+namespace {
+
+// The seconds of a stopwatch up to now while it runs (read on the thread
+// that runs it).
+double SecondsOf(const VxDifftime& watch) {
+  if (!watch.IsRunning()) return watch.Value();
+  VxDifftime now(watch);
+  return now.CurrentValue();
+}
+
+}  // namespace
+
+void VxOrientAuto::PublishFigures() {
+  VxAutoOrientFigures figures;
+  figures.secondsFeatures = SecondsOf(m_TimeFeatures);
+  figures.secondsPairSearch = SecondsOf(m_TimePairSearch);
+  figures.secondsKorrel = SecondsOf(m_TimeKorrel);
+  figures.secondsOrient = SecondsOf(m_TimeOrient);
+  figures.secondsTotal = SecondsOf(GetTimeTotal());
+  figures.pairsTested = m_NbrPairsTested;
+  figures.pairsKorrel = m_NbrPairsKorrel;
+  figures.pairsKorrelTotal = m_NbrPairsKorrelTotal;
+  figures.oriented = m_ModelOrientation.m_NbrOriented;
+  figures.toOrient = m_ModelOrientation.m_NbrModelPhotos;
+  figures.objPoints = m_ModelOrientation.m_NbrObjPoints;
+  figures.sigma0Mm = m_ModelOrientation.m_Sigma0;
+  figures.workingPhotos = m_Project.GetPhotoList()->Count();
+  const std::lock_guard<std::mutex> lock(m_FiguresMutex);
+  m_Figures = figures;
+}
+
+void VxOrientAuto::PublishTargetIds(VxPhoto* photo) {
+  std::vector<unsigned int> ids;
+  for (const VxPoint* imo = photo->GetImoList()->First(); imo; imo = imo->Next()) ids.push_back(imo->GetId());
+  const std::lock_guard<std::mutex> lock(m_FiguresMutex);
+  m_TargetIds[photo->GetId()] = std::move(ids);
+}
+
+VxAutoOrientFigures VxOrientAuto::GetFigures() const {
+  const std::lock_guard<std::mutex> lock(m_FiguresMutex);
+  return m_Figures;
+}
+
+std::vector<unsigned int> VxOrientAuto::GetTargetIds(unsigned int photoId) const {
+  const std::lock_guard<std::mutex> lock(m_FiguresMutex);
+  const auto found = m_TargetIds.find(photoId);
+  return found == m_TargetIds.end() ? std::vector<unsigned int>() : found->second;
 }
 
 bool VxOrientAuto::IsCancelled() const { return m_pComm && m_pComm->m_Cancel.load() != 0; }

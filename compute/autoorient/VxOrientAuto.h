@@ -36,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,6 +44,7 @@
 
 #include "compute/autoorient/VxAutoFeatureAccess.h"
 #include "compute/autoorient/VxAutoModelOrientation.h"
+#include "compute/autoorient/VxAutoOrientFigures.h"
 #include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxIdPairList.h"
 #include "compute/autoorient/VxKorrelUsedCameraDataInfo.h"
@@ -219,7 +221,10 @@ class VxOrientAuto : public VxOrientAutoBase {
   // --- memory and photos
   // Deletes the image, Hough-element, thumbnail and big-thumbnail
   // attributes of the user's photos (large projects); measurements,
-  // points, orientations and EXIF data stay.
+  // points, orientations and EXIF data stay. The orientation calls it for
+  // more than kClearMemoryAbove photos unless it ran already: a GUI whose
+  // windows draw those attributes calls it on its own thread before the
+  // orientation starts.
   void ClearMemory();
   // Called by RestoreMemory when ClearMemory ran (reloads the document's
   // thumbnails in the GUI); nothing when headless.
@@ -238,6 +243,14 @@ class VxOrientAuto : public VxOrientAutoBase {
   VxAutoOrientContext& GetContext() { return *m_pContext; }
   eRunStatus GetRunStatus() const { return m_RunStatus; }
   void ResetRunStatus() { m_RunStatus = RunOk; }
+
+  // The figures as the worker last posted them (any thread): the worker
+  // copies its counters, stopwatches and block figures under a lock just
+  // before each message, so a page reads them without racing the worker.
+  VxAutoOrientFigures GetFigures() const;
+  // The ids of the image measurements that the target detection gave the
+  // photo, copied when the detection of that photo ended (any thread).
+  std::vector<unsigned int> GetTargetIds(unsigned int photoId) const;
 
   // Run options and state (set before a stage runs; read for display).
   VxAutoModelOrientation m_ModelOrientation;
@@ -286,6 +299,9 @@ class VxOrientAuto : public VxOrientAutoBase {
  private:
   void Post(unsigned int message, unsigned int wParam, unsigned int lParam);
   bool IsCancelled() const;
+  // Copies the figures for GetFigures (on the posting thread).
+  void PublishFigures();
+  void PublishTargetIds(VxPhoto* photo);
   // What the match data base says of a pair about to be examined (the
   // pair counts as tested): accepted by an earlier examination, rejected
   // earlier and not drawn for a new test, or to be examined now.
@@ -398,6 +414,9 @@ class VxOrientAuto : public VxOrientAutoBase {
   VxIdTable m_ModelPhotos;
   std::map<unsigned int, std::string> m_LeftOut;
   VxWorkerThread m_Worker;
+  mutable std::mutex m_FiguresMutex;
+  VxAutoOrientFigures m_Figures;
+  std::map<unsigned int, std::vector<unsigned int>> m_TargetIds;
   // What the best pass of a repeated orientation left: per photo its
   // orientation, camera and measurements (a photo copy carries no
   // measurements), the points, and the model orientation's stores and

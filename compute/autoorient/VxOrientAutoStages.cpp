@@ -163,6 +163,7 @@ void VxOrientAuto::DetectTargets() {
                     }
                     const double seconds =
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    PublishTargetIds(photo);
                     Post(kMsgTargetsDone, photo->GetId(), static_cast<unsigned int>(seconds * 1000.0));
                   }
                 });
@@ -312,7 +313,7 @@ void VxOrientAuto::DoOrient() {
   // photos) take the orientation's thread count.
   const VxParallelCountScope threads(m_NbrThreads);
   const int n = m_Project.GetPhotoList()->Count();
-  if (n > kClearMemoryAbove) ClearMemory();
+  if (n > kClearMemoryAbove && !m_bMemoryCleared) ClearMemory();
   m_RepeatPercent = std::min(m_RepeatPercent, 100.0);
   VxAutoOrientRepeat repeat(n, m_RepeatPercent, m_bRepeatUntil != 0);
   m_bNoPairs = false;

@@ -9,5 +9,7 @@ CSystemInfo::CSystemInfo() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   m_bSSE2 = __builtin_cpu_supports("sse2");
+  m_bSSE3 = __builtin_cpu_supports("sse3");
+  m_bSSE41 = __builtin_cpu_supports("sse4.1");
 #endif
 }

@@ -7,18 +7,23 @@
 #include <string>
 
 // Processors this process may run on (the CPUs of its affinity mask, so
-// container limits count) and whether the processor has SSE2.
+// container limits count) and whether the processor has SSE2, SSE3 and
+// SSE4.1 (always false on other processors than x86).
 class CSystemInfo {
  public:
   CSystemInfo();
   virtual ~CSystemInfo() = default;
   int GetNbrProcessors() const { return m_nProcessors; }
   bool HasSSE2() const { return m_bSSE2; }
+  bool HasSSE3() const { return m_bSSE3; }
+  bool HasSSE41() const { return m_bSSE41; }
   void DbgPrintf() const {}
 
  private:
   int m_nProcessors = 1;
   bool m_bSSE2 = false;
+  bool m_bSSE3 = false;
+  bool m_bSSE41 = false;
 };
 
 // The memory figures (MEMORYSTATUS, CMemoryStatus) live in the core
