@@ -163,7 +163,8 @@ bool CVEXAMETRIC10App::RunAutoOrientCmd(const VxAutoOrientCmdLineParam& param) {
   // With a display the wizard runs the orientation and the main window
   // stays responsive; unattended without one the run goes headless. Both
   // print the same summary lines.
-  if (HasDisplay() && VxLaunch::RunDlgAutoOrientCmdLine.IsSet()) return VxLaunch::RunDlgAutoOrientCmdLine(measure, param);
+  if (HasDisplay() && VxLaunch::RunDlgAutoOrientCmdLine.IsSet())
+    return VxLaunch::RunDlgAutoOrientCmdLine(measure, param);
   const VxAutoOrientSummary summary = VxRunAutoOrient(*project, OptionsOf(param), nullptr);
   LogLines(VxFormatAutoOrientSummary(summary));
   return summary.outcome == VxAutoOrientSummary::AllOriented || summary.outcome == VxAutoOrientSummary::Partial;

@@ -2,10 +2,10 @@
 #include "compute/project/VxProject.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
 
+#include "core/base/VxLogger.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui2/VxGUI2Module.h"
 #include "gui2/autoorient/CDlgAutoOrientWizzard.h"
-#include "core/base/VxLogger.h"
 #include "gui2/check/CDlgFixVWS.h"
 #include "gui2/hdcloud/CDlgHdCloudWizzard.h"
 #include "gui2/orient/VxOrientNewCoordSysGUI.h"
@@ -33,8 +33,7 @@ namespace {
 // The program's main window: the top-level window that is no dialog.
 QWidget* MainWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isWindow() && !widget->inherits("QDialog") && widget->isVisible() &&
-        widget->inherits("QMainWindow"))
+    if (widget->isWindow() && !widget->inherits("QDialog") && widget->isVisible() && widget->inherits("QMainWindow"))
       return widget;
   return QApplication::activeWindow();
 }

@@ -44,8 +44,8 @@
 
 #include "compute/autoorient/VxAutoFeatureAccess.h"
 #include "compute/autoorient/VxAutoModelOrientation.h"
-#include "compute/autoorient/VxAutoOrientFigures.h"
 #include "compute/autoorient/VxAutoOrientContext.h"
+#include "compute/autoorient/VxAutoOrientFigures.h"
 #include "compute/autoorient/VxIdPairList.h"
 #include "compute/autoorient/VxKorrelUsedCameraDataInfo.h"
 #include "compute/autoorient/VxOrientAutoBase.h"

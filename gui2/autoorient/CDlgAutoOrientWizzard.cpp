@@ -122,9 +122,13 @@ void VxAutoPageLog::Flush() {
   m_nPending = -1;
 }
 
-void VxAutoPageLog::Stamped(const QString& text) { Added(m_pList->AddLine(text, true, CXListBox::Black, CXListBox::White)); }
+void VxAutoPageLog::Stamped(const QString& text) {
+  Added(m_pList->AddLine(text, true, CXListBox::Black, CXListBox::White));
+}
 
-void VxAutoPageLog::Plain(const QString& text) { Added(m_pList->AddLine(text, false, CXListBox::Black, CXListBox::White)); }
+void VxAutoPageLog::Plain(const QString& text) {
+  Added(m_pList->AddLine(text, false, CXListBox::Black, CXListBox::White));
+}
 
 void VxAutoPageLog::Heading(const QString& text) {
   Added(m_pList->AddLine(text, false, CXListBox::White, CXListBox::Black));
@@ -325,9 +329,10 @@ CPageAuto2StartOrient::CPageAuto2StartOrient(CDlgAutoOrientWizzard* wizzard)
   m_pGps = check("Vorhandene &GPS Informationen verwenden.", "4023");
   m_pLowContrast = check("Es sind &kontrastarme Bilder in dem Projekt.", "4012");
   m_pDeepSearch = check("Bilder sehr genau untersuchen, benötigt mindestens 8GB Ram und 64 Bit Windows.", "4439");
-  m_pFastCheck = check("Bilder schnell auf Zusammengehörigkeit untersuchen. Stark konvergente Bildpaare können "
-                       "dabei eventuell übersehen werden.",
-                       "4002");
+  m_pFastCheck = check(
+      "Bilder schnell auf Zusammengehörigkeit untersuchen. Stark konvergente Bildpaare können "
+      "dabei eventuell übersehen werden.",
+      "4002");
   grid->addWidget(new QLabel(text("Dichte der Punktwolke:"), options), row++, 0, 1, 3);
   const char* const densities[3] = {"Dünn: Ausgedünnte Punktwolke der Orientierung verwenden",
                                     "Mittel: Punktwolke mit entfernten Bildmessungen verdichten.",
@@ -407,9 +412,7 @@ CPageAuto2StartOrient::CPageAuto2StartOrient(CDlgAutoOrientWizzard* wizzard)
           [this](int index) { m_pWizzard->OrientAuto().m_ThreadPriority = VxAutoPriorityOfIndex(index); });
 }
 
-QWidget* CPageAuto2StartOrient::Control(int id) const {
-  return findChild<QWidget*>(QString::number(id));
-}
+QWidget* CPageAuto2StartOrient::Control(int id) const { return findChild<QWidget*>(QString::number(id)); }
 
 bool CPageAuto2StartOrient::UpdateData(bool save) {
   VxOrientAuto& orient = m_pWizzard->OrientAuto();
@@ -452,9 +455,8 @@ bool CPageAuto2StartOrient::UpdateData(bool save) {
     orient.GetMaxPixelError() = pixelError;
   }
   if (valid && (threads < 1 || threads > m_Machine.processors)) {
-    VxPrompts::Message(QString::fromUtf8("Bitte geben Sie eine Zahl zwischen %1 und %2 ein.")
-                           .arg(1)
-                           .arg(m_Machine.processors));
+    VxPrompts::Message(
+        QString::fromUtf8("Bitte geben Sie eine Zahl zwischen %1 und %2 ein.").arg(1).arg(m_Machine.processors));
     valid = false;
   } else if (valid) {
     orient.m_NbrThreads = threads;
@@ -618,8 +620,8 @@ void CPageAuto3AnalyzeImg::OnMessage(unsigned msg, VxWParam wParam, VxLParam lPa
   CResourceDll resources(VxGUI2Module());
   VxOrientAuto& orient = m_pWizzard->OrientAuto();
   const unsigned w = static_cast<unsigned>(wParam), l = static_cast<unsigned>(lParam);
-  const std::vector<unsigned int> ids = msg == VxOrientAuto::kMsgTargetsDone ? orient.GetTargetIds(w)
-                                                                              : std::vector<unsigned int>();
+  const std::vector<unsigned int> ids =
+      msg == VxOrientAuto::kMsgTargetsDone ? orient.GetTargetIds(w) : std::vector<unsigned int>();
   const VxAutoProgressAction action = m_pProgress->Handle(msg, w, l, orient.GetFigures(), ids);
   m_pPhotoBar->setValue(m_pProgress->PhotoValue());
   m_pOverallBar->setValue(m_pProgress->OverallValue());
@@ -693,7 +695,8 @@ void CPageAuto4OrientImg::OnSetActive() {
   // run: here, on the thread that draws them, not on the worker.
   if (working.GetPhotoList()->Count() > VxOrientAuto::kClearMemoryAbove) {
     orient.SetRestoreMemoryHook([] {
-      QMetaObject::invokeMethod(qApp, [] { VxReloadProjectThumbnails(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          qApp, [] { VxReloadProjectThumbnails(); }, Qt::QueuedConnection);
     });
     VxClosePhotoWindows(m_pWizzard->User());
     orient.ClearMemory();
@@ -769,9 +772,15 @@ CPageAutoFinish::CPageAutoFinish(CDlgAutoOrientWizzard* wizzard) : m_pWizzard(wi
     const char* caption;
     int id;
   };
-  const Row rows[] = {{"Orientierte Bilder:", 4334},  {"Genauigkeit:", 4342}, {"Anzahl Objektpunkte:", 4343},
-                      {"Anzahl Bildmessungen:", 4246}, {"", 4394},             {"Rechenzeit:", 4344},
-                      {"Bildanalyse:", 4395},          {"Bildpaare suchen:", 4396}, {"Bilder korrelieren:", 4397},
+  const Row rows[] = {{"Orientierte Bilder:", 4334},
+                      {"Genauigkeit:", 4342},
+                      {"Anzahl Objektpunkte:", 4343},
+                      {"Anzahl Bildmessungen:", 4246},
+                      {"", 4394},
+                      {"Rechenzeit:", 4344},
+                      {"Bildanalyse:", 4395},
+                      {"Bildpaare suchen:", 4396},
+                      {"Bilder korrelieren:", 4397},
                       {"Bilder orientieren:", 4398}};
   int row = 0;
   for (const Row& r : rows)
@@ -782,13 +791,15 @@ CPageAutoFinish::CPageAutoFinish(CDlgAutoOrientWizzard* wizzard) : m_pWizzard(wi
     label->setWordWrap(true);
     right->addWidget(label);
   };
-  advice("Es sind nun so viele Bilder des Projektes wie möglich orientiert worden.\nMessen Sie nach dem Beenden der "
-         "automatischen Orientierung am besten mit der Ergänzungsmessung:");
+  advice(
+      "Es sind nun so viele Bilder des Projektes wie möglich orientiert worden.\nMessen Sie nach dem Beenden der "
+      "automatischen Orientierung am besten mit der Ergänzungsmessung:");
   advice("Mindestens 1 oder besser 2 oder mehr bekannte Strecken");
   advice("oder");
   advice("Mindestens 5 oder mehr Passpunkte");
-  advice("Und führen Sie eine neue Globale Orientierung aus um das Projekt auf den richtigen Maßstab zu "
-         "transformieren.");
+  advice(
+      "Und führen Sie eine neue Globale Orientierung aus um das Projekt auf den richtigen Maßstab zu "
+      "transformieren.");
   right->addStretch();
 }
 
@@ -811,11 +822,11 @@ void CPageAutoFinish::OnSetActive() {
   times.orient = orient.m_TimeOrient.Value();
   const VxAutoResult result = VxAutoResultOf(orient.GetWorkingProject(), orient.m_ModelOrientation.m_Sigma0, times);
   for (const QString& line : result.LogLines()) CXListBox::WriteLogFile(line, true);
-  const std::pair<int, const QString*> texts[] = {
-      {4334, &result.orientedText}, {4342, &result.accuracyText},  {4343, &result.pointsText},
-      {4246, &result.imoCountText}, {4394, &result.distribution}, {4344, &result.timeTotal},
-      {4395, &result.timeAnalysis}, {4396, &result.timePairSearch}, {4397, &result.timeKorrel},
-      {4398, &result.timeOrient}};
+  const std::pair<int, const QString*> texts[] = {{4334, &result.orientedText}, {4342, &result.accuracyText},
+                                                  {4343, &result.pointsText},   {4246, &result.imoCountText},
+                                                  {4394, &result.distribution}, {4344, &result.timeTotal},
+                                                  {4395, &result.timeAnalysis}, {4396, &result.timePairSearch},
+                                                  {4397, &result.timeKorrel},   {4398, &result.timeOrient}};
   for (const auto& [id, text] : texts) m_Labels[id]->setText(*text);
   m_pView->update();
   if (m_pWizzard->m_bPlaySound) m_pWizzard->PlaySound();
@@ -873,9 +884,9 @@ void CDlgAutoOrientWizzard::AddPages() {
   // without a file name.
   const VxProject* user = User();
   const QString file = user ? QString::fromUtf8(user->GetProjectFilename().chars()) : QString();
-  CXListBox::SetLogFilename(file.isEmpty() ? QString()
-                                           : QFileInfo(file).dir().filePath(QFileInfo(file).completeBaseName() +
-                                                                            QStringLiteral(".alog")));
+  CXListBox::SetLogFilename(
+      file.isEmpty() ? QString()
+                     : QFileInfo(file).dir().filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".alog")));
   if (!m_OrientAuto.m_bUseExistingImos) {
     AddPage(m_pPage1);
     AddPage(m_pPage2);

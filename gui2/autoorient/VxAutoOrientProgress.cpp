@@ -14,9 +14,7 @@
 
 namespace {
 
-QString Format(unsigned id, auto... args) {
-  return QString::asprintf(VxGUI2Text(id).toUtf8().constData(), args...);
-}
+QString Format(unsigned id, auto... args) { return QString::asprintf(VxGUI2Text(id).toUtf8().constData(), args...); }
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
@@ -109,8 +107,8 @@ VxAutoProgressAction VxAutoAnalysisProgress::Handle(unsigned int msg, unsigned i
       if (!Show(wParam)) break;
       ++m_PhotoCounter;
       const QString name = Find(wParam)->name;
-      m_ProgressText = Format(kStrAnalysePhoto, Utf8(name).constData()) +
-                       QString::asprintf(" %u / %u", m_PhotoCounter, m_NbrPhotos);
+      m_ProgressText =
+          Format(kStrAnalysePhoto, Utf8(name).constData()) + QString::asprintf(" %u / %u", m_PhotoCounter, m_NbrPhotos);
       m_Log.Stamped(Format(kStrAnalysePhoto, Utf8(name).constData()));
       m_PhotoValue = 0;
       m_OverallValue = std::min(m_OverallValue + 1, m_OverallRange);
@@ -130,10 +128,8 @@ VxAutoProgressAction VxAutoAnalysisProgress::Handle(unsigned int msg, unsigned i
       m_Log.Plain(Format(kStrAutoPerPhoto, figures.secondsFeatures / std::max(figures.workingPhotos, 1)));
       m_Log.Plain(QStringLiteral(" "));
       break;
-    case 1424:
-      return VxAutoProgressAction::RunEnded;
-    default:
-      break;
+    case 1424: return VxAutoProgressAction::RunEnded;
+    default: break;
   }
   return VxAutoProgressAction::None;
 }
@@ -173,9 +169,7 @@ VxAutoProgressAction VxAutoOrientProgress::Handle(unsigned int msg, unsigned int
         m_StageValue = static_cast<int>(lParam);
       }
       break;
-    case 1445:
-      m_Log.Stamped(VxGUI2Text(kStrAutoPairFound).arg(Name(wParam), Name(lParam)));
-      break;
+    case 1445: m_Log.Stamped(VxGUI2Text(kStrAutoPairFound).arg(Name(wParam), Name(lParam))); break;
     case 1446:
       m_Log.Plain(QStringLiteral(" "));
       m_Log.Plain(VxGUI2Text(kStrAutoNoPairs));
@@ -184,8 +178,9 @@ VxAutoProgressAction VxAutoOrientProgress::Handle(unsigned int msg, unsigned int
       return VxAutoProgressAction::FinishOnly;
     case 1454:
       m_Log.Plain(QStringLiteral(" "));
-      m_Log.Heading(VxGUI2Text(kStrAutoModel).arg(QString::asprintf("%d", static_cast<int>(wParam)),
-                                                  QString::asprintf("%d", static_cast<int>(lParam))));
+      m_Log.Heading(VxGUI2Text(kStrAutoModel)
+                        .arg(QString::asprintf("%d", static_cast<int>(wParam)),
+                             QString::asprintf("%d", static_cast<int>(lParam))));
       break;
     case 1484:
       if (start) {
@@ -200,20 +195,20 @@ VxAutoProgressAction VxAutoOrientProgress::Handle(unsigned int msg, unsigned int
         m_OverallValue = 40;
       } else {
         m_Log.Stamped(VxGUI2Text(kStrAutoKorrelPair).arg(Name(wParam), Name(lParam)));
-        m_StageText = VxGUI2Text(kStrAutoKorrel) +
-                      QString::asprintf("   %d / %d", figures.pairsKorrel, figures.pairsKorrelTotal);
+        m_StageText =
+            VxGUI2Text(kStrAutoKorrel) + QString::asprintf("   %d / %d", figures.pairsKorrel, figures.pairsKorrelTotal);
       }
       break;
     case 1485:
       m_StageValue = static_cast<int>(wParam);
       if (result && result->m_NbrImos != 0)
-        m_Log.Appended(VxGUI2Text(kStrAutoHomologous)
-                           .arg(QString::asprintf("%d", result->m_NbrImos),
-                                QString::asprintf("%.1f", result->m_Sigma0 * 1000.0)),
-                       true);
+        m_Log.Appended(
+            VxGUI2Text(kStrAutoHomologous)
+                .arg(QString::asprintf("%d", result->m_NbrImos), QString::asprintf("%.1f", result->m_Sigma0 * 1000.0)),
+            true);
       else
-        m_Log.Appended(VxGUI2Text(kStrAutoNoPair).arg(GetOrientStatAsText(
-                           static_cast<eOrientStat>(result ? result->m_Status : 0))),
+        m_Log.Appended(VxGUI2Text(kStrAutoNoPair)
+                           .arg(GetOrientStatAsText(static_cast<eOrientStat>(result ? result->m_Status : 0))),
                        true);
       break;
     case 1494:
@@ -269,13 +264,9 @@ VxAutoProgressAction VxAutoOrientProgress::Handle(unsigned int msg, unsigned int
       m_Log.Plain(QStringLiteral(" "));
       m_Log.Stamped(VxGUI2Text(kStrAutoDensify));
       break;
-    case 1544:
-      m_Log.Stamped(VxGUI2Text(kStrAutoGlobal));
-      break;
-    case 1424:
-      return VxAutoProgressAction::RunEnded;
-    default:
-      break;
+    case 1544: m_Log.Stamped(VxGUI2Text(kStrAutoGlobal)); break;
+    case 1424: return VxAutoProgressAction::RunEnded;
+    default: break;
   }
   return VxAutoProgressAction::None;
 }

@@ -40,8 +40,8 @@ class VxAutoLogSink {
 
 // What the pages show of a photo of the working project.
 struct VxAutoPhotoText {
-  QString name;     // the id-and-file-name text
-  QString info;     // the photo information label
+  QString name;         // the id-and-file-name text
+  QString info;         // the photo information label
   bool inUser = false;  // the user's project has a photo of that id
 };
 using VxAutoPhotoTexts = std::map<unsigned int, VxAutoPhotoText>;

@@ -25,11 +25,11 @@ struct VxAutoResult {
   int points = 0;
   double meanPixelSize = 0.0;  // of the oriented photos; 5e-6 without one
 
-  QString accuracyText;    // "%.2f µm | %.2f Pixel"
-  QString pointsText;      // "%d"
-  QString orientedText;    // "%d / %d"
-  QString imoCountText;    // "%d"
-  QString distribution;    // "%d: %d   " per measurement count
+  QString accuracyText;                                                     // "%.2f µm | %.2f Pixel"
+  QString pointsText;                                                       // "%d"
+  QString orientedText;                                                     // "%d / %d"
+  QString imoCountText;                                                     // "%d"
+  QString distribution;                                                     // "%d: %d   " per measurement count
   QString timeTotal, timeAnalysis, timePairSearch, timeKorrel, timeOrient;  // "%02d:%02d:%02d"
 
   // The summary block of the log file, one entry a line.

@@ -5,8 +5,8 @@
 #include "core/base/VxMemoryStatus.h"
 #include "gui/common/VxSettingsKey.h"
 #include "gui/framework/cmdline/VxAutoOrientCmdLineParam.h"
-#include "gui2/autoorient/VxAutoOrientStrings.h"
 #include "gui2/VxGUI2Module.h"
+#include "gui2/autoorient/VxAutoOrientStrings.h"
 #include "gui2/wizard/VxWizardDriver.h"
 #include "mfcutil/sysinfo/VxSystemFigures.h"
 

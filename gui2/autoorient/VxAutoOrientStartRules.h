@@ -32,11 +32,11 @@ inline constexpr std::uint64_t kVxAutoDeepSearchMemory = 6710886399ull;
 
 // The page's labels and buttons when it becomes active.
 struct VxAutoStartInfo {
-  QString photoCount;   // label 4334, "%d"
-  QString estimate;     // label 4335, "%d min"
-  QString cpuSupport;   // label 4433
-  bool cpuSupportOk = false;  // green and bold, else red
-  QString projectInfo;  // label 4316: empty, the memory warning or the no-photo message (red)
+  QString photoCount;             // label 4334, "%d"
+  QString estimate;               // label 4335, "%d min"
+  QString cpuSupport;             // label 4433
+  bool cpuSupportOk = false;      // green and bold, else red
+  QString projectInfo;            // label 4316: empty, the memory warning or the no-photo message (red)
   bool deepSearchEnabled = true;  // check box 4439
   unsigned buttons = 0;           // VxWizardDriver buttons
   bool canStart = false;

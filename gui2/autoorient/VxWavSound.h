@@ -10,7 +10,7 @@
 struct VxPcmWav {
   int channels = 0;
   int sampleRate = 0;
-  int bitsPerSample = 0;        // 8, 16, 24 or 32
+  int bitsPerSample = 0;             // 8, 16, 24 or 32
   std::vector<std::uint8_t> frames;  // the data chunk as stored (little-endian)
 };
 

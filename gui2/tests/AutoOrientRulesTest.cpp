@@ -56,7 +56,8 @@ class RecordedLog : public VxAutoLogSink {
 VxAutoPhotoTexts Photos(int count, bool inUser = true) {
   VxAutoPhotoTexts photos;
   for (int id = 1; id <= count; ++id)
-    photos[static_cast<unsigned>(id)] = {QString::asprintf("::%d - img_%d.jpg", id, id), QStringLiteral("info"), inUser};
+    photos[static_cast<unsigned>(id)] = {QString::asprintf("::%d - img_%d.jpg", id, id), QStringLiteral("info"),
+                                         inUser};
   return photos;
 }
 
@@ -76,8 +77,7 @@ TEST(AutoOrientStartRules, CountsEstimateAndMachineChecks) {
       {"ten photos, 8 GB", 10, Machine(8 * kGiB), "55 min", false, true, true, "SSE2, SSE3, SSE41"},
       {"4 GB: no precise analysis", 10, Machine(4 * kGiB), "55 min", false, false, true, "SSE2, SSE3, SSE41"},
       {"1 GB: warning too", 10, Machine(1 * kGiB), "55 min", true, false, true, "SSE2, SSE3, SSE41"},
-      {"no SSE2", 10, Machine(8 * kGiB, false), "55 min", false, true, false,
-       "Der Prozessor muss SSE2 unterstützen."},
+      {"no SSE2", 10, Machine(8 * kGiB, false), "55 min", false, true, false, "Der Prozessor muss SSE2 unterstützen."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,8 +371,10 @@ TEST(AutoOrientProgress, ScriptedRunGivesTheGoldenLogFile) {
       "09:30:08   Bewerte Bildmessungen:   Typ1: 120, Typ 2: 80 @ 0.25s\n"
       " \n"
       "Absolute und Globale Orientierung\n"
-      "09:30:09   Orientiere ::1 - img_1.jpg --- ::2 - img_2.jpg   Orientierte Bilder 2 / 3, Objektpunkte 700, Genauigkeit 2.10 µm\n"
-      "09:30:09   Orientiere ::2 - img_2.jpg --- ::3 - img_3.jpg   Orientierte Bilder 3 / 3, Objektpunkte 1012, Genauigkeit 2.10 µm\n"
+      "09:30:09   Orientiere ::1 - img_1.jpg --- ::2 - img_2.jpg   Orientierte Bilder 2 / 3, Objektpunkte 700, "
+      "Genauigkeit 2.10 µm\n"
+      "09:30:09   Orientiere ::2 - img_2.jpg --- ::3 - img_3.jpg   Orientierte Bilder 3 / 3, Objektpunkte 1012, "
+      "Genauigkeit 2.10 µm\n"
       " \n"
       "09:30:09   Konsolidere Bildmessungen\n"
       "09:30:09   Berechne finale globale Orientierung.";
@@ -450,12 +452,13 @@ TEST(AutoOrientSound, OnlyPcmWavFilesPlay) {
   QTemporaryDir dir;
   auto write = [&](const char* name, std::vector<std::uint8_t> bytes) {
     const std::string path = dir.filePath(name).toStdString();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   };
   auto u32 = [](std::uint32_t v) {
-    return std::vector<std::uint8_t>{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    return std::vector<std::uint8_t>{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                     std::uint8_t(v >> 24)};
   };
   auto wav = [&](std::uint16_t format, std::uint16_t bits) {
     std::vector<std::uint8_t> b{'R', 'I', 'F', 'F'};
