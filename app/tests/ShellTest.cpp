@@ -119,6 +119,8 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   EXPECT_TRUE(VxLaunch::RunDlgHdCloud.IsSet());
   EXPECT_TRUE(VxLaunch::RunGlobalOrientation.IsSet());
   EXPECT_TRUE(VxLaunch::RunOrientNewCoordSys.IsSet());
+  EXPECT_TRUE(VxLaunch::RunDlgAutoOrient.IsSet());
+  EXPECT_TRUE(VxLaunch::RunDlgAutoOrientCmdLine.IsSet());
   bool gui2Texts = false;
   for (const VxResourceModule* module : VxResourceModule::Started()) gui2Texts |= module->Name() == "VexaGUI2";
   EXPECT_TRUE(gui2Texts);
@@ -139,10 +141,6 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     record("completion");
     return true;
   });
-  VxLaunch::RunDlgAutoOrient.Set([=](VxMeasureGUI*, bool imos) {
-    record(imos ? "auto with imos" : "auto");
-    return true;
-  });
   VxLaunch::RunDlgAutoOrientDebug.Set([=] {
     record("auto debug");
     return true;
@@ -153,8 +151,8 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   });
   CVEXAMETRIC10App& app = Start();
   // The start filled these with the libraries' dialogs (also the dense
-  // point cloud wizard, the global orientation and the new coordinate
-  // system).
+  // point cloud wizard, the global orientation, the new coordinate system
+  // and the automatic orientation wizard).
   VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) {
     record("triangulate");
     return 1;
@@ -181,6 +179,10 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   });
   VxLaunch::RunOrientNewCoordSys.Set([=](VxMeasureGUI*) {
     record("new system");
+    return true;
+  });
+  VxLaunch::RunDlgAutoOrient.Set([=](VxMeasureGUI*, bool imos) {
+    record(imos ? "auto with imos" : "auto");
     return true;
   });
   app.OnFileNew();

@@ -70,10 +70,15 @@ QString Caption(int page) {
   return QString::fromUtf8(kCaptions[page]);
 }
 
-// Digital photos with a réseau transformation: those the run can use.
+// Digital photos whose pixels map to image coordinates: those the run can
+// use. An imported digital photo keeps that mapping as its réseau
+// pre-transformation (VxSetPixelFrame), a measured réseau as the main one.
 unsigned int UsableInList(const VxObject* object) {
   const auto* photo = dynamic_cast<const VxPhoto*>(object);
-  return photo && photo->IsDigital() && photo->GetReseauMainTrafo().GetType() != VxTrafo2DNone ? 1u : 0u;
+  if (!photo || !photo->IsDigital()) return 0u;
+  return photo->GetReseauMainTrafo().GetType() != VxTrafo2DNone || photo->GetReseauPreTrafo().GetType() != VxTrafo2DNone
+             ? 1u
+             : 0u;
 }
 
 void ShowWorking(CGLCoordCtrl* view, VxProject& working) {

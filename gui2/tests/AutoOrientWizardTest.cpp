@@ -10,6 +10,7 @@
 #include "compute/project/VxVirtualProject.h"
 #include "core/model/VxPhoto.h"
 #include "gui/framework/cmdline/VxAutoOrientCmdLineParam.h"
+#include "gui/images/CPhotoListCtrl.h"
 #include "gui2/autoorient/CDlgAutoOrientWizzard.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
 #include "imaging/attributes/VxPhotoImageServices.h"
@@ -21,6 +22,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -187,6 +190,9 @@ TEST_F(AutoOrientWizard, PhotoStripsClearTheFastCheckAndBackRestoresNext) {
   wizard.SetMeasure(&handle);
   wizard.AddPages();
   wizard.show();
+  // The imported photos are listed (their pixel frame maps them).
+  EXPECT_EQ(wizard.PhotoSelectPage()->PhotoList()->model()->rowCount(), 8);
+  EXPECT_TRUE(wizard.PhotoSelectPage()->SelectionText()->text().endsWith(": 8"));
   const QString next = wizard.buttonText(QWizard::NextButton);
   wizard.PressNext();
   CPageAuto2StartOrient* page = wizard.StartPage();
