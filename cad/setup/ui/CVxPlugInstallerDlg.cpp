@@ -18,6 +18,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
@@ -49,10 +51,16 @@ class VxTabStopDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 
+  // As wide as the line with its tabs expanded.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QList<qreal> stops = VxModuleListTabStops(option.font);
-    return QSize(static_cast<int>(stops.back()) + 200, size.height());
+    QTextOption layout;
+    QList<QTextOption::Tab> tabs;
+    for (qreal stop : VxModuleListTabStops(option.font)) tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+    layout.setTabs(tabs);
+    const QFontMetricsF metrics(option.font);
+    const QRectF bounds = metrics.boundingRect(index.data(Qt::DisplayRole).toString(), layout);
+    return QSize(static_cast<int>(std::ceil(bounds.width())) + 6, size.height());
   }
 };
 
@@ -86,6 +94,7 @@ CVxPlugInstallerDlg::CVxPlugInstallerDlg(const QString& folder, QWidget* parent,
   auto* browse = new QPushButton(QStringLiteral("..."), this);
   browse->setObjectName(QStringLiteral("button1005"));
   browse->setAutoDefault(false);
+  browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
   folderRow->addWidget(browse);
   layout->addLayout(folderRow);
 
