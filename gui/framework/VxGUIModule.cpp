@@ -10,6 +10,7 @@
 #include "gui/framework/views/VxThumbnailToolTip.h"
 #include "gui/images/VxImageListStrings.h"
 #include "gui/images/properties/VxPhotoDialogStrings.h"
+#include "gui/import/VxImportStrings.h"
 #include "gui/measure/VxCoordListStrings.h"
 #include "gui/measure/VxMeasureStrings.h"
 #include "gui/measure/camera/VxCameraTexts.h"
@@ -56,6 +57,8 @@ std::vector<VxResourceString> GuiStrings() {
   for (VxResourceString& string : VxOrthoStrings()) strings.push_back(std::move(string));
   // The camera and réseau controls and the observation list.
   for (VxResourceString& string : VxCameraStrings()) strings.push_back(std::move(string));
+  // The instrument job import and the panorama mosaics.
+  for (VxResourceString& string : VxImportStrings()) strings.push_back(std::move(string));
   return strings;
 }
 

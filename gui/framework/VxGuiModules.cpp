@@ -20,9 +20,11 @@
 #include "gui/framework/printing/CImagePrinter.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "gui/framework/settings/VxCameraComboChoice.h"
+#include "gui/framework/views/VxLoaderDoneSlots.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
 #include "gui/images/VxGuiImagePorts.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
+#include "gui/import/VxImportGuiModule.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxMeasureGuiModule.h"
 #include "gui/ortho/VxOrthoGuiModule.h"
@@ -131,6 +133,18 @@ void RegisterExport() {
   VxLaunch::RunExportWizard.Set([](VxProject* project) { return DoDlgVexaExportWizzard(project); });
 }
 
+// The instrument job import and the panorama mosaics (gui/import); the
+// project window builds the panoramas after the thumbnails of an imported
+// job are loaded.
+void RegisterImport() {
+  VxRegisterImportGui();
+  VxSetBuildPanoramasSlot([](VxProject* project) {
+    if (!VxLaunch::ContainsPanoramas(project)) return false;
+    VxLaunch::BuildPanoramas(project);
+    return true;
+  });
+}
+
 }  // namespace
 
 void VxRegisterGuiModules() {
@@ -142,6 +156,7 @@ void VxRegisterGuiModules() {
   RegisterSettingsSheet();
   RegisterAboutBox();
   RegisterExport();
+  RegisterImport();
   VxRegisterCadPointLabelSequence();
   VxRegisterCadSuperimposition();  // the photos' CAD overlay and its list
   VxRegisterDocuments();
