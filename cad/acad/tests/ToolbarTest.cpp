@@ -4,6 +4,7 @@
 // does not start twice, the failures while it is made, and its going with
 // the module.
 #include <QAction>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -27,6 +28,9 @@
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "mfcutil/checks/CCheckComboBox.h"
+#include "mfcutil/resources/VxLanguageDll.h"
+#include "mfcutil/resources/VxResourceModule.h"
+#include "mfcutil/testsupport/VxTestSupport.h"
 
 using cadhost::CCadHostFrame;
 using S = CVexaAppBaseStatic;
@@ -376,4 +380,31 @@ TEST_F(AcadToolbar, TheBarGoesWithTheModule) {
   EXPECT_EQ(Since(mark).find("[LEAK]"), std::string::npos) << Since(mark);
   ASSERT_EQ(acedArxLoad("VexaAcad2018.arx"), RTNORM);
   EXPECT_NE(Bar(), nullptr);
+}
+
+TEST_F(AcadToolbar, ThePackOfTheModuleTranslatesTipsAndLocalNames) {
+  const QString pack = VxTestTranslationsFolder() + QStringLiteral("/VexaAcad_ENU.qm");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ACAD_TEST_PACK_DIR "/VexaAcad_ENU.qm"), pack));
+  VxResourceModule& module = vexaacad::VexaAcadResources();
+  // The pack stays with the module for the process's life: this test takes
+  // it away again, so the others see German.
+  auto german = [&] {
+    module.SetPack(nullptr, {}, {}, {});
+    module.Loader().loadedPack.clear();
+    QFile::remove(pack);
+  };
+  const bool loaded = LoadLanguageDllFile(module, QStringLiteral("VexaAcad_ENU.qm"), false) == 1;
+  if (!loaded || !Load()) {
+    german();
+    FAIL() << "the pack or the module did not load";
+  }
+  EXPECT_EQ(Button(36518)->toolTip(), QStringLiteral("New project"));
+  EXPECT_EQ(Button(36518)->statusTip(), QStringLiteral("A new VEXAMETRIC 10 project"));
+  EXPECT_EQ(Button(36525)->toolTip(), QStringLiteral("Öffnet ein VEXAMETRIC 10 Projekt"));  // not in the pack
+  EXPECT_TRUE(t.editor().hasCommand("VxHelpList"));
+  EXPECT_FALSE(t.editor().hasCommand("VxHilfe"));
+  EXPECT_TRUE(t.editor().hasCommand("_VxHelp"));
+  EXPECT_TRUE(t.editor().hasCommand("VxSelPunkt"));
+  EXPECT_EQ(acedArxUnload("VexaAcad"), RTNORM);
+  german();
 }
