@@ -22,12 +22,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -152,6 +156,7 @@ CDlgGlobalSelectPhoto::CDlgGlobalSelectPhoto(VXBundleAdjustGUI* driver, QWidget*
   }
   right->addLayout(selectRow);
   AddOkCancel(this, right, "D3016.1", "D3016.2");
+  resize(1040, 540);
 
   // The two flags alone: a given value is read (and refused) on OK.
   connect(m_pLokal, &QCheckBox::clicked, this, [this](bool on) { m_bLokalSystem = on ? 1 : 0; });
@@ -198,6 +203,24 @@ CDlgGlobalSelectPhoto::CDlgGlobalSelectPhoto(VXBundleAdjustGUI* driver, QWidget*
   }
   UpdateData(false);
   UpdateKalibControls();
+}
+
+void CDlgGlobalSelectPhoto::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // After the list's own fit on its first show.
+  QTimer::singleShot(0, this, &CDlgGlobalSelectPhoto::FitPathColumn);
+}
+
+void CDlgGlobalSelectPhoto::FitPathColumn() {
+  // Long paths would push the camera columns out of sight: the file column
+  // gives up what the others need (its text is cut at the end).
+  QHeaderView* header = m_pPhotos->header();
+  const int path = 2;
+  if (header->count() <= path) return;
+  int total = 0;
+  for (int i = 0; i < header->count(); ++i) total += header->sectionSize(i);
+  const int excess = total - m_pPhotos->viewport()->width();
+  if (excess > 0) header->resizeSection(path, std::max(160, header->sectionSize(path) - excess));
 }
 
 CDlgGlobalSelectPhoto::~CDlgGlobalSelectPhoto() {

@@ -59,9 +59,12 @@ class CDlgGlobalSelectPhoto : public QDialog, public VxObserver, public CWinPosS
   ~CDlgGlobalSelectPhoto() override;
   void accept() override;
   void UpdateKalibControls();
+  // The file column narrowed so that the other columns fit the list.
+  void FitPathColumn();
 
  protected:
   void Notify(VxNotifyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // False when a given value is not a number (refused, the dialog stays).

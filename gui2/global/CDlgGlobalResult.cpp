@@ -144,6 +144,8 @@ CDlgGlobalResult::CDlgGlobalResult(VXBundleAdjustGUI* driver, QWidget* parent)
   for (CGradientStatic* bar : m_pBars) bar->setMinimumSize(120, 16);
   bottom->addWidget(info, 1);
 
+  // Wide enough for the columns of the lists until the user sizes it.
+  resize(1240, 720);
   connect(m_pThreshold, &QLineEdit::textEdited, this, &CDlgGlobalResult::OnThresholdEdited);
   connect(spin, &VxSpinArrows::stepped, this, &CDlgGlobalResult::OnSpin);
   connect(deleteShown, &QPushButton::clicked, this, &CDlgGlobalResult::DeleteShown);

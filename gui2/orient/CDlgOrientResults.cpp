@@ -119,6 +119,7 @@ CDlgAbsorResult::CDlgAbsorResult(VxModelOrientation* orientation, VxMeasure* mea
   bottom->addLayout(buttons);
   top->addLayout(bottom);
 
+  resize(1000, 560);
   connect(m_pTolerance, &QLineEdit::textEdited, this, &CDlgAbsorResult::OnToleranceEdited);
   connect(spin, &VxSpinArrows::stepped, this, &CDlgAbsorResult::OnSpin);
   connect(m_pAll, &QCheckBox::clicked, this, &CDlgAbsorResult::OnAllPoints);
@@ -308,6 +309,8 @@ CDlgOrientNewCoordsystem::CDlgOrientNewCoordsystem(QWidget* parent)
   bottom->addWidget(m_pOk);
   top->addLayout(bottom);
 
+  // Wide enough for the columns of the three lists until the user sizes it.
+  resize(1280, 640);
   connect(browse, &QPushButton::clicked, this, &CDlgOrientNewCoordsystem::OnLoadFile);
   connect(m_pRenumber, &QPushButton::clicked, this, &CDlgOrientNewCoordsystem::OnRenumber);
   connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);

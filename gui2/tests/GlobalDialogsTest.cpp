@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -460,6 +461,25 @@ TEST(GlobalDialogs, GivenValuesThatAreNoNumbersKeepThePhotoSelection) {
   dialog.accept();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(prompts.Take().isEmpty());
+}
+
+TEST(GlobalDialogs, LongPhotoPathsLeaveTheCameraColumnsInSight) {
+  SmallDriver d;
+  const std::string folder(180, 'f');
+  for (unsigned id : {1u, 2u})
+    d.gui.GetOrientPhotos()->Add(new VxPhoto(id, String(("/" + folder + "/photo.jpg").c_str())));
+  CDlgGlobalSelectPhoto dialog(&d.gui);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QApplication::processEvents();
+  dialog.FitPathColumn();
+  auto* list = dialog.findChild<CListCtrlEx*>(QStringLiteral("4307"));
+  ASSERT_NE(list, nullptr);
+  // Up to the camera name (columns 0 … 4) in sight.
+  int shown = 0;
+  for (int i = 0; i < 5; ++i) shown += list->header()->sectionSize(i);
+  EXPECT_LE(shown, list->viewport()->width());
+  EXPECT_GE(list->header()->sectionSize(2), 160);
 }
 
 // The camera result's photo control draws the image format of the
