@@ -14,6 +14,7 @@
 #include "gui/framework/documents/VxThumbnailLoader.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/framework/views/CProjectFrame.h"
+#include "imaging/VexaGmImage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,6 +117,42 @@ TEST_F(Vx10InstrumentImport, OpeningADbxShowsTheJobDialogAndOpensTheChosenJob) {
     (void)QTest::qWaitFor([loader] { return loader->PassesEnded() >= 1; }, 20000);
   QCoreApplication::processEvents();
   EXPECT_NE(qobject_cast<CProjectFrame*>(doc->GetFrames().value(0)), nullptr);
+}
+
+TEST_F(Vx10InstrumentImport, ThePanoramaTilesOfAnImportedJobBecomeAMosaicAfterTheThumbnails) {
+  // One job whose document holds two panorama tiles beside it.
+  WriteFile(m_Install + "/jobs.txt", "Job1;2015-03-12;09:00;MS50;123456;3;1\n");
+  hexml_test::JobVariant variant;
+  for (const char* tile : {"IMG_PANO_000_000_120315_100000", "IMG_PANO_000_001_120315_100001"}) {
+    variant.extraImages +=
+        std::string(R"(      <TPSImage uniqueID=")") + tile +
+        R"(" InteriorOrient="IO1" CameraCalib="CAM1" ChipWindow="CW1" horizAngle="50" zenithAngle="100">
+        <landxml:DocFileRef name=")" +
+        tile + R"(" location="" fileFormat="tif"/>
+      </TPSImage>
+)";
+    VexaGmImage image(GearRect(99, 79));
+    VxPixel grey;
+    grey.red = grey.green = grey.blue = 128;
+    image.FillImage(grey);
+    ASSERT_TRUE(image.WriteFile((m_Database + "/Images/" + tile + ".tif").toStdString()));
+  }
+  WriteFile(m_Install + "/job.xml", QByteArray::fromStdString(hexml_test::JobDocument(variant)));
+
+  CVEXAMETRIC10App& app = Start();
+  VxPrompts::QueueAnswer(m_Dbx);
+  app.Router().Dispatch(57601);
+  const auto& documents = app.GetDocManager()->GetDocuments();
+  ASSERT_EQ(documents.size(), 1u) << VxPrompts::TakeRecordedTexts().join("\n").toStdString();
+  VxProject* project = documents.front()->GetProject();
+  ASSERT_NE(project, nullptr);
+  EXPECT_TRUE(project->IsLeivaZoriDBX());
+  EXPECT_TRUE(QTest::qWaitFor([project] { return project->FirstZoriPano() != nullptr; }, 20000));
+
+  EXPECT_FALSE(project->IsLeivaZoriDBX());
+  const QStringList mosaics = QDir(m_Database + "/Images").entryList({"VexaPanoramaMosaik_02x01_*.tiff"});
+  EXPECT_EQ(mosaics.size(), 1) << mosaics.join(" ").toStdString();
+  EXPECT_TRUE(QFileInfo::exists(m_Database + "/Images/Job1.pro"));
 }
 
 TEST_F(Vx10InstrumentImport, WithoutConverterTheDbxTypeIsNotOffered) {

@@ -360,8 +360,19 @@ void VxLeicaZoriBuildPanorama::GetImgMaxXY(const VxIdTable2D& table) {
       const VxPhoto* photo = m_pProject->FindPhoto(table.Get(c, r));
       if (photo == nullptr) continue;
       const VxRegion& region = photo->GetDigiRegion();
-      const double w = region.Width();
-      const double h = region.Height();
+      double w = region.Width();
+      double h = region.Height();
+      if (!(w > 0) && !(h > 0)) {
+        // The instrument's job documents give their photos no digitizing
+        // region: the tile's image file tells its size (its pixel frame
+        // 0 ... width - 1).
+        std::vector<VexaGmImageInfo> pages;
+        VexaGmImage::GetImageInfo(photo->GetName().chars(), pages);
+        if (!pages.empty()) {
+          w = pages.front().width - 1;
+          h = pages.front().height - 1;
+        }
+      }
       // Regions come from files: only sizes a tile can have count.
       if (std::isfinite(w) && w > 0 && w < kMaxMosaicSide) m_nTileWidth = std::max(m_nTileWidth, static_cast<int>(w));
       if (std::isfinite(h) && h > 0 && h < kMaxMosaicSide) m_nTileHeight = std::max(m_nTileHeight, static_cast<int>(h));

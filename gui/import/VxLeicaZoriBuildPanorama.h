@@ -64,7 +64,9 @@ class VxLeicaZoriBuildPanorama {
   // Colours the points assigned to the photo and not coloured yet from its
   // image; false without cloud or image.
   bool ColorizeScan(VxPointCloud* cloud, VxPhoto* photo, VexaGmImage* image);
-  // The largest digitizing region of the layout's tiles.
+  // The largest digitizing region of the layout's tiles; a tile without
+  // region counts with the size of its image file less one pixel (the
+  // region of its pixel frame).
   void GetImgMaxXY(const VxIdTable2D& table);
 
   bool Startprocessing();

@@ -204,14 +204,32 @@ TEST_F(ZoriPanorama, TwoPanoramasSplitAtTheNextStartTile) {
   EXPECT_EQ(m_Project.FirstZoriPano()->Next()->GetId(), 2u);
 }
 
+TEST_F(ZoriPanorama, TilesWithoutRegionTakeTheSizeOfTheirImages) {
+  // As the instrument's job documents give them: no digitizing region.
+  AddThreeByTwo(false);
+  for (VxPhoto* photo = m_Project.FirstPhoto(); photo != nullptr; photo = photo->Next())
+    photo->SetDigiRegion(VxRegion());
+  VxLeicaZoriBuildPanorama builder(&m_Project);
+  EXPECT_EQ(builder.BuildPanorama(), 1);
+  EXPECT_EQ(builder.GetTileWidth(), 98);
+  EXPECT_EQ(builder.GetTileHeight(), 78);
+  ASSERT_EQ(PanoramaCount(), 1);
+  EXPECT_EQ(m_Project.FirstZoriPano()->GetTileWidth(), 99);
+  EXPECT_EQ(m_Project.FirstZoriPano()->GetTileHeight(), 79);
+  std::vector<VexaGmImageInfo> pages;
+  VexaGmImage::GetImageInfo(m_Folder.filePath("VexaPanoramaMosaik_03x02_001-006.tiff").toStdString(), pages);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].width, 299);
+  EXPECT_EQ(pages[0].height, 159);
+}
+
 TEST_F(ZoriPanorama, PanoramasWithoutFirstTileOrSizeAreSkipped) {
   // A group that starts at column 1, one with a tile at an absurd column,
-  // one whose tile has no digitizing region.
+  // one whose tile has neither digitizing region nor image file.
   AddTile(1, 0, 1, "090000", Colour(1));
   AddTile(4, 0, 0, "093000", Colour(4));
   AddTile(2, 0, 99999999, "093001", Colour(2));
-  VxPhoto* flat = AddTile(3, 0, 0, "100000", Colour(3));
-  flat->SetDigiRegion(VxRegion(0, 0, 0, 0));
+  AddPhoto(3, m_Folder.filePath("IMG_PANO_000_000_120315_100000.tif"), 0, 0);  // no region, no file
   VxLeicaZoriBuildPanorama builder(&m_Project);
   EXPECT_EQ(builder.BuildPanorama(), 2);
   EXPECT_EQ(PanoramaCount(), 0);
