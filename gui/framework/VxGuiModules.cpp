@@ -29,6 +29,7 @@
 #include "gui/measure/VxMeasureGuiModule.h"
 #include "gui/ortho/VxOrthoGuiModule.h"
 #include "gui/ortho/dialogs/CDlgPointCloudOrthoPhoto.h"
+#include "gui/rectify/digital/CDlgVxspDigital.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "match/dense/VxAttributeHdMeasure.h"
@@ -165,6 +166,7 @@ void VxRegisterGuiModules() {
   // Its orthophoto page, and the orthophoto computation's windows.
   VxRegisterOrthoGui(openPhotoWindow);
   VxRegisterOrthoDialogs();
+  VxRegisterDigitalVxspDialogs();  // the digital rectification and its two small dialogs
   VxMeasureGuiHost host;
   host.openPhotoWindow = openPhotoWindow;
   host.showMeasureMenu = [](QWidget* owner, QPoint at) {
