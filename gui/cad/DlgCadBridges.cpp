@@ -36,6 +36,8 @@ DlgCadStempelBridge::~DlgCadStempelBridge() {
   m_Sequenz.SaveToRegistry(SequenzName(m_nNumber));
 }
 
+CDlgCADStempel* DlgCadStempelBridge::GetDialog() const { return m_pDlg.data(); }
+
 std::string DlgCadStempelBridge::SequenzName(int number) { return VxFormatText("VxxxStempelString%d", number); }
 
 CDlgCADStempel* DlgCadStempelBridge::CreateDialog() {

@@ -63,7 +63,8 @@ class DlgCadStempelBridge {
   virtual void UserCanceledDialog() {}
 
   int GetNumber() const { return m_nNumber; }
-  CDlgCADStempel* GetDialog() const { return m_pDlg.data(); }
+  // The open dialog, or none.
+  CDlgCADStempel* GetDialog() const;
   // The registry name of a bridge's label.
   static std::string SequenzName(int number);
 

@@ -5,8 +5,11 @@
 
 #include "cad/setup/ui/VxPlugInst.h"
 #include "compute/project/VxProject.h"
+#include "gui/cad/DlgCadBridges.h"
+#include "gui/cad/VxCadPointStempelDatabase.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxModifierKeys.h"
+#include "gui/framework/CVexaSettings.h"
 #include "gui/framework/app/CVexaApp.h"
 #include "gui/framework/app/VxCadLauncher.h"
 #include "gui/framework/documents/CVexaDoc.h"
@@ -108,6 +111,26 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   // The installer's dialog on the plug-in files beside this program.
   t.On(
       38501, [this] { VxRunPlugInstaller(GetMainFrame(), QCoreApplication::applicationDirPath()); }, alwaysEnabled);
+
+  // The labels of the CAD transfer, also without a document: the label of
+  // transferred points ("VexaPointString", saved on OK), the stamps (the
+  // stamp dialog saves them on OK) and a stamp label of its own.
+  t.On(
+      38002,
+      [] {
+        VxCadPointTextTokenSequenz label(kPointLabelSequenceName);
+        if (DlgCadPunktnummerBridge().Go(label)) label.SaveToRegistry(kPointLabelSequenceName);
+      },
+      alwaysEnabled);
+  t.On(
+      38003,
+      [] {
+        VxCadPointStempelDatabase stamps;
+        DlgCadPunktnummerBridge().Go(&stamps, {"0"});
+      },
+      alwaysEnabled);
+  t.On(
+      38004, [] { DlgCadStempelBridge(0).GoModal(); }, alwaysEnabled);
 
   // The language of every module from their next start (the dialog of
   // VexaLang), even without a document.

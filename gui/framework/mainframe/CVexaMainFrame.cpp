@@ -203,24 +203,29 @@ void CVexaMainFrame::BuildMenus(int menuId) {
   m_nMenuId = menuId;
   QMenuBar* bar = menuBar();
   bar->clear();
-  for (const VxMenuDef& menuDef : MenuTable(menuId)) {
-    QMenu* menu = bar->addMenu(menuDef.title);
-    for (unsigned command : menuDef.commands) {
-      if (command == 0) {
-        menu->addSeparator();
-      } else if (command == VxMenuDef::kRecentFiles || command == VxMenuDef::kWindowList) {
-        QAction* marker = menu->addSeparator();
-        marker->setVisible(false);
-        if (command == VxMenuDef::kRecentFiles)
-          connect(menu, &QMenu::aboutToShow, this, [this, menu, marker] { FillRecentFiles(menu, marker); });
-        else
-          connect(menu, &QMenu::aboutToShow, this, [this, menu, marker] { FillWindowList(menu, marker); });
-      } else {
-        menu->addAction(m_pRouter->Action(command));
-      }
+  for (const VxMenuDef& menuDef : MenuTable(menuId)) FillMenu(bar->addMenu(menuDef.title), menuDef);
+}
+
+void CVexaMainFrame::FillMenu(QMenu* menu, const VxMenuDef& menuDef) {
+  for (unsigned command : menuDef.commands) {
+    if (command == 0) {
+      menu->addSeparator();
+    } else if (command >= VxMenuDef::kSubMenu && command <= VxMenuDef::kLastMarker) {
+      const size_t index = command - VxMenuDef::kSubMenu;
+      if (index < menuDef.subMenus.size())
+        FillMenu(menu->addMenu(menuDef.subMenus[index].title), menuDef.subMenus[index]);
+    } else if (command == VxMenuDef::kRecentFiles || command == VxMenuDef::kWindowList) {
+      QAction* marker = menu->addSeparator();
+      marker->setVisible(false);
+      if (command == VxMenuDef::kRecentFiles)
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, marker] { FillRecentFiles(menu, marker); });
+      else
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, marker] { FillWindowList(menu, marker); });
+    } else {
+      menu->addAction(m_pRouter->Action(command));
     }
-    m_pRouter->WatchMenu(menu);
   }
+  m_pRouter->WatchMenu(menu);
 }
 
 void CVexaMainFrame::FillRecentFiles(QMenu* menu, QAction* marker) {

@@ -122,6 +122,8 @@ class CVexaMainFrame : public QMainWindow, public VxDropTarget, public VxCommand
  private:
   bool CreateToolsBar();
   void BuildMenus(int menuId);
+  // Fills a menu (and its sub-menus) from its table.
+  void FillMenu(QMenu* menu, const VxMenuDef& menuDef);
   void FillRecentFiles(QMenu* menu, QAction* marker);
   void FillWindowList(QMenu* menu, QAction* marker);
   void OnSubWindowActivated(QMdiSubWindow* window);

@@ -29,11 +29,28 @@ VxMenuDef MeasureMenu() {
            35531, 35534}};
 }
 
-VxMenuDef ExtrasMenu() { return {"E&xtras", {35520, 35670, 0, 38500, 38501}}; }
+// The labels and stamps that the CAD transfer writes.
+VxMenuDef CadLabelMenu() { return {"CAD-Beschriftung", {38002, 38003, 38004}}; }
+
+VxMenuDef ExtrasMenu() { return {"E&xtras", {35520, 35670, 0, VxMenuDef::kSubMenu, 38500, 38501}, {CadLabelMenu()}}; }
 VxMenuDef WindowMenu() { return {"&Fenster", {W}}; }
 VxMenuDef HelpMenu() { return {"&Hilfe", {57671, 57664}}; }
 
 }  // namespace
+
+std::vector<unsigned> VxMenuCommandIds(const VxMenuDef& menu) {
+  std::vector<unsigned> ids;
+  for (unsigned command : menu.commands) {
+    if (command >= VxMenuDef::kSubMenu && command <= VxMenuDef::kLastMarker) {
+      const size_t index = command - VxMenuDef::kSubMenu;
+      if (index < menu.subMenus.size())
+        for (unsigned id : VxMenuCommandIds(menu.subMenus[index])) ids.push_back(id);
+    } else if (command > VxMenuDef::kLastMarker) {
+      ids.push_back(command);
+    }
+  }
+  return ids;
+}
 
 std::vector<VxMenuDef> VxMainMenuTable(int menuId) {
   switch (menuId) {

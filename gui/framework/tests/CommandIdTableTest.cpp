@@ -113,8 +113,7 @@ TEST_F(CommandIdTable, EveryMenuToolBarAndContextMenuCommandIsInTheTableWithATex
   std::map<unsigned, QString> commands;
   for (int menu : {100, 669, 672})
     for (const VxMenuDef& def : VxMainMenuTable(menu))
-      for (unsigned id : def.commands)
-        if (id > VxMenuDef::kWindowList) commands[id] = VxCommandMenuText(id);
+      for (unsigned id : VxMenuCommandIds(def)) commands[id] = VxCommandMenuText(id);
   for (unsigned bar : {kMainToolBarId, kToolsBarId})
     for (unsigned id : VxToolBarCommands(bar))
       if (id != 0 && id != kOverlayComboCommand) commands[id] = VxCommandMenuText(id);

@@ -14,10 +14,15 @@
 #include "platform/registry/CRegistry.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 #include <algorithm>
@@ -224,6 +229,73 @@ TEST_F(CommandMap, LanguageEntryOpensTheLanguageDialog) {
   EXPECT_GE(entries, 1);  // German at least
   std::string folder;
   EXPECT_EQ(CRegistry().LoadKey("Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10", "VxTheoPath", folder), 0);
+}
+
+// "Extras" → "CAD-Beschriftung": the point label, the stamps and a stamp
+// label open their dialogs without a document; OK stores the label and
+// the stamps.
+TEST_F(CommandMap, CadLabelEntriesOpenTheirDialogs) {
+  for (int menu : {100, 669, 672}) {
+    const std::vector<VxMenuDef> menus = VxMainMenuTable(menu);
+    const auto extras =
+        std::find_if(menus.begin(), menus.end(), [](const VxMenuDef& m) { return m.title == "E&xtras"; });
+    ASSERT_NE(extras, menus.end());
+    ASSERT_EQ(extras->subMenus.size(), 1u);
+    EXPECT_EQ(extras->subMenus[0].title, "CAD-Beschriftung");
+    const std::vector<unsigned> ids = VxMenuCommandIds(*extras);
+    for (unsigned id : {38002u, 38003u, 38004u}) EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+  }
+  QMenu* extras = nullptr;
+  for (QAction* action : App().GetMainFrame()->menuBar()->actions())
+    if (action->text() == "E&xtras") extras = action->menu();
+  ASSERT_NE(extras, nullptr);
+  QMenu* labels = nullptr;
+  for (QAction* action : extras->actions())
+    if (action->menu() && action->text() == "CAD-Beschriftung") labels = action->menu();
+  ASSERT_NE(labels, nullptr);
+  QStringList texts;
+  for (QAction* action : labels->actions()) texts << action->text();
+  EXPECT_EQ(texts, (QStringList{"Punktbeschriftung...", "Stempel...", "Stempeltexte..."}));
+
+  const std::string root = "Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10 Lumo\\";
+  const auto value = [](const std::string& key, const char* name) {
+    std::string text = "<missing>";
+    CRegistry(HKEY_CURRENT_USER).LoadKey(key.c_str(), name, text);
+    return text;
+  };
+  QString title;
+  for (unsigned id : {38002u, 38003u, 38004u}) EXPECT_TRUE(Router().QueryState(id).enabled) << id;
+  VxAnswerNextModal([&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    auto* field = dialog->findChild<QPlainTextEdit*>("1949");
+    ASSERT_NE(field, nullptr);
+    field->setPlainText("PtNr m");
+    dialog->findChild<QPushButton*>("1")->click();
+  });
+  EXPECT_TRUE(Router().Dispatch(38002));
+  EXPECT_EQ(title, QString::fromUtf8("Punktübertragung und Beschriftung"));
+  EXPECT_EQ(value(root + "VexaPointString", "SequenzCount"), "2");
+  EXPECT_EQ(value(root + "VexaPointString", "1_String"), " m");
+
+  VxAnswerNextModal([&](QWidget* dialog) {
+    title = dialog->objectName();
+    dialog->findChild<QCheckBox*>("1952")->click();
+    dialog->findChild<QPushButton*>("1")->click();
+  });
+  EXPECT_TRUE(Router().Dispatch(38003));
+  EXPECT_EQ(title, "CDlgCADPunktnummer");
+  EXPECT_EQ(value(root + "PointStampDataBase", "Active"), "1");
+  EXPECT_EQ(value(root + "PointStampDataBase", "Size"), "2");
+
+  VxAnswerNextModal([&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    dialog->findChild<QPlainTextEdit*>("1516")->setPlainText("DeltaZ");
+    QTest::keyClick(dialog->findChild<QSlider*>("1709"), Qt::Key_Escape);
+  });
+  EXPECT_TRUE(Router().Dispatch(38004));
+  EXPECT_EQ(title, QString::fromUtf8("Stempel messen und einfügen"));
+  DeleteLater();
+  EXPECT_EQ(value(root + "VxxxStempelString0", "0_Token"), "29");
 }
 
 // A host's entry is asked before the framework's.
