@@ -51,10 +51,12 @@ namespace {
 
 constexpr COLORREF kGreen = RGB(0, 127, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr int kSelectedFlag = 2;
-// The flag of photos that the run is to orient (VxOrientAutoBase).
+// The flag of photos that the run is to orient.
+constexpr int kSelectedFlag = VxOrientAutoBase::kSelectedFlag;
 constexpr double kMaxPixelErrorLimit = 20.0;
 constexpr double kMinPixelErrorLimit = 0.1;
+// "%H:%M:%S   " before a stamped line of the list.
+constexpr int kStampLength = 11;
 
 template <class W>
 W* Named(W* widget, const char* id) {
@@ -116,27 +118,31 @@ void VxReloadProjectThumbnails() {
 
 // ---- the log of a progress page
 
-void VxAutoPageLog::Added(int index) {
+void VxAutoPageLog::Added(int index, bool stamped) {
   Flush();
   m_nPending = index;
+  m_bPendingStamped = stamped;
 }
 
 void VxAutoPageLog::Flush() {
-  if (m_bApplicationLog && m_nPending >= 0 && m_nPending < m_pList->GetCount())
-    VxApplicationLogger::LogText(3, m_pList->GetText(m_nPending).toUtf8().constData());
+  if (m_bApplicationLog && m_nPending >= 0 && m_nPending < m_pList->GetCount()) {
+    QString text = m_pList->GetText(m_nPending);
+    if (m_bPendingStamped) text = text.mid(kStampLength);
+    VxApplicationLogger::LogText(3, text.toUtf8().constData());
+  }
   m_nPending = -1;
 }
 
 void VxAutoPageLog::Stamped(const QString& text) {
-  Added(m_pList->AddLine(text, true, CXListBox::Black, CXListBox::White));
+  Added(m_pList->AddLine(text, true, CXListBox::Black, CXListBox::White), true);
 }
 
 void VxAutoPageLog::Plain(const QString& text) {
-  Added(m_pList->AddLine(text, false, CXListBox::Black, CXListBox::White));
+  Added(m_pList->AddLine(text, false, CXListBox::Black, CXListBox::White), false);
 }
 
 void VxAutoPageLog::Heading(const QString& text) {
-  Added(m_pList->AddLine(text, false, CXListBox::White, CXListBox::Black));
+  Added(m_pList->AddLine(text, false, CXListBox::White, CXListBox::Black), false);
 }
 
 void VxAutoPageLog::Appended(const QString& text, bool withDuration) {
@@ -350,6 +356,7 @@ CPageAuto2StartOrient::CPageAuto2StartOrient(CDlgAutoOrientWizzard* wizzard)
     grid->addWidget(m_pDensity[i], row++, 0, 1, 3);
   }
   left->addWidget(options);
+  left->addStretch(1);
 
   auto* run = new QGroupBox(text("Ablaufeinstellungen"), this);
   auto* runGrid = new QGridLayout(run);
@@ -651,7 +658,7 @@ CPageAuto4OrientImg::CPageAuto4OrientImg(CDlgAutoOrientWizzard* wizzard)
   setTitle(Caption(3));
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
-  layout->addLayout(left, 1);
+  layout->addLayout(left, 3);
   m_pLog = Named(new CXListBox(this), "4081");
   left->addWidget(m_pLog, 1);
   m_pStage = Named(new QLabel(this), "4316");
@@ -661,7 +668,7 @@ CPageAuto4OrientImg::CPageAuto4OrientImg(CDlgAutoOrientWizzard* wizzard)
   m_pOverallBar = Named(new QProgressBar(this), "4338");
   left->addWidget(m_pOverallBar);
   auto* right = new QVBoxLayout;
-  layout->addLayout(right, 1);
+  layout->addLayout(right, 2);
   m_pView = Named(new CGLCoordCtrl(this, 4045), "4045");
   m_pView->setMinimumSize(320, 240);
   right->addWidget(m_pView, 1);
@@ -680,7 +687,8 @@ CPageAuto4OrientImg::CPageAuto4OrientImg(CDlgAutoOrientWizzard* wizzard)
 CPageAuto4OrientImg::~CPageAuto4OrientImg() = default;
 
 void CPageAuto4OrientImg::InitDialog() {
-  ShowWorking(m_pView, m_pWizzard->Working());
+  // The view draws the working project only once the worker has ended: it
+  // changes the points and photos while it runs. Until then the banner.
   m_pBanner = new CAutoOrientBanner(m_pView);
   m_pBanner->show();
 }
@@ -733,8 +741,6 @@ void CPageAuto4OrientImg::OnMessage(unsigned msg, VxWParam wParam, VxLParam lPar
   m_pOriented->setText(m_pProgress->OrientedText());
   m_pPoints->setText(m_pProgress->PointsText());
   m_pAccuracy->setText(m_pProgress->AccuracyText());
-  // The banner stands until the run's own points are made.
-  if (msg == VxOrientAuto::kMsgCreateImos && m_pBanner) m_pBanner->hide();
   if (action == VxAutoProgressAction::FinishOnly) Wizard()->SetWizardButtons(VxWizardDriver::kFinish);
   if (action == VxAutoProgressAction::RunEnded) RunEnded();
 }
@@ -756,7 +762,8 @@ void CPageAuto4OrientImg::RunEnded() {
     Wizard()->SetWizardButtons(VxWizardDriver::kFinish);
   }
   m_pSink->Flush();
-  m_pView->update();
+  m_pBanner->hide();
+  ShowWorking(m_pView, m_pWizzard->Working());
   Wizard()->RunEnded();
   if (!m_bSucceeded && m_pWizzard->IsCmdLine() && m_pWizzard->isVisible()) m_pWizzard->FailUnattended();
 }
@@ -813,7 +820,7 @@ QLabel* CPageAutoFinish::Label(int id) const {
   return found == m_Labels.end() ? nullptr : found->second;
 }
 
-void CPageAutoFinish::InitDialog() { ShowWorking(m_pView, m_pWizzard->Working()); }
+void CPageAutoFinish::InitDialog() {}
 
 void CPageAutoFinish::OnSetActive() {
   CVxWizard* sheet = Wizard();
@@ -833,7 +840,8 @@ void CPageAutoFinish::OnSetActive() {
                                                   {4395, &result.timeAnalysis}, {4396, &result.timePairSearch},
                                                   {4397, &result.timeKorrel},   {4398, &result.timeOrient}};
   for (const auto& [id, text] : texts) m_Labels[id]->setText(*text);
-  m_pView->update();
+  // Reached after the worker ended: the working project stands still.
+  ShowWorking(m_pView, orient.GetWorkingProject());
   if (m_pWizzard->m_bPlaySound) m_pWizzard->PlaySound();
   if (m_pWizzard->IsCmdLine()) {
     for (const QString& line : result.LogLines()) VxApplicationLogger::LogText(3, line.toUtf8().constData());

@@ -64,10 +64,13 @@ class VxAutoPageLog : public VxAutoLogSink {
   void Flush();
 
  private:
-  void Added(int index);
+  void Added(int index, bool stamped);
   CXListBox* m_pList;
   bool m_bApplicationLog;
   int m_nPending = -1;
+  // The application log stamps its lines itself: a stamped line goes
+  // there without the list's time.
+  bool m_bPendingStamped = false;
 };
 
 class CPageAuto1PhotoSelect : public CVxWizardPage, public VxObserver {

@@ -24,12 +24,13 @@ QString VxAutoPhotoInfo(const VxPhoto& working, const VxPhoto* user) {
   const VxCamera& camera = working.GetCamera();
   const QString cameraText =
       QString::asprintf("%u - %s", camera.GetId(), Utf8(QString::fromUtf8(camera.GetName().chars())).constData());
+  // The region runs from the first to the last pixel's centre.
   const VxRegion& region = working.GetDigiRegion();
   const std::string model = user ? GetExifCameraModel(user) : std::string();
   const std::string lens = user ? GetExifLensInfo(user) : std::string();
   return QString::asprintf("%s\n%s\n%d * %d Pixel\n\nExif:\n%s\n%s",
                            Utf8(GetPhotoIdAndFileName(&working, true)).constData(), Utf8(cameraText).constData(),
-                           static_cast<int>(region.Width()), static_cast<int>(region.Height()), model.c_str(),
+                           static_cast<int>(region.Width()) + 1, static_cast<int>(region.Height()) + 1, model.c_str(),
                            lens.c_str());
 }
 

@@ -13,6 +13,7 @@
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui2/autoorient/CDlgAutoOrientWizzard.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
+#include "gui2/tests/Gui2TestSupport.h"
 #include "imaging/attributes/VxPhotoImageServices.h"
 #include "imaging/import/VxImportPhotoFolder.h"
 #include "imaging/scenefiles/VxSceneFiles.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -91,9 +93,19 @@ TEST_F(AutoOrientWizard, UnattendedRingTakesTheOrientedPhotosIntoTheProject) {
   wizard.SetCmdLine(param);
   wizard.SetMeasure(&handle);
   wizard.AddPages();
+  VxCaptureLog applicationLog;
   wizard.show();
   ASSERT_TRUE(WaitHidden(wizard));
   EXPECT_EQ(wizard.result(), QDialog::Accepted);
+  // Unattended, the pages' lines go to the application log too (without
+  // the list's own time stamp), the result block with them.
+  const auto logged = [&](const std::string& line) {
+    return std::find(applicationLog.lines.begin(), applicationLog.lines.end(), "3:" + line) !=
+           applicationLog.lines.end();
+  };
+  EXPECT_TRUE(logged("Starte Analyse der digitalen Bilder...."));
+  EXPECT_TRUE(logged("Absolute und Globale Orientierung"));
+  EXPECT_TRUE(logged("Orientated Images: 8 / 8"));
   EXPECT_TRUE(wizard.Transferred());
   EXPECT_FALSE(wizard.Failed());
   EXPECT_EQ(Oriented(user), 8);
