@@ -2,8 +2,11 @@
 // shows, and a drawing that cannot be read.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -105,4 +108,32 @@ TEST(VxCadWindow, ShowsTheDrawingNamedOnTheCommandLineAndReportsOneItCannotRead)
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(QStringLiteral("kaputt.dxf"))) << messages[0].toStdString();
   fs::remove_all(folder);
+}
+
+TEST(VxCadWindow, ExtrasOpensTheInstallerOnTheProgramsFolder) {
+  QStringList messages;
+  QString title, folder, programFolder;
+  bool found = false;
+  EXPECT_EQ(runWindow(
+                {},
+                [&](cadhost::CCadHostFrame& frame) {
+                  auto* entry = frame.findChild<QAction*>(QStringLiteral("actionRegisterCadPlugins"));
+                  ASSERT_NE(entry, nullptr);
+                  found = entry->text() == QString::fromUtf8("CAD-Plugins &registrieren…");
+                  programFolder = QApplication::applicationDirPath() + QStringLiteral("/");
+                  QTimer::singleShot(50, [&] {
+                    QWidget* dialog = QApplication::activeModalWidget();
+                    ASSERT_NE(dialog, nullptr);
+                    title = dialog->windowTitle();
+                    folder = dialog->findChild<QLineEdit*>(QStringLiteral("edit1006"))->text();
+                    dialog->findChild<QPushButton*>(QStringLiteral("button2"))->click();
+                  });
+                  entry->trigger();
+                },
+                messages),
+            0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(title, QStringLiteral("VEXAMETRIC 10 - 64 Bit Applikationen in CAD registrieren"));
+  EXPECT_EQ(folder, programFolder);
+  EXPECT_TRUE(messages.isEmpty());
 }

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -296,6 +297,31 @@ TEST_F(CommandMap, CadLabelEntriesOpenTheirDialogs) {
   EXPECT_EQ(title, QString::fromUtf8("Stempel messen und einfügen"));
   DeleteLater();
   EXPECT_EQ(value(root + "VxxxStempelString0", "0_Token"), "29");
+}
+
+// "Extras" → "CAD-Plugins registrieren…" opens the installer's dialog on
+// the program's folder; closing it with "Beenden" registers nothing.
+TEST_F(CommandMap, PluginEntryOpensTheInstallerDialog) {
+  for (int menu : {100, 669, 672}) {
+    const std::vector<VxMenuDef> menus = VxMainMenuTable(menu);
+    const auto extras =
+        std::find_if(menus.begin(), menus.end(), [](const VxMenuDef& m) { return m.title == "E&xtras"; });
+    ASSERT_NE(extras, menus.end());
+    EXPECT_NE(std::find(extras->commands.begin(), extras->commands.end(), 38501u), extras->commands.end()) << menu;
+  }
+  EXPECT_EQ(VxCommandMenuText(38501), QString::fromUtf8("CAD-Plugins registrieren…"));
+  EXPECT_TRUE(Router().QueryState(38501).enabled);
+  QString title, folder;
+  VxAnswerNextModal([&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    folder = dialog->findChild<QLineEdit*>("edit1006")->text();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("button2"), Qt::LeftButton);
+  });
+  EXPECT_TRUE(Router().Dispatch(38501));
+  EXPECT_EQ(title, "VEXAMETRIC 10 - 64 Bit Applikationen in CAD registrieren");
+  EXPECT_EQ(folder, QCoreApplication::applicationDirPath() + "/");
+  std::string value;
+  EXPECT_EQ(CRegistry().LoadKey("Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10", "VxTheoPath", value), 0);
 }
 
 // A host's entry is asked before the framework's.
