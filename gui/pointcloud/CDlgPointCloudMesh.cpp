@@ -10,6 +10,7 @@
 #include "gui/pointcloud/VxPointCloudDialogRules.h"
 #include "gui/rectify/CSipListComboBox.h"
 #include "imaging/attributes/VxPhotoImagePorts.h"
+#include "mfcutil/progress/CDlgTextProgress.h"
 #include "mfcutil/progress/CDlgTextProgressSingleton.h"
 
 #include <QButtonGroup>
@@ -170,6 +171,8 @@ void CDlgPointCloudTriangulate::accept() {
   if (IsRunning()) return;
   CDlgTextProgressSingleton::SetTextInfo(windowTitle());
   CDlgTextProgressSingleton::Show();
+  // Above this dialog also where no window manager keeps it on top.
+  if (CDlgTextProgress* progress = CDlgTextProgressSingleton::Dlg()) progress->raise();
   m_trimParam.TrimValue = float(VxSliderToTrim(m_pDensity->value()));
   m_lastQuality = m_pQuality->value();
   m_pResult = nullptr;
