@@ -117,7 +117,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
   struct Expect {
     const char* global;
     const char* local;
-    const char* prints;       // part of what it prints; "" for nothing
+    const char* prints;       // found in what it prints; "" for nothing
     const char* answer = "";  // what its prompts are answered with
   };
   const Expect rows[] = {
