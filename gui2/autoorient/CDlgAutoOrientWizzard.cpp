@@ -872,7 +872,7 @@ CDlgAutoOrientWizzard::CDlgAutoOrientWizzard(QWidget* parent) : CVxWizard(parent
 
 CDlgAutoOrientWizzard::~CDlgAutoOrientWizzard() {
   VxAutoMeasureComm& comm = GetMeasureComm();
-  if (comm.m_Running != 0) comm.m_Cancel = 1;
+  if (Driver().IsRunning() || comm.m_Running != 0) comm.m_Cancel = 1;
   m_OrientAuto.WaitForThread();
   for (VxMsgTarget* target : {m_pPage3->Target(), m_pPage4->Target()})
     if (comm.GetHWnd() == target) comm.SetHWnd(nullptr);

@@ -21,12 +21,14 @@
 #include "mfcutil/logbox/CXListBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -193,7 +195,7 @@ TEST_F(AutoOrientWizard, UnattendedWithoutUsablePhotoFailsOnTheStartPage) {
   EXPECT_EQ(wizard.AnalyzePage()->Log()->GetCount(), 0);
 }
 
-TEST_F(AutoOrientWizard, PhotoStripsClearTheFastCheckAndBackRestoresNext) {
+TEST_F(AutoOrientWizard, StartPageStripsSpinsCaptionAndValidation) {
   QTemporaryDir dir;
   VxProject user;
   ASSERT_EQ(Import("ring", dir, user), 8);
@@ -228,8 +230,46 @@ TEST_F(AutoOrientWizard, PhotoStripsClearTheFastCheckAndBackRestoresNext) {
   page->Spin(4336, 1);
   EXPECT_DOUBLE_EQ(wizard.OrientAuto().GetMaxPixelError(), 0.5);
   EXPECT_EQ(qobject_cast<QLineEdit*>(page->Control(4062))->text(), QStringLiteral("0.5 Pixel"));
+  // A pixel error outside 0.1..20 is refused with a message; the page stays.
+  VxScriptedPrompts prompts;
+  qobject_cast<QLineEdit*>(page->Control(4062))->setText(QStringLiteral("25"));
+  wizard.PressNext();
+  EXPECT_EQ(wizard.currentPage(), page);
+  EXPECT_FALSE(wizard.Driver().IsRunning());
+  const QStringList shown = prompts.Take();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.front().contains("zwischen 0.1 und 20")) << shown.front().toStdString();
+  // Cancel before the run closes at once.
   wizard.reject();
   EXPECT_FALSE(wizard.isVisible());
+  EXPECT_EQ(GetMeasureComm().m_Running.load(), 0);
+}
+
+TEST_F(AutoOrientWizard, CancelledPhotoGridEndsTheWizardBeforeAnyRun) {
+  QTemporaryDir dir;
+  VxProject user;
+  ASSERT_EQ(Import("ring", dir, user), 8);
+  VxVirtualProject handle(&user);
+  CDlgAutoOrientWizzard wizard;
+  wizard.SetMeasure(&handle);
+  wizard.AddPages();
+  wizard.show();
+  wizard.PressNext();
+  qobject_cast<QCheckBox*>(wizard.StartPage()->Control(4378))->click();
+  // The grid editor opens modally on the analysis page; it is cancelled.
+  QString editor;
+  QTimer::singleShot(300, [&editor] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      editor = modal->objectName();
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
+  });
+  wizard.PressNext();
+  ASSERT_TRUE(WaitHidden(wizard));
+  EXPECT_EQ(editor, QStringLiteral("CDlgAutoOrientGridDefine"));
+  EXPECT_EQ(wizard.result(), QDialog::Rejected);
+  EXPECT_EQ(wizard.AnalyzePage()->Log()->GetCount(), 0);
+  EXPECT_EQ(GetMeasureComm().m_Running.load(), 0);
 }
 
 TEST_F(AutoOrientWizard, ExistingMeasurementsOpenOnTheOrientationPage) {
