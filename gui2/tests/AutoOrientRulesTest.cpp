@@ -312,6 +312,14 @@ TEST(AutoOrientProgress, ScriptedRunGivesTheGoldenLogFile) {
     orient.Handle(1534, 0, 0, f, nullptr);
     orient.Handle(1544, 0, 0, f, nullptr);
     EXPECT_EQ(orient.Handle(1424, 0, 0, f, nullptr), VxAutoProgressAction::RunEnded);
+
+    // A second run that finds no pair.
+    CXListBox list5;
+    VxAutoPageLog log5(&list5, false);
+    VxAutoOrientProgress none(log5, photos);
+    none.Start(3);
+    none.Handle(1444, 0, 0, f, nullptr);
+    EXPECT_EQ(none.Handle(1446, 0, 0, f, nullptr), VxAutoProgressAction::FinishOnly);
   }
   CXListBox::SetLogFilename(QString());
   VxSetClock(previous);
@@ -377,7 +385,14 @@ TEST(AutoOrientProgress, ScriptedRunGivesTheGoldenLogFile) {
       "Genauigkeit 2.10 µm\n"
       " \n"
       "09:30:09   Konsolidere Bildmessungen\n"
-      "09:30:09   Berechne finale globale Orientierung.";
+      "09:30:09   Berechne finale globale Orientierung.\n"
+      "Starte Orientierung der Bilder....\n"
+      " \n"
+      "Anzahl Bilder: 3\n"
+      " \n"
+      "Suche Bildpaare\n"
+      " \n"
+      "Es wurden keine passenden Bildpaare gefunden. Automatische Orientierung abgebrochen.";
   EXPECT_EQ(text.toStdString(), std::string(golden));
 }
 
