@@ -3,8 +3,10 @@
 // panorama photos, reruns, the colouring of scan points and the project
 // saved at the end.
 
+#include "compute/project/VxPhotoPixelFrame.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxIdTable.h"
+#include "core/model/VxCamera.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxZarerUruzPano.h"
@@ -32,6 +34,18 @@ VxPixel Colour(int i) {
   p.blue = static_cast<std::uint8_t>(17 + 11 * i);
   return p;
 }
+
+// The colouring from one tile on points whose pixel positions are given.
+class ColourProbe : public VxLeicaZoriBuildPanorama {
+ public:
+  using VxLeicaZoriBuildPanorama::PointWork;
+  using VxLeicaZoriBuildPanorama::VxLeicaZoriBuildPanorama;
+  using VxLeicaZoriBuildPanorama::WorkAt;
+  void Assign(const VxPointCloud* cloud, const std::vector<PointWork>& work) {
+    ResetWork(cloud);
+    for (size_t i = 0; i < work.size(); ++i) WorkAt(i) = work[i];
+  }
+};
 
 class ZoriPanorama : public ::testing::Test {
  protected:
@@ -268,16 +282,38 @@ TEST_F(ZoriPanorama, TheCloudToColourSharesPhotosWithTheLayout) {
   (void)none;
 }
 
-// The colouring from one tile on points whose pixel positions are given.
-class ColourProbe : public VxLeicaZoriBuildPanorama {
- public:
-  using VxLeicaZoriBuildPanorama::PointWork;
-  using VxLeicaZoriBuildPanorama::VxLeicaZoriBuildPanorama;
-  void Assign(const VxPointCloud* cloud, const std::vector<PointWork>& work) {
-    ResetWork(cloud);
-    for (size_t i = 0; i < work.size(); ++i) WorkAt(i) = work[i];
+TEST_F(ZoriPanorama, TheScanTakesItsColoursFromTheLastTileThatSeesEachPoint) {
+  // Two tiles side by side, both taken straight down from 10 m above the
+  // origin with a wide lens, the first red, the second blue.
+  VxPixel red, blue;
+  red.red = 250;
+  blue.blue = 250;
+  const VxCamera camera(1, 1.0, 0, 0, 0, 0, 0, "weit");
+  for (unsigned id : {1u, 2u}) {
+    VxPhoto* photo = AddTile(id, 0, static_cast<int>(id - 1), id == 1 ? "100000" : "100001", id == 1 ? red : blue);
+    VxSetPixelFrame(*photo, 99, 79, 0.01);
+    photo->SetCamera(camera);
+    photo->SetPosAOR(0, 0, 10);
+    photo->SetRotAOR(0, 0, 0);
+    photo->SetHasAOR(true);
+    photo->SetActiveFlag(0);
   }
-};
+  VxPointCloud* cloud = m_Project.GetPointCloudContainer().AddCloud();
+  cloud->GetPhotoIds() = {1, 2};
+  cloud->AddPoint(VxScanPoint3d(0, 0, 0, 0x112233u));   // below: seen by both
+  cloud->AddPoint(VxScanPoint3d(0, 0, 20, 0x445566u));  // above the camera
+
+  ColourProbe probe(&m_Project);
+  probe.CalcPointCloudColorPixels(cloud);
+  EXPECT_EQ(probe.WorkAt(0).photoId, 2u);
+  EXPECT_NEAR(probe.WorkAt(0).imageX, 49.0, 1.0);
+  EXPECT_NEAR(probe.WorkAt(0).imageY, 39.0, 1.0);
+  EXPECT_EQ(probe.WorkAt(1).photoId, 0u);
+
+  EXPECT_EQ(VxLeicaZoriBuildPanorama(&m_Project).BuildPanorama(), 1);
+  EXPECT_EQ((*cloud)[0].GetColor(), 250u << 16);  // blue, from the second tile
+  EXPECT_EQ((*cloud)[1].GetColor(), 0x445566u);
+}
 
 TEST_F(ZoriPanorama, ScanPointsTakeTheColourOfTheirPixelUpToTheEdges) {
   VxPhoto* photo = AddTile(7, 0, 0, "100000", Colour(0));
