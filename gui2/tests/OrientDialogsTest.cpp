@@ -471,6 +471,33 @@ TEST(OrientNewCoordSysRun, TheProjectEndsInTheFilesSystem) {
   measure.SetProject(nullptr);
 }
 
+TEST(OrientDialogs, SelectCoordSystemClosesOnceThereAreObjectPoints) {
+  VxScriptedPrompts prompts;
+  QTemporaryDir folder;
+  const QString empty = folder.path() + "/empty.coo";
+  const QString points = folder.path() + "/points.coo";
+  {
+    QFile out(empty);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QFile full(points);
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.write("1 0 1.0 2.0 3.0\n2 0 4.0 5.0 6.0\n");
+  }
+  VxProject project;
+  VxMeasure measure;
+  measure.SetProject(&project);
+  CDlgSelectCoordSystem dialog(&measure);
+  dialog.setResult(-1);
+  VxPrompts::QueueAnswer(empty);
+  Control<QPushButton>(dialog, "4121")->click();
+  EXPECT_EQ(dialog.result(), -1) << "still no object points: the dialog stays";
+  VxPrompts::QueueAnswer(points);
+  Control<QPushButton>(dialog, "4121")->click();
+  EXPECT_EQ(project.GetCooList()->Count(), 2);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  measure.SetProject(nullptr);
+}
+
 // ---- local system
 
 TEST(OrientDialogs, LocalSystemUnitPlanesSpinsAndStatus) {
