@@ -9,7 +9,9 @@
 // AutoCadLoggerRegistration is what a module owns for its life: a master
 // logger with one AutoCadLogger, registered as the process's master. When
 // the registration goes (the module unloads) the master that was registered
-// before comes back, so no log line reaches code that is gone.
+// before comes back, so no log line reaches code that is gone. Two modules'
+// registrations may go in either order: one made later never brings back
+// the master of one that has gone. GUI thread.
 
 #include <memory>
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "cad/common/AcDbResbufDump.h"
@@ -77,6 +78,32 @@ TEST(AutoCadLogger, LinesReachTheCommandLineAndTheOldMasterComesBack) {
   EXPECT_EQ(VxApplicationLogger::GetMasterLogger(), &before);
   VxApplicationLogger::LogText(1, "danach");
   EXPECT_EQ(printed.take(), "");
+  VxApplicationLogger::RegisterMasterLogger(nullptr);
+}
+
+// Two modules, each with its registration, unloaded in either order: the
+// master that comes back is never one that has gone.
+TEST(AutoCadLogger, RegistrationsOfTwoModulesGoInAnyOrder) {
+  cadhost::TestHost t;
+  VxMasterLogger before;
+  for (const bool firstGoesFirst : {true, false}) {
+    SCOPED_TRACE(firstGoesFirst);
+    VxApplicationLogger::RegisterMasterLogger(&before);
+    auto first = std::make_unique<AutoCadLoggerRegistration>();
+    auto second = std::make_unique<AutoCadLoggerRegistration>();
+    EXPECT_EQ(VxApplicationLogger::GetMasterLogger(), &second->Master());
+    if (firstGoesFirst) {
+      first.reset();
+      EXPECT_EQ(VxApplicationLogger::GetMasterLogger(), &second->Master());
+      EXPECT_EQ(second->Previous(), &before);
+      second.reset();
+    } else {
+      second.reset();
+      EXPECT_EQ(VxApplicationLogger::GetMasterLogger(), &first->Master());
+      first.reset();
+    }
+    EXPECT_EQ(VxApplicationLogger::GetMasterLogger(), &before);
+  }
   VxApplicationLogger::RegisterMasterLogger(nullptr);
 }
 
