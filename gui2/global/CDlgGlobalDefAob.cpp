@@ -110,8 +110,10 @@ CDlgGlobalDefAob::CDlgGlobalDefAob(VXBundleAdjustGUI* driver, QWidget* parent)
   m_pProposal = Named(new QPushButton(group), "4134");
   m_pProposal->setAutoDefault(false);
   grid->addWidget(m_pProposal, 3, 1);
-  grid->addWidget(new QLabel(Text("D3072.15", "&Genauigkeit"), group), 4, 0);
+  auto* sigmaLabel = new QLabel(Text("D3072.15", "&Genauigkeit"), group);
+  grid->addWidget(sigmaLabel, 4, 0);
   m_pSigma = Named(new QLineEdit(group), "4156");
+  sigmaLabel->setBuddy(m_pSigma);
   grid->addWidget(m_pSigma, 4, 1);
   const char* kindTexts[4][3] = {{"D3072.4208", "Strecke in &X", "4208"},
                                  {"D3072.4212", "Strecke in &Y", "4212"},

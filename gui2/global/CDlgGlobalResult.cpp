@@ -101,8 +101,10 @@ CDlgGlobalResult::CDlgGlobalResult(VXBundleAdjustGUI* driver, QWidget* parent)
   top->addLayout(bottom);
   auto* actions = new QGridLayout;
   bottom->addLayout(actions, 1);
-  actions->addWidget(new QLabel(Text("D3014.13", "&Darstellungsschranke "), this), 0, 0);
+  auto* thresholdLabel = new QLabel(Text("D3014.13", "&Darstellungsschranke "), this);
+  actions->addWidget(thresholdLabel, 0, 0);
   m_pThreshold = Named(new QLineEdit(this), "4165");
+  thresholdLabel->setBuddy(m_pThreshold);
   actions->addWidget(m_pThreshold, 0, 1);
   auto* spin = new VxSpinArrows(QStringLiteral("4219"), this);
   actions->addWidget(spin, 0, 2);

@@ -52,8 +52,10 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, const char* okKey, const char* cancelK
 
 // One labelled field in a group's grid.
 QLineEdit* AddField(QGridLayout* grid, int row, const QString& label, const char* id, QWidget* parent) {
-  grid->addWidget(new QLabel(label, parent), row, 0);
+  auto* text = new QLabel(label, parent);
+  grid->addWidget(text, row, 0);
   auto* edit = Named(new QLineEdit(parent), id);
+  text->setBuddy(edit);
   grid->addWidget(edit, row, 1);
   return edit;
 }
@@ -265,9 +267,11 @@ CDlgUpdatePhotoAor::CDlgUpdatePhotoAor(VxPhotoUpdateInfo* info, QWidget* parent)
   photoRow->addWidget(Named(new QLabel(texts.photo, this), "4299"), 1);
   top->addLayout(photoRow);
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("X"), this), 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Y"), this), 0, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Z"), this), 0, 3);
+  for (int c = 0; c < 3; ++c) {
+    auto* head = new QLabel(QString(QChar(u'X' + c)), this);
+    head->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(head, 0, c + 1);
+  }
   struct Row {
     const char* key;
     const char* label;

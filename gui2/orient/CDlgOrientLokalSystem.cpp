@@ -115,7 +115,9 @@ CDlgDefineLokalSystem::CDlgDefineLokalSystem(VxPointList* points, eVxUnit unit, 
 
   auto* system = new QGroupBox(Text("D3020.13", "3. Koordinatensystem festlegen"), this);
   auto* systemLayout = new QGridLayout(system);
-  systemLayout->addWidget(new QLabel(Text("D3020.14", "&Ursprungspunkt des Koordinatensystems:"), system), 0, 0);
+  auto* originLabel = new QLabel(Text("D3020.14", "&Ursprungspunkt des Koordinatensystems:"), system);
+  originLabel->setBuddy(m_pIds[3]);
+  systemLayout->addWidget(originLabel, 0, 0);
   systemLayout->addLayout(idField(3), 0, 1);
   systemLayout->addWidget(new QLabel(Text("D3020.15", "Verschiebung im Ursprung"), system), 1, 0, 1, 2);
   const char* shiftIds[3] = {"4172", "4152", "4153"};
@@ -137,7 +139,9 @@ CDlgDefineLokalSystem::CDlgDefineLokalSystem(VxPointList* points, eVxUnit unit, 
   const char* rows[3][2] = {{"D3020.20", "&Strecke 1"}, {"D3020.21", "Strecke 2"}, {"D3020.22", "Strecke 3"}};
   const char* lengthIds[3] = {"4161", "4155", "4162"};
   for (int r = 0; r < 3; ++r) {
-    scaleLayout->addWidget(new QLabel(Text(rows[r][0], rows[r][1]), scale), r + 1, 0);
+    auto* rowLabel = new QLabel(Text(rows[r][0], rows[r][1]), scale);
+    rowLabel->setBuddy(m_pIds[4 + 2 * r]);
+    scaleLayout->addWidget(rowLabel, r + 1, 0);
     scaleLayout->addLayout(idField(4 + 2 * r), r + 1, 1);
     scaleLayout->addLayout(idField(5 + 2 * r), r + 1, 2);
     m_pLength[r] = Named(new QLineEdit(scale), lengthIds[r]);
@@ -151,8 +155,10 @@ CDlgDefineLokalSystem::CDlgDefineLokalSystem(VxPointList* points, eVxUnit unit, 
     });
   }
   auto* unitRow = new QHBoxLayout;
-  unitRow->addWidget(new QLabel(Text("D3020.23", "&Einheit des Koordinatensystems"), scale));
+  auto* unitLabel = new QLabel(Text("D3020.23", "&Einheit des Koordinatensystems"), scale);
+  unitRow->addWidget(unitLabel);
   m_pUnit = Named(new QComboBox(scale), "4290");
+  unitLabel->setBuddy(m_pUnit);
   unitRow->addWidget(m_pUnit, 1);
   scaleLayout->addLayout(unitRow, 4, 0, 1, 4);
   top->addWidget(scale);
@@ -317,7 +323,7 @@ CDlgCompareCooImo::CDlgCompareCooImo(QWidget* parent)
   top->setContentsMargins(5, 5, 5, 5);
   auto* main = new QHBoxLayout;
   m_pList = Named(new CCoordListCtrl(nullptr, this), "4317");
-  m_pList->setMinimumWidth(420);
+  m_pList->setMinimumWidth(640);
   m_pList->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   main->addWidget(m_pList);
   main->addSpacing(1);
@@ -341,6 +347,7 @@ CDlgCompareCooImo::CDlgCompareCooImo(QWidget* parent)
   ok->setDefault(true);
   bottom->addWidget(ok);
   top->addLayout(bottom);
+  resize(1150, 560);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(m_pNumbers, &QCheckBox::clicked, this, [this](bool on) {
     m_pView->SetNumberImo(on ? 1 : 0);
