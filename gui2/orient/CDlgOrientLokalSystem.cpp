@@ -378,8 +378,12 @@ void CDlgCompareCooImo::Init() {
   m_pList->FitColumnsToContent();
   m_pList->EnableInplaceEdit(0);
   VxProject* project = m_Compare.GetProject();
-  if (project != nullptr && project->GetPhotoList()->First() != nullptr)
-    m_ShowPhoto.SetReseauData(project->GetPhotoList()->First()->GetReseauData());
+  if (const VxPhoto* first = project != nullptr ? project->GetPhotoList()->First() : nullptr) {
+    m_ShowPhoto.SetReseauData(first->GetReseauData());
+    // The image format too, for a photo whose réseau file is not in the
+    // project's list.
+    m_ShowPhoto.SetBikoRegion(first->GetBikoRegion());
+  }
   m_pView->SetReseauList(project != nullptr ? project->GetReseaufileList() : nullptr);
   m_pView->SetNumberImo(0);
   m_pView->SetModeOrientMeasurement();

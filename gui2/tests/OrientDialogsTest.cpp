@@ -12,6 +12,7 @@
 #include "compute/rectify/VxMeasure.h"
 #include "core/model/VxPhoto.h"
 #include "gui/images/CPhotoComboBox.h"
+#include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui/measure/CDlgRenumber.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
@@ -32,12 +33,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -599,6 +602,34 @@ TEST(OrientDialogs, ComparisonDrawsTheSelectedMeasurements) {
   compared.Find(2)->SetFlag(1);
   compared.NotifyChanged(nullptr, nullptr);
   EXPECT_EQ(shown->Count(), 2);
+}
+
+// The view draws the display photo in the first photo's image format.
+TEST(CtxOrientDialogs, ComparisonViewDrawsTheImageFormat) {
+  VxProject project;
+  auto* photo = new VxPhoto(5, String("p5.jpg"));
+  photo->SetBikoRegion(VxRegion(-12, -9, 12, 9));
+  project.GetPhotoList()->Add(photo);
+  CDlgCompareCooImo dialog;
+  dialog.m_Compare.DoCompare(&project);
+  VxPoint p(1, 2.0, 3.0, 0.0);
+  p.SetPhotoId(5);
+  p.SetFlag(1);
+  dialog.m_Compare.GetComparedPoints().Add(p);
+  dialog.Init();
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.m_Compare.GetComparedPoints().NotifyChanged(nullptr, nullptr);
+  EXPECT_EQ(dialog.m_ShowPhoto.GetImoList()->Count(), 1);
+  QApplication::processEvents();
+  dialog.View()->repaint();
+  QApplication::processEvents();
+  const QImage frame = dialog.View()->GlFrameImage();
+  ASSERT_FALSE(frame.isNull());
+  const QColor middle(frame.pixel(frame.width() / 2, frame.height() / 2));
+  EXPECT_GT(std::min({middle.red(), middle.green(), middle.blue()}), 200) << middle.name().toStdString();
+  const QColor corner(frame.pixel(1, 1));
+  EXPECT_LT(std::max({corner.red(), corner.green(), corner.blue()}), 80) << corner.name().toStdString();
 }
 
 }  // namespace
