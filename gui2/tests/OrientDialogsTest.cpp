@@ -10,6 +10,7 @@
 #include "compute/orient/VxSinglePhotoOrientation.h"
 #include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasure.h"
+#include "compute/rectify/tests/support/MeasuringContextDoubles.h"
 #include "core/model/VxPhoto.h"
 #include "gui/images/CPhotoComboBox.h"
 #include "gui/images/opengl/CGLPhotoCtrl.h"
@@ -274,6 +275,37 @@ TEST(OrientDialogs, ModelResultRenumberProposal) {
   dialog.OnRenumber();
   EXPECT_EQ(proposed, QStringLiteral("3"));
   EXPECT_EQ(m.failures.count, 0) << "a cancelled renumbering recomputes nothing";
+}
+
+TEST(OrientDialogs, ModelResultRenumberingRenamesRedrawsAndRecomputes) {
+  using namespace measure_test;
+  ModelResult m;
+  VxPhoto left(1, String("l.jpg")), right(2, String("r.jpg"));
+  left.AddImoFast(VxPoint(3, 1.0, 1.0), NoBikoConversion);
+  right.AddImoFast(VxPoint(3, 2.0, 1.0), NoBikoConversion);
+  m.orientation.SetPhotoLeft(&left);
+  m.orientation.SetPhotoRight(&right);
+  m.orientation.GetModellList()->Add(new VxPoint(3, 0.5, 0.5, 0.5));
+  CallLog calls;
+  RecordingMeasure measure(&calls);
+  CDlgAbsorResult dialog(&m.orientation, &measure);
+  dialog.List()->SelectCoord(m.orientation.GetResultPoints().Find(3));
+  OnNextModal([](QWidget* modal) {
+    auto* renumber = qobject_cast<CDlgRenumber*>(modal);
+    ASSERT_NE(renumber, nullptr);
+    renumber->NumberSpin()->setValue(77);
+    renumber->OkButton()->click();
+  });
+  dialog.OnRenumber();
+  EXPECT_NE(m.orientation.GetModellList()->Find(77), nullptr);
+  EXPECT_EQ(m.orientation.GetModellList()->Find(3), nullptr);
+  EXPECT_NE(left.GetImoList()->Find(77), nullptr);
+  EXPECT_NE(right.GetImoList()->Find(77), nullptr);
+  EXPECT_EQ(measure.Count("DeleteImoDrawItemSymbol"), 2);
+  EXPECT_EQ(measure.Count("AddImoAsDrawItemSymbol"), 2);
+  EXPECT_EQ(m.failures.count, 1) << "recomputed (and reported, without control points)";
+  m.orientation.SetPhotoLeft(nullptr);
+  m.orientation.SetPhotoRight(nullptr);
 }
 
 // ---- photo update
