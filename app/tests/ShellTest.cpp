@@ -34,6 +34,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -306,16 +307,34 @@ TEST_F(Vx10Shell, FileMenuOpensTheObjectPointExport) {
 
   // "Objekte exportieren..." opens the wizard on its start page.
   ASSERT_TRUE(app.Router().QueryState(35661).enabled);
+  // Its point-cloud page lists the project's clouds with their "Aktiv"
+  // boxes.
   QString wizardTitle;
   QString startTitle;
+  QString cloudTitle;
+  int cloudColumns = -1;
+  int cloudRows = -1;
   VxAnswerNextModal([&](QWidget* dialog) {
     wizardTitle = dialog->windowTitle();
-    if (auto* wizard = qobject_cast<QWizard*>(dialog)) startTitle = wizard->currentPage()->title();
+    if (auto* wizard = qobject_cast<QWizard*>(dialog)) {
+      startTitle = wizard->currentPage()->title();
+      if (auto* choice = wizard->currentPage()->findChild<QRadioButton*>(QStringLiteral("2276"))) choice->click();
+      wizard->next();
+      cloudTitle = wizard->currentPage()->title();
+      if (auto* clouds = wizard->currentPage()->findChild<CListCtrlEx*>(QStringLiteral("2273"))) {
+        cloudColumns = clouds->model()->columnCount();
+        cloudRows = clouds->GetItemCount();
+      }
+    }
     dialog->close();
   });
   app.Router().Dispatch(35661);
   EXPECT_EQ(wizardTitle, "VEXAMETRIC 10 Objekte exportieren");
   EXPECT_EQ(startTitle, "VEXAMETRIC 10 Daten Exportieren");
+  EXPECT_EQ(cloudTitle, "Punktwolken exportieren");
+  EXPECT_EQ(cloudColumns, 4);
+  EXPECT_EQ(cloudRows,
+            static_cast<int>(CVexaAppBaseStatic::GetCurrentVexaProject()->GetPointCloudContainer().GetList().Count()));
 }
 
 TEST_F(Vx10Shell, TheSampleOpensInTheProjectWindow) {

@@ -330,8 +330,10 @@ class VxProject {
   // (or force is set); 0 when nothing was written.
   int WritePointCloud(int force);
   // Object points and the active clouds into one PTS file (extension
-  // ".pts"); the number of points written, 0 when none or on failure.
-  int MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectPoints, bool unused);
+  // ".pts"): every object point, or with allObjectPoints false only those
+  // with the selection bit, and all points of the active clouds. The number
+  // of points written, 0 when none or on failure.
+  int MergeAndWritePointCloud(const wchar_t* fileName, bool withObjectPoints, bool allObjectPoints);
   // Not available yet: logs so and returns 0.
   int MergeAndWriteMeshes(const wchar_t* fileName);
   // The stereo-plotter files of two oriented photos; 1 on success.

@@ -50,6 +50,7 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"OpenCutVxspDialog", "Entzerrungsebene begrenzen"},
       {"RunExportCoo", "Objektpunkte exportieren"},
       {"RunExportWizard", "Objekte exportieren"},
+      {"CreatePointCloudList", "Liste der Punktwolken"},
       {"ShowSuperimposedPoints", "CAD-Überlagerung einblenden"},
       {"HideSuperimposedPoints", "CAD-Überlagerung ausblenden"},
       {"CreatePointLabelSequence", "Punktbeschriftung"},

@@ -28,6 +28,7 @@ VxLauncher<bool(VxMeasureGUI*)> OpenDefineVxspByParallel("OpenDefineVxspByParall
 VxLauncher<bool(VxMeasureGUI*)> OpenCutVxspDialog("OpenCutVxspDialog");
 VxLauncher<bool(VxProject*)> RunExportCoo("RunExportCoo");
 VxLauncher<bool(VxProject*)> RunExportWizard("RunExportWizard");
+VxLauncher<QWidget*(QWidget* parent, VxProject*)> CreatePointCloudList("CreatePointCloudList");
 VxLauncher<void(VxProject*, const VxPointList&)> ShowSuperimposedPoints("ShowSuperimposedPoints");
 VxLauncher<void(VxProject*)> HideSuperimposedPoints("HideSuperimposedPoints");
 VxLauncher<VxPointLabelSequence*()> CreatePointLabelSequence("CreatePointLabelSequence");

@@ -117,6 +117,9 @@ extern VxLauncher<bool(VxMeasureGUI*)> OpenCutVxspDialog;
 // The object point export dialog and the export wizard on a project.
 extern VxLauncher<bool(VxProject*)> RunExportCoo;
 extern VxLauncher<bool(VxProject*)> RunExportWizard;
+// The list of a project's point clouds for the export wizard (number, the
+// "Aktiv" check box, name, point count), filled; a child of parent.
+extern VxLauncher<QWidget*(QWidget* parent, VxProject*)> CreatePointCloudList;
 // Superimposes the given object points on the photos of the project (the
 // colours of the object-point display), or removes them all.
 extern VxLauncher<void(VxProject*, const VxPointList&)> ShowSuperimposedPoints;

@@ -2,6 +2,7 @@
 
 #include "compute/project/VxProject.h"
 #include "core/base/VxDetectVexaFiles.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/export/CDlgDefinePointExportFormat.h"
 #include "gui/export/CVxPointExportRichEditCtrl.h"
@@ -189,9 +190,12 @@ CPropPageExportIMO::CPropPageExportIMO(CDlgVexaExportWizzard* wizard)
 void CPropPageExportIMO::initializePage() {
   CPropPageExportBase::initializePage();
   if (VxProject* project = Project()) {
-    static const eVxPointRWMask columns[] = {VxRWPhotoId, VxRWId, VxRWX, VxRWY, VxRWEnd};
+    static const eVxPointRWMask columns[] = {VxRWPhotoId, VxRWId, VxRWControlText, VxRWX, VxRWY, VxRWEnd};
     m_pList->SetCoordList(project->GetImoList(), false);
     m_pList->SetFormat(columns);
+    // Image coordinates in millimetres.
+    m_pList->SetUnitFormat(VxRWX, VxUnitMillimeter, VxUnitMillimeter);
+    m_pList->SetUnitFormat(VxRWY, VxUnitMillimeter, VxUnitMillimeter);
     m_pList->EnableInplaceEdit(0);
     Refresh(*m_pList);
   }
@@ -219,6 +223,13 @@ CPropPageExportAOR::CPropPageExportAOR(CDlgVexaExportWizzard* wizard)
 void CPropPageExportAOR::initializePage() {
   CPropPageExportBase::initializePage();
   if (VxProject* project = Project()) {
+    static const eVxPhotoDispFormat columns[] = {VxPhotoDispId,  VxPhotoDispFileName, VxPhotoDispX,
+                                                 VxPhotoDispY,   VxPhotoDispZ,        VxPhotoDispOmega,
+                                                 VxPhotoDispPhi, VxPhotoDispKappaAOR, VxPhotoDispEnd};
+    m_pList->SetFormat(columns);
+    const eVxUnit unit = GetProjectUnit(project);
+    for (eVxPhotoDispFormat code : {VxPhotoDispX, VxPhotoDispY, VxPhotoDispZ}) m_pList->SetUnitFormat(code, unit, unit);
+    m_pList->SetCameraList(project->GetCameraList());
     m_pList->SetPhotoList(project->GetPhotoList());
     Refresh(*m_pList);
   }
@@ -228,8 +239,9 @@ bool CPropPageExportAOR::Write(QString& reason) {
   VxProject* project = Project();
   if (!project) return true;
   bool any = false;
-  for (VxPhoto* photo = project->GetPhotoList()->First(); photo && !any; photo = photo->Next()) any = photo->HasAOR();
-  // Without an orientation there is nothing to write.
+  for (VxPhoto* photo = project->GetPhotoList()->First(); photo && !any; photo = photo->Next())
+    any = photo->HasAOR() && (m_bAll || photo->IsFlagSet(1));
+  // Without an orientation to write there is no file, and no failure.
   if (!any) return true;
   if (project->WriteAorFile(m_FileName.toStdWString().c_str(), true, m_bAll != 0)) return true;
   reason = WriteFailure(m_FileName);
@@ -265,10 +277,14 @@ void CPropPageExportCoo::initializePage() {
   if (m_Sequenz.Size() == 0) m_Sequenz.CreateSample();
   m_pField->SetSequenz(&m_Sequenz);
   if (VxProject* project = Project()) {
-    static const eVxPointRWMask columns[] = {VxRWId, VxRWName, VxRWX,  VxRWY,  VxRWZ,
-                                             VxRWDx, VxRWDy,   VxRWDz, VxRWDs, VxRWEnd};
+    static const eVxPointRWMask columns[] = {VxRWId, VxRWControlText, VxRWName, VxRWX,  VxRWY,  VxRWZ,
+                                             VxRWDx, VxRWDy,          VxRWDz,   VxRWDs, VxRWEnd};
     m_pList->SetCoordList(project->GetCooList(), false);
     m_pList->SetFormat(columns);
+    // Coordinates in the project's unit, their accuracies in millimetres.
+    const eVxUnit unit = GetProjectUnit(project);
+    for (eVxPointRWMask code : {VxRWX, VxRWY, VxRWZ}) m_pList->SetUnitFormat(code, unit, unit);
+    for (eVxPointRWMask code : {VxRWDx, VxRWDy, VxRWDz, VxRWDs}) m_pList->SetUnitFormat(code, unit, VxUnitMillimeter);
     m_pList->EnableInplaceEdit(0);
     Refresh(*m_pList);
   }
@@ -301,6 +317,20 @@ CPropPageExportPointCloud::CPropPageExportPointCloud(CDlgVexaExportWizzard* wiza
   AddCommonControls("Alle Objektpunkte", "Im Projekt selektierte Objektpunkte", "1662", "2274");
   m_pAll->setObjectName(QStringLiteral("2271"));
   m_pSelected->setObjectName(QStringLiteral("2272"));
+}
+
+void CPropPageExportPointCloud::initializePage() {
+  CPropPageExportBase::initializePage();
+  // The list of the project's clouds comes from the application framework;
+  // without it the active clouds are written as they are.
+  VxProject* project = Project();
+  if (m_pList == nullptr && project != nullptr && VxLaunch::CreatePointCloudList.IsSet()) {
+    m_pList = VxLaunch::CreatePointCloudList(this, project);
+    if (m_pList) {
+      m_pList->setObjectName(QStringLiteral("2273"));
+      static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_pList, 1);
+    }
+  }
 }
 
 bool CPropPageExportPointCloud::Write(QString& reason) {

@@ -117,9 +117,14 @@ class CPropPageExportPointCloud : public CPropPageExportBase {
 
  public:
   explicit CPropPageExportPointCloud(CDlgVexaExportWizzard* wizard);
+  QWidget* GetCloudList() const { return m_pList; }
 
  protected:
+  void initializePage() override;
   bool Write(QString& reason) override;
+
+ private:
+  QWidget* m_pList = nullptr;
 };
 
 class CDlgVexaExportWizzard : public QWizard {

@@ -20,6 +20,7 @@
 #include "gui/framework/printing/CImagePrinter.h"
 #include "gui/framework/settings/CDlgSettings.h"
 #include "gui/framework/settings/VxCameraComboChoice.h"
+#include "gui/framework/views/CPointCloudListCtrl.h"
 #include "gui/framework/views/VxLoaderDoneSlots.h"
 #include "gui/images/CDlgDefineRegionOfInterest.h"
 #include "gui/images/VxGuiImagePorts.h"
@@ -29,8 +30,8 @@
 #include "gui/measure/VxMeasureGuiModule.h"
 #include "gui/ortho/VxOrthoGuiModule.h"
 #include "gui/ortho/dialogs/CDlgPointCloudOrthoPhoto.h"
-#include "gui/rectify/digital/CDlgVxspDigital.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
+#include "gui/rectify/digital/CDlgVxspDigital.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "match/dense/VxAttributeHdMeasure.h"
 #include "match/features/VxAttributeImgFeature.h"
@@ -132,6 +133,18 @@ void RegisterAboutBox() {
 void RegisterExport() {
   VxLaunch::RunExportCoo.Set([](VxProject* project) { return DoDlgExportCoo(project); });
   VxLaunch::RunExportWizard.Set([](VxProject* project) { return DoDlgVexaExportWizzard(project); });
+  // The wizard's point clouds: the project window's list with its "Aktiv"
+  // check boxes, which choose the clouds written.
+  VxLaunch::CreatePointCloudList.Set([](QWidget* parent, VxProject* project) -> QWidget* {
+    auto* list = new CPointCloudListCtrl(parent);
+    static const eVxPointCloudDispFormat columns[] = {VxCloudListId, VxCloudListActive, VxCloudListName,
+                                                      VxCloudListPoints, VxCloudListEnd};
+    list->SetFormat(columns);
+    if (project) list->SetContainer(&project->GetPointCloudContainer());
+    list->DoInitialUpdate();
+    list->OptimizeColumn(-1);
+    return list;
+  });
 }
 
 // The instrument job import and the panorama mosaics (gui/import); the
