@@ -53,20 +53,13 @@ void VxVxspConnectHelper::Init(VxMeasure* measure, VxPhoto* photo, VxVxspTrafo* 
   control.SetModeVxspConnect(photo->GetId());
   control.SetMeasureLink(Link(this, &VxVxspConnectHelper::LnkHdlMeasure));
   control.SetResultLink(Link(this, &VxVxspConnectHelper::LnkHdlMeasure3D));
-  measure->SetControl(control, true);
-  m_pControl = &measure->GetControl();
+  m_Control.Push(measure, control);
 
   for (VxPoint* p = coo->First(); p; p = p->Next()) p->ClearFlag(MarkMask);
 }
 
-VxMeasureControl* VxVxspConnectHelper::OwnControlOnTop() const {
-  if (!m_pMeasure || !m_pControl || &m_pMeasure->GetControl() != m_pControl) return nullptr;
-  return m_pControl;
-}
-
 void VxVxspConnectHelper::Release() {
-  if (OwnControlOnTop()) m_pMeasure->PopControl(false);
-  m_pControl = nullptr;
+  m_Control.Remove(false);
   m_PointObserver.RemoveFromNotifyParent();
 }
 
@@ -233,7 +226,7 @@ int VxVxspConnectHelper::LnkHdlVxsp(void* argument) {
   // plane points must not be collected again meanwhile.
   m_bBusy = true;
   if (m_pPhoto) delete m_pPhoto->SubtractMeasure(id);
-  if (m_pMeasure) m_pMeasure->GetControl().AssignMeasId(id, false);
+  if (VxMeasureControl* control = m_Control.GetControl()) control->AssignMeasId(id, false);
   m_bBusy = false;
   Recompute();
   return 1;

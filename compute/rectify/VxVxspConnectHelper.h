@@ -19,6 +19,7 @@
 
 #include <map>
 
+#include "compute/rectify/VxMeasureControlOwner.h"
 #include "core/base/Link.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/geometry/VxCalcPlane.h"
@@ -40,8 +41,8 @@ class VxVxspConnectHelper : public VxCalcPlane, public LinkHdl {
 
   // Unbound; the object- and plane-point observers watch the own lists.
   VxVxspConnectHelper();
-  // Detaches the observers and pops the connect control when it is still
-  // on top of the stack.
+  // Detaches the observers and takes the connect control off the stack,
+  // also when another task's control covers it.
   ~VxVxspConnectHelper() override;
   VxVxspConnectHelper(const VxVxspConnectHelper&) = delete;
   VxVxspConnectHelper& operator=(const VxVxspConnectHelper&) = delete;
@@ -62,6 +63,8 @@ class VxVxspConnectHelper : public VxCalcPlane, public LinkHdl {
   bool IsConnected() const { return m_bConnected; }
   VxMeasure* GetMeasure() const { return m_pMeasure; }
   VxPhoto* GetPhoto() const { return m_pPhoto; }
+  // The connect control while it is on the stack; null otherwise.
+  VxMeasureControl* GetOwnControl() const { return m_Control.GetControl(); }
   VxVxspTrafo* GetTrafo() const { return m_pTrafo; }
   // The marked project points, numbered 1, 2, 3 ... in project order.
   VxPointList* GetObjectPoints() { return &m_ObjectPoints; }
@@ -101,9 +104,8 @@ class VxVxspConnectHelper : public VxCalcPlane, public LinkHdl {
   bool CollectVxspPoints();
 
  private:
-  // The connect control when it is still on top of the stack.
-  VxMeasureControl* OwnControlOnTop() const;
-  // Pops the connect control and stops watching the project.
+  // Takes the connect control off the stack and stops watching the
+  // project.
   void Release();
   // CalcTransform and the change link.
   void Recompute();
@@ -125,6 +127,6 @@ class VxVxspConnectHelper : public VxCalcPlane, public LinkHdl {
   bool m_bConnected = false;
   // Sequence number of an object point -> id of its project point.
   std::map<unsigned int, unsigned int> m_ProjectIds;
-  // The control pushed by Init (an element of the stack while there).
-  VxMeasureControl* m_pControl = nullptr;
+  // The control pushed by Init while it is on the stack.
+  VxMeasureControlOwner m_Control;
 };

@@ -63,7 +63,7 @@ CDlgConnect::~CDlgConnect() {
 void CDlgConnect::Init(VxMeasureGUI* measure, VxPhoto* photo, VxVxspTrafo* plane) {
   m_pMeasureGui = measure;
   m_Helper.Init(measure, photo, plane);
-  if (measure && measure->GetControl().GetMode() == MeasModeVxspConnect) BindControlLinks(&measure->GetControl());
+  BindControlLinks(m_Helper.GetOwnControl());
 }
 
 int CDlgConnect::DoModeless() {

@@ -80,6 +80,18 @@ void CDlgModelessMeasure::End() {
   deleteLater();
 }
 
+CDlgModelessMeasure* CDlgModelessMeasure::HandOverTo(const std::function<CDlgModelessMeasure*()>& open) {
+  if (m_bEnding) return nullptr;
+  // Ending first: the pop and push notifications that follow must neither
+  // show nor hide this dialog again.
+  m_bHandedOver = true;
+  End();
+  RemoveOwnControl();
+  CDlgModelessMeasure* next = open ? open() : nullptr;
+  if (next) next->ShowModeless();
+  return next;
+}
+
 void CDlgModelessMeasure::EndWork() {
   if (m_bEndWorkDone) return;
   m_bEndWorkDone = true;

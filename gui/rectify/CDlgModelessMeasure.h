@@ -16,6 +16,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,14 @@ class CDlgModelessMeasure : public QDialog, public LinkHdl {
   void End();
   bool IsEnding() const { return m_bEnding; }
 
+  // Hands the measuring input over to a dialog opened from this one: this
+  // dialog's control leaves the stack first (the task below it is told),
+  // then open makes the next dialog, which pushes its own control where
+  // this one's was, and shows it; this dialog ends without touching the
+  // stack again. Returns the next dialog (null when open made none).
+  CDlgModelessMeasure* HandOverTo(const std::function<CDlgModelessMeasure*()>& open);
+  bool IsHandedOver() const { return m_bHandedOver; }
+
   // The stack's links, bound by BindControlLinks.
   int LnkHdlPush(void* control);
   int LnkHdlPop(void* control);
@@ -59,6 +68,9 @@ class CDlgModelessMeasure : public QDialog, public LinkHdl {
   // destructor so that it runs while they are whole.
   virtual void OnEndWork() {}
   void EndWork();
+  // Takes the dialog's own control off the stack now (a hand-over); the
+  // base has none.
+  virtual void RemoveOwnControl() {}
 
   void done(int result) override;
   void closeEvent(QCloseEvent* event) override;
@@ -68,4 +80,5 @@ class CDlgModelessMeasure : public QDialog, public LinkHdl {
   bool m_bShown = false;
   bool m_bEnding = false;
   bool m_bEndWorkDone = false;
+  bool m_bHandedOver = false;
 };

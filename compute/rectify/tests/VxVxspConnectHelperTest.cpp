@@ -302,4 +302,22 @@ TEST(VxVxspConnectHelper, DestructionRestoresTheStackAndLeavesNoObserver) {
   rig.Click(*rig.photoA, 2);
 }
 
+TEST(VxVxspConnectHelper, CoveredControlLeavesTheStackWithTheHelper) {
+  ConnectRig rig;
+  const int controls = rig.measure.VxMeasureControlStack::Count();
+  rig.Connect(kCounterClockwise);
+  // Another task covers the connect control and outlives the helper.
+  VxMeasureControl other;
+  other.SetModeDefVxsp(1, 0);
+  rig.measure.SetControl(other, true);
+  ASSERT_EQ(rig.measure.VxMeasureControlStack::Count(), controls + 2);
+  rig.helper.reset();
+  EXPECT_EQ(rig.measure.VxMeasureControlStack::Count(), controls + 1);
+  EXPECT_EQ(rig.measure.GetMode(), MeasModeDefVxsp) << "the covering control stays on top";
+  for (VxMeasureControl* c = rig.measure.VxMeasureControlStack::Last(); c; c = c->Previous())
+    EXPECT_NE(c->GetMode(), MeasModeVxspConnect) << "no control of the gone helper is left";
+  rig.measure.PopControl(false);
+  EXPECT_EQ(rig.measure.VxMeasureControlStack::Count(), controls);
+}
+
 }  // namespace

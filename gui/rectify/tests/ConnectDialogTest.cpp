@@ -5,6 +5,7 @@
 
 #include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasureControl.h"
+#include "compute/rectify/VxMeasureControlOwner.h"
 #include "compute/rectify/tests/PlaneHelperRig.h"
 #include "compute/rectify/tests/support/PlaneSceneTrafos.h"
 #include "core/model/VxVxspTrafo.h"
@@ -129,6 +130,77 @@ TEST_F(ConnectScene, TerminatingTheStackEndsIt) {
   measure.NotifyTerminate();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(measure.VxMeasureControlStack::Count(), depth);
+}
+
+// A measuring dialog with a plane-definition control of its own, as the
+// plane dialogs that open the connection after their OK.
+class DefiningDialog : public CDlgModelessMeasure {
+ public:
+  explicit DefiningDialog(VxMeasureGUI* measure) : CDlgModelessMeasure("DefiningDialog") {
+    VxMeasureControl control;
+    control.SetModeDefVxsp(1, 0);
+    m_Owner.Push(measure, control);
+    BindControlLinks(m_Owner.GetControl());
+  }
+  ~DefiningDialog() override { EndWork(); }
+  bool IsOnStack() const { return m_Owner.IsOnStack(); }
+
+ protected:
+  void RemoveOwnControl() override { m_Owner.Remove(false); }
+
+ private:
+  VxMeasureControlOwner m_Owner;
+};
+
+TEST_F(ConnectScene, AHandedOverControlGoesToTheConnectionDialog) {
+  auto* defining = new DefiningDialog(&measure);
+  QPointer<DefiningDialog> first = defining;
+  defining->ShowModeless();
+  ASSERT_EQ(measure.VxMeasureControlStack::Count(), depth + 1);
+
+  CDlgModelessMeasure* next = defining->HandOverTo([this] {
+    auto* dialog = new CDlgConnect;
+    dialog->Init(&measure, photo, plane);
+    dialog->DoModeless();
+    alive = dialog;
+    return dialog;
+  });
+  ASSERT_EQ(next, alive.data());
+  EXPECT_TRUE(defining->IsHandedOver());
+  EXPECT_FALSE(defining->IsOnStack());
+  EXPECT_FALSE(defining->isVisible());
+  // Only the connection's control is left above the stack's old top.
+  EXPECT_EQ(measure.VxMeasureControlStack::Count(), depth + 1);
+  EXPECT_EQ(measure.GetMode(), MeasModeVxspConnect);
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  ASSERT_FALSE(alive.isNull());
+  EXPECT_TRUE(alive->isVisible());
+  EXPECT_EQ(measure.VxMeasureControlStack::Count(), depth + 1);
+  EXPECT_EQ(measure.GetMode(), MeasModeVxspConnect);
+  EXPECT_FALSE(alive->OkButton()->isEnabled());
+
+  // The connection still measures and ends with its own control.
+  Mark({1, 4, 11});
+  for (unsigned id : {1u, 4u, 11u}) Click(id);
+  EXPECT_TRUE(alive->OkButton()->isEnabled());
+  QTest::mouseClick(alive->CancelButton(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(measure.VxMeasureControlStack::Count(), depth);
+}
+
+TEST_F(ConnectScene, EndingTheStackBeforeAHandOverLeavesNothing) {
+  auto* defining = new DefiningDialog(&measure);
+  QPointer<DefiningDialog> first = defining;
+  defining->ShowModeless();
+  measure.NotifyTerminate();
+  // An ending dialog hands nothing over.
+  EXPECT_EQ(defining->HandOverTo([] { return static_cast<CDlgModelessMeasure*>(nullptr); }), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
   EXPECT_EQ(measure.VxMeasureControlStack::Count(), depth);
 }
 
