@@ -95,4 +95,35 @@ TEST(OrientAutoMemory, LargeOrientationFreesTheUserImagesAndRestoresThemAtItsEnd
   }
 }
 
+// A GUI frees the memory on its own thread before the run (its windows
+// draw those attributes); the orientation then does not free it again, and
+// what the GUI loaded meanwhile stays.
+TEST(OrientAutoMemory, MemoryFreedBeforeTheRunIsNotFreedAgain) {
+  constexpr int kPhotos = 201;
+  projecttest::TempFolder folder;
+  VxProject user;
+  for (unsigned int id = 1; id <= static_cast<unsigned int>(kPhotos); ++id) {
+    const std::string name = folder.dir + "/img_" + std::to_string(id) + ".jpg";
+    VxPhoto* photo = user.AddPhoto(VxPhoto(id, String(name.c_str())));
+    photo->SetPhototype(Digital);
+    photo->SetActiveFlag(0);
+    photo->AddAttribute(new VxAttribute(String("thumbnail")));
+  }
+  VxVirtualProject handle(&user);
+  VxAutoMeasureComm comm;
+  autoorient_test::RecordingTarget target;
+  comm.SetHWnd(&target);
+  VxOrientAuto orient;
+  orient.SetComm(&comm);
+  orient.SetMeasure(&handle);
+  int restored = 0;
+  orient.SetRestoreMemoryHook([&restored] { ++restored; });
+  orient.ClearMemory();
+  ASSERT_EQ(user.FirstPhoto()->FindAttribute(String("thumbnail")), nullptr);
+  user.FirstPhoto()->AddAttribute(new VxAttribute(String("thumbnail")));
+  orient.DoOrient();
+  EXPECT_NE(user.FirstPhoto()->FindAttribute(String("thumbnail")), nullptr);
+  EXPECT_EQ(restored, 1);
+}
+
 }  // namespace
