@@ -3,10 +3,13 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <string>
 
+#include "cad/acad/AcDbImageConnector.h"
 #include "cad/acad/VexaAcadModule.h"
 #include "cad/acad/VxAcadStrings.h"
+#include "cad/acad/VxAcdFaceMeshToVxMesh.h"
 #include "cad/acad/VxAutoCad.h"
 #include "cad/common/AcDbConnector.h"
 #include "cad/common/AcDbResbufDump.h"
@@ -75,7 +78,7 @@ void ExportCooToAcad() {
   CResourceDll guard(VexaAcadResources());
   int keyword = 0;
   if (!AcEdGetKeywordIndex(keyword, Text(kCooPromptId).c_str(), Text(kCooKeywordsId).c_str())) return;
-  NotAvailable();
+  if (VxAutoCad* autoCad = TheAutoCad()) autoCad->ExportCooToCad(keyword == 1);
 }
 
 // The rectification planes as polygons or faces; "Selektieren" chooses the
@@ -143,61 +146,21 @@ void TriangulatePointcloud() { VxLaunch::DoDlgTriangulatePointCloud(S::GetCurren
 void SimplifyMesh() { VxLaunch::DoDlgSimplifyMesh(S::GetCurrentVexaProject()); }
 void MeshVolume() { VxLaunch::DoDlgMeshVolume(S::GetCurrentVexaProject()); }
 
+// The orthophoto the dialog computes joins the project and is placed in
+// the drawing as a raster image.
 void OrthoPhoto() {
-  // The orthophoto joins the project; placing it in the drawing comes with
-  // the raster images.
-  if (VxLaunch::DoDlgMeshOrthoPhoto(S::GetCurrentVexaProject(), true)) NotAvailable();
-}
-
-// The current view as this module reads it: the viewport's 3D view when the
-// host has one, else a view of its own from the graphics kernel.
-bool AcGsGetCurrentViewParameters(AcGePoint3d* position, AcGePoint3d* target, AcGeVector3d* up, double* width,
-                                  double* height) {
-  resbuf viewport{};
-  if (acedGetVar("CVPORT", &viewport) != RTNORM) {
-    acutPrintf("\\nError ! ");
-    return false;
-  }
-  const int number = viewport.resval.rint;
-  auto read = [&](const AcGsView& view) {
-    if (position) *position = view.position();
-    if (target) *target = view.target();
-    if (up) *up = view.upVector();
-    if (width) *width = view.fieldWidth();
-    if (height) *height = view.fieldHeight();
-  };
-  if (AcGsView* current = acgsGetCurrent3dAcGsView(number)) {
-    acutPrintf("\nVia acgsGetCurrent3dAcGsView");
-    acgsGetViewParameters(number, current);
-    read(*current);
-    return true;
-  }
-  AcGsManager* manager = acgsGetGsManager();
-  AcGsKernelDescriptor descriptor;
-  descriptor.addRequirement(AcGsKernelDescriptor::k3DDrawing);
-  AcGsGraphicsKernel* kernel = manager ? manager->acquireGraphicsKernel(descriptor) : nullptr;
-  if (!kernel) return false;
-  AcGsClientViewInfo info;
-  // The host keeps no viewport objects (acedGetCurViewportObjectId is the
-  // null id): the view is known by its number.
-  info.viewportId = number;
-  AcGsView* view = kernel->createView(&info);
-  const bool loaded = view && acgsGetViewParameters(number, view);
-  if (loaded) read(*view);
-  if (view) kernel->deleteView(view);
-  manager->releaseGraphicsKernel(kernel);
-  return loaded;
+  if (VxOrthoPhoto* ortho = VxLaunch::DoDlgMeshOrthoPhoto(S::GetCurrentVexaProject(), true))
+    LoadOrthoPhotoAsRasterImage(ortho);
 }
 
 void ImageZSort() {
-  if (!AcGsGetCurrentViewParameters(nullptr, nullptr, nullptr, nullptr, nullptr)) {
+  if (!vexaacad::AcGsGetCurrentViewParameters(nullptr, nullptr, nullptr, nullptr, nullptr)) {
     acutPrintf("Befehl nicht möglich\nCommand not possible");
     Beep();
     return;
   }
   // An image connector on model space, closed again at once.
-  LoadRasterImageSupport();
-  AcDbConnector connector;
+  AcDbImageConnector connector;
 }
 
 void ImageDTM() {
@@ -254,10 +217,64 @@ constexpr std::array<VxAcadCommand, 47> kCommands{{
     {"VxImageZSort", 6062, ACRX_CMD_MODAL, &ImageZSort},
     {"VxImageDTM", 6063, ACRX_CMD_MODAL, &ImageDTM},
     {"VxTest1", 6050, ACRX_CMD_MODAL, &Test1},
-    {"VxTest2", 6051, ACRX_CMD_MODAL, &NotAvailable},
+    {"VxTest2", 6051, ACRX_CMD_MODAL, [] { VxAcdFaceMeshToVxMesh(S::GetCurrentVexaProject()); }},
 }};
 
 }  // namespace
+
+bool AcGsGetCurrentViewParameters(AcGePoint3d* position, AcGePoint3d* target, AcGeVector3d* up, double* width,
+                                  double* height) {
+  resbuf viewport{};
+  if (acedGetVar("CVPORT", &viewport) != RTNORM) {
+    acutPrintf("\\nError ! ");
+    return false;
+  }
+  const int number = viewport.resval.rint;
+  auto read = [&](const AcGsView& view) {
+    if (position) *position = view.position();
+    if (target) *target = view.target();
+    if (up) *up = view.upVector();
+    if (width) *width = view.fieldWidth();
+    if (height) *height = view.fieldHeight();
+  };
+  if (AcGsView* current = acgsGetCurrent3dAcGsView(number)) {
+    acutPrintf("\nVia acgsGetCurrent3dAcGsView");
+    acgsGetViewParameters(number, current);
+    read(*current);
+    return true;
+  }
+  AcGsManager* manager = acgsGetGsManager();
+  AcGsKernelDescriptor descriptor;
+  descriptor.addRequirement(AcGsKernelDescriptor::k3DDrawing);
+  AcGsGraphicsKernel* kernel = manager ? manager->acquireGraphicsKernel(descriptor) : nullptr;
+  if (!kernel) return false;
+  AcGsClientViewInfo info;
+  // The host keeps no viewport objects (acedGetCurViewportObjectId is the
+  // null id): the view is known by its number.
+  info.viewportId = number;
+  AcGsView* view = kernel->createView(&info);
+  const bool loaded = view && acgsGetViewParameters(number, view);
+  if (loaded) read(*view);
+  if (view) kernel->deleteView(view);
+  manager->releaseGraphicsKernel(kernel);
+  return loaded;
+}
+
+bool AcGsGetViewDirectionAndTwist(AcGeVector3d* direction, double* twist) {
+  AcGePoint3d position, target;
+  AcGeVector3d up;
+  if (!vexaacad::AcGsGetCurrentViewParameters(&position, &target, &up, nullptr, nullptr)) return false;
+  const AcGeVector3d towardsCamera = position - target;
+  if (towardsCamera.isZeroLength()) return false;
+  const AcGeVector3d dir = towardsCamera.normal();
+  if (direction) *direction = dir;
+  if (twist) {
+    AcGeVector3d turned = up;
+    turned.rotateBy(-M_PI / 2, dir);
+    *twist = -turned.angleTo(dir.perpVector(), dir);
+  }
+  return true;
+}
 
 std::span<const VxAcadCommand> AcadCommands() { return kCommands; }
 

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "cadhost/arx/acge.h"
+
 namespace vexaacad {
 
 inline constexpr const char* kAcadCommandGroup = "VEXAMETRIC";
@@ -40,6 +42,15 @@ void RemoveLispFunction();
 // The LISP function of the code (1: "VxPtOfView"); RTERROR (-5001) for
 // any other code.
 int InvokeLispFunction(int code);
+
+// The current view as this module reads it: the viewport's 3D view when
+// the host has one, else a view of its own from the graphics kernel. Each
+// output may be null; false when the view cannot be read.
+bool AcGsGetCurrentViewParameters(AcGePoint3d* position, AcGePoint3d* target, AcGeVector3d* up, double* width,
+                                  double* height);
+// The view direction (unit, from the target towards the camera) and the
+// view's twist, from the view above; false when it cannot be read.
+bool AcGsGetViewDirectionAndTwist(AcGeVector3d* direction, double* twist);
 
 // "VxHelp": the list of the commands on the command line.
 void VxHelp();

@@ -16,5 +16,6 @@ inline constexpr unsigned kVxspKeywordsId = 6053;        // "Selektieren Polygon
 inline constexpr unsigned kVxspPromptId = 6054;          // "VEXAMETRIC Entzerrungsebenen übertragen: "
 inline constexpr unsigned kPickPointPromptId = 6044;     // "Selektiere Punkt: "
 inline constexpr unsigned kSelectEntitiesTextId = 6075;  // "Elemente selektieren:\n"
+inline constexpr unsigned kSelectFacesTextId = 6064;     // "Selektiere Flächen (Einzelflächen, Polygonnetze):\n"
 
 }  // namespace vexaacad

@@ -10,17 +10,21 @@
 #include <utility>
 #include <vector>
 
+#include "cad/acad/AcDbPointLabels.h"
 #include "cad/acad/MfcToolbar.h"
 #include "cad/acad/VexaAcadModule.h"
 #include "cad/acad/VxAcadCommands.h"
 #include "cad/common/AutoCadLogger.h"
 #include "cadhost/arx/acedads.h"
+#include "cadhost/arx/acutads.h"
 #include "cadhost/arx/rxmfcapi.h"
 #include "cadhost/editor/Editor.h"
 #include "cadhost/editor/HostUi.h"
 #include "cadhost/ui/CCadHostFrame.h"
+#include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasureControl.h"
 #include "core/base/VxSystemEnviroment.h"
+#include "gui/cad/VxCadPointTextTokenSequenz.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/CVexaDocTemplate.h"
@@ -36,8 +40,9 @@ namespace {
 constexpr const char* kLogFormat = "VEXAMETRIC 10 [$hour24:$minute:$second] $mesg";
 
 VxAcadGlobals* g_Globals = nullptr;
-// Set once this module has loaded the raster image support; modules stay
-// in memory, so it holds for the process.
+// Set once this load of the module has loaded the raster image support;
+// modules stay in memory, so the unload clears it (with the other objects
+// of the load).
 bool g_RasterImageSupportLoaded = false;
 
 // The framework's windows need the widget application. Inside the host's
@@ -183,6 +188,18 @@ void VxAutoCad::OpenProject() {
   OpenVexaDocument(path);
 }
 
+unsigned VxAutoCad::ExportCooToCad(bool onlySelected) {
+  VxMeasureGUI* measure = GetMeasureObject();
+  VxProject* project = measure ? measure->GetProject() : nullptr;
+  unsigned count = 0;
+  if (project) {
+    const VxCadPointTextTokenSequenz sequence("VexaPointString");
+    count = ExportPointLabelsToCad(project->GetCooList(), sequence, onlySelected, AcDbObjectId::kNull, 0);
+  }
+  acutPrintf("%d\n", static_cast<int>(count));
+  return count;
+}
+
 int VxAutoCad::LnkHdlMeasureResult(void* measure) {
   if (m_bSuppressResultTransfer || !measure || !m_TransferResult) return 0;
   m_TransferResult(*static_cast<VxMeasure*>(measure));
@@ -207,7 +224,10 @@ void StartGlobals() {
   g_Globals = new VxAcadGlobals;
 }
 
-void EndGlobals() { delete std::exchange(g_Globals, nullptr); }
+void EndGlobals() {
+  delete std::exchange(g_Globals, nullptr);
+  g_RasterImageSupportLoaded = false;
+}
 
 int LoadRasterImageSupport() {
   if (!g_RasterImageSupportLoaded) {

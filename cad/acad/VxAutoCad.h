@@ -77,6 +77,12 @@ class VxAutoCad : public VexaCadInterface, public LinkHdl {
   // framework's open dialog.
   void OpenProject();
 
+  // Point labels of the measuring object's project's object points (all,
+  // or the selected ones) in the label form "VexaPointString", on the
+  // current layer at the drawing's text size; prints and returns their
+  // number (0 without a project).
+  unsigned ExportCooToCad(bool onlySelected);
+
   // The result and function links of the drawing's measure control. While
   // m_bSuppressResultTransfer is set (a point picked in the drawing is on
   // its way in) nothing goes back to the command line.
@@ -130,8 +136,8 @@ VxAutoCad* TheAutoCad();
 void StartGlobals();
 void EndGlobals();
 
-// Loads the host's raster image support ("acISMui.arx") unless this module
-// has loaded it before; 1.
+// Loads the host's raster image support ("acISMui.arx") unless this load
+// of the module has loaded it before; 1.
 int LoadRasterImageSupport();
 
 }  // namespace vexaacad

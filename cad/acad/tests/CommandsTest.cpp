@@ -166,8 +166,9 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxMeshVolume", "VxMeshVolume", "[Volume]"},
       {"VxImageZSort", "VxImageZSort", ""},
       {"VxImageDTM", "VxImageDTM", "nicht verfügbar"},
-      {"VxTest1", "VxTest1", ""},
-      {"VxTest2", "VxTest2", "nicht verfügbar"},
+      // The model space holds the object points drawn by VxHoleCOO.
+      {"VxTest1", "VxTest1", "class AcDbPoint"},
+      {"VxTest2", "VxTest2", "VxAcdFaceMeshToVxMesh\nSelektiere Flächen (Einzelflächen, Polygonnetze):", "\n"},
   };
   const std::span<const vexaacad::VxAcadCommand> table = vexaacad::AcadCommands();
   ASSERT_EQ(table.size(), std::size(rows));

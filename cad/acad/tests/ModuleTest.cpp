@@ -123,15 +123,17 @@ TEST_F(Module, UnloadingTakesEverythingAwayAndAReloadStartsAfresh) {
   EXPECT_TRUE(t.Run("VxHilfe\n"));
 }
 
-TEST_F(Module, TheRasterImageSupportIsLoadedOnceForTheProcess) {
+TEST_F(Module, TheRasterImageSupportIsLoadedOncePerLoadOfTheModule) {
   ASSERT_TRUE(Load());
-  // Loaded by the first start in this process (this test or one before).
-  const int loads = t.host().modules().builtinImageModuleLoads();
-  EXPECT_LE(loads, 1);
-  ASSERT_TRUE(t.Run("ARX\nEntladen\nVexaAcad\nARX\nLaden\nVexaAcad2018.arx\n"));
-  EXPECT_EQ(t.host().modules().builtinImageModuleLoads(), loads);
+  EXPECT_EQ(t.host().modules().builtinImageModuleLoads(), 1);
+  // Image connectors of the same load ask for it again: nothing is loaded.
   ASSERT_TRUE(t.Run("VxImageZSort\n"));
-  EXPECT_EQ(t.host().modules().builtinImageModuleLoads(), loads);
+  EXPECT_EQ(t.host().modules().builtinImageModuleLoads(), 1);
+  // The flag goes with the unload; the next load asks the host again.
+  ASSERT_TRUE(t.Run("ARX\nEntladen\nVexaAcad\nARX\nLaden\nVexaAcad2018.arx\n"));
+  EXPECT_EQ(t.host().modules().builtinImageModuleLoads(), 2);
+  ASSERT_TRUE(t.Run("VxImageZSort\n"));
+  EXPECT_EQ(t.host().modules().builtinImageModuleLoads(), 2);
 }
 
 TEST_F(Module, TheInvokeFunctionMessageRunsOnlyFunctionCodeOne) {
