@@ -18,8 +18,10 @@
 #include "cad/tools/CDlgPreviewMeshSimplify.h"
 #include "cad/tools/CDlgTriangulation.h"
 #include "cad/tools/CDlgTriangulationView.h"
+#include "cad/tools/CDlgVolumeModelerView.h"
 #include "cad/tools/COpenGlMeshViewCtrl.h"
 #include "cad/tools/VxToolContour.h"
+#include "cad/tools/VxToolVolume.h"
 #include "cadhost/ui/CadDialogViews.h"
 
 namespace vexatools {
@@ -211,6 +213,9 @@ void RegisterSurfaceDialogViews() {
   cadhost::registerDialogView("CDlgTriangulation", [](cadhost::DialogModel& model, QWidget* parent) {
     return MakeTriangulationView(static_cast<CDlgTriangulation&>(model), parent);
   });
+  cadhost::registerDialogView("CDlgVolumeModeler", [](cadhost::DialogModel& model, QWidget* parent) {
+    return MakeVolumeModelerView(static_cast<CDlgVolumeModeler&>(model), parent);
+  });
 }
 
 void UnregisterSurfaceDialogViews() {
@@ -218,6 +223,7 @@ void UnregisterSurfaceDialogViews() {
   cadhost::registerDialogView("CDlgPreviewMeshSimplify", {});
   cadhost::registerDialogView("CDlgTriangulation", {});
   cadhost::registerDialogView("CDlgContourMap", {});
+  cadhost::registerDialogView("CDlgVolumeModeler", {});
 }
 
 }  // namespace vexatools

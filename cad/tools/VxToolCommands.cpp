@@ -12,6 +12,7 @@
 #include "cad/tools/VxToolDrawCommands.h"
 #include "cad/tools/VxToolStrings.h"
 #include "cad/tools/VxToolSurface.h"
+#include "cad/tools/VxToolVolume.h"
 #include "cadhost/arx/accmd.h"
 #include "cadhost/arx/acutads.h"
 #include "mfcutil/resources/VxResourceModule.h"
@@ -48,7 +49,7 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxReadSurfacefile", Local(16), ACRX_CMD_MODAL, &VxReadSurfacefile},
     {"VxContourline", Local(17), ACRX_CMD_MODAL, &DoContourLines},
     {"VxContourText", Local(18), ACRX_CMD_MODAL, &DoContourText},
-    {"VxSurfaceToVolume", Local(19), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxSurfaceToVolume", Local(19), ACRX_CMD_MODAL, &DoSurfaceToVolume},
     {"VxLineToPolyline", Local(20), ACRX_CMD_MODAL, &VxLineToPolyline},
     {"VxMeasureBlock", Local(21), ACRX_CMD_MODAL, &NotAvailable},
     {"VxSplitTriangle", Local(22), ACRX_CMD_MODAL, &VxSplitTriangle},

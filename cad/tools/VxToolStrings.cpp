@@ -103,6 +103,8 @@ VxResourceModule& VexaToolResources() {
           // Cylinders and boxes.
           {7990, "\nDie Oberkante liegt nicht über der Unterkante", VxTextStyle::Plain},
           {7991, "\nAus den Punkten ergibt sich kein Körper", VxTextStyle::Plain},
+          // Volume solids.
+          {7992, "\nDie Begrenzungsebene liegt nicht unter der Fläche.", VxTextStyle::Plain},
           {7005, "Messen Sie 2 Punkte auf dem Umfang das Zylinders.", VxTextStyle::Plain},
           {7006, "Messen Sie 3 Punkte auf dem Umfang des Zylinders.", VxTextStyle::Plain},
           {7024, "Messen Sie 2 Ecken einer Seite des Quaders", VxTextStyle::Plain},

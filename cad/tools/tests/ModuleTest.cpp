@@ -109,7 +109,7 @@ TEST(ToolsModule, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxReadSurfacefile", "VxLeseFlacheDatei", "[FILE]", "@esc\n"},
       {"VxContourline", "VxHohenlinie", "CDlgContourMap", "@esc\n"},
       {"VxContourText", "VxContourText", "Selektiere Höhenlinie", "@esc\n"},
-      {"VxSurfaceToVolume", "VxSurfaceToVolume", "nicht verfügbar"},
+      {"VxSurfaceToVolume", "VxSurfaceToVolume", "CDlgVolumeModeler", "@esc\n"},
       {"VxLineToPolyline", "VxLinienZuPolylinien", "Linien selektieren:", "@esc\n"},
       {"VxMeasureBlock", "VxMeasureBlock", "nicht verfügbar"},
       {"VxSplitTriangle", "VxSplitTriangle", "Flächen selektieren:", "@esc\n"},
