@@ -3,6 +3,8 @@
 // placed unmirrored at their world corners with their clip outline.
 #include <QImage>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +12,9 @@
 #include "cad/acad/AcDbImageConnector.h"
 #include "cad/acad/tests/AcadTestSupport.h"
 #include "cadhost/arx/dbdict.h"
+#include "cadhost/dxf/DrawingFiles.h"
+#include "cadhost/ui/DrawingScene.h"
+#include "cadhost/ui/ViewProjection.h"
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxVxspPlaneInfo.h"
 
@@ -188,6 +193,36 @@ TEST_F(RasterImages, AnOrthophotoLiesUnmirroredAtItsWorldCornersAndIsClippedToIt
   // The red corner is upper left in the world: high z, low x.
   EXPECT_TRUE((origin + v).isEqualTo(AcGePoint3d(10, 20, 32.5)));
 
+  // The drawing window, looking at the plane from the front (x to the
+  // right, z up), shows the file upright: each corner pixel of the file
+  // lands on the screen where its world corner is, the red one top left.
+  cadhost::ViewportRecord front;
+  front.position = AcGePoint3d(12, -100, 31.25);
+  front.target = AcGePoint3d(12, 20, 31.25);
+  front.up = AcGeVector3d(0, 0, 1);
+  front.width = 8;
+  front.height = 6;
+  const cadhost::ViewProjection projection(front, QSizeF(400, 300));
+  const cadhost::DrawingScene scene(t.drawing(), projection);
+  const cadhost::SceneImage* shown = nullptr;
+  for (const cadhost::SceneEntity& entity : scene.entities())
+    if (!entity.images.empty()) shown = &entity.images.front();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->file.toStdString(), file);
+  for (const Corner& c : corners) {
+    SCOPED_TRACE(testing::Message() << c.px << "," << c.py);
+    VxPoint world(0, c.px, h - c.py, 0.0);
+    ASSERT_TRUE(fixture.ortho.Transform(&world));
+    const QPointF onScreen = shown->toScreen.map(QPointF(c.px, c.py));
+    const QPointF expected = projection.toScreen(AcGePoint3d(world.X, world.Y, world.Z));
+    EXPECT_NEAR(onScreen.x(), expected.x(), 1e-6);
+    EXPECT_NEAR(onScreen.y(), expected.y(), 1e-6);
+  }
+  const QPointF topLeft = shown->toScreen.map(QPointF(0, 0));
+  const QPointF bottomRight = shown->toScreen.map(QPointF(w, h));
+  EXPECT_LT(topLeft.x(), bottomRight.x());
+  EXPECT_LT(topLeft.y(), bottomRight.y());
+
   // The outline in pixels from the top: (x, h - y).
   ASSERT_EQ(image->clipBoundaryType(), AcDbRasterImage::kPoly);
   const AcGePoint2dArray& clip = image->clipBoundary();
@@ -197,6 +232,20 @@ TEST_F(RasterImages, AnOrthophotoLiesUnmirroredAtItsWorldCornersAndIsClippedToIt
   EXPECT_TRUE(image->isClipped());
   EXPECT_TRUE(image->isSetDisplayOpt(AcDbRasterImage::kShow));
   EXPECT_TRUE(image->isSetDisplayOpt(AcDbRasterImage::kTransparent));
+
+  // Another reader finds the image as placed: ezdxf reads the saved
+  // drawing without audit errors (flags 13: shown, clipped, transparent).
+  const std::string dxf = folder.filePath(QStringLiteral("ortho.dxf")).toStdString();
+  const std::string expected = folder.filePath(QStringLiteral("expected.txt")).toStdString();
+  std::string message;
+  ASSERT_TRUE(cadhost::saveDrawingFile(t.drawing(), dxf, message)) << message;
+  {
+    std::ofstream out(expected);
+    out << file << " 10,20,30 4,0,0 0,0,2.5 8,5 " << (1 | 4 | 8) << " 4\n";
+  }
+  const std::string command =
+      "/usr/bin/python3 " VEXA_SOURCE_DIR "/cad/acad/tests/ezdxf_images.py \"" + dxf + "\" \"" + expected + "\"";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 TEST_F(RasterImages, ARefusedOrientationPrintsItsTwoLinesAndClosesTheImage) {
