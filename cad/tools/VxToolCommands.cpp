@@ -10,6 +10,7 @@
 #include "cad/tools/VxAecShapePrompts.h"
 #include "cad/tools/VxToolContour.h"
 #include "cad/tools/VxToolDrawCommands.h"
+#include "cad/tools/VxToolRectangle.h"
 #include "cad/tools/VxToolStrings.h"
 #include "cad/tools/VxToolSurface.h"
 #include "cad/tools/VxToolVolume.h"
@@ -36,8 +37,8 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxCircle3d", Local(3), ACRX_CMD_MODAL, &VxCircle3d},
     {"VxArc3d", Local(4), ACRX_CMD_MODAL, &VxArc3d},
     {"VxEllipse", Local(5), ACRX_CMD_MODAL, &VxEllipse},
-    {"VxRectanglePlane", Local(6), ACRX_CMD_MODAL, &NotAvailable},
-    {"VxRectanglePoly", Local(7), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxRectanglePlane", Local(6), ACRX_CMD_MODAL, &VxRectanglePlane},
+    {"VxRectanglePoly", Local(7), ACRX_CMD_MODAL, &VxRectanglePoly},
     {"VxPlumb", Local(8), ACRX_CMD_MODAL, &VxPlumb},
     {"VxProjectDrawing", Local(9), ACRX_CMD_MODAL, &VxProjectDrawing},
     {"VxCLine", Local(10), ACRX_CMD_MODAL, &VxCLine},
