@@ -17,6 +17,7 @@
 #include "cadhost/ui/ViewProjection.h"
 #include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxVxspPlaneInfo.h"
+#include "gui/common/VxLaunchers.h"
 
 using acadtest::AcadHost;
 using cadhost::ReadOpened;
@@ -284,6 +285,34 @@ TEST_F(RasterImages, AnOrthophotoWithoutItsFileOrWithAnUnreadableOneIsNotPlaced)
   EXPECT_NE(Since(mark).find("\nError: LoadOrthoPhotoAsRasterImage() (" + text + ") failed."), std::string::npos)
       << Since(mark);
   EXPECT_TRUE(t.All<AcDbRasterImage>().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// "VxOrthoPhoto" places the orthophoto the mesh orthophoto dialog returns;
+// a cancelled dialog places nothing.
+TEST_F(RasterImages, TheOrthophotoCommandPlacesTheDialogsOrthophoto) {
+  ASSERT_TRUE(Load());
+  const std::string file = MakeImage(QStringLiteral("computed.png"), 6, 4);
+  OrthoFixture fixture(file, 6, 4, 1.0);
+  VxOrthoPhoto* result = nullptr;
+  VxLaunch::DoDlgMeshOrthoPhoto.Set([&](VxProject*, bool) { return result; });
+  ASSERT_TRUE(t.Run("VxOrthoPhoto\n"));
+  EXPECT_TRUE(t.All<AcDbRasterImage>().empty());
+  result = &fixture.ortho;
+  ASSERT_TRUE(t.Run("VxOrthoPhoto\n"));
+  VxLaunch::DoDlgMeshOrthoPhoto.Reset();
+  ReadOpened<AcDbRasterImage> image = t.Only<AcDbRasterImage>();
+  ASSERT_TRUE(image);
+  AcGePoint3d origin;
+  AcGeVector3d u, v;
+  image->getOrientation(origin, u, v);
+  EXPECT_TRUE(origin.isEqualTo(AcGePoint3d(10, 20, 30)));
+  EXPECT_TRUE(u.isEqualTo(AcGeVector3d(6, 0, 0)));
+  EXPECT_TRUE(v.isEqualTo(AcGeVector3d(0, 0, 4)));
+  EXPECT_EQ(Dictionary(), (std::map<std::string, std::string>{{"computed", file}}));
 }
 
 }  // namespace
