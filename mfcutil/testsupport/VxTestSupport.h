@@ -76,8 +76,11 @@ class VxCapturedUrls : public QObject {
 
 // Calls answer with the next modal dialog once it is up (looked for every
 // 10 ms, for at most timeoutMs); call it before the code that opens the
-// dialog. answer typically clicks a button or calls accept().
-void VxAnswerNextModal(std::function<void(QWidget* dialog)> answer, int timeoutMs = 5000);
+// dialog. answer typically clicks a button or calls accept(). The wait is
+// long on purpose: a file dialog on a loaded machine can take seconds to
+// come up, and a dialog that appears after the wait ends is never answered,
+// so its test hangs; a passing test never waits for the whole of it.
+void VxAnswerNextModal(std::function<void(QWidget* dialog)> answer, int timeoutMs = 60000);
 
 // The widget drawn into an image (offscreen, device pixel ratio 1).
 QImage VxRenderWidget(QWidget* widget);
