@@ -7,6 +7,7 @@
 #include "cad/tools/AcDb3dToUcsProjector.h"
 #include "cad/tools/AsdkEllipseJig.h"
 #include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxAcDbNLRCylinder.h"
 #include "cad/tools/VxAecShapePrompts.h"
 #include "cad/tools/VxToolContour.h"
 #include "cad/tools/VxToolDrawCommands.h"
@@ -61,7 +62,7 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxtTest2", Local(27), ACRX_CMD_MODAL, &VxtTest2},
     {"VxtTest3", Local(28), ACRX_CMD_MODAL, &VxtTest3},
     {"VxtTest4", Local(29), ACRX_CMD_MODAL, &VxtTest4},
-    {"VxtTest5", Local(30), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxtTest5", Local(30), ACRX_CMD_MODAL, &VxNLRegCylinderRun},
     {"VxtTest6", Local(31), ACRX_CMD_MODAL, &VxEllipse},
     {"VxtTest7", Local(32), ACRX_CMD_MODAL, &Nothing},
     {"VxtTest8", Local(33), ACRX_CMD_MODAL, &Nothing},

@@ -120,7 +120,7 @@ TEST(ToolsModule, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxtTest2", "VxtTest2", "AcDbPolygonMesh selektieren: ", "@esc\n"},
       {"VxtTest3", "VxtTest3", "Gesamtzeit"},
       {"VxtTest4", "VxtTest4", "AcDbPolygonMesh selektieren: ", "@esc\n"},
-      {"VxtTest5", "VxtTest5", "nicht verfügbar"},
+      {"VxtTest5", "VxtTest5", "CDlgCylinderNLREG", "@esc\n"},
       {"VxtTest6", "VxtTest6", "1. Punkt auf der Ellipse: ", "@esc\n"},
       {"VxtTest7", "VxtTest7", ""},
       {"VxtTest8", "VxtTest8", ""},
