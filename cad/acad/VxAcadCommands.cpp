@@ -142,6 +142,10 @@ void Superimposition() {
 
 void ExportSpheron() { NotAvailable(); }
 
+void SetUcs() {
+  if (VxAutoCad* autoCad = TheAutoCad()) autoCad->SetUcsToProjectionPlane();
+}
+
 void TriangulatePointcloud() { VxLaunch::DoDlgTriangulatePointCloud(S::GetCurrentVexaProject()); }
 void SimplifyMesh() { VxLaunch::DoDlgSimplifyMesh(S::GetCurrentVexaProject()); }
 void MeshVolume() { VxLaunch::DoDlgMeshVolume(S::GetCurrentVexaProject()); }
@@ -207,7 +211,7 @@ constexpr std::array<VxAcadCommand, 47> kCommands{{
     {"VxExportVxspToAcad", 6019, ACRX_CMD_MODAL, &ExportVxspToAcad},
     {"VxExportVxspImages", 6022, ACRX_CMD_MODAL, &ExportVxspImages},
     {"VxGetPoint", 6023, ACRX_CMD_MODAL, &VxGetPoint},
-    {"VxSetUcs", 6009, ACRX_CMD_MODAL, &NotAvailable},
+    {"VxSetUcs", 6009, ACRX_CMD_MODAL, &SetUcs},
     {"VxSuperimposition", 6074, ACRX_CMD_MODAL, &Superimposition},
     {"VxExportSpheron", 6076, ACRX_CMD_MODAL, &ExportSpheron},
     {"VxTriangulatePointcloud", 6007, ACRX_CMD_MODAL, &TriangulatePointcloud},

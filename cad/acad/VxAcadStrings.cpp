@@ -14,6 +14,8 @@ namespace {
 
 }  // namespace
 
+constexpr const char* kNoProjectionPlaneText = "Keine Projektionsebene aktiv. Es kann kein BKS gesetzt werden.";
+
 VxResourceModule& VexaAcadResources() {
   static VxResourceModule module(
       "VexaAcad", {
@@ -82,6 +84,9 @@ VxResourceModule& VexaAcadResources() {
                       {kVxspPromptId, "VEXAMETRIC Entzerrungsebenen übertragen: ", VxTextStyle::Plain},
                       {kSelectEntitiesTextId, "Elemente selektieren:\n", VxTextStyle::Plain},
                       {kSelectFacesTextId, "Selektiere Flächen (Einzelflächen, Polygonnetze):\n", VxTextStyle::Plain},
+                      {kNoProjectionPlaneId, kNoProjectionPlaneText, VxTextStyle::Plain},
+                      {kSpheronKeywordsId, "Alle Selektierte", VxTextStyle::Plain},
+                      {kSpheronPromptId, "\nVEXAMETRIC Spheron Standpunkte übertragen:", VxTextStyle::Plain},
                       // The tool bar's buttons.
                       VX_BUTTON(36504, "Entzerrungsebene über Strecken festlegen"),
                       VX_BUTTON(36505, "Entzerrungsebene über parallele Linien festlegen"),

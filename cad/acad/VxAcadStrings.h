@@ -16,6 +16,11 @@ inline constexpr unsigned kVxspKeywordsId = 6053;        // "Selektieren Polygon
 inline constexpr unsigned kVxspPromptId = 6054;          // "VEXAMETRIC Entzerrungsebenen übertragen: "
 inline constexpr unsigned kPickPointPromptId = 6044;     // "Selektiere Punkt: "
 inline constexpr unsigned kSelectEntitiesTextId = 6075;  // "Elemente selektieren:\n"
-inline constexpr unsigned kSelectFacesTextId = 6064;     // "Selektiere Flächen (Einzelflächen, Polygonnetze):\n"
+inline constexpr unsigned kSelectFacesTextId = 6064;
+inline constexpr unsigned kNoProjectionPlaneId =
+    6055;  // "Keine Projektionsebene aktiv. Es kann kein BKS gesetzt werden."
+inline constexpr unsigned kSpheronKeywordsId = 6077;  // "Alle Selektierte"
+inline constexpr unsigned kSpheronPromptId = 6078;  // "\nVEXAMETRIC Spheron Standpunkte übertragen:"     // "Selektiere
+                                                    // Flächen (Einzelflächen, Polygonnetze):\n"
 
 }  // namespace vexaacad

@@ -5,7 +5,9 @@
 #include <QMdiArea>
 #include <QString>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -14,6 +16,9 @@
 #include "cad/acad/MfcToolbar.h"
 #include "cad/acad/VexaAcadModule.h"
 #include "cad/acad/VxAcadCommands.h"
+#include "cad/acad/VxAcadStrings.h"
+#include "cad/common/AcDbUcs.h"
+#include "cad/common/AcEdPrompts.h"
 #include "cad/common/AutoCadLogger.h"
 #include "cadhost/arx/acedads.h"
 #include "cadhost/arx/acutads.h"
@@ -23,7 +28,9 @@
 #include "cadhost/ui/CCadHostFrame.h"
 #include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasureControl.h"
+#include "compute/rectify/VxMeasureResult.h"
 #include "core/base/VxSystemEnviroment.h"
+#include "core/geometry/VxPlane.h"
 #include "gui/cad/VxCadPointTextTokenSequenz.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/framework/documents/CVexaDoc.h"
@@ -120,8 +127,8 @@ void VxAutoCad::Start() {
     // Measured points go into the drawing.
     VxMeasureControl control;
     control.SetModeNPic();
-    control.SetResultLink(Link(this, &VxAutoCad::LnkHdlMeasureResult));
-    control.SetFunktionLink(Link(this, &VxAutoCad::LnkHdlMeasureFunction));
+    control.SetResultLink(Link(this, &VxAutoCad::OnMeasureResult));
+    control.SetFunktionLink(Link(this, &VxAutoCad::OnMeasureFunction));
     measure->SetControl(control, true);
     measure->EnableDigitizer();
     measure->EnableHLMeasureModes();
@@ -200,13 +207,59 @@ unsigned VxAutoCad::ExportCooToCad(bool onlySelected) {
   return count;
 }
 
-int VxAutoCad::LnkHdlMeasureResult(void* measure) {
-  if (m_bSuppressResultTransfer || !measure || !m_TransferResult) return 0;
-  m_TransferResult(*static_cast<VxMeasure*>(measure));
+int VxAutoCad::SetUcsToProjectionPlane() {
+  VxMeasureGUI* measure = GetMeasureObject();
+  VxMeasureResult* result = measure ? &measure->GetMeasureResult() : nullptr;
+  if (!result || !result->IsProjectedMode()) {
+    acutPrintf("%s\n", VexaAcadResources().String(kNoProjectionPlaneId).toStdString().c_str());
+    return 0;
+  }
+  VxProject* project = measure->GetProject();
+  const VxPlane* plane = project ? project->GetSipList()->Find(result->GetProjectPlane()) : nullptr;
+  if (!plane) {
+    // The plane has gone from the project: say why the UCS stays.
+    acutPrintf("%s\n", VexaAcadResources().String(kNoProjectionPlaneId).toStdString().c_str());
+    return 1;
+  }
+  AcDbSetUcsFromPlane(plane);
+  return 0;
+}
+
+std::string TypedPointText(const AcGePoint3d& point) {
+  // Fixed notation with six decimals and a decimal point whatever the
+  // process locale says: a comma would split the coordinates differently.
+  std::string text;
+  auto append = [&text](double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    text.append(buffer, end.ptr);
+  };
+  append(point.x);
+  text += ',';
+  append(point.y);
+  if (std::fabs(point.z) >= 1e-5) {
+    text += ',';
+    append(point.z);
+  }
+  text += ' ';
+  return text;
+}
+
+int VxAutoCad::OnMeasureResult(void* measure) {
+  if (m_bSuppressResultTransfer || !measure) return 0;
+  const VxPoint& value = static_cast<VxMeasure*>(measure)->GetMeasureResult().GetValue();
+  AcGePoint3d point(value.X, value.Y, value.Z);
+  if (m_bTransferInUcs) AcEdWcsToUcsInPlace(point);
+  AcEdSendCommand(TypedPointText(point).c_str());
   return 1;
 }
 
-int VxAutoCad::LnkHdlMeasureFunction(void*) { return 0; }
+int VxAutoCad::OnMeasureFunction(void* measure) {
+  CResourceDll guard(VexaAcadResources());
+  auto* context = static_cast<VxMeasure*>(measure);
+  if (context && context->GetControl().GetEvent().GetCommand() == CmdCallFunction) AcEdSendCommand(kEndPointInputText);
+  return 1;
+}
 
 MfcToolbar* VxAutoCad::Toolbar() const { return m_pToolbar.data(); }
 

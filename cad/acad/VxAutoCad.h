@@ -83,14 +83,22 @@ class VxAutoCad : public VexaCadInterface, public LinkHdl {
   // number (0 without a project).
   unsigned ExportCooToCad(bool onlySelected);
 
-  // The result and function links of the drawing's measure control. While
-  // m_bSuppressResultTransfer is set (a point picked in the drawing is on
-  // its way in) nothing goes back to the command line.
-  int LnkHdlMeasureResult(void* measure);
-  int LnkHdlMeasureFunction(void* measure);
-  // What a finished measurement does in the drawing; empty until the
-  // transfer into the command line is there.
-  std::function<void(VxMeasure&)> m_TransferResult;
+  // The UCS through the projection plane of the measuring object's
+  // result: 0 when it is set, 1 when the plane is not in the project (with
+  // message 6055 on the command line), 0 with message 6055 when no
+  // projection is active.
+  int SetUcsToProjectionPlane();
+
+  // The result and function links of the drawing's measure control. A
+  // measured object point is typed into the current document's command
+  // line ("x,y " or "x,y,z ", in the current UCS when m_bTransferInUcs is
+  // set, always with a decimal point), so the running command takes it as
+  // a typed point; 1. While m_bSuppressResultTransfer is set (a point
+  // picked in the drawing is on its way in) nothing is typed; 0. The
+  // function link types the end of the point input ("S" and a line break)
+  // for the digitizer's function command; 1.
+  int OnMeasureResult(void* measure);
+  int OnMeasureFunction(void* measure);
 
   MfcToolbar* Toolbar() const;
   void SetToolbar(MfcToolbar* toolbar);
@@ -129,6 +137,14 @@ struct VxAcadGlobals {
   std::string languageModuleName{"VexaAcad.arx"};
   AcDbFullSubentPath emptySubentPath;
 };
+
+// The text a measured point is typed as: "x,y " when |z| is below 1e-5,
+// else "x,y,z ", six decimals with a decimal point in any locale.
+std::string TypedPointText(const AcGePoint3d& point);
+
+// The end of a point input typed by the digitizer's function command; a
+// fixed text, never translated, since the command line executes it.
+inline constexpr const char* kEndPointInputText = "S\n";
 
 // The objects of the current load; null while the module is not loaded.
 VxAcadGlobals* Globals();

@@ -9,6 +9,8 @@
 #include "cad/acad/VxAcadCommands.h"
 #include "cad/acad/VxAutoCad.h"
 #include "cad/acad/tests/AcadTestSupport.h"
+#include "cadhost/editor/Editor.h"
+#include "cadhost/editor/InputQueue.h"
 #include "compute/rectify/VxMeasure.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
@@ -157,7 +159,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxExportVxspToAcad", "VxHoleVxsp", "[Planes]", "\n"},
       {"VxExportVxspImages", "VxLadeVxspBilder", "nicht verfügbar"},
       {"VxGetPoint", "VxSelPunkt", "Selektiere Punkt: ", "@esc\n"},
-      {"VxSetUcs", "VxSetzeBKS", "nicht verfügbar"},
+      {"VxSetUcs", "VxSetzeBKS", "Keine Projektionsebene aktiv. Es kann kein BKS gesetzt werden."},
       {"VxSuperimposition", "VxSuperimposition", "[Superimposition]"},
       {"VxExportSpheron", "ExportSpheronToAcad", "nicht verfügbar"},
       {"VxTriangulatePointcloud", "VxTriangulatePointcloud", "[Triangulate]"},
@@ -203,8 +205,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
 TEST_F(Commands, APickedPointReachesTheMeasuringObjectAndIsNotTypedBack) {
   ASSERT_TRUE(Load());
   vexaacad::VxAutoCad* autoCad = vexaacad::TheAutoCad();
-  std::vector<VxPoint> typedBack;
-  autoCad->m_TransferResult = [&](VxMeasure& measure) { typedBack.push_back(measure.GetResult()); };
+  cadhost::InputQueue& queue = t.editor().queue();
   const std::size_t mark = Mark();
   ASSERT_TRUE(t.Run("VxSelPunkt\n1,2,3\n4.5,-6,0.25\n@esc\n"));
   const std::string printed = Since(mark);
@@ -214,12 +215,13 @@ TEST_F(Commands, APickedPointReachesTheMeasuringObjectAndIsNotTypedBack) {
   EXPECT_DOUBLE_EQ(result.X, 4.5);
   EXPECT_DOUBLE_EQ(result.Y, -6.0);
   EXPECT_DOUBLE_EQ(result.Z, 0.25);
-  EXPECT_TRUE(typedBack.empty());
+  EXPECT_TRUE(queue.empty());
+  EXPECT_TRUE(queue.pendingText().empty());
   EXPECT_FALSE(autoCad->m_bSuppressResultTransfer);
   // A measurement of another digitizer does go to the drawing.
   S::GetMeasureObject()->ReceiveDigitzer3dData(VxPoint(0, 7, 8, 9), VxPoint());
-  ASSERT_EQ(typedBack.size(), 1u);
-  EXPECT_DOUBLE_EQ(typedBack[0].X, 7.0);
+  // No command runs: the host reads it as an unknown command.
+  EXPECT_EQ(t.editor().takeUnusedTokens(), std::vector<std::string>{"7.000000,8.000000,9.000000"});
 }
 
 TEST_F(Commands, EnterAtThePlaneTransferChoosesThePlanesAndAsksAgain) {

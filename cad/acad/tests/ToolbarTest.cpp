@@ -230,7 +230,7 @@ TEST_F(AcadToolbar, ACommandButtonCancelsTheRunningCommandFirst) {
   const std::size_t cancelled = printed.find("*Abbruch*");
   ASSERT_NE(cancelled, std::string::npos) << printed;
   EXPECT_LT(cancelled, printed.find("Befehl: _VxSetUcs")) << printed;
-  EXPECT_NE(printed.find("nicht verfügbar"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Keine Projektionsebene aktiv."), std::string::npos) << printed;
 }
 
 TEST_F(AcadToolbar, TheIdsWithoutAButtonSendTheirCommands) {
