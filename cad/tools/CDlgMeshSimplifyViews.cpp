@@ -14,12 +14,14 @@
 #include <QVBoxLayout>
 
 #include "cad/tools/CDlgContourMapView.h"
+#include "cad/tools/CDlgCylinderNLREGView.h"
 #include "cad/tools/CDlgMeshSimplify.h"
 #include "cad/tools/CDlgPreviewMeshSimplify.h"
 #include "cad/tools/CDlgTriangulation.h"
 #include "cad/tools/CDlgTriangulationView.h"
 #include "cad/tools/CDlgVolumeModelerView.h"
 #include "cad/tools/COpenGlMeshViewCtrl.h"
+#include "cad/tools/VxAcDbNLRCylinder.h"
 #include "cad/tools/VxToolContour.h"
 #include "cad/tools/VxToolVolume.h"
 #include "cadhost/ui/CadDialogViews.h"
@@ -216,6 +218,9 @@ void RegisterSurfaceDialogViews() {
   cadhost::registerDialogView("CDlgVolumeModeler", [](cadhost::DialogModel& model, QWidget* parent) {
     return MakeVolumeModelerView(static_cast<CDlgVolumeModeler&>(model), parent);
   });
+  cadhost::registerDialogView("CDlgCylinderNLREG", [](cadhost::DialogModel& model, QWidget* parent) {
+    return MakeCylinderNLREGView(static_cast<CDlgCylinderNLREG&>(model), parent);
+  });
 }
 
 void UnregisterSurfaceDialogViews() {
@@ -224,6 +229,7 @@ void UnregisterSurfaceDialogViews() {
   cadhost::registerDialogView("CDlgTriangulation", {});
   cadhost::registerDialogView("CDlgContourMap", {});
   cadhost::registerDialogView("CDlgVolumeModeler", {});
+  cadhost::registerDialogView("CDlgCylinderNLREG", {});
 }
 
 }  // namespace vexatools
