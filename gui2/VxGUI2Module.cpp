@@ -1,6 +1,7 @@
 #include "gui2/VxGUI2Module.h"
 
 #include "gui2/autoorient/VxAutoOrientStrings.h"
+#include "gui2/autotarget/VxAutoTargetRules.h"
 #include "gui2/bundle/VxBundleStrings.h"
 #include "gui2/orient/VxOrientStatTexts.h"
 #include "gui2/wizard/VxWizardStrings.h"
@@ -19,6 +20,7 @@ std::vector<VxResourceString> Gui2Strings() {
   for (VxResourceString& string : VxWizardStrings()) strings.push_back(std::move(string));
   // The automatic orientation wizard's pages and log.
   for (VxResourceString& string : VxAutoOrientStrings()) strings.push_back(std::move(string));
+  for (VxResourceString& string : VxAutoTargetStrings()) strings.push_back(std::move(string));
   return strings;
 }
 
