@@ -5,6 +5,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxPlaneChoice.h"
 #include "gui/rectify/CDlgCutVxsp.h"
+#include "gui/rectify/CDlgDefineVxspByCircle.h"
 #include "gui/rectify/CDlgModelessMeasure.h"
 #include "gui/rectify/CSipListComboBox.h"
 #include "gui/rectify/CVxspListCtrl.h"
@@ -58,6 +59,15 @@ void VxRegisterRectifyGui() {
       if (!measure || !measure->IsProjectValid()) return false;
       auto* dialog = new CDlgCutVxsp;
       dialog->SetMeasGui(measure);
+      dialog->DoModeless();
+      return true;
+    });
+  // "Vxsp Ebene über Kreis festlegen".
+  if (!VxLaunch::OpenDefineVxspByCircle.IsSet())
+    VxLaunch::OpenDefineVxspByCircle.Set([](VxMeasureGUI* measure) {
+      if (!measure || !measure->IsProjectValid()) return false;
+      auto* dialog = new CDlgDefineVxspByCircle;
+      dialog->Start(measure);
       dialog->DoModeless();
       return true;
     });
