@@ -95,7 +95,7 @@ void ExportVxspToAcad() {
       if (VxLaunch::DoDlgSelectVxspPlanes(S::GetCurrentVexaProject(), false, imagesOnly, nullptr) == 1) continue;
       return;
     }
-    NotAvailable();
+    if (VxAutoCad* autoCad = TheAutoCad()) autoCad->ExportVxspToCad(keyword == 1);
     return;
   }
 }
@@ -140,7 +140,14 @@ void Superimposition() {
   }
 }
 
-void ExportSpheron() { NotAvailable(); }
+// The Spheron standpoints, then every photo standpoint as a camera box at
+// a scale asked for.
+void ExportSpheron() {
+  VxAutoCad* autoCad = TheAutoCad();
+  if (!autoCad) return;
+  autoCad->ExportSpheronToCad();
+  autoCad->ExportPhotoAorToCad(0, 0.0, false);
+}
 
 void SetUcs() {
   if (VxAutoCad* autoCad = TheAutoCad()) autoCad->SetUcsToProjectionPlane();

@@ -83,6 +83,24 @@ class VxAutoCad : public VexaCadInterface, public LinkHdl {
   // number (0 without a project).
   unsigned ExportCooToCad(bool onlySelected);
 
+  // The transfers into model space (current layer). Point clouds and
+  // meshes marked for transfer (0x2) of the current project: one point per
+  // cloud point in its colour, one face of colour 3 per triangle; each
+  // returns the number of clouds or meshes. Photo standpoints of photos
+  // with an exterior orientation (only the selected ones when asked): mode
+  // 0 camera boxes with a point at the projection centre, 1 the thumbnails
+  // and 2 the image files as raster images in the image plane; a scale of
+  // 0 is asked for; 1. The active rectification planes of the photos
+  // marked for transfer as closed polylines or as faces (triangles beyond
+  // four corners); their count. Spheron standpoints as red spheres of
+  // radius 0.5 named "SPHERON <id>" in the extended data of "VEXAMETRIC";
+  // 0 without panoramas, else 1.
+  int ExportPointCloudsToCad();
+  int ExportMeshesToCad();
+  int ExportPhotoAorToCad(int transferMode, double scale, bool onlySelected);
+  int ExportVxspToCad(bool asPolygons);
+  int ExportSpheronToCad();
+
   // The UCS through the projection plane of the measuring object's
   // result: 0 when it is set, 1 when the plane is not in the project (with
   // message 6055 on the command line), 0 with message 6055 when no

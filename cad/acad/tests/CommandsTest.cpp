@@ -161,7 +161,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxGetPoint", "VxSelPunkt", "Selektiere Punkt: ", "@esc\n"},
       {"VxSetUcs", "VxSetzeBKS", "Keine Projektionsebene aktiv. Es kann kein BKS gesetzt werden."},
       {"VxSuperimposition", "VxSuperimposition", "[Superimposition]"},
-      {"VxExportSpheron", "ExportSpheronToAcad", "nicht verfügbar"},
+      {"VxExportSpheron", "ExportSpheronToAcad", "Maßstab für die Bilder:  <0.000000> \nTotal Photo ", "\n"},
       {"VxTriangulatePointcloud", "VxTriangulatePointcloud", "[Triangulate]"},
       {"VxSimplifyMesh", "VxSimplifyMesh", "[Simplify]"},
       {"VxOrthoPhoto", "VxOrthoPhoto", "[Ortho]"},
@@ -239,11 +239,11 @@ TEST_F(Commands, EnterAtThePlaneTransferChoosesThePlanesAndAsksAgain) {
   for (const char* answer : {"Polygon", "Flächen"}) {
     mark = Mark();
     ASSERT_TRUE(t.Run(std::string("VxHoleVxsp\n") + answer + "\n"));
-    EXPECT_NE(Since(mark).find("nicht verfügbar"), std::string::npos) << Since(mark);
+    EXPECT_NE(Since(mark).find("---------------------------\n0\n"), std::string::npos) << Since(mark);
   }
   mark = Mark();
   ASSERT_TRUE(t.Run("VxHoleVxsp\n@esc\n"));
-  EXPECT_EQ(Since(mark).find("nicht verfügbar"), std::string::npos) << Since(mark);
+  EXPECT_EQ(Since(mark).find("---------------------------"), std::string::npos) << Since(mark);
   EXPECT_EQ(planes.Calls(), 2u);
 }
 
