@@ -84,6 +84,12 @@ function(vexa_add_test_suite name)
   if("Qt6::Test" IN_LIST ARG_LIBS)
     list(APPEND pch ${VEXA_QT_PCH_HEADERS} <QTest>)
   endif()
+  # Test programs without Qt all read GoogleTest alone with the same flags:
+  # the first one precompiles it for all of them.
+  get_property(gtest_pch_owner GLOBAL PROPERTY VEXA_GTEST_PCH_OWNER)
+  if(NOT ARG_PCH_FROM AND NOT "Qt6::Test" IN_LIST ARG_LIBS AND gtest_pch_owner)
+    set(ARG_PCH_FROM ${gtest_pch_owner})
+  endif()
   set(reuse_pch FALSE)
   if(ARG_PCH_FROM AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
     if(TARGET ${ARG_PCH_FROM})
@@ -94,11 +100,16 @@ function(vexa_add_test_suite name)
     vexa_reuse_precompiled_headers(${name} ${ARG_PCH_FROM})
   else()
     vexa_precompile_headers(${name} ${pch})
+    if(NOT "Qt6::Test" IN_LIST ARG_LIBS AND NOT gtest_pch_owner)
+      set_property(GLOBAL PROPERTY VEXA_GTEST_PCH_OWNER ${name})
+    endif()
   endif()
   # The optimised build compiles the test code itself with -O1: it is set-up
   # and assertions, so -O2 only makes it slower to build; the libraries under
   # test keep their flags.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  # Qt makes the programs that link it compile with -fPIC; every test program
+  # does, so the shared precompiled GoogleTest (same setting needed) serves all.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -fPIC)
   set(scratch "${CMAKE_BINARY_DIR}/test-scratch/${name}")
   set(env_args "TMPDIR=${scratch}" "HOME=${scratch}/home"
                "XDG_CONFIG_HOME=${scratch}/config" "XDG_STATE_HOME=${scratch}/state")
