@@ -9,6 +9,7 @@
 #include "cad/tools/VexaToolModule.h"
 #include "cad/tools/VxAcDbNLRCylinder.h"
 #include "cad/tools/VxAecShapePrompts.h"
+#include "cad/tools/VxMeasureBlock.h"
 #include "cad/tools/VxToolContour.h"
 #include "cad/tools/VxToolDrawCommands.h"
 #include "cad/tools/VxToolRectangle.h"
@@ -22,9 +23,6 @@
 namespace vexatools {
 
 namespace {
-
-// The commands whose work comes later say so.
-void NotAvailable() { acutPrintf("\nnicht verfügbar\n"); }
 
 void Nothing() {}
 
@@ -53,7 +51,7 @@ constexpr std::array<VxToolCommand, 35> kCommands{{
     {"VxContourText", Local(18), ACRX_CMD_MODAL, &DoContourText},
     {"VxSurfaceToVolume", Local(19), ACRX_CMD_MODAL, &DoSurfaceToVolume},
     {"VxLineToPolyline", Local(20), ACRX_CMD_MODAL, &VxLineToPolyline},
-    {"VxMeasureBlock", Local(21), ACRX_CMD_MODAL, &NotAvailable},
+    {"VxMeasureBlock", Local(21), ACRX_CMD_MODAL, &VxMeasureBlock},
     {"VxSplitTriangle", Local(22), ACRX_CMD_MODAL, &VxSplitTriangle},
     {"VxPerpendCylOrBox", Local(23), ACRX_CMD_MODAL, &VxPerpendCylOrBox},
     {"VxAnyCylOrBox", Local(24), ACRX_CMD_MODAL, &VxAnyCylOrBox},

@@ -111,7 +111,7 @@ TEST(ToolsModule, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxContourText", "VxContourText", "Selektiere Höhenlinie", "@esc\n"},
       {"VxSurfaceToVolume", "VxSurfaceToVolume", "CDlgVolumeModeler", "@esc\n"},
       {"VxLineToPolyline", "VxLinienZuPolylinien", "Linien selektieren:", "@esc\n"},
-      {"VxMeasureBlock", "VxMeasureBlock", "nicht verfügbar"},
+      {"VxMeasureBlock", "VxMeasureBlock", "Es sind keine Blöcke in der Zeichnung vorhanden."},
       {"VxSplitTriangle", "VxSplitTriangle", "Flächen selektieren:", "@esc\n"},
       {"VxPerpendCylOrBox", "VxSenkZylQuader", "Messung 1. Punkt Umfang: [Oben/Unten]", "@esc\n"},
       {"VxAnyCylOrBox", "VxZylQuader", "Messung Querschnitt 1, Punkt 1: [Abbrechen]", "@esc\n"},
