@@ -7,6 +7,7 @@
 #include "gui/measure/CDlgMeasLog.h"
 #include "gui/measure/CDlgMeasureControl.h"
 #include "gui/measure/CDlgPointMeasure.h"
+#include "gui/measure/CDlgSelectPhotoId.h"
 #include "gui/measure/CDlgToolTargetscanner.h"
 #include "gui/measure/CPhotoPropPageImo.h"
 #include "gui/measure/CPhotoPropPageManipulation.h"
@@ -14,6 +15,7 @@
 #include "gui/measure/VxDigitalVxspGUI.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/camera/CDlgDisplayCameraDistortion.h"
+#include "gui/measure/camera/CDlgUserDigicamReseau.h"
 #include "gui/measure/camera/VxCameraGuiServices.h"
 
 void VxRegisterMeasureGui(VxMeasureGuiHost host) {
@@ -58,4 +60,10 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
     });
   if (!VxLaunch::DlgDoDisplayCameraDistortion.IsSet())
     VxLaunch::DlgDoDisplayCameraDistortion.Set(&VxRunCameraDistortionDialog);
+  // The photo number of an added image file, and the sensor size of a
+  // digital camera without réseau description.
+  if (!VxLaunch::DlgAskPhotoId.IsSet()) VxLaunch::DlgAskPhotoId.Set(&VxRunSelectPhotoId);
+  if (!VxLaunch::HasPhotoWithoutDigicamReseau.IsSet())
+    VxLaunch::HasPhotoWithoutDigicamReseau.Set(&VxHasPhotoWithoutDigicamReseau);
+  if (!VxLaunch::RunUserDigicamReseau.IsSet()) VxLaunch::RunUserDigicamReseau.Set(&VxRunUserDigicamReseau);
 }

@@ -75,6 +75,7 @@ TEST_F(Insertion, ThePhotoNumberQuestion) {
   VxProject project;
   const QString image = MakeImage("IMG_0003.jpg");
   // Without the dialog: the suggestion.
+  VxLaunch::DlgAskPhotoId.Reset();
   EXPECT_EQ(AddPhotoToProject(&project, image), 1);
   EXPECT_NE(project.FindPhoto(3), nullptr);
   // The dialog's answer, or its cancel.
@@ -93,6 +94,7 @@ TEST_F(Insertion, ThePhotoNumberQuestion) {
   VxPrompts::SetMode(VxPrompts::Mode::Unattended);
   EXPECT_EQ(AddPhotoToProject(&project, image), 1);
   EXPECT_NE(project.FindPhoto(78), nullptr);
+  VxLaunch::DlgAskPhotoId.Reset();
 }
 
 TEST_F(Insertion, CoordinatesKeepTheExistingOnesUnattended) {
