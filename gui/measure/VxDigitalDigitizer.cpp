@@ -1,4 +1,5 @@
 #include "gui/measure/VxDigitalDigitizer.h"
+#include "gui/measure/VxReseauCrossSearch.h"
 
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
@@ -136,9 +137,8 @@ bool VxDigitalDigitizer::DigitizerCommand(eDigitizercommand command, CmdParam* p
           return true;
         case 1: SwitchCrossOff(); return true;
         case 2:
-          // The automatic réseau measurement of a whole photo comes with the
-          // réseau measuring GUI.
-          VxApplicationLogger::LogText(2, "Die automatische Réseaumessung ist noch nicht verfügbar.");
+          // Every cross of the photo that is not measured yet.
+          VxAutoMeasureReseauCrosses(FindPhoto(param->m_nPhotoId, true), this);
           return true;
         default: return false;
       }

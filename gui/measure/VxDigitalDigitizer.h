@@ -57,6 +57,9 @@ class VxDigitalDigitizer : public VxDigitizer, public VxStandardNotifier {
   // measures the suggestion instead, one farther away removes all
   // suggestions of the photo; the result is the engine's.
   bool SendClick(const VxPoint& point, int button, bool suggestion);
+  // A point found in the photo (the automatic réseau measurement) as it is,
+  // with key; the engine's result.
+  bool SendMeasured(const VxPoint& point, int key) { return VxDigitizer::Send2D(point, key); }
   // Deletes the suggestion nearest to the point when it lies within its
   // symbol size; false when the photo has no draw items.
   bool DeleteSuggestionAt(const VxPoint& point, bool redraw);

@@ -14,6 +14,7 @@
 #include "gui/measure/VxDigitalDigitizer.h"
 #include "gui/measure/VxDigitalVxspGUI.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/VxReseauCrossSearch.h"
 #include "gui/measure/camera/CDlgDisplayCameraDistortion.h"
 #include "gui/measure/camera/CDlgUserDigicamReseau.h"
 #include "gui/measure/camera/VxCameraGuiServices.h"
@@ -60,6 +61,9 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
     });
   if (!VxLaunch::DlgDoDisplayCameraDistortion.IsSet())
     VxLaunch::DlgDoDisplayCameraDistortion.Set(&VxRunCameraDistortionDialog);
+  // The magnifier's fine adjustment on réseau crosses.
+  static VxMeasureReseauCrossFinder crossFinder;
+  if (!VxGetReseauCrossFinder()) VxSetReseauCrossFinder(&crossFinder);
   // The photo number of an added image file, and the sensor size of a
   // digital camera without réseau description.
   if (!VxLaunch::DlgAskPhotoId.IsSet()) VxLaunch::DlgAskPhotoId.Set(&VxRunSelectPhotoId);
