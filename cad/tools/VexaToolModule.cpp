@@ -8,6 +8,7 @@
 #include "cad/tools/CDlgMeshSimplifyViews.h"
 #include "cad/tools/CVexaAcadTools2007App.h"
 #include "cad/tools/MfcToolbar.h"
+#include "cad/tools/VxMeasureBlock.h"
 #include "cad/tools/VxToolCommands.h"
 #include "cad/tools/VxToolState.h"
 #include "cadhost/arx/acutads.h"
@@ -62,6 +63,8 @@ AcRx::AppRetCode CVexaAcadTools2007App::On_kInitAppMsg(void* packet) {
 
 AcRx::AppRetCode CVexaAcadTools2007App::On_kUnloadAppMsg(void* packet) {
   RemoveToolCommands();
+  // A block dialog left by an interrupted command goes with the module.
+  CDlgBlockInsertSingleton::DestroyDlg();
   UnregisterSurfaceDialogViews();
   EndToolState();
   RegisterToolbarResource(false);

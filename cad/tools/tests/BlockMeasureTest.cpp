@@ -240,3 +240,12 @@ TEST(BlockMeasure, TheDialogShowsTheBlocksAndAPreview) {
   EXPECT_TRUE(checked);
   EXPECT_FALSE(vexatools::CDlgBlockInsertSingleton::IsDlg());
 }
+
+TEST(BlockMeasure, TheDialogGoesWithTheModule) {
+  Tools tools;
+  tools.t.AddCommand("Open", [] { vexatools::CDlgBlockInsertSingleton::Dlg(); });
+  ASSERT_TRUE(tools.t.Run("Open\n"));
+  EXPECT_TRUE(vexatools::CDlgBlockInsertSingleton::IsDlg());
+  ASSERT_TRUE(tools.t.Run("ARX\nEntladen\nVexaTool\n"));
+  EXPECT_FALSE(vexatools::CDlgBlockInsertSingleton::IsDlg());
+}
