@@ -6,6 +6,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui2/VxGUI2Module.h"
 #include "gui2/autoorient/CDlgAutoOrientWizzard.h"
+#include "gui2/camera/CDlgEditCamera.h"
 #include "gui2/check/CDlgFixVWS.h"
 #include "gui2/hdcloud/CDlgHdCloudWizzard.h"
 #include "gui2/orient/VxOrientNewCoordSysGUI.h"
@@ -78,5 +79,13 @@ bool RunGlobalOrientation(VxProject* project) {
 
 bool RunOrientNewCoordSys(VxMeasureGUI* measure) {
   VxOrientNewCoordSysGUI run(measure);
+  return true;
+}
+
+bool RunDlgEditCameraModal(VxMeasureGUI* measure) {
+  CResourceDll resources(VxGUI2Module());
+  CDlgEditCamera dialog(MainWindow());
+  dialog.SetMeasure(measure);
+  dialog.exec();
   return true;
 }

@@ -41,3 +41,7 @@ bool RunGlobalOrientation(VxProject* project);
 // coordinate file (VxOrientNewCoordSysGUI): the dialog, the transformation
 // and the global orientation. True.
 bool RunOrientNewCoordSys(VxMeasureGUI* measure);
+
+// The camera editor (CDlgEditCamera) on the measuring object's project,
+// modal, with the main window as parent. True.
+bool RunDlgEditCameraModal(VxMeasureGUI* measure);

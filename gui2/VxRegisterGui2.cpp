@@ -17,4 +17,5 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   VxLaunch::RunDlgAutoOrientCmdLine.Set(&RunDlgAutoOrientCmdLine);
   VxLaunch::RunGlobalOrientation.Set(&RunGlobalOrientation);
   VxLaunch::RunOrientNewCoordSys.Set(&RunOrientNewCoordSys);
+  VxLaunch::RunDlgEditCameraModal.Set(&RunDlgEditCameraModal);
 }

@@ -122,6 +122,7 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   EXPECT_TRUE(VxLaunch::RunOrientNewCoordSys.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgAutoOrient.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgAutoOrientCmdLine.IsSet());
+  EXPECT_TRUE(VxLaunch::RunDlgEditCameraModal.IsSet());
   bool gui2Texts = false;
   for (const VxResourceModule* module : VxResourceModule::Started()) gui2Texts |= module->Name() == "VexaGUI2";
   EXPECT_TRUE(gui2Texts);
