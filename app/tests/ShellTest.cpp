@@ -135,10 +135,6 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     record("orient measure");
     return true;
   });
-  VxLaunch::RunDlgEditCameraModal.Set([=](VxMeasureGUI*) {
-    record("camera");
-    return true;
-  });
   VxLaunch::RunDlgErgMessModeless.Set([=](VxMeasureGUI*) {
     record("completion");
     return true;
@@ -154,7 +150,11 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   CVEXAMETRIC10App& app = Start();
   // The start filled these with the libraries' dialogs (also the dense
   // point cloud wizard, the global orientation, the new coordinate system
-  // and the automatic orientation wizard).
+  // and the automatic orientation wizard, the camera editor).
+  VxLaunch::RunDlgEditCameraModal.Set([=](VxMeasureGUI*) {
+    record("camera");
+    return true;
+  });
   VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) {
     record("triangulate");
     return 1;

@@ -85,7 +85,7 @@ void CDlgEditCamera::BuildLayout() {
   r0Label->setBuddy(m_pR0);
   m_pReseau = new CReseauComboBox(newCamera);
   m_pReseau->setObjectName(QStringLiteral("4150"));
-  m_pReseau->setMinimumContentsLength(24);
+  m_pReseau->setMinimumContentsLength(34);
   auto* reseauLabel = new QLabel(Text("D3012.12", "R0 für diese Réseaudatei anpassen"), newCamera);
   reseauLabel->setBuddy(m_pReseau);
   newGrid->addWidget(r0Label, 0, 0);
