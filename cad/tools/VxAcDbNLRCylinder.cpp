@@ -325,7 +325,7 @@ void VxNLRegCylinderRun() {
       break;
     }
     if (result == cadhost::HostUi::kCancel) break;
-    acutPrintf("\nZylinder Oberflächenpunkte selektieren");
+    acutPrintf("\nZylinder Oberflächenpunkte selektieren\n");
     if (cylinder.m_Selected) acedSSFree(cylinder.m_Selection);
     cylinder.m_Selected = acedSSGet(nullptr, nullptr, nullptr, nullptr, cylinder.m_Selection) == RTNORM ? 1 : 0;
     if (!cylinder.m_Selected) cylinder.m_Selection[0] = cylinder.m_Selection[1] = 0;
