@@ -196,7 +196,8 @@ class VexaGmImage : private VexaGmLibraryStart, public Magick::Image, public VxP
   bool BeginPixelOperation() override;
   bool EndPixelOperation() override;
   // Opens the view for a caller that overwrites every pixel: nothing is
-  // exported, each pixel starts as start. End writes back as after Begin.
+  // exported, each pixel starts as start. End writes every pixel of the view
+  // at 8 bits per channel, whatever the image held before.
   // An open view is kept as it is (true at once).
   bool BeginPixelOverwrite(const VxPixel& start);
   // The open buffer (empty when no pixel operation is open).
@@ -264,6 +265,9 @@ class VexaGmImage : private VexaGmLibraryStart, public Magick::Image, public VxP
   VxPixelBuffer m_Pixels;
   std::unique_ptr<VxImageDisplayCache> m_Display;
   bool m_DeleteAfterDraw = false;
+  // The open view was opened by BeginPixelOverwrite: End writes every pixel
+  // without reading the image's old ones.
+  bool m_OverwriteView = false;
   int m_ErrorReport = 0;
   IGImageTagArray m_TagSets[3];
 };

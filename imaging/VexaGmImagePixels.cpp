@@ -49,6 +49,7 @@ const VxPixel kWhite{255, 255, 255, 0};
 void VexaGmImage::DropPixelView() {
   m_Pixels.Release();
   ClearPixelView();
+  m_OverwriteView = false;
 }
 
 void VexaGmImage::EndReading(bool wasOpen) {
@@ -151,6 +152,23 @@ void WriteBackBgro(const VxPixel* s, MagickLib::PixelPacket* q, std::int64_t n) 
   }
 }
 
+// n BGRO pixels into blank library pixels of a view the caller overwrote
+// (the image's old pixels are neither read nor kept).
+void WriteBgro(const VxPixel* s, MagickLib::PixelPacket* q, std::int64_t n) {
+  if constexpr (kQuantaAsVxPixel) {
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(s);
+    Quantum* out = reinterpret_cast<Quantum*>(q);
+    for (std::int64_t i = 0; i < 4 * n; ++i) out[i] = ToQuantum(in[i]);
+  } else {
+    for (std::int64_t i = 0; i < n; ++i) {
+      q[i].blue = ToQuantum(s[i].blue);
+      q[i].green = ToQuantum(s[i].green);
+      q[i].red = ToQuantum(s[i].red);
+      q[i].opacity = ToQuantum(s[i].opacity);
+    }
+  }
+}
+
 }  // namespace
 
 bool VexaGmImage::ExportPixels(std::uint8_t* dest, const char* map, int x, int y, int width, int height) const {
@@ -230,6 +248,7 @@ bool VexaGmImage::BeginPixelOverwrite(const VxPixel& start) {
     return false;
   }
   SetPixelView(m_Pixels.GetPixels(), w, h);
+  m_OverwriteView = true;
   return true;
 }
 
@@ -256,13 +275,18 @@ bool VexaGmImage::EndPixelOperation() {
       MagickLib::GetExceptionInfo(&exception);
       for (std::ptrdiff_t piece = begin; piece < end && !failed; ++piece) {
         const int row = int(piece) * kRowsPerPiece, rows = std::min(kRowsPerPiece, h - row);
+        // An overwritten view replaces every pixel: blank pixels, no comparison.
         MagickLib::PixelPacket* q =
-            MagickLib::GetCacheViewPixels(view, 0, row, unsigned(w), unsigned(rows), &exception);
+            m_OverwriteView ? MagickLib::SetCacheViewPixels(view, 0, row, unsigned(w), unsigned(rows), &exception)
+                            : MagickLib::GetCacheViewPixels(view, 0, row, unsigned(w), unsigned(rows), &exception);
         if (!q) {
           failed = true;
           break;
         }
-        WriteBackBgro(m_Pixels.Row(row), q, std::int64_t(rows) * w);
+        if (m_OverwriteView)
+          WriteBgro(m_Pixels.Row(row), q, std::int64_t(rows) * w);
+        else
+          WriteBackBgro(m_Pixels.Row(row), q, std::int64_t(rows) * w);
         if (MagickLib::SyncCacheViewPixels(view, &exception) != MagickPass) failed = true;
       }
       MagickLib::DestroyExceptionInfo(&exception);

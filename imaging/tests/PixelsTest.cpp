@@ -195,7 +195,7 @@ TEST(VexaGmImagePixels, WriteBacksOnAnyThreadCountKeepUnchangedQuantaAndWriteCha
   }
 }
 
-TEST(VexaGmImagePixels, AViewOpenedForOverwritingStartsAsItsColourAndWritesBackWhatWasPutIn) {
+TEST(VexaGmImagePixels, AViewOpenedForOverwritingStartsAsItsColourAndWritesWhatWasPutIn) {
   const VexaGmImage original = Noise16(true, false);
   const VxPixel start{5, 6, 7, 8};
   for (int threads : {1, 5}) {
@@ -209,7 +209,8 @@ TEST(VexaGmImagePixels, AViewOpenedForOverwritingStartsAsItsColourAndWritesBackW
     for (int i = 0; i < 301 * 700; ++i) notStart += !(p[i] == start);
     EXPECT_EQ(notStart, 0) << "the old pixels were exported";
     // Every pixel gets new bytes; those of every fifth are the old pixel's
-    // own bytes, whose quanta keep their full depth.
+    // own bytes, which still replace its quanta: the result depends only on
+    // what was put in, not on what the image held.
     const MagickLib::PixelPacket* before = original.getConstPixels(0, 0, 301, 700);
     for (int i = 0; i < 301 * 700; ++i)
       p[i] = i % 5 ? VxPixel{std::uint8_t(i), std::uint8_t(i >> 8), std::uint8_t(i >> 4), std::uint8_t(i % 251)}
@@ -224,11 +225,13 @@ TEST(VexaGmImagePixels, AViewOpenedForOverwritingStartsAsItsColourAndWritesBackW
     EXPECT_FALSE(image.HasPixelView());
     EXPECT_TRUE(Pixels(image) == put) << threads << " threads";
     const MagickLib::PixelPacket* after = image.getConstPixels(0, 0, 301, 700);
-    int lostDepth = 0;
-    for (int i = 0; i < 301 * 700; i += 5)
-      lostDepth += after[i].blue != before[i].blue || after[i].green != before[i].green ||
-                   after[i].red != before[i].red || after[i].opacity != before[i].opacity;
-    EXPECT_EQ(lostDepth, 0) << threads << " threads";
+    int notPutIn = 0;
+    for (int i = 0; i < 301 * 700; ++i)
+      notPutIn += after[i].blue != ScaleCharToQuantum(put.GetPixels()[i].blue) ||
+                  after[i].green != ScaleCharToQuantum(put.GetPixels()[i].green) ||
+                  after[i].red != ScaleCharToQuantum(put.GetPixels()[i].red) ||
+                  after[i].opacity != ScaleCharToQuantum(put.GetPixels()[i].opacity);
+    EXPECT_EQ(notPutIn, 0) << threads << " threads";
   }
   VexaGmImage empty;
   EXPECT_FALSE(empty.BeginPixelOverwrite(start));
