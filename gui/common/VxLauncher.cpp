@@ -58,6 +58,8 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"OpenStampCommandList", "Befehlsliste"},
       {"CloseStampCommandList", nullptr},
       {"DoDlgCadSuperimposition", "CAD-Überlagerung"},
+      {"DlgDoVexaObjectToCAD", "Objekte in die Zeichnung übertragen"},
+      {"DoDlgVxspDTMTextur", "CAD Flächen mit Texturen versehen"},
       {"CadSuperimposedItems", nullptr},
       {"DoDlgTriangulatePointCloud", "Punkte vermaschen"},
       {"DoDlgSimplifyMesh", "Vermaschung optimieren"},

@@ -36,6 +36,10 @@ VxLauncher<bool(VxPointLabelSequence&)> DoDlgFormatPointText("DoDlgFormatPointTe
 VxLauncher<QWidget*(QWidget* parent, QWidget* target, int mode)> OpenStampCommandList("OpenStampCommandList");
 VxLauncher<void()> CloseStampCommandList("CloseStampCommandList");
 VxLauncher<int(bool& continuousUpdate, QWidget* parent)> DoDlgCadSuperimposition("DoDlgCadSuperimposition");
+VxLauncher<int(VxVexaToCadParam& param, QWidget* parent)> DlgDoVexaObjectToCAD("DlgDoVexaObjectToCAD");
+VxLauncher<int(VxProject*, int& planeMode, int faceCount, int& textureMode, bool& hiddenFaces, double& pixelOverlap,
+               bool& distortion, bool& planeByDistance, QWidget* parent)>
+    DoDlgVxspDTMTextur("DoDlgVxspDTMTextur");
 VxLauncher<const std::vector<VxCadSuperimposedItem>*()> CadSuperimposedItems("CadSuperimposedItems");
 VxLauncher<int(VxProject*)> DoDlgTriangulatePointCloud("DoDlgTriangulatePointCloud");
 VxLauncher<int(VxProject*)> DoDlgSimplifyMesh("DoDlgSimplifyMesh");

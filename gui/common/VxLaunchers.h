@@ -34,6 +34,7 @@ class VxReseauFile;
 class VxTabletManagerBase;
 struct VxAutoOrientCmdLineParam;
 struct VxCadSuperimposedItem;
+struct VxVexaToCadParam;
 enum eVexaOrthoProjectPlane : int;
 enum eVxUnit : int32_t;
 
@@ -139,6 +140,18 @@ extern VxLauncher<void()> CloseStampCommandList;
 // photos continuously (in/out, copied back whatever the result); the
 // dialog's result.
 extern VxLauncher<int(bool& continuousUpdate, QWidget* parent)> DoDlgCadSuperimposition;
+// The transfer-to-drawing wizard on a filled record ("Test", no parent):
+// nonzero unless cancelled; the record holds the choices, the project's
+// elements carry the marks of what to transfer.
+extern VxLauncher<int(VxVexaToCadParam& param, QWidget* parent)> DlgDoVexaObjectToCAD;
+// The texturing options of drawing faces: plane mode, face count (in),
+// texture mode, hidden faces, pixel overlap, distortion correction, plane by
+// distance only, all but the count copied back whatever the result; 1 OK,
+// 2 Cancel, -1 when the user wants to select faces in the drawing first
+// (call again with the new count).
+extern VxLauncher<int(VxProject*, int& planeMode, int faceCount, int& textureMode, bool& hiddenFaces,
+                      double& pixelOverlap, bool& distortion, bool& planeByDistance, QWidget* parent)>
+    DoDlgVxspDTMTextur;
 // The drawing elements superimposed on the photos, for the 3D view of the
 // project window; null (no list) while there are none to show.
 extern VxLauncher<const std::vector<VxCadSuperimposedItem>*()> CadSuperimposedItems;

@@ -5,6 +5,7 @@
 
 #include "compute/project/VxProject.h"
 #include "gui/cad/VxCadSuperimpositionGui.h"
+#include "gui/cad/wizard/CDlgVexaToCadWizzard.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/export/CDlgExportCoo.h"
@@ -172,7 +173,8 @@ void VxRegisterGuiModules() {
   RegisterExport();
   RegisterImport();
   VxRegisterCadPointLabelSequence();
-  VxRegisterCadSuperimposition();  // the photos' CAD overlay and its list
+  VxRegisterCadSuperimposition();                             // the photos' CAD overlay and its list
+  VxLaunch::DlgDoVexaObjectToCAD.Set(&DlgDoVexaObjectToCAD);  // the transfer-to-drawing wizard
   VxRegisterDocuments();
   VxRegisterRectifyGui();  // the photo property sheet's plane list
   const auto openPhotoWindow = [](VxPhoto* photo) { return CVexaAppBaseStatic::CreatePhotoWindow(photo) != 0; };

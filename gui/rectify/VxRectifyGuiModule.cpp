@@ -7,6 +7,7 @@
 #include "gui/rectify/CDlgCutVxsp.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
 #include "gui/rectify/CDlgModelessMeasure.h"
+#include "gui/rectify/CDlgVxspDTMTextur.h"
 #include "gui/rectify/CSipListComboBox.h"
 #include "gui/rectify/CVxspListCtrl.h"
 
@@ -51,6 +52,8 @@ class SipPlaneChoice : public VxPlaneChoice {
 }  // namespace
 
 void VxRegisterRectifyGui() {
+  // The CAD host's face texturing options (the -1 loop of its command).
+  VxLaunch::DoDlgVxspDTMTextur.Set(&DoDlgVxspDTMTextur);
   VxRegisterVxspList([](QWidget* parent) { return std::make_unique<VxspListPort>(parent); });
   VxSetPlaneChoiceMaker([](QWidget* parent) { return std::make_unique<SipPlaneChoice>(parent); });
   // "Vxsp Ebene begrenzen": a new dialog each time; it deletes itself.

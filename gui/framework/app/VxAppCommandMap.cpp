@@ -7,6 +7,7 @@
 #include "compute/project/VxProject.h"
 #include "gui/cad/DlgCadBridges.h"
 #include "gui/cad/VxCadPointStempelDatabase.h"
+#include "gui/cad/wizard/CDlgVexaToCadWizzard.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxModifierKeys.h"
 #include "gui/framework/CVexaSettings.h"
@@ -131,6 +132,22 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
       alwaysEnabled);
   t.On(
       38004, [] { DlgCadStempelBridge(0).GoModal(); }, alwaysEnabled);
+  // What the CAD host's commands ask before they draw: the transfer wizard
+  // (the kind's values kept as settings after Finish, the elements marked
+  // in the project) and the face texturing options on no selected faces.
+  t.On(38060, switched([] {
+         VxVexaToCadParam param;
+         VxRunVexaToCad(GetCurrentVexaProject(), param, QApplication::activeWindow());
+       }),
+       [this](VxCmdUI& ui) { ui.Enable(TakeVxProject(0) && VxLaunch::DlgDoVexaObjectToCAD.IsSet()); });
+  t.On(38061, switched([] {
+         int planeMode = 0, textureMode = 0;
+         bool hidden = false, distortion = true, byDistance = false;
+         double overlap = 0.0;
+         VxLaunch::DoDlgVxspDTMTextur(GetCurrentVexaProject(), planeMode, 0, textureMode, hidden, overlap, distortion,
+                                      byDistance, QApplication::activeWindow());
+       }),
+       [this](VxCmdUI& ui) { ui.Enable(TakeVxProject(0) && VxLaunch::DoDlgVxspDTMTextur.IsSet()); });
 
   // The language of every module from their next start (the dialog of
   // VexaLang), even without a document.

@@ -32,7 +32,14 @@ VxMenuDef MeasureMenu() {
 // The labels and stamps that the CAD transfer writes.
 VxMenuDef CadLabelMenu() { return {"CAD-Beschriftung", {38002, 38003, 38004}}; }
 
-VxMenuDef ExtrasMenu() { return {"E&xtras", {35520, 35670, 0, VxMenuDef::kSubMenu, 38500, 38501}, {CadLabelMenu()}}; }
+// What the CAD host's transfer and texturing commands ask before they draw.
+VxMenuDef CadTransferMenu() { return {"CAD-Übertragung", {38060, 38061}}; }
+
+VxMenuDef ExtrasMenu() {
+  return {"E&xtras",
+          {35520, 35670, 0, VxMenuDef::kSubMenu, VxMenuDef::kSubMenu + 1, 38500, 38501},
+          {CadLabelMenu(), CadTransferMenu()}};
+}
 VxMenuDef WindowMenu() { return {"&Fenster", {W}}; }
 VxMenuDef HelpMenu() { return {"&Hilfe", {57671, 57664}}; }
 
