@@ -113,8 +113,8 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {38002, "CadPointLabel", O::Framework},
     {38003, "CadStamps", O::Framework},
     {38004, "CadStampTexts", O::Framework},
-    {38060, "CadTransferWizard", O::Framework},
-    {38061, "CadFaceTextures", O::Framework},
+    {38005, "CadTransferWizard", O::Framework},
+    {38006, "CadFaceTextures", O::Framework},
     // The orientation program.
     {36507, "OrientMeasure", O::Program},
     {36508, "DensePointCloud", O::Program},
@@ -212,8 +212,8 @@ inline constexpr std::array kReservedRanges = std::to_array<VxCommandIdRange>({
     {37000, 37499, "Messen (gui/measure)"},
     {37500, 37999, "Orientierung (gui2/)"},
     // 38000 superimposed elements, 38001 plane selection, 38002-38004 CAD labels,
-    // 38060-38061 the CAD transfer wizard and the face textures
-    {38005, 38499, "Entzerrung, Orthophoto und Export"},
+    // 38005-38006 the CAD transfer wizard and the face textures
+    {38007, 38499, "Entzerrung, Orthophoto und Export"},
     {38502, 38999, "CAD-Host (cadhost/)"},  // 38500 starts VxCad, 38501 registers the plug-ins
 });
 

@@ -135,12 +135,12 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
   // What the CAD host's commands ask before they draw: the transfer wizard
   // (the kind's values kept as settings after Finish, the elements marked
   // in the project) and the face texturing options on no selected faces.
-  t.On(38060, switched([] {
+  t.On(38005, switched([] {
          VxVexaToCadParam param;
          VxRunVexaToCad(GetCurrentVexaProject(), param, QApplication::activeWindow());
        }),
        [this](VxCmdUI& ui) { ui.Enable(TakeVxProject(0) && VxLaunch::DlgDoVexaObjectToCAD.IsSet()); });
-  t.On(38061, switched([] {
+  t.On(38006, switched([] {
          int planeMode = 0, textureMode = 0;
          bool hidden = false, distortion = true, byDistance = false;
          double overlap = 0.0;

@@ -33,7 +33,7 @@ VxMenuDef MeasureMenu() {
 VxMenuDef CadLabelMenu() { return {"CAD-Beschriftung", {38002, 38003, 38004}}; }
 
 // What the CAD host's transfer and texturing commands ask before they draw.
-VxMenuDef CadTransferMenu() { return {"CAD-Übertragung", {38060, 38061}}; }
+VxMenuDef CadTransferMenu() { return {"CAD-Übertragung", {38005, 38006}}; }
 
 VxMenuDef ExtrasMenu() {
   return {"E&xtras",

@@ -241,10 +241,12 @@ TEST_F(CommandMap, CadLabelEntriesOpenTheirDialogs) {
     const auto extras =
         std::find_if(menus.begin(), menus.end(), [](const VxMenuDef& m) { return m.title == "E&xtras"; });
     ASSERT_NE(extras, menus.end());
-    ASSERT_EQ(extras->subMenus.size(), 1u);
+    ASSERT_EQ(extras->subMenus.size(), 2u);
     EXPECT_EQ(extras->subMenus[0].title, "CAD-Beschriftung");
+    EXPECT_EQ(extras->subMenus[1].title, QString::fromUtf8("CAD-Übertragung"));
     const std::vector<unsigned> ids = VxMenuCommandIds(*extras);
-    for (unsigned id : {38002u, 38003u, 38004u}) EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    for (unsigned id : {38002u, 38003u, 38004u, 38005u, 38006u})
+      EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
   }
   QMenu* extras = nullptr;
   for (QAction* action : App().GetMainFrame()->menuBar()->actions())
