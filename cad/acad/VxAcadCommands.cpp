@@ -149,6 +149,10 @@ void ExportSpheron() {
   autoCad->ExportPhotoAorToCad(0, 0.0, false);
 }
 
+void VexaObjectToCad() {
+  if (VxAutoCad* autoCad = TheAutoCad()) autoCad->VexaObjectToCad();
+}
+
 void SetUcs() {
   if (VxAutoCad* autoCad = TheAutoCad()) autoCad->SetUcsToProjectionPlane();
 }
@@ -213,7 +217,7 @@ constexpr std::array<VxAcadCommand, 47> kCommands{{
     {"VxMeasureModeSip", 6033, ACRX_CMD_MODAL, &S::ExecuteMeasureModeSip},
     {"VxMeasureMode2Pic", 6029, ACRX_CMD_MODAL, &S::ExecuteMeasureMode2Pic},
     {"VxMeasureModeNPic", 6031, ACRX_CMD_MODAL, &S::ExecuteMeasureModeNPic},
-    {"VxVexaObjectToCad", 6005, ACRX_CMD_MODAL, &NotAvailable},
+    {"VxVexaObjectToCad", 6005, ACRX_CMD_MODAL, &VexaObjectToCad},
     {"VxExportCooToAcad", 6021, ACRX_CMD_MODAL, &ExportCooToAcad},
     {"VxExportVxspToAcad", 6019, ACRX_CMD_MODAL, &ExportVxspToAcad},
     {"VxExportVxspImages", 6022, ACRX_CMD_MODAL, &ExportVxspImages},

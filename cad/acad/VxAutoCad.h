@@ -83,6 +83,12 @@ class VxAutoCad : public VexaCadInterface, public LinkHdl {
   // number (0 without a project).
   unsigned ExportCooToCad(bool onlySelected);
 
+  // The object-to-drawing command: the transfer wizard on the stored
+  // choices, and after its Finish the choices stored and the chosen kind
+  // of objects drawn (a photo scale of 0 is stored as 1). A cancelled
+  // wizard stores and draws nothing.
+  void VexaObjectToCad();
+
   // The transfers into model space (current layer). Point clouds and
   // meshes marked for transfer (0x2) of the current project: one point per
   // cloud point in its colour, one face of colour 3 per triangle; each

@@ -2,6 +2,7 @@
 // clouds, meshes, photo standpoints (camera boxes, thumbnails, full
 // images), rectification planes and Spheron standpoints. Entities go to
 // the current layer.
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cad/acad/AcDbImageConnector.h"
+#include "cad/acad/AcDbPointLabels.h"
 #include "cad/acad/VexaAcadModule.h"
 #include "cad/acad/VxAcadStrings.h"
 #include "cad/acad/VxAutoCad.h"
@@ -29,11 +31,15 @@
 #include "compute/project/VxProject.h"
 #include "core/base/VxPathHelpers.h"
 #include "core/geometry/VxMatrix.h"
+#include "core/model/VxOrthoPhoto.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxRectPlane.h"
 #include "core/model/VxSpheron.h"
 #include "core/model/VxVxspTrafo.h"
+#include "gui/cad/VxCadPointTextTokenSequenz.h"
+#include "gui/cad/VxVexaToCadParam.h"
+#include "gui/common/VxLaunchers.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "imaging/VexaGmImage.h"
@@ -80,6 +86,48 @@ void PlaceImage(AcDbRasterImage* image, const AcGeMatrix3d& orientation, double 
 }
 
 }  // namespace
+
+void VxAutoCad::VexaObjectToCad() {
+  VxVexaToCadParam param;
+  param.project = CVexaAppBaseStatic::GetCurrentVexaProject();
+  VxReadVexaToCadParam(param);
+  if (!VxLaunch::DlgDoVexaObjectToCAD.IsSet()) {
+    acutPrintf("\nnicht verfügbar\n");
+    return;
+  }
+  // A cancelled wizard stores nothing.
+  if (VxLaunch::DlgDoVexaObjectToCAD(param, nullptr) == 0) return;
+  if (param.mode == VxToCadPhotoStations && param.photoSize == 0.0) param.photoSize = 1.0;
+  VxWriteVexaToCadParam(param);
+  switch (param.mode) {
+    case VxToCadObjectPoints: {
+      VxProject* project = MeasureProject();
+      unsigned count = 0;
+      if (project) {
+        const VxCadPointTextTokenSequenz sequence(kToCadPointStringName);
+        count = ExportPointLabelsToCad(project->GetCooList(), sequence, param.onlySelectedPoints != 0,
+                                       AcDbObjectId::kNull, param.textSize);
+      }
+      acutPrintf("%d\n", static_cast<int>(count));
+      break;
+    }
+    case VxToCadPointClouds: acutPrintf("\n%d\n", ExportPointCloudsToCad()); break;
+    case VxToCadMeshes: acutPrintf("\n%d\n", ExportMeshesToCad()); break;
+    case VxToCadPhotoStations:
+      ExportPhotoAorToCad(param.photoMode, param.photoSize, param.onlySelectedPhotos != 0);
+      break;
+    case VxToCadVxspOutlines: ExportVxspToCad(param.planesAsPolygons != 0); break;
+    case VxToCadOrthoPhotos:
+      if (VxProject* project = param.project) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        for (VxOrthoPhoto* ortho = project->GetOrthoPhotoList()->First(); ortho; ortho = ortho->Next())
+          if (ortho->IsFlagSet(kSelectionMark)) LoadOrthoPhotoAsRasterImage(ortho);
+        QApplication::restoreOverrideCursor();
+      }
+      break;
+    default: break;
+  }
+}
 
 int VxAutoCad::ExportPointCloudsToCad() {
   VxProject* project = CVexaAppBaseStatic::GetCurrentVexaProject();

@@ -113,6 +113,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
   ScriptedSlot planes(DoDlgSelectVxspPlanes, "Planes", {2});
   ScriptedSlot superimposition(DoDlgCadSuperimposition, "Superimposition", {2});
   ScriptedSlot triangulate(DoDlgTriangulatePointCloud, "Triangulate");
+  ScriptedSlot toCad(DlgDoVexaObjectToCAD, "ToCad", {0});
   ScriptedSlot simplify(DoDlgSimplifyMesh, "Simplify");
   ScriptedSlot volume(DoDlgMeshVolume, "Volume");
   ScriptedSlot ortho(DoDlgMeshOrthoPhoto, "Ortho", {static_cast<VxOrthoPhoto*>(nullptr)});
@@ -154,7 +155,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxMeasureModeSip", "VxModusSip", ""},
       {"VxMeasureMode2Pic", "VxModus2Bild", ""},
       {"VxMeasureModeNPic", "VxModusMehrbild", ""},
-      {"VxVexaObjectToCad", "VxVexaObjectToCad", "nicht verfügbar"},
+      {"VxVexaObjectToCad", "VxVexaObjectToCad", "[ToCad]"},
       {"VxExportCooToAcad", "VxHoleCOO", "VEXAMETRIC Coo Punkte übertragen: <Alle>/Selektierte", "\n"},
       {"VxExportVxspToAcad", "VxHoleVxsp", "[Planes]", "\n"},
       {"VxExportVxspImages", "VxLadeVxspBilder", "nicht verfügbar"},

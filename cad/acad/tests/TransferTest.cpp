@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxSpheron.h"
 #include "core/model/VxVxspTrafo.h"
+#include "gui/cad/VxVexaToCadParam.h"
+#include "gui/common/VxLaunchers.h"
+#include "gui/common/VxSettingsKey.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "imaging/VexaGmImage.h"
@@ -309,6 +313,92 @@ TEST_F(Transfer, SpheronStandpointsAreRedSpheresNamedInTheirExtendedData) {
   EXPECT_EQ(t.All<AcDb3dSolid>().size(), 3u);
   EXPECT_NE(Since(mark).find("Maßstab für die Bilder: "), std::string::npos) << Since(mark);
   EXPECT_NE(Since(mark).find("Total Photo 0"), std::string::npos) << Since(mark);
+}
+
+// The wizard's slot for the length of a test: it records the record it was
+// shown and answers with the choices given (or cancels).
+class ScriptedWizard {
+ public:
+  ScriptedWizard(int result, std::function<void(VxVexaToCadParam&)> choose) {
+    VxLaunch::DlgDoVexaObjectToCAD.Set([this, result, choose](VxVexaToCadParam& param, QWidget*) {
+      shown = param;
+      ++calls;
+      if (choose) choose(param);
+      return result;
+    });
+  }
+  ~ScriptedWizard() { VxLaunch::DlgDoVexaObjectToCAD.Reset(); }
+  VxVexaToCadParam shown;
+  int calls = 0;
+};
+
+std::string Stored(const char* name) {
+  std::string text;
+  return VxSettingsKey().ReadText(name, text) ? text : std::string("(none)");
+}
+
+TEST_F(Transfer, TheObjectCommandShowsTheStoredChoicesAndACancelStoresNothing) {
+  const VxSettingsKey key;
+  key.Write(kToCadModeValue, 3);
+  key.Write(kToCadPhotoSizeValue, 0.0);
+  key.Write(kToCadPhotoModeValue, 0);
+  {
+    ScriptedWizard wizard(0, [](VxVexaToCadParam& param) {
+      param.mode = 4;
+      param.planesAsPolygons = 0;
+    });
+    ASSERT_TRUE(t.Run("VxVexaObjectToCad\n"));
+    EXPECT_EQ(wizard.calls, 1);
+    EXPECT_EQ(wizard.shown.project, project);
+    EXPECT_EQ(wizard.shown.mode, 3);
+    EXPECT_EQ(wizard.shown.planesAsPolygons, 1);  // the default
+  }
+  EXPECT_EQ(Stored(kToCadModeValue), "3");
+  EXPECT_EQ(Stored(kToCadPlanesAsPolygonsValue), "(none)");
+  EXPECT_TRUE(t.All<AcDbEntity>().empty());
+
+  // Finished on the photo page with the stored scale 0: stored as 1, and
+  // the camera box drawn at scale 1.
+  const double from[3] = {0, -10, 0};
+  AddPhoto(1, folder.filePath("a.jpg"), from);
+  {
+    ScriptedWizard wizard(1, nullptr);
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(t.Run("VxVexaObjectToCad\n"));
+    EXPECT_EQ(Since(mark).find("Maßstab"), std::string::npos) << Since(mark);
+    EXPECT_NE(Since(mark).find("Total Photo 1"), std::string::npos) << Since(mark);
+  }
+  EXPECT_EQ(Stored(kToCadPhotoSizeValue), "1");
+  EXPECT_EQ(t.All<AcDbPolygonMesh>().size(), 1u);
+}
+
+TEST_F(Transfer, TheObjectCommandDrawsTheChosenKind) {
+  VxPointCloud* cloud = project->GetPointCloudContainer().AddCloud(3, "Scan");
+  for (int i = 0; i < 3; ++i) cloud->AddPoint(VxScanPoint3d(i, 0, 0, 0));
+  cloud->SetFlag(0x2);
+  VxPoint* point = project->GetCooList()->Add(new VxPoint(17, 1, 2, 3));
+  ASSERT_NE(point, nullptr);
+  const struct {
+    int mode;
+    const char* printed;
+    std::size_t points;
+  } rows[] = {
+      {0, "1\n", 1},  // the object point
+      {1, "\nScan .. 3\n1\n", 3},
+      {2, "\n0\n", 0},
+      {4, "---------------------------\n0\n", 0},
+      {5, "", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mode);
+    ScriptedWizard wizard(1, [&row](VxVexaToCadParam& param) { param.mode = row.mode; });
+    const std::size_t points = t.All<AcDbPoint>().size();
+    const std::size_t mark = Mark();
+    ASSERT_TRUE(t.Run("VxVexaObjectToCad\n"));
+    EXPECT_NE(Since(mark).find(row.printed), std::string::npos) << Since(mark);
+    EXPECT_EQ(t.All<AcDbPoint>().size() - points, row.points);
+    EXPECT_EQ(Stored(kToCadModeValue), std::to_string(row.mode));
+  }
 }
 
 }  // namespace
