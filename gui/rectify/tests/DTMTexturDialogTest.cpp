@@ -132,7 +132,6 @@ TEST_F(DTMTexturDialog, SelectAllSkipsUnorientedAndAnaloguePhotos) {
   EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 4}));
   // The thumbnail follows the list's last selected photo.
   dialog.PhotoList()->SelectLine(2, true);
-  dialog.LnkHdlPhotoObserver(nullptr);
   ASSERT_NE(dialog.Thumbnail()->GetPhoto(), nullptr);
   EXPECT_EQ(dialog.Thumbnail()->GetPhoto()->GetId(), 4u);
   dialog.SetActPhoto(nullptr);
