@@ -6,6 +6,7 @@
 #include "gui/measure/VxPlaneChoice.h"
 #include "gui/rectify/CDlgCutVxsp.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
+#include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/CDlgModelessMeasure.h"
 #include "gui/rectify/CDlgVxspDTMTextur.h"
 #include "gui/rectify/CSipListComboBox.h"
@@ -61,6 +62,15 @@ void VxRegisterRectifyGui() {
     VxLaunch::OpenCutVxspDialog.Set([](VxMeasureGUI* measure) {
       if (!measure || !measure->IsProjectValid()) return false;
       auto* dialog = new CDlgCutVxsp;
+      dialog->SetMeasGui(measure);
+      dialog->DoModeless();
+      return true;
+    });
+  // "Vxsp Ebene über Punkte festlegen".
+  if (!VxLaunch::OpenDefineVxspByPoints.IsSet())
+    VxLaunch::OpenDefineVxspByPoints.Set([](VxMeasureGUI* measure) {
+      if (!measure || !measure->IsProjectValid()) return false;
+      auto* dialog = new CDlgDefineVxspByPoints;
       dialog->SetMeasGui(measure);
       dialog->DoModeless();
       return true;

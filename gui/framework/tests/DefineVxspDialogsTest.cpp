@@ -1,0 +1,82 @@
+// The plane dialogs in the running framework: "Entzerrungsebene über Kreis
+// festlegen" and "Entzerrungsebene über Punkte..." open their dialogs over
+// the measuring object, and the dialogs end with their control when the
+// document closes.
+
+#include "AppFixtures.h"
+
+#include "compute/rectify/VxMeasureControl.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
+#include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/tests/MeasureScene.h"
+#include "gui/rectify/CDlgDefineVxspByCircle.h"
+#include "gui/rectify/CDlgDefineVxspByPoints.h"
+#include "gui/rectify/VxRectifyGuiModule.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace framework_test {
+namespace {
+
+using DefineVxspCircleInFramework = AppTest;
+using DefineVxspPointsInFramework = AppTest;
+
+template <class Dialog>
+Dialog* ShownDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+TEST_F(DefineVxspCircleInFramework, TheCommandOpensTheDialogAndClosingTheDocumentEndsIt) {
+  ASSERT_TRUE(App().InitInstance());
+  VxRegisterRectifyGui();  // the slot, should an earlier test have emptied it
+  VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
+  CVexaDoc* doc = OpenActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  MeasureScene scene(false);
+  scene.CopyInto(*doc->GetProject());
+  const int depth = measure->VxMeasureControlStack::Count();
+  ASSERT_TRUE(App().Router().QueryState(35612).enabled);
+  EXPECT_TRUE(App().Router().Dispatch(35612));
+  QPointer<CDlgDefineVxspByCircle> dialog = ShownDialog<CDlgDefineVxspByCircle>();
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Vxsp Ebene über Kreis festlegen"));
+  EXPECT_EQ(measure->GetControl().GetMode(), MeasModeDefVxsp);
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth + 1);
+  EXPECT_FALSE(dialog->OkButton()->isEnabled());
+  doc->OnCloseDocument();
+  DeleteLater();
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
+}
+
+TEST_F(DefineVxspPointsInFramework, TheCommandOpensTheDialogAndClosingTheDocumentEndsIt) {
+  ASSERT_TRUE(App().InitInstance());
+  VxRegisterRectifyGui();
+  VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
+  CVexaDoc* doc = OpenActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  MeasureScene scene(false);
+  scene.CopyInto(*doc->GetProject());
+  const int depth = measure->VxMeasureControlStack::Count();
+  ASSERT_TRUE(App().Router().QueryState(35512).enabled);
+  EXPECT_TRUE(App().Router().Dispatch(35512));
+  QPointer<CDlgDefineVxspByPoints> dialog = ShownDialog<CDlgDefineVxspByPoints>();
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Vxsp Ebene über Punkte festlegen"));
+  EXPECT_EQ(measure->GetControl().GetMode(), MeasModeDefVxsp);
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth + 1);
+  EXPECT_FALSE(dialog->OkButton()->isEnabled());
+  doc->OnCloseDocument();
+  DeleteLater();
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
+}
+
+}  // namespace
+}  // namespace framework_test

@@ -1,0 +1,423 @@
+#include "gui/rectify/VxDefineVxspByPoints.h"
+
+#include "compute/matching/VxVxspStatusMessage.h"
+#include "compute/project/VxProject.h"
+#include "compute/project/VxProjectSettings.h"
+#include "compute/rectify/VxMeasureControl.h"
+#include "core/base/String.h"
+#include "core/base/VxFilter.h"
+#include "core/base/VxIdTable.h"
+#include "core/model/VxCamera.h"
+#include "core/model/VxPhoto.h"
+#include "gui/measure/VxMeasureGUI.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kMark = VxCalcVxspTrafo::FlagSelected;
+
+unsigned int IsMarked(const VxObject* object) {
+  const auto* point = dynamic_cast<const VxPoint*>(object);
+  return point && point->IsFlagSet(kMark) ? 1u : 0u;
+}
+
+const char* UnitAbbreviation(eVxUnit unit) {
+  switch (unit) {
+    case VxUnitNone: return "";
+    case VxUnitMillimeter: return "mm";
+    case VxUnitCentimeter: return "cm";
+    case VxUnitMeter: return "m";
+    case VxUnitMicrometer: return "µm";
+    case VxUnitFoot: return "ft";
+    case VxUnitInch: return "in";
+  }
+  return "??";
+}
+
+}  // namespace
+
+std::vector<unsigned> VxParsePlanePointSelection(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  String words[500];
+  const int count = tokenize(String(bytes.constData()), words, 500, String(" ,.\t"));
+  std::vector<unsigned> ids;
+  for (int i = 0; i < count; ++i) {
+    const long value = std::atol(static_cast<const char*>(words[i]));
+    ids.push_back(value > 0 ? static_cast<unsigned>(value) : 0u);
+  }
+  return ids;
+}
+
+QString VxPlaneValueText(double value, eVxUnit unit) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.4f %s", value, UnitAbbreviation(unit));
+  return QString::fromUtf8(text);
+}
+
+QString VxPlaneFitStatusText(int status) {
+  switch (status) {
+    case VxCalcPlane::StatusOk: return QString();
+    case 2: return QStringLiteral("Schlechte Punktverteilung: Alle Punkte auf einer Linie?");
+    case 3: return QStringLiteral("Interner Fehler: Schlechte Startwerte");
+    default: return QStringLiteral("Es müssen mindestens 3 Punkte für eine Ebene definiert werden.");
+  }
+}
+
+VxDefineVxspByPoints::VxDefineVxspByPoints()
+    : m_CooObserver(Link(this, &VxDefineVxspByPoints::LnkHdlCooList)),
+      m_MeasureObserver(Link(this, &VxDefineVxspByPoints::LnkHdlMeasureList)) {}
+
+VxDefineVxspByPoints::~VxDefineVxspByPoints() { End(); }
+
+VxProject* VxDefineVxspByPoints::GetProject() const {
+  return m_pMeasure && m_pMeasure->IsProjectValid() ? m_pMeasure->GetProject() : nullptr;
+}
+
+VxPointList* VxDefineVxspByPoints::GetCooList() const {
+  VxProject* project = GetProject();
+  return project ? project->GetCooList() : nullptr;
+}
+
+void VxDefineVxspByPoints::Start(VxMeasureGUI* measure) {
+  End();
+  m_pMeasure = measure;
+  VxPointList* coo = GetCooList();
+  if (!coo) return;
+  m_bStarted = true;
+  m_Sigma.clear();
+  for (const VxPoint* p = coo->First(); p; p = p->Next()) m_Sigma[p->GetId()] = {p->Dx, p->Dy, p->Dz};
+  ClearMarksAndResiduals();
+  coo->ForceNotify();
+  coo->NotifyChanged(nullptr, nullptr);
+  m_CooObserver.ChangeNotifyParent(coo);
+  m_Plane.SetMeasureGUI(measure);
+  m_Plane.SetCooFilter(new VxTestFilter(&IsMarked));
+  VxMeasureControl control;
+  control.SetModeDefVxsp(1, 0);
+  control.SetMeasureLink(Link(this, &VxDefineVxspByPoints::LnkHdlMeasure));
+  control.SetResultLink(Link(this, &VxDefineVxspByPoints::LnkHdlMeas3d));
+  control.SetMeasIdLink(Link(this, &VxDefineVxspByPoints::LnkHdlMeasId));
+  m_Control.Push(measure, control);
+  measure->EnableDigitizer();
+  m_nPointNumber = measure->GetNextMeasId(0u);
+  if (m_nPointNumber == 0) m_nPointNumber = 1;
+  const VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
+  if (settings.m_nCameraWithDistortion) m_Plane.SetDistortCameraFlag(true);
+}
+
+void VxDefineVxspByPoints::End() {
+  m_MeasureObserver.RemoveFromNotifyParent();
+  m_CooObserver.RemoveFromNotifyParent();
+  if (m_bStarted) {
+    m_bStarted = false;
+    RestoreSigma();
+  }
+  RemoveOwnControl();
+}
+
+void VxDefineVxspByPoints::RestoreSigma() {
+  VxPointList* coo = GetCooList();
+  if (!coo) return;
+  for (VxPoint* p = coo->First(); p; p = p->Next()) {
+    const auto it = m_Sigma.find(p->GetId());
+    const std::array<double, 3> sigma = it == m_Sigma.end() ? std::array<double, 3>{0.0, 0.0, 0.0} : it->second;
+    p->Dx = sigma[0];
+    p->Dy = sigma[1];
+    p->Dz = sigma[2];
+  }
+  coo->NotifyChanged(nullptr, nullptr);
+}
+
+VxDefineVxspByPoints::SaveGuard::SaveGuard(VxDefineVxspByPoints* definition) : m_pDefinition(definition) {
+  VxPointList* coo = definition && definition->m_bStarted ? definition->GetCooList() : nullptr;
+  if (!coo) {
+    m_pDefinition = nullptr;
+    return;
+  }
+  for (VxPoint* p = coo->First(); p; p = p->Next()) {
+    m_Residuals.push_back({p->GetId(), {p->Dx, p->Dy, p->Dz}});
+    const auto it = definition->m_Sigma.find(p->GetId());
+    const std::array<double, 3> sigma = it == definition->m_Sigma.end() ? std::array<double, 3>{} : it->second;
+    p->Dx = sigma[0];
+    p->Dy = sigma[1];
+    p->Dz = sigma[2];
+  }
+}
+
+VxDefineVxspByPoints::SaveGuard::~SaveGuard() {
+  VxPointList* coo = m_pDefinition ? m_pDefinition->GetCooList() : nullptr;
+  if (!coo) return;
+  for (const auto& [id, residual] : m_Residuals) {
+    if (VxPoint* p = coo->Find(id)) {
+      p->Dx = residual[0];
+      p->Dy = residual[1];
+      p->Dz = residual[2];
+    }
+  }
+}
+
+void VxDefineVxspByPoints::ClearMarksAndResiduals() {
+  VxPointList* coo = GetCooList();
+  if (!coo) return;
+  for (VxPoint* p = coo->First(); p; p = p->Next()) {
+    p->ClearFlag(kMark);
+    p->Dx = p->Dy = p->Dz = 0.0;
+  }
+}
+
+void VxDefineVxspByPoints::Changed() {
+  if (m_Changed) m_Changed();
+}
+
+// ---- marks
+
+void VxDefineVxspByPoints::ApplySelection(const QString& text) {
+  VxPointList* coo = GetCooList();
+  if (!coo) return;
+  ClearMarksAndResiduals();
+  for (unsigned id : VxParsePlanePointSelection(text))
+    if (VxPoint* p = id ? coo->Find(id) : nullptr) p->SetFlag(kMark);
+  coo->NotifyChanged(nullptr, nullptr);
+  ProposeNextNumber();
+  Changed();
+}
+
+QString VxDefineVxspByPoints::SelectionText() {
+  QString text;
+  VxPointList* coo = GetCooList();
+  if (!coo) return text;
+  // In the order of the project's points.
+  for (const VxPoint* p = coo->First(); p; p = p->Next())
+    if (p->IsFlagSet(kMark)) text += QString::number(p->GetId()) + QLatin1Char(' ');
+  return text;
+}
+
+bool VxDefineVxspByPoints::ToggleMark(unsigned id) {
+  VxPointList* coo = GetCooList();
+  VxPoint* p = coo ? coo->Find(id) : nullptr;
+  if (!p) return false;
+  if (p->IsFlagSet(kMark))
+    p->ClearFlag(kMark);
+  else
+    p->SetFlag(kMark);
+  coo->NotifyChanged(p, nullptr);
+  return true;
+}
+
+void VxDefineVxspByPoints::Update3DPlane(unsigned id) {
+  VxPointList* coo = GetCooList();
+  VxPoint* p = coo ? coo->Find(id) : nullptr;
+  if (!p || p->IsFlagSet(kMark)) return;
+  p->SetFlag(kMark);
+  coo->NotifyChanged(p, nullptr);
+  Calc();
+  ProposeNextNumber();
+  Changed();
+}
+
+// ---- photo, number, camera
+
+void VxDefineVxspByPoints::SelectPhoto(VxPhoto* photo) {
+  if (m_pPhoto && m_pPhoto != photo) m_pPhoto->GetMeasureList()->Destroy();
+  m_pPhoto = photo;
+  if (!photo) {
+    m_MeasureObserver.RemoveFromNotifyParent();
+    Changed();
+    return;
+  }
+  Calc();
+  ProposeNextNumber();
+  if (photo->GetCamera().GetId() != 0) SetCamera(&photo->GetCamera());
+  m_MeasureObserver.ChangeNotifyParent(photo->GetMeasureList());
+  Changed();
+}
+
+void VxDefineVxspByPoints::SetPointNumber(unsigned number) {
+  m_nPointNumber = number < 1 ? 1 : number;
+  if (VxMeasureControl* control = GetOwnControl()) control->AssignMeasId(m_nPointNumber, false);
+  Changed();
+}
+
+void VxDefineVxspByPoints::StepPointNumber(int steps) {
+  const long next = static_cast<long>(m_nPointNumber) + (steps > 0 ? 1 : steps < 0 ? -1 : 0);
+  SetPointNumber(next < 1 ? 1u : static_cast<unsigned>(next));
+}
+
+void VxDefineVxspByPoints::ProposeNextNumber() {
+  const unsigned next = m_Plane.SuggestNextMeasureId();
+  if (next != 0) SetPointNumber(next);
+}
+
+void VxDefineVxspByPoints::SetCamera(const VxCamera* camera) {
+  if (camera) {
+    m_pCamera = camera;
+    m_Plane.SetDistortCameraParam(*camera);
+    if (m_pPhoto && m_pPhoto->GetCamera().GetId() == 0) m_pPhoto->SetCamera(camera);
+  }
+  Calc();
+  Changed();
+}
+
+void VxDefineVxspByPoints::SetDistortion(bool on) {
+  VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
+  settings.m_nCameraWithDistortion = on ? 1 : 0;
+  sVxGeneralVexaSettings = settings;
+  m_Plane.SetDistortCameraFlag(on);
+  SetCamera(m_pCamera);
+}
+
+// ---- computation
+
+void VxDefineVxspByPoints::Refit() {
+  if (m_bBusy) return;
+  VxPointList* coo = GetCooList();
+  if (!coo) return;
+  // The fit writes its residuals into the points and announces them: those
+  // notifications refit nothing.
+  m_bBusy = true;
+  ++m_nRefits;
+  m_Plane.CalcPlaneFromFilteredPoints(coo, true, false);
+  m_bBusy = false;
+  Calc();
+  ProposeNextNumber();
+  Changed();
+}
+
+void VxDefineVxspByPoints::Calc() {
+  if (m_bBusy) return;
+  m_bBusy = true;
+  m_Plane.DoCalcTrafoByPoints(m_pPhoto, true);
+  m_bBusy = false;
+}
+
+QString VxDefineVxspByPoints::StatusText() const {
+  const QString fit = VxPlaneFitStatusText(GetFitStatus());
+  if (!fit.isEmpty()) return fit;
+  return QString::fromStdString(GetVxspStatusMessage(static_cast<eCalcVxspStatus>(GetStatus())));
+}
+
+bool VxDefineVxspByPoints::CanAccept() const {
+  return m_pPhoto && GetFitStatus() == VxCalcPlane::StatusOk && GetStatus() == CalcVxspOk;
+}
+
+QString VxDefineVxspByPoints::FitValueText() const {
+  VxProject* project = GetProject();
+  return VxPlaneValueText(m_Plane.GetElPlaneMediumPointDist(), project ? project->GetUnit() : VxUnitNone);
+}
+
+std::array<QString, 3> VxDefineVxspByPoints::DeviationTexts() const {
+  const VxCalcTrafo2D& estimator = m_Plane.GetEstimator();
+  const double x = estimator.GetResidualX();
+  const double y = estimator.GetResidualY();
+  VxProject* project = GetProject();
+  const eVxUnit unit = project ? project->GetUnit() : VxUnitNone;
+  return {VxPlaneValueText(std::sqrt(x * x + y * y), unit), VxPlaneValueText(x, unit), VxPlaneValueText(y, unit)};
+}
+
+bool VxDefineVxspByPoints::CanDelete() const { return m_pPhoto && m_pPhoto->FindMeasure(m_nPointNumber); }
+
+bool VxDefineVxspByPoints::CanLoadImage() const { return m_pPhoto && m_pPhoto->IsDigital(); }
+
+// ---- buttons
+
+void VxDefineVxspByPoints::DeletePoint() {
+  if (!m_pPhoto) return;
+  VxPointList* list = m_pPhoto->GetMeasureList();
+  list->SetNotify(false);
+  delete m_pPhoto->SubtractMeasure(m_nPointNumber);
+  if (VxPointList* coo = GetCooList()) {
+    if (VxPoint* point = coo->Find(m_nPointNumber)) {
+      point->ClearFlag(kMark);
+      coo->NotifyChanged(point, nullptr);
+    }
+  }
+  list->SetNotify(true);
+  list->NotifyChanged(nullptr, nullptr);
+  Calc();
+  Changed();
+}
+
+void VxDefineVxspByPoints::LoadImage() {
+  if (m_pPhoto && m_pMeasure) m_pMeasure->ShowPhoto(m_pPhoto->GetId());
+}
+
+bool VxDefineVxspByPoints::Accept(const QString& name) {
+  if (!CanAccept()) return false;
+  m_Plane.SetName(name.toLocal8Bit().constData());
+  VxVxspTrafo* added = m_pPhoto->AddVxspTrafo(static_cast<const VxVxspTrafo&>(m_Plane), true);
+  if (!added) return false;
+  added->SetActive(true);
+  if (VxProject* project = GetProject()) {
+    m_Plane.WriteLogfile(project, nullptr);
+    project->SetDirty(true);
+  }
+  return true;
+}
+
+// ---- links
+
+int VxDefineVxspByPoints::LnkHdlMeasure(void*) {
+  if (m_pPhoto) {
+    Calc();
+    ProposeNextNumber();
+    Changed();
+    return 1;
+  }
+  VxMeasureControl* control = GetOwnControl();
+  VxPhoto* photo = control ? control->GetPhoto() : nullptr;
+  if (!photo) return 1;
+  SelectPhoto(photo);
+  if (m_PhotoChosen) m_PhotoChosen(photo);
+  if (const VxPoint* first = photo->FirstMeasure()) Update3DPlane(first->GetId());
+  return 1;
+}
+
+int VxDefineVxspByPoints::LnkHdlMeas3d(void*) {
+  VxMeasureControl* control = GetOwnControl();
+  VxPointList* coo = GetCooList();
+  if (!control || !coo) return 1;
+  VxPoint point(control->GetEvent().GetPoint());
+  point.SetFlag(kMark);
+  coo->Add(point);
+  ProposeNextNumber();
+  Changed();
+  return 1;
+}
+
+int VxDefineVxspByPoints::LnkHdlMeasId(void*) {
+  if (m_pMeasure) m_nPointNumber = m_pMeasure->GetNextMeasId(0u);
+  if (m_nPointNumber == 0) m_nPointNumber = 1;
+  Changed();
+  return 1;
+}
+
+int VxDefineVxspByPoints::LnkHdlMeasureList(void* argument) {
+  const auto* event = static_cast<const VxNotifyEvent*>(argument);
+  if (!event) return 1;
+  if (event->GetKind() == eVxNotifyDestroyed) {
+    m_MeasureObserver.RemoveFromNotifyParent();
+    m_pPhoto = nullptr;
+    Changed();
+    return 1;
+  }
+  if (m_bBusy) return 1;
+  if (const auto* measured = static_cast<const VxPoint*>(event->GetObject())) {
+    m_nPointNumber = measured->GetId();
+    Update3DPlane(measured->GetId());
+  }
+  Changed();
+  return 1;
+}
+
+int VxDefineVxspByPoints::LnkHdlCooList(void* argument) {
+  const auto* event = static_cast<const VxNotifyEvent*>(argument);
+  if (event && event->GetKind() == eVxNotifyDestroyed) {
+    m_CooObserver.RemoveFromNotifyParent();
+    return 1;
+  }
+  Refit();
+  return 1;
+}

@@ -1,0 +1,158 @@
+#pragma once
+// What the plane-by-points dialog does, without its widgets: a plane of one
+// photo from object points of the project. Marked object points (the
+// plane-definition mark, flag 4) are fitted by a plane and become the pass
+// points; the same numbers measured in the photo give the rectification.
+// It pushes a plane-definition control, follows the project's points and
+// the photo's measurement list, refits and recomputes after every change
+// (never inside its own fit), and knows the texts and what the buttons may
+// do. The dialog binds its widgets to it and refreshes them from the change
+// handler.
+//
+// The points' dx, dy, dz hold the bundle adjustment's standard deviations;
+// while the definition lives they show the plane fit's residuals. Start
+// keeps them and End puts them back (OK, Cancel, the stack's end, a project
+// change); SaveGuard puts them back around a save.
+
+#include "compute/matching/VxCalcVxspTrafoGUI.h"
+#include "compute/rectify/VxMeasureControlOwner.h"
+#include "core/base/Link.h"
+#include "core/base/VxStandardNotifier.h"
+#include "core/base/VxUnits.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <vector>
+
+class VxCamera;
+class VxMeasureControl;
+class VxMeasureGUI;
+class VxPhoto;
+class VxPointList;
+class VxProject;
+
+// The point numbers of the selection field: at most 500 words cut at blank,
+// comma, full stop and tab, each read by its leading digits (a word without
+// them gives 0); no ranges.
+std::vector<unsigned> VxParsePlanePointSelection(const QString& text);
+// "%.4f %s" with the unit's abbreviation ("mm" ... "in", none, "??").
+QString VxPlaneValueText(double value, eVxUnit unit);
+// The text of a plane fit status: 726, 737, 731, empty for a fit.
+QString VxPlaneFitStatusText(int status);
+
+class VxDefineVxspByPoints : public LinkHdl {
+ public:
+  VxDefineVxspByPoints();
+  ~VxDefineVxspByPoints();
+  VxDefineVxspByPoints(const VxDefineVxspByPoints&) = delete;
+  VxDefineVxspByPoints& operator=(const VxDefineVxspByPoints&) = delete;
+
+  // Keeps the points' standard deviations, clears every mark and residual,
+  // watches the project's points, pushes the control and switches the
+  // digitizer on. Nothing without a measuring object with a project.
+  void Start(VxMeasureGUI* measure);
+  // Puts the standard deviations back, stops watching and takes the
+  // control off the stack. Once; the destructor runs it too.
+  void End();
+  VxMeasureGUI* GetMeasure() const { return m_pMeasure; }
+  VxProject* GetProject() const;
+  VxPointList* GetCooList() const;
+  VxMeasureControl* GetOwnControl() const { return m_Control.GetControl(); }
+  void RemoveOwnControl() { m_Control.Remove(false); }
+
+  // The standard deviations in the points for as long as it lives.
+  class SaveGuard {
+   public:
+    explicit SaveGuard(VxDefineVxspByPoints* definition);
+    ~SaveGuard();
+
+   private:
+    VxDefineVxspByPoints* m_pDefinition;
+    std::vector<std::pair<unsigned, std::array<double, 3>>> m_Residuals;
+  };
+
+  void SetChangeHandler(std::function<void()> handler) { m_Changed = std::move(handler); }
+  // Called when a measurement chose the photo (the combo follows).
+  void SetPhotoHandler(std::function<void(VxPhoto*)> handler) { m_PhotoChosen = std::move(handler); }
+
+  // --- marks
+  // The selection field left after an edit: every mark cleared, the
+  // numbers' points marked.
+  void ApplySelection(const QString& text);
+  // The marked points' numbers in list order, each followed by a blank.
+  QString SelectionText();
+  // Toggles the mark of the point (a pick in the 3D view); false for none.
+  bool ToggleMark(unsigned id);
+  // Marks an unmarked object point of the number and recomputes.
+  void Update3DPlane(unsigned id);
+
+  // --- photo, number, camera
+  void SelectPhoto(VxPhoto* photo);
+  VxPhoto* GetPhoto() const { return m_pPhoto; }
+  unsigned GetPointNumber() const { return m_nPointNumber; }
+  void SetPointNumber(unsigned number);
+  void StepPointNumber(int steps);
+  void SetCamera(const VxCamera* camera);
+  void SetDistortion(bool on);
+  bool GetDistortion() const { return m_Plane.GetDistortCameraFlag(); }
+
+  // --- computation and state shown
+  // The fit through the marked points (not inside itself), then Calc.
+  void Refit();
+  // The rectification from the photo's measurements of the pass points.
+  void Calc();
+  int GetFitStatus() const { return m_Plane.GetVxPlaneStatus(); }
+  int GetStatus() const { return m_Plane.GetStatus(); }
+  // The status line: the fit's text when the fit failed, else the
+  // rectification's.
+  QString StatusText() const;
+  bool CanAccept() const;
+  QString FitValueText() const;
+  // "Mittlere", "in X", "in Y".
+  std::array<QString, 3> DeviationTexts() const;
+  bool CanDelete() const;
+  bool CanLoadImage() const;
+  // Suggested measurements not yet taken over.
+  bool HasSuggestions() { return m_Plane.GetGeneratedObjectMeasures().Count() > 0; }
+  int CountRefits() const { return m_nRefits; }
+
+  // --- buttons
+  void DeletePoint();
+  void LoadImage();
+  // With status 0: a copy under a new number, active, on the photo; the
+  // log written; the project modified. Whether a plane was stored.
+  bool Accept(const QString& name);
+  VxCalcVxspTrafoGUI& Plane() { return m_Plane; }
+
+  // --- links
+  int LnkHdlMeasure(void* control);
+  int LnkHdlMeas3d(void* control);
+  int LnkHdlMeasId(void* control);
+  int LnkHdlMeasureList(void* event);
+  int LnkHdlCooList(void* event);
+
+ private:
+  void Changed();
+  void ProposeNextNumber();
+  void ClearMarksAndResiduals();
+  void RestoreSigma();
+
+  VxMeasureGUI* m_pMeasure = nullptr;
+  VxPhoto* m_pPhoto = nullptr;
+  const VxCamera* m_pCamera = nullptr;
+  VxCalcVxspTrafoGUI m_Plane;
+  VxMeasureControlOwner m_Control;
+  VxObserver m_CooObserver;
+  VxObserver m_MeasureObserver;
+  unsigned m_nPointNumber = 1;
+  bool m_bBusy = false;
+  bool m_bStarted = false;
+  int m_nRefits = 0;
+  // Standard deviations of the object points by id, kept at Start.
+  std::map<unsigned, std::array<double, 3>> m_Sigma;
+  std::function<void()> m_Changed;
+  std::function<void(VxPhoto*)> m_PhotoChosen;
+};

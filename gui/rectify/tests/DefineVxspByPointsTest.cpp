@@ -1,0 +1,265 @@
+// The plane-by-points dialog over a real measuring object: object points of
+// a façade marked through the selection field, by measuring their numbers
+// and by the 3D view's pick, the plane fit and rectification statuses, the
+// next number, the buttons, OK storing the plane, and the points' standard
+// deviations kept through every end and a save.
+
+#include "compute/project/VxProject.h"
+#include "compute/rectify/VxMeasureControl.h"
+#include "compute/rectify/tests/support/MeasuringContextDoubles.h"
+#include "compute/rectify/tests/support/PlaneScene.h"
+#include "core/model/VxPhoto.h"
+#include "core/model/VxVxspTrafo.h"
+#include "gui/images/CPhotoComboBox.h"
+#include "gui/measure/CCoordListCtrl.h"
+#include "gui/measure/VxMeasureGUI.h"
+#include "gui/rectify/CDlgDefineVxspByPoints.h"
+#include "gui/rectify/VxDefineVxspByPoints.h"
+#include "mfcutil/labels/CStaticEx.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using rectify_test::PlaneScene;
+
+const QString k726 = QStringLiteral("Es müssen mindestens 3 Punkte für eine Ebene definiert werden.");
+const QString k737 = QStringLiteral("Schlechte Punktverteilung: Alle Punkte auf einer Linie?");
+const QString k734 = QStringLiteral("Es müssen mindestens 4 Punkte für eine Entzerrungsebene definiert werden.");
+
+void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+rectify_test::PlaneSceneOptions TwoPhotoFacade() {
+  rectify_test::PlaneSceneOptions o = rectify_test::TiltedFacade(0.3, 0.15);
+  o.stations = {{-3.0, 5.0, 24.0}, {4.0, 4.0, 22.0}};
+  return o;
+}
+
+// A façade with a grid of 4 x 3 object points (ids 1 ... 12 row by row from
+// the lower left) in photo 1 and 2. The photos' pixel positions of the
+// points are taken while oriented; then photo 1 loses its orientation and
+// its image measurements, so that nothing fills in what was not measured. Every object point
+// carries its own standard deviations.
+struct PointsScene : ::testing::Test {
+  PointsScene() {
+    for (unsigned id : {1u, 2u}) {
+      VxPhoto* photo = scene.Photo(id);
+      photo->DestroyMeasure();
+      photo->GetVxspList()->Destroy();
+      photo->GetCamera().a1 = 0.0;
+      photo->GetCamera().a2 = 0.0;
+      for (VxPoint* p = Coo()->First(); p; p = p->Next()) {
+        VxPoint pixel;
+        if (measure_test::ScriptedDigitizer::PixelOf(*photo, p->X, p->Y, p->Z, pixel)) pixels[id][p->GetId()] = pixel;
+      }
+    }
+    // Photo 1 without orientation and stored image measurements: only what
+    // is measured counts.
+    scene.Photo(1)->SetHasAOR(false);
+    scene.Photo(1)->DestroyImo();
+    for (VxPoint* p = Coo()->First(); p; p = p->Next()) {
+      p->Dx = 0.001 * p->GetId();
+      p->Dy = 0.002 * p->GetId();
+      p->Dz = 0.003 * p->GetId();
+      p->SetFlag(VxCalcVxspTrafo::FlagSelected);  // marks of an earlier plane
+    }
+    measure.SetProject(&scene.Project());
+    screen = new measure_test::ScriptedDigitizer(&measure, VxDigitizer::CapsScreen, &devices);
+    measure.EnableDigitizer();
+    scene.Project().SetDirty(false);
+    depth = measure.VxMeasureControlStack::Count();
+  }
+  ~PointsScene() override {
+    delete alive.data();
+    RunDeferredDeletes();
+  }
+  VxPointList* Coo() { return scene.Project().GetCooList(); }
+  CDlgDefineVxspByPoints* Open() {
+    auto* dialog = new CDlgDefineVxspByPoints;
+    dialog->SetMeasGui(&measure);
+    dialog->DoModeless();
+    // The scene's photos have no réseau transformation, which the combo's
+    // default filter asks for.
+    dialog->PhotoCombo()->SetFilter(nullptr);
+    dialog->PhotoCombo()->SetProject(&scene.Project());
+    alive = dialog;
+    return dialog;
+  }
+  // Measures object point id in the photo under the dialog's next number.
+  void Measure(unsigned photoId, unsigned id) {
+    ASSERT_TRUE(pixels[photoId].count(id));
+    alive->PointNumber()->setValue(static_cast<int>(id));
+    alive->OnPointNumberEdited();
+    const VxPoint& p = pixels[photoId][id];
+    screen->ClickPixel(photoId, p.X, p.Y);
+    ASSERT_NE(scene.Photo(photoId)->FindMeasure(id), nullptr) << "measurement " << id;
+  }
+  void Select(const QString& text) {
+    alive->SelectionField()->clear();
+    QTest::keyClicks(alive->SelectionField(), text);  // typed: an edit
+    alive->OnSelectionLeft();
+  }
+  std::vector<unsigned> Marked() {
+    std::vector<unsigned> ids;
+    for (const VxPoint* p = Coo()->First(); p; p = p->Next())
+      if (p->IsFlagSet(VxCalcVxspTrafo::FlagSelected)) ids.push_back(p->GetId());
+    return ids;
+  }
+  void ExpectSigmaBack() {
+    for (const VxPoint* p = Coo()->First(); p; p = p->Next()) {
+      EXPECT_DOUBLE_EQ(p->Dx, 0.001 * p->GetId()) << p->GetId();
+      EXPECT_DOUBLE_EQ(p->Dy, 0.002 * p->GetId()) << p->GetId();
+      EXPECT_DOUBLE_EQ(p->Dz, 0.003 * p->GetId()) << p->GetId();
+    }
+  }
+
+  PlaneScene scene{TwoPhotoFacade()};
+  std::map<unsigned, std::map<unsigned, VxPoint>> pixels;
+  measure_test::CallLog devices;
+  VxMeasureGUI measure;
+  measure_test::ScriptedDigitizer* screen = nullptr;
+  int depth = 0;
+  QPointer<CDlgDefineVxspByPoints> alive;
+};
+
+TEST(PlanePointTexts, SelectionWordsValuesAndFitStatuses) {
+  EXPECT_EQ(VxParsePlanePointSelection(QStringLiteral("10,11.12 13")), (std::vector<unsigned>{10, 11, 12, 13}));
+  EXPECT_EQ(VxParsePlanePointSelection(QStringLiteral("1-4")), (std::vector<unsigned>{1}));
+  EXPECT_EQ(VxParsePlanePointSelection(QStringLiteral("1.4\t7 x9")), (std::vector<unsigned>{1, 4, 7, 0}));
+  QString many;
+  for (int i = 1; i <= 600; ++i) many += QString::number(i) + QLatin1Char(' ');
+  EXPECT_EQ(VxParsePlanePointSelection(many).size(), 500u);
+  EXPECT_EQ(VxPlaneValueText(0.12345, VxUnitMeter), QStringLiteral("0.1235 m"));
+  EXPECT_EQ(VxPlaneValueText(1.0, VxUnitMicrometer), QStringLiteral("1.0000 µm"));
+  EXPECT_EQ(VxPlaneValueText(1.0, static_cast<eVxUnit>(9)), QStringLiteral("1.0000 ??"));
+  EXPECT_EQ(VxPlaneFitStatusText(0), QString());
+  EXPECT_EQ(VxPlaneFitStatusText(1), k726);
+  EXPECT_EQ(VxPlaneFitStatusText(2), k737);
+  EXPECT_EQ(VxPlaneFitStatusText(3), QStringLiteral("Interner Fehler: Schlechte Startwerte"));
+}
+
+TEST_F(PointsScene, MarksFitStatusesAndOkStoreAnActivePlane) {
+  CDlgDefineVxspByPoints* dialog = Open();
+  EXPECT_TRUE(Marked().empty()) << "opening clears every mark";
+  for (const VxPoint* p = Coo()->First(); p; p = p->Next()) EXPECT_EQ(p->Dx, 0.0) << "and every residual";
+  EXPECT_EQ(measure.VxMeasureControlStack::Count(), depth + 1);
+  EXPECT_EQ(dialog->Status()->text(), k726);
+
+  Select(QStringLiteral("1 2"));
+  EXPECT_EQ(dialog->Status()->text(), k726);
+  EXPECT_FALSE(dialog->FitValue()->isEnabled());
+  Select(QStringLiteral("1,2.3"));
+  EXPECT_EQ(dialog->Status()->text(), k737) << "three points of one row";
+  Select(QStringLiteral("12,4.1 9"));
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 4, 9, 12}));
+  EXPECT_EQ(dialog->SelectionField()->text(), QStringLiteral("1 4 9 12 ")) << "rewritten in list order";
+  EXPECT_TRUE(dialog->FitValue()->isEnabled());
+
+  // The photo comes with the first measurement; the number moves on to the
+  // smallest marked point not measured yet.
+  Measure(1, 1);
+  EXPECT_EQ(dialog->Definition().GetPhoto(), scene.Photo(1));
+  EXPECT_EQ(dialog->PhotoCombo()->GetSelPhoto(), scene.Photo(1));
+  EXPECT_EQ(dialog->Definition().GetPointNumber(), 4u);
+  Measure(1, 4);
+  Measure(1, 9);
+  EXPECT_EQ(dialog->Status()->text(), k734);
+  EXPECT_FALSE(dialog->OkButton()->isEnabled());
+  Measure(1, 12);
+  EXPECT_EQ(dialog->Definition().GetStatus(), CalcVxspOk);
+  EXPECT_TRUE(dialog->OkButton()->isEnabled());
+  EXPECT_TRUE(dialog->Status()->text().isEmpty());
+  EXPECT_TRUE(dialog->Deviation(0)->isEnabled());
+
+  // Measuring an unmarked object point's number marks it and refits.
+  const int refits = dialog->Definition().CountRefits();
+  Measure(1, 6);
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 4, 6, 9, 12}));
+  EXPECT_GT(dialog->Definition().CountRefits(), refits);
+
+  // "Löschen" takes the measurement and the mark.
+  dialog->PointNumber()->setValue(6);
+  dialog->OnPointNumberEdited();
+  ASSERT_TRUE(dialog->Button(1561)->isEnabled());
+  QTest::mouseClick(dialog->Button(1561), Qt::LeftButton);
+  EXPECT_EQ(scene.Photo(1)->FindMeasure(6), nullptr);
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 4, 9, 12}));
+  ASSERT_TRUE(dialog->OkButton()->isEnabled());
+
+  dialog->NameField()->setText(QStringLiteral("Fassade"));
+  const int planes = scene.Photo(1)->GetVxspList()->Count();
+  QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+  RunDeferredDeletes();
+  EXPECT_TRUE(alive.isNull());
+  ASSERT_EQ(scene.Photo(1)->GetVxspList()->Count(), planes + 1);
+  EXPECT_TRUE(scene.Photo(1)->GetVxspList()->Last()->IsActive());
+  EXPECT_TRUE(scene.Project().IsDirty());
+  EXPECT_EQ(measure.VxMeasureControlStack::Count(), depth);
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 4, 9, 12})) << "marks stay after OK";
+  ExpectSigmaBack();
+}
+
+TEST_F(PointsScene, TheStandardDeviationsSurviveEveryEndAndASave) {
+  for (int end = 0; end < 3; ++end) {
+    SCOPED_TRACE(end);
+    CDlgDefineVxspByPoints* dialog = Open();
+    Select(QStringLiteral("1 2 5 6 9"));
+    EXPECT_NE(Coo()->Find(5)->Dx, 0.005) << "residuals shown meanwhile";
+    {
+      // A save meanwhile writes the standard deviations.
+      VxDefineVxspByPoints::SaveGuard save(&dialog->Definition());
+      ExpectSigmaBack();
+    }
+    if (end == 0) QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    if (end == 1) dialog->accept();  // without photo: nothing stored
+    if (end == 2) measure.NotifyTerminate();
+    RunDeferredDeletes();
+    EXPECT_TRUE(alive.isNull());
+    ExpectSigmaBack();
+    EXPECT_EQ(measure.VxMeasureControlStack::Count(), depth);
+  }
+}
+
+TEST_F(PointsScene, NotificationsOfTheFitsOwnWriteBackRefitNothing) {
+  CDlgDefineVxspByPoints* dialog = Open();
+  Select(QStringLiteral("1 2 5 6"));
+  const int refits = dialog->Definition().CountRefits();
+  // A storm of change notifications: one refit each, none nested.
+  for (int i = 0; i < 20; ++i) Coo()->NotifyChanged(nullptr, nullptr);
+  EXPECT_EQ(dialog->Definition().CountRefits(), refits + 20);
+}
+
+TEST_F(PointsScene, SwitchingThePhotoEmptiesThePreviousList) {
+  CDlgDefineVxspByPoints* dialog = Open();
+  Select(QStringLiteral("1 4 9 12"));
+  Measure(1, 1);
+  Measure(1, 4);
+  dialog->PhotoCombo()->SelectPhoto(scene.Photo(2));
+  dialog->OnPhotoChosen();
+  EXPECT_EQ(scene.Photo(1)->CountMeasure(), 0);
+  EXPECT_EQ(dialog->MeasureList()->GetCoordList(), scene.Photo(2)->GetMeasureList());
+  // Photo 2 keeps its image measurements of the pass points: the plane
+  // comes without a measurement.
+  EXPECT_EQ(dialog->Definition().GetStatus(), CalcVxspOk);
+}
+
+TEST_F(PointsScene, APickTogglesTheMark) {
+  CDlgDefineVxspByPoints* dialog = Open();
+  EXPECT_TRUE(dialog->Definition().ToggleMark(3));
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{3}));
+  EXPECT_TRUE(dialog->Definition().ToggleMark(3));
+  EXPECT_TRUE(Marked().empty());
+  EXPECT_FALSE(dialog->Definition().ToggleMark(999));
+}
+
+}  // namespace
