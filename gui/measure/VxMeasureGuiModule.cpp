@@ -7,6 +7,7 @@
 #include "gui/measure/CDlgMeasLog.h"
 #include "gui/measure/CDlgMeasureControl.h"
 #include "gui/measure/CDlgPointMeasure.h"
+#include "gui/measure/CDlgRotateDigitalImage.h"
 #include "gui/measure/CDlgSelectPhotoId.h"
 #include "gui/measure/CDlgToolTargetscanner.h"
 #include "gui/measure/CPhotoPropPageImo.h"
@@ -81,4 +82,6 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
       return VxReseaumessungGUIAutoReseau(measure, photo, file).Succeeded();
     });
   if (!VxLaunch::ComputeAutoReseau.IsSet()) VxLaunch::ComputeAutoReseau.Set(&VxComputeAutoReseau);
+  // "Rotieren..." of the photo menu.
+  if (!VxLaunch::DoDlgRotateDigitalImage.IsSet()) VxLaunch::DoDlgRotateDigitalImage.Set(&VxRunRotateDigitalImage);
 }

@@ -5,6 +5,7 @@
 #include "core/model/VxPhoto.h"
 #include "core/model/VxReseauFile.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
+#include "gui/measure/CDlgRotateDigitalImage.h"
 #include "gui/measure/VxMeasureDrawStyles.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxReseaumessungGUI.h"
@@ -14,6 +15,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <cstdint>
 #include <memory>
@@ -208,6 +210,44 @@ TEST_F(Rotation, TheSameRotationStillRefreshesTheSymbols) {
   EXPECT_EQ(White(), (std::pair<int, int>{0, 0}));
   EXPECT_EQ(items->ImageMeasurements().Count(), 1);
   EXPECT_EQ(items->Suggestions().Count(), 0);
+}
+
+TEST(RotateDialog, ClicksMoveTheMarkerAndCancelRestoresOnlyTheCurrentPhoto) {
+  VxProject project;
+  auto* first = new VxPhoto(1, String("/a.jpg"));
+  auto* second = new VxPhoto(2, String("/b.jpg"));
+  project.GetPhotoList()->Add(first);
+  project.GetPhotoList()->Add(second);
+  {
+    CDlgRotateDigitalImage dialog(first);
+    EXPECT_EQ(dialog.MarkedRotation(), 0);
+    dialog.ImageButton(2)->click();
+    EXPECT_EQ(first->GetDigPictRot(), 2);
+    EXPECT_EQ(dialog.MarkedRotation(), 2);
+    dialog.ImageButton(3)->click();
+    dialog.reject();
+    EXPECT_EQ(first->GetDigPictRot(), 0);
+  }
+  {
+    CDlgRotateDigitalImage dialog(first);
+    dialog.ImageButton(1)->click();
+    dialog.NextButton()->click();
+    ASSERT_EQ(dialog.GetPhoto(), second);
+    dialog.NextButton()->click();  // no photo after it: stays
+    EXPECT_EQ(dialog.GetPhoto(), second);
+    dialog.ImageButton(3)->click();
+    dialog.ImageButton(2)->click();
+    EXPECT_EQ(dialog.MarkedRotation(), 2);
+    dialog.reject();
+    EXPECT_EQ(first->GetDigPictRot(), 1);  // left earlier: kept
+    EXPECT_EQ(second->GetDigPictRot(), 0);
+  }
+  {
+    CDlgRotateDigitalImage dialog(second);
+    dialog.ImageButton(3)->click();
+    dialog.accept();
+    EXPECT_EQ(second->GetDigPictRot(), 3);
+  }
 }
 
 }  // namespace
