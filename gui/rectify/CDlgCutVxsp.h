@@ -64,6 +64,7 @@ class CDlgCutVxsp : public CDlgModelessMeasure, public VxVxspCutHelper, public V
   QLabel* PerimeterField() const { return m_pPerimeter; }
   QRadioButton* InsertRadio() const { return m_pInsert; }
   QRadioButton* OverwriteRadio() const { return m_pOverwrite; }
+  CGLPhotoCtrl* PhotoView() const { return m_pView; }
   // The copy dialog runs modally; tests replace it.
   using CopyRunner = void (*)(CDlgCutVxsp* dialog);
   static void SetCopyRunner(CopyRunner runner);
