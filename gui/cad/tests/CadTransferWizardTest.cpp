@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -54,11 +55,11 @@ bool LabelStored() {
   return sequenz.ReadFromRegistry();
 }
 
-// Reaches the protected check box handler of the model lists.
-template <class Ctrl>
-struct Exposed : Ctrl {
-  using Ctrl::NotifyCheckboxClicked;
-};
+// A click into a cell of a shown list (a check box cell toggles).
+void ClickCell(CListCtrlEx* list, int row, int column) {
+  const QRect cell = list->visualRect(list->model()->index(row, column));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+}
 
 // Runs action on the modal wizard as soon as it is shown.
 void OnModalWizard(std::function<void(CDlgVexaToCadWizzard&)> action) {
@@ -348,18 +349,18 @@ TEST_F(CadTransferWizard, ListPagesMarkWhatTheTransferGets) {
   }
 
   GoTo(1);
-  auto* clouds = static_cast<Exposed<CPointCloudListCtrl>*>(m_Wizard.m_pPointCloud->GetList());
+  CPointCloudListCtrl* clouds = m_Wizard.m_pPointCloud->GetList();
   ASSERT_EQ(clouds->GetItemCount(), 2);
-  EXPECT_EQ(clouds->NotifyCheckboxClicked(0, 1), 1);  // "Aktiv"
+  ClickCell(clouds, 0, 1);  // "Aktiv"
   EXPECT_TRUE(cloud->IsActive());
   EXPECT_FALSE(static_cast<VxPointCloud*>(m_Project.GetPointCloudContainer().GetList().First()->Next())->IsActive());
   m_Wizard.back();
 
   m_Wizard.m_pSelect->GetChoice(2)->click();
   m_Wizard.next();
-  auto* meshes = static_cast<Exposed<CMeshListCtrl>*>(m_Wizard.m_pMesh->GetList());
+  CMeshListCtrl* meshes = m_Wizard.m_pMesh->GetList();
   ASSERT_EQ(meshes->GetItemCount(), 1);
-  EXPECT_EQ(meshes->NotifyCheckboxClicked(0, 1), 1);
+  ClickCell(meshes, 0, 1);
   EXPECT_TRUE(mesh->IsFlagSet(2));
   m_Wizard.back();
 
