@@ -99,7 +99,7 @@ void CDlgRotateDigitalImage::Refresh() {
       m_pImages[r]->setText(QString::number(r * 90) + QStringLiteral("°"));
     } else {
       QTransform turn;
-      turn.rotate(90.0 * (((r - current) % 4 + 4) % 4));
+      turn.rotate(-90.0 * (((r - current) % 4 + 4) % 4));
       m_pImages[r]->setIcon(QIcon(picture.transformed(turn)));
     }
     m_pMarkers[r]->setHidden(r != current);

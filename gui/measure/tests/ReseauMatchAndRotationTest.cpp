@@ -250,4 +250,19 @@ TEST(RotateDialog, ClicksMoveTheMarkerAndCancelRestoresOnlyTheCurrentPhoto) {
   }
 }
 
+TEST_F(Rotation, ThePreviewsShowEachTurnFromTheOriginal) {
+  CDlgRotateDigitalImage dialog(&photo);
+  dialog.ImageButton(1)->click();
+  ASSERT_EQ(photo.GetDigPictRot(), 1);
+  // The white pixel of the unturned image is top-left in preview 0 and
+  // bottom-right in preview 2, whatever the photo's rotation now.
+  const QImage unturned = dialog.ImageButton(0)->icon().pixmap(QSize(120, 120)).toImage();
+  const QImage halfTurn = dialog.ImageButton(2)->icon().pixmap(QSize(120, 120)).toImage();
+  ASSERT_FALSE(unturned.isNull());
+  EXPECT_GT(qRed(unturned.pixel(2, 2)), 128);
+  EXPECT_LT(qRed(unturned.pixel(unturned.width() - 3, unturned.height() - 3)), 128);
+  EXPECT_GT(qRed(halfTurn.pixel(halfTurn.width() - 3, halfTurn.height() - 3)), 128);
+  EXPECT_LT(qRed(halfTurn.pixel(2, 2)), 128);
+}
+
 }  // namespace
