@@ -60,6 +60,10 @@ class CommandMap : public AppTest {
       measureSlot(*slot);
     VxLaunch::RunSettingsSheet.Set([](VxProject*) { return false; });
     VxLaunch::DoDlgVxspDigital.Set([](VxDigitalVxspGUI*) { return true; });
+    // The CAD host's transfer wizard and face texturing options, cancelled.
+    VxLaunch::DlgDoVexaObjectToCAD.Set([](VxVexaToCadParam&, QWidget*) { return 0; });
+    VxLaunch::DoDlgVxspDTMTextur.Set(
+        [](VxProject*, int&, int, int&, bool&, double&, bool&, bool&, QWidget*) { return 2; });
   }
   // A new project document whose window is the active one.
   CVexaDoc* OpenActiveDocument() {
@@ -128,6 +132,8 @@ const std::vector<Row>& Rows() {
       {35503, true, true, true, false, nullptr},
       {35504, true, true, true, false, nullptr},
       {35505, true, true, true, false, nullptr},
+      {38005, true, false, true, false, &VxLaunch::DlgDoVexaObjectToCAD},
+      {38006, true, false, true, false, &VxLaunch::DoDlgVxspDTMTextur},
       {57600, false, true, true, true, nullptr},
       {57601, false, true, true, true, nullptr},
       {57665, false, true, true, true, nullptr},
