@@ -175,6 +175,10 @@ bool CVEXAMETRIC10App::RunAutoOrientTargetCmd(QString& coordinateFile, bool cali
   VxMeasureGUI* measure = GetMeasureObject();
   VxProject* project = measure ? measure->GetProject() : nullptr;
   if (!project) return false;
+  // With a display the wizard runs; without one the run goes headless. Both
+  // print the same summary lines.
+  if (HasDisplay() && VxLaunch::RunDlgAutoOrientTargetCmdLine.IsSet())
+    return VxLaunch::RunDlgAutoOrientTargetCmdLine(measure, coordinateFile, calibrateCamera);
   // The camera of the first photo is the one calibrated.
   unsigned int cameraId = 0;
   if (calibrateCamera && project->GetPhotoList()->First())

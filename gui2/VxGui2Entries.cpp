@@ -6,6 +6,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui2/VxGUI2Module.h"
 #include "gui2/autoorient/CDlgAutoOrientWizzard.h"
+#include "gui2/autotarget/CDlgAutoOrientTargetWizzard.h"
 #include "gui2/camera/CDlgEditCamera.h"
 #include "gui2/check/CDlgFixVWS.h"
 #include "gui2/hdcloud/CDlgHdCloudWizzard.h"
@@ -64,6 +65,32 @@ bool RunDlgAutoOrientCmdLine(VxMeasureGUI* measure, const VxAutoOrientCmdLinePar
   // its summary made now, so the batch prints the same lines either way.
   if (!wizard.HasSummary()) wizard.Summarize();
   for (const std::string& line : VxFormatAutoOrientSummary(wizard.Summary()))
+    VxApplicationLogger::LogText(3, line.c_str());
+  return wizard.Transferred() && !wizard.Failed();
+}
+
+bool RunDlgAutoOrientTarget(VxMeasureGUI* measure) {
+  if (!measure || !measure->GetProject()) return false;
+  CResourceDll resources(VxGUI2Module());
+  CDlgAutoOrientTargetWizzard wizard(MainWindow());
+  wizard.SetMeasure(measure);
+  wizard.AddPages();
+  wizard.exec();
+  return wizard.Transferred();
+}
+
+bool RunDlgAutoOrientTargetCmdLine(VxMeasureGUI* measure, const QString& coordinateFile, bool calibrateCamera) {
+  if (!measure || !measure->GetProject()) return false;
+  CResourceDll resources(VxGUI2Module());
+  CDlgAutoOrientTargetWizzard wizard(MainWindow());
+  wizard.SetCmdLine(coordinateFile, calibrateCamera);
+  wizard.SetMeasure(measure);
+  wizard.AddPages();
+  wizard.exec();
+  // A run that ended before its summary (a missing file, a cancel) has it
+  // made now, so the batch prints the same lines either way.
+  if (!wizard.HasSummary()) wizard.Summarize();
+  for (const std::string& line : VxFormatAutoOrientTargetSummary(wizard.Summary()))
     VxApplicationLogger::LogText(3, line.c_str());
   return wizard.Transferred() && !wizard.Failed();
 }

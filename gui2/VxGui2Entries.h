@@ -3,6 +3,7 @@
 // one but RunDlgFixImoUsingVWS makes the library's texts current for its
 // call (CResourceDll over "VexaGUI2").
 
+class QString;
 class VxMeasureGUI;
 
 // The forward-intersection check (CDlgFixVWS) on the measuring object's
@@ -28,6 +29,17 @@ bool RunDlgAutoOrient(VxMeasureGUI* measure, bool withImageMeasurements);
 // summary go into the application log. True when the result was taken
 // into the project; a run without a usable result fails.
 bool RunDlgAutoOrientCmdLine(VxMeasureGUI* measure, const VxAutoOrientCmdLineParam& param);
+
+// The target-based orientation and calibration wizard
+// (CDlgAutoOrientTargetWizzard) on the measuring object's project, modal.
+// True when the result was taken into the project.
+bool RunDlgAutoOrientTarget(VxMeasureGUI* measure);
+
+// The same wizard unattended: the coordinate file (empty: none) and, with
+// calibrateCamera, a new camera from the first photo's EXIF data assigned
+// and calibrated. Its log lines and the run's summary go into the
+// application log. True when a usable result was taken into the project.
+bool RunDlgAutoOrientTargetCmdLine(VxMeasureGUI* measure, const QString& coordinateFile, bool calibrateCamera);
 
 class VxProject;
 

@@ -15,6 +15,8 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   VxLaunch::RunDlgHdCloud.Set(&RunDlgHdCloud);
   VxLaunch::RunDlgAutoOrient.Set(&RunDlgAutoOrient);
   VxLaunch::RunDlgAutoOrientCmdLine.Set(&RunDlgAutoOrientCmdLine);
+  VxLaunch::RunDlgAutoOrientTarget.Set(&RunDlgAutoOrientTarget);
+  VxLaunch::RunDlgAutoOrientTargetCmdLine.Set(&RunDlgAutoOrientTargetCmdLine);
   VxLaunch::RunGlobalOrientation.Set(&RunGlobalOrientation);
   VxLaunch::RunOrientNewCoordSys.Set(&RunOrientNewCoordSys);
   VxLaunch::RunDlgEditCameraModal.Set(&RunDlgEditCameraModal);

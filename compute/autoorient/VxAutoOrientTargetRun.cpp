@@ -81,6 +81,44 @@ void FillQuality(VxAutoOrientTargetSummary& summary, VxOrientAutoTarget& orient)
 
 }  // namespace
 
+VxAutoOrientTargetSummary VxSummarizeAutoOrientTarget(VxProject& user, VxOrientAutoTarget& orient,
+                                                      bool calibrationAsked) {
+  VxAutoOrientTargetSummary summary;
+  summary.userPhotos = user.GetPhotoList()->Count();
+  summary.calibrationAsked = calibrationAsked;
+  summary.workingFile = orient.GetWorkingProject().GetProjectFilename().chars();
+  for (const VxPoint* p = orient.GetWorkingProject().GetCooList()->First(); p; p = p->Next())
+    summary.controlPoints += p->GetControlFlags() != 0 ? 1 : 0;
+  summary.status = orient.GetRunStatus();
+  // Photos whose residuals fail the pixel limit are not oriented.
+  std::map<unsigned int, std::string> aboveLimit;
+  if (summary.status == VxOrientAutoTarget::RunOk) {
+    const double limit = orient.m_Orientation.GetMaxPixelError();
+    for (const VxPhotoAboveLimit& photo : VxUnorientPhotosAboveLimit(orient.GetWorkingProject(), limit))
+      aboveLimit[photo.photoId] = VxAboveLimitReason(photo, limit);
+  }
+  FillPhotos(summary, user, orient, aboveLimit);
+  FillQuality(summary, orient);
+  summary.outcome = OutcomeOf(summary);
+  summary.engineRuns = orient.GetContext().GetEngineRuns();
+  summary.engineSeconds = orient.GetContext().GetEngineSeconds();
+  summary.secondsTotal = orient.GetTimeTotal().Value();
+  return summary;
+}
+
+bool VxAutoOrientTargetResultUsable(const VxAutoOrientTargetSummary& summary) {
+  return summary.status == VxOrientAutoTarget::RunOk && (summary.outcome == VxAutoOrientTargetSummary::AllOriented ||
+                                                         summary.outcome == VxAutoOrientTargetSummary::Partial);
+}
+
+void VxTransferAutoOrientTarget(VxAutoOrientTargetSummary& summary, VxOrientAutoTarget& orient) {
+  orient.FinishResultIntoProject();
+  summary.transferred = true;
+  summary.cameraId = orient.GetTransferredCameraId();
+  summary.cameraFile = orient.GetCameraFileStatus();
+  summary.cameraFileName = orient.GetCameraFileName();
+}
+
 const char* VxTooFewControlPointsText() {
   return "Es sind zuwenige Passpunkte in der Testfelddatei. Es kann keine Kamerakalibrierung gerechnet werden!";
 }
@@ -129,27 +167,11 @@ VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::stri
   comm.Send(VxOrientAutoTarget::kMsgEnd, 0, 0);
   comm.SetHWnd(nullptr);
 
-  summary.status = orient.GetRunStatus();
-  // Photos whose residuals fail the pixel limit are not oriented.
-  std::map<unsigned int, std::string> aboveLimit;
-  if (summary.status == VxOrientAutoTarget::RunOk) {
-    const double limit = orient.m_Orientation.GetMaxPixelError();
-    for (const VxPhotoAboveLimit& photo : VxUnorientPhotosAboveLimit(orient.GetWorkingProject(), limit))
-      aboveLimit[photo.photoId] = VxAboveLimitReason(photo, limit);
-  }
-  FillPhotos(summary, user, orient, aboveLimit);
-  FillQuality(summary, orient);
-  summary.outcome = OutcomeOf(summary);
-  summary.engineRuns = orient.GetContext().GetEngineRuns();
-  summary.engineSeconds = orient.GetContext().GetEngineSeconds();
-  if (summary.outcome == VxAutoOrientTargetSummary::AllOriented ||
-      summary.outcome == VxAutoOrientTargetSummary::Partial) {
-    orient.FinishResultIntoProject();
-    summary.transferred = true;
-    summary.cameraId = orient.GetTransferredCameraId();
-    summary.cameraFile = orient.GetCameraFileStatus();
-    summary.cameraFileName = orient.GetCameraFileName();
-  }
+  // The control points as the test field gave them, before the run.
+  const int controlPoints = summary.controlPoints;
+  summary = VxSummarizeAutoOrientTarget(user, orient, calibrateCameraId != 0);
+  summary.controlPoints = controlPoints;
+  if (VxAutoOrientTargetResultUsable(summary)) VxTransferAutoOrientTarget(summary, orient);
   summary.secondsTotal = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return summary;
 }

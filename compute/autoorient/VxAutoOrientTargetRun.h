@@ -92,6 +92,18 @@ VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::stri
                                                 const VxAutoOrientTargetCamera& camera = VxAutoOrientTargetCamera(),
                                                 VxMsgTarget* target = nullptr);
 
+// The summary of a finished run on the working project (photos above the
+// pixel limit lose their orientation), as the wizard and the unattended run
+// make it; nothing is transferred.
+VxAutoOrientTargetSummary VxSummarizeAutoOrientTarget(VxProject& user, VxOrientAutoTarget& orient,
+                                                      bool calibrationAsked);
+// A result may go into the user's project: the run ended well (not
+// cancelled, not refused for too few control points) and oriented photos.
+bool VxAutoOrientTargetResultUsable(const VxAutoOrientTargetSummary& summary);
+// The result and the calibrated camera into the user's project, and what
+// became of the camera, into the summary.
+void VxTransferAutoOrientTarget(VxAutoOrientTargetSummary& summary, VxOrientAutoTarget& orient);
+
 // The summary as the program prints it (in the feature run's layout):
 // photos, targets, points, sigma0, rms, the calibration with its standard
 // deviations and the camera file, time, engine, the photos left out.

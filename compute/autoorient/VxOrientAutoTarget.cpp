@@ -31,6 +31,7 @@ VxOrientAutoTarget::VxOrientAutoTarget(VxVirtualProject* measure)
     : m_NbrThreads(VxAutoOrientOptions::AvailableProcessors()),
       m_pComm(&GetMeasureComm()),
       m_pContext(std::make_unique<VxAutoOrientContext>(VxKavrinEngineRunner(), m_pComm)) {
+  m_pContext->SetBeforePost([this] { PublishFigures(); });
   m_Orientation.SetContext(m_pContext.get());
   SetMeasure(measure);
 }
@@ -65,7 +66,27 @@ void VxOrientAutoTarget::RebuildContext() {
   context->SetSeed(m_pContext->GetSeed());
   context->SetWallTimeLimit(m_pContext->GetWallTimeLimit());
   m_pContext = std::move(context);
+  m_pContext->SetBeforePost([this] { PublishFigures(); });
   m_Orientation.SetContext(m_pContext.get());
+}
+
+void VxOrientAutoTarget::PublishFigures() {
+  const std::lock_guard<std::mutex> lock(m_FiguresMutex);
+  m_Figures.oriented = m_Orientation.m_NbrOriented;
+  m_Figures.toOrient = m_Orientation.m_NbrModelPhotos;
+  m_Figures.objPoints = m_Orientation.m_NbrObjPoints;
+  m_Figures.sigma0Mm = m_Orientation.m_Sigma0;
+}
+
+VxAutoOrientFigures VxOrientAutoTarget::GetFigures() const {
+  const std::lock_guard<std::mutex> lock(m_FiguresMutex);
+  return m_Figures;
+}
+
+std::vector<unsigned int> VxOrientAutoTarget::GetTargetIds(unsigned int photoId) const {
+  const std::lock_guard<std::mutex> lock(m_FiguresMutex);
+  const auto found = m_TargetIds.find(photoId);
+  return found == m_TargetIds.end() ? std::vector<unsigned int>() : found->second;
 }
 
 void VxOrientAutoTarget::Post(unsigned int message, unsigned int wParam, unsigned int lParam) {
@@ -151,6 +172,12 @@ void VxOrientAutoTarget::DetectPhoto(VxPhoto* photo, std::mutex& lock, bool post
   targets.AssignTargetsAsImo(0);
   services.ReleaseImage(photo);
   if (post) {
+    std::vector<unsigned int> ids;
+    for (const VxPoint* imo = photo->GetImoList()->First(); imo; imo = imo->Next()) ids.push_back(imo->GetId());
+    {
+      const std::lock_guard<std::mutex> guard(m_FiguresMutex);
+      m_TargetIds[photo->GetId()] = std::move(ids);
+    }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     Post(kMsgPhotoDone, photo->GetId(), static_cast<unsigned int>(ms.count()));
   }

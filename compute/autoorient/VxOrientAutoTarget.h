@@ -22,11 +22,14 @@
 // stops them. One worker runs at a time; the destructor stops and joins it.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "compute/autoorient/VxAutoOrientContext.h"
+#include "compute/autoorient/VxAutoOrientFigures.h"
 #include "compute/autoorient/VxAutoOrientMessages.h"
 #include "compute/autoorient/VxAutoTargetModelOrientation.h"
 #include "compute/autoorient/VxOrientAutoBase.h"
@@ -123,6 +126,12 @@ class VxOrientAutoTarget : public VxOrientAutoBase {
   static std::string ProposedCameraFileName(const VxCamera& camera);
   void SetCameraFileHook(CameraFileHook hook) { m_CameraFileHook = std::move(hook); }
 
+  // The figures of the block as they stood at the worker's last message,
+  // and the target ids of a photo as its detection posted them; both are
+  // copies taken under a lock, for pages that show them during a run.
+  VxAutoOrientFigures GetFigures() const;
+  std::vector<unsigned int> GetTargetIds(unsigned int photoId) const;
+
   eRunStatus GetRunStatus() const { return m_RunStatus; }
   eCameraFileStatus GetCameraFileStatus() const { return m_CameraFileStatus; }
   const std::string& GetCameraFileName() const { return m_CameraFileName; }
@@ -147,6 +156,8 @@ class VxOrientAutoTarget : public VxOrientAutoBase {
   int StartThread(VxMsgTarget* page, std::function<void()> body);
   // The calibrated camera into the user's camera list and photos.
   void RebuildContext();
+  // Copies the block's figures for GetFigures (on the posting thread).
+  void PublishFigures();
 
   VxAutoMeasureComm* m_pComm;
   VxKavrinEngineRunner m_EngineRunner;
@@ -156,5 +167,8 @@ class VxOrientAutoTarget : public VxOrientAutoBase {
   eCameraFileStatus m_CameraFileStatus = CameraFileNone;
   std::string m_CameraFileName;
   unsigned int m_TransferredCameraId = 0;
+  mutable std::mutex m_FiguresMutex;
+  VxAutoOrientFigures m_Figures;
+  std::map<unsigned int, std::vector<unsigned int>> m_TargetIds;
   VxWorkerThread m_Worker;
 };
