@@ -143,14 +143,15 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
     record("auto debug");
     return true;
   });
+  CVEXAMETRIC10App& app = Start();
+  // The start filled these with the libraries' dialogs (also the dense
+  // point cloud wizard, the global orientation, the new coordinate system
+  // and the automatic and target-based orientation wizards, the camera
+  // editor).
   VxLaunch::RunDlgAutoOrientTarget.Set([=](VxMeasureGUI*) {
     record("target");
     return true;
   });
-  CVEXAMETRIC10App& app = Start();
-  // The start filled these with the libraries' dialogs (also the dense
-  // point cloud wizard, the global orientation, the new coordinate system
-  // and the automatic orientation wizard, the camera editor).
   VxLaunch::RunDlgEditCameraModal.Set([=](VxMeasureGUI*) {
     record("camera");
     return true;
