@@ -108,6 +108,7 @@ TEST_F(AutoTargetWizard, TooFewControlPointsFailWithoutTransfer) {
   options.controlPoints = 4;
   TargetField field(folder.dir, options);
   VxProject& user = field.Project();
+  user.SetProjectFilename(String((folder.dir + "/field.pro").c_str()));
   VxVirtualProject handle(&user);
   CDlgAutoOrientTargetWizzard wizard;
   wizard.SetCmdLine(QString::fromStdString(field.CooFile()), true);
@@ -127,6 +128,7 @@ TEST_F(AutoTargetWizard, TooFewControlPointsFailWithoutTransfer) {
 TEST_F(AutoTargetWizard, MissingCoordinateFileEndsAnUnattendedRun) {
   TargetField field(folder.dir);
   VxProject& user = field.Project();
+  user.SetProjectFilename(String((folder.dir + "/field.pro").c_str()));
   VxVirtualProject handle(&user);
   CDlgAutoOrientTargetWizzard wizard;
   const QString missing = QString::fromStdString(folder.dir + "/gone.coo");
@@ -148,6 +150,7 @@ TEST_F(AutoTargetWizard, MissingCoordinateFileEndsAnUnattendedRun) {
 TEST_F(AutoTargetWizard, PhotoPageSelectionCameraAndCoordinateFile) {
   TargetField field(folder.dir);
   VxProject& user = field.Project();
+  user.SetProjectFilename(String((folder.dir + "/field.pro").c_str()));
   VxVirtualProject handle(&user);
   CDlgAutoOrientTargetWizzard wizard;
   wizard.SetMeasure(&handle);
