@@ -443,7 +443,7 @@ void VxToolSurface::Triangulate25D() {
     AcGeVector3d x, y;
     AcGeArbitraryAxis(z, x, y);
     frame.setCoordSystem(origin, x, y, z);
-  } else if (!acdbUcsMatrix(frame)) {
+  } else if (!ReadUcs(frame)) {
     acutPrintf("UCS Error!\n");
     return;
   }
@@ -462,6 +462,8 @@ void VxToolSurface::Triangulate25D() {
       frameToWorld, &CommandLineMessages());
   DrawSurface(surface);
 }
+
+bool VxToolSurface::ReadUcs(AcGeMatrix3d& ucs) { return acdbUcsMatrix(ucs); }
 
 void VxTriangulate() {
   VxToolSurface tool;

@@ -18,6 +18,7 @@
 #include "core/geometry/VxAffinMap3d.h"
 #include "core/geometry/VxBoundingBox3d.h"
 
+class AcGeMatrix3d;
 class VxSurface;
 class VxSurfaceMessageSink;
 class VxSurfaceSampler;
@@ -119,6 +120,11 @@ class VxToolSurface {
   VxAffinMap3d m_PointTransform;
   VxDelaunayVertexSet m_DelaunayVertices;
   std::vector<VxDelaunayTriangle> m_DelaunayTriangles;
+
+ protected:
+  // The current UCS for the 2.5D modeller's "Bks" frame; false when it
+  // cannot be read.
+  virtual bool ReadUcs(AcGeMatrix3d& ucs);
 
  private:
   void LoadAndDraw(int kind, const std::string& path, bool clip);

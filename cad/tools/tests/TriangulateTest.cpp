@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -179,20 +180,21 @@ TEST(Triangulate25DCommand, CollinearPointsCancelAndEmptySelection) {
 
 namespace {
 
-// Points on a sphere of radius 10 about (5, 5, 5), as a point file.
-std::string SpherePointFile(const std::string& folder) {
-  const std::string path = folder + "/sphere.txt";
+// Points on a sphere of radius 10 about (5, 5, 5) + shift along x, as a
+// point file.
+std::string SpherePointFile(const std::string& folder, double shift = 0, const std::string& name = "sphere.txt") {
+  const std::string path = folder + "/" + name;
   std::ofstream file(path);
   const int rings = 6, perRing = 8;
   for (int i = 1; i < rings; ++i) {
     const double theta = M_PI * i / rings;
     for (int j = 0; j < perRing; ++j) {
       const double phi = 2 * M_PI * j / perRing;
-      file << 5 + 10 * std::sin(theta) * std::cos(phi) << ' ' << 5 + 10 * std::sin(theta) * std::sin(phi) << ' '
+      file << shift + 5 + 10 * std::sin(theta) * std::cos(phi) << ' ' << 5 + 10 * std::sin(theta) * std::sin(phi) << ' '
            << 5 + 10 * std::cos(theta) << '\n';
     }
   }
-  file << "5 5 15\n5 5 -5\n";
+  file << shift + 5 << " 5 15\n" << shift + 5 << " 5 -5\n";
   return path;
 }
 
@@ -327,4 +329,140 @@ TEST(TriangulationPipeline, VertexFileBaseRectangleRadiusAndStaleMessages) {
   EXPECT_TRUE(Contains(tools.t.Transcript(), "Trianguliere 42 Punkte."));
   EXPECT_TRUE(Contains(tools.t.Transcript(), "Fehler in der Triangulierung"));
   EXPECT_EQ(tools.t.All<AcDbFace>().size(), 0u);
+}
+
+namespace {
+
+// An OFF file of triangles given in drawing coordinates, mapped by the scale
+// matrix as the programs write their result.
+void WriteOff(const std::string& path, const VxAffinMap3d& scale, const std::vector<VxPoint3d>& corners) {
+  std::ofstream file(path);
+  file << std::setprecision(17) << "OFF\n" << corners.size() << ' ' << corners.size() / 3 << " 0\n";
+  for (const VxPoint3d& corner : corners) {
+    const VxPoint3d p = scale.Transform(corner);
+    file << p.x << ' ' << p.y << ' ' << p.z << '\n';
+  }
+  for (std::size_t i = 0; i < corners.size(); i += 3) file << "3 " << i << ' ' << i + 1 << ' ' << i + 2 << '\n';
+}
+
+std::vector<AcGePoint3d> FaceCorners(const std::vector<AcDbObjectId>& faces) {
+  std::vector<AcGePoint3d> corners;
+  for (const AcDbObjectId id : faces) {
+    const cadhost::ReadOpened<AcDbFace> face(id);
+    for (int k = 0; k < 3; ++k) {
+      AcGePoint3d p;
+      EXPECT_EQ(face->getVertexAt(k, p), Acad::eOk);
+      corners.push_back(p);
+    }
+  }
+  return corners;
+}
+
+}  // namespace
+
+TEST(TriangulationPipeline, OnlyAnOpenSurfaceIsClippedToItsPoints) {
+  Tools tools;
+  TempFolder folder;
+  const std::string points = SpherePointFile(folder.path);
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed);
+    const std::size_t before = tools.t.All<AcDbFace>().size();
+    const std::string name = closed ? "ReadClosed" : "ReadOpen";
+    tools.t.AddCommand(name, [&] {
+      VxToolSurface tool;
+      tool.m_ClosedSurface = closed;
+      tool.SetUsePointFile(true);
+      tool.SetPointFileName(points);
+      ASSERT_TRUE(tool.PrepareOutsidePipeline());
+      // One triangle within the points' box (-5 to 15), one reaching far
+      // above it.
+      WriteOff(tool.RunFolder() + "/final.off", tool.m_ScaleMatrix,
+               {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}, {10, 0, 0}, {0, 0, 200}});
+      tool.ReadPipelineResult();
+    });
+    ASSERT_TRUE(tools.t.Run(name + "\n@dialog CDlgMeshSimplify result=1\n"));
+    const std::vector<AcDbObjectId> faces = tools.t.All<AcDbFace>();
+    ASSERT_EQ(faces.size() - before, closed ? 2u : 1u) << tools.t.Transcript();
+    // The result comes back in drawing coordinates.
+    const std::vector<AcGePoint3d> corners = FaceCorners({faces.back()});
+    EXPECT_TRUE(std::any_of(corners.begin(), corners.end(), [](const AcGePoint3d& p) {
+      return p.distanceTo({10, 0, 0}) < 1e-6;
+    }));
+  }
+}
+
+TEST(TriangulationPipeline, TwoRunsInOneProcessKeepTheirFilesApart) {
+  Tools tools;
+  TempFolder folder;
+  const std::string near = SpherePointFile(folder.path);
+  const std::string far = SpherePointFile(folder.path, 100, "far.txt");
+  tools.t.AddCommand("Runs", [&] {
+    VxToolSurface first, second;
+    first.m_ClosedSurface = true;
+    for (VxToolSurface* tool : {&first, &second}) {
+      tool->SetUsePointFile(true);
+      tool->SetPointFileName(near);
+      ASSERT_TRUE(tool->PrepareOutsidePipeline());
+    }
+    EXPECT_NE(first.RunFolder(), second.RunFolder());
+    // Each folder holds its own vertex file: only the open surface's has
+    // the base rectangle.
+    EXPECT_NE(ReadAll(first.RunFolder() + "/vertex.txt"), ReadAll(second.RunFolder() + "/vertex.txt"));
+    WriteOff(first.RunFolder() + "/final.off", first.m_ScaleMatrix, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}});
+    EXPECT_FALSE(std::filesystem::exists(second.RunFolder() + "/final.off"));
+    // A new run of the same tool starts in a new folder; the old one and
+    // its result go, the other tool's stays.
+    const std::string old = first.RunFolder();
+    ASSERT_TRUE(first.PrepareOutsidePipeline());
+    EXPECT_NE(first.RunFolder(), old);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_FALSE(std::filesystem::exists(first.RunFolder() + "/final.off"));
+    EXPECT_TRUE(std::filesystem::exists(second.RunFolder() + "/vertex.txt"));
+  });
+  ASSERT_TRUE(tools.t.Run("Runs\n"));
+
+  // Two commands through the real programs, one after the other: the second
+  // draws its own sphere, not the first one's result.
+  for (const std::string& points : {near, far}) {
+    ASSERT_TRUE(tools.t.Run("VxTriangulate\n@dialog CDlgTriangulation closed=1 pointFile=" + points +
+                            " compute=1\n@dialog CDlgMeshSimplify result=1\n"));
+  }
+  const std::vector<AcGePoint3d> corners = FaceCorners(tools.t.All<AcDbFace>());
+  ASSERT_FALSE(corners.empty()) << tools.t.Transcript();
+  const auto farCorners = std::count_if(corners.begin(), corners.end(), [](const AcGePoint3d& p) { return p.x > 80; });
+  EXPECT_GT(farCorners, 0);
+  EXPECT_LT(static_cast<std::size_t>(farCorners), corners.size());
+  // Every corner lies near its own sphere (the surface reaches a little
+  // beyond the points).
+  for (const AcGePoint3d& p : corners) {
+    const AcGePoint3d center(p.x > 50 ? 105 : 5, 5, 5);
+    EXPECT_LT(p.distanceTo(center), 15.0) << p.x << ' ' << p.y << ' ' << p.z;
+  }
+  EXPECT_FALSE(Contains(tools.t.Transcript(), "Fehler in der Triangulierung"));
+}
+
+namespace {
+
+// A tool whose UCS cannot be read.
+class UnreadableUcsTool : public VxToolSurface {
+ protected:
+  bool ReadUcs(AcGeMatrix3d&) override { return false; }
+};
+
+}  // namespace
+
+TEST(Triangulate25DCommand, AnUnreadableUcsEndsTheUcsFrameOnly) {
+  Tools tools;
+  DrawPoints(tools.t, Grid(3, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis));
+  tools.t.AddCommand("Faulty", [] {
+    UnreadableUcsTool tool;
+    if (tool.SelectObjects()) tool.Triangulate25D();
+  });
+  ASSERT_TRUE(tools.t.Run("Faulty\n@select all\nBks\n"));
+  EXPECT_TRUE(Contains(tools.t.Transcript(), "UCS Error!\n"));
+  EXPECT_FALSE(Contains(tools.t.Transcript(), "Trianguliere"));
+  EXPECT_EQ(tools.t.All<AcDbFace>().size(), 0u);
+  // The view's frame does not read the UCS.
+  ASSERT_TRUE(tools.t.Run("Faulty\n@select all\nAnsicht\n@dialog CDlgMeshSimplify result=1\n"));
+  EXPECT_EQ(tools.t.All<AcDbFace>().size(), 8u) << tools.t.Transcript();
 }
