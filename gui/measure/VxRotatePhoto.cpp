@@ -6,14 +6,36 @@
 #include "gui/common/VxPrompts.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "imaging/IGImageTag.h"
+#include "imaging/VexaGmImage.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/attributes/VxAttributeThumbnail.h"
+#include "imaging/geotiff/VxGeoTiffData.h"
 
 #include <QApplication>
 #include <QCursor>
 
 VxRotatePhoto::~VxRotatePhoto() = default;
+
+void VxRotatePhoto::RotateGeoreference(VexaGmImage& image, int from, int to) {
+  // The georeference as read from the file sits in the first tag set; once
+  // turned it lives in the second, and the first set's key directory is
+  // renumbered so that it is not taken again.
+  IGImageTagArray& first = image.GetTagSet(0);
+  IGImageTagArray& second = image.GetTagSet(1);
+  const IGImageTagArray& source = first.FindTag(VxTagGeoKeyDirectory) ? first : second;
+  VxGeoTiffData data;
+  data.ReadTags(&source);
+  data.RotateTiePoints(from, to);
+  for (int i = 0; i < first.Size(); ++i) {
+    const IGImageTag& tag = first[i];
+    if (tag.GetId() != VxTagGeoKeyDirectory) continue;
+    first[i] = IGImageTag(VxTagGeoDoubleParams, tag.GetType(), tag.GetData(), tag.GetLength());
+    break;
+  }
+  data.WriteTags(second);
+}
 
 void VxRotatePhoto::Rotate(int rotation) {
   VxPhoto* photo = GetPhoto();
@@ -35,7 +57,10 @@ void VxRotatePhoto::Rotate(int rotation) {
   if (photo->IsOrthoPhoto()) {
     // An orthophoto without image keeps its georeference.
     VxAttributeImage* image = VxAttributeImage::Find(photo);
-    if (!image || !image->IsValid()) VxPrompts::Beep();
+    if (image && image->IsValid())
+      RotateGeoreference(*image->GetImage(), previous, rotation);
+    else
+      VxPrompts::Beep();
   }
   RedrawPhotoImageView(photo);
 }

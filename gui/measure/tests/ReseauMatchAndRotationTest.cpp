@@ -10,8 +10,10 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxReseaumessungGUI.h"
 #include "gui/measure/VxRotatePhoto.h"
+#include "imaging/IGImageTag.h"
 #include "imaging/VexaGmImage.h"
 #include "imaging/attributes/VxAttributeImage.h"
+#include "imaging/geotiff/VxGeoTiffData.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -263,6 +265,42 @@ TEST_F(Rotation, ThePreviewsShowEachTurnFromTheOriginal) {
   EXPECT_LT(qRed(unturned.pixel(unturned.width() - 3, unturned.height() - 3)), 128);
   EXPECT_GT(qRed(halfTurn.pixel(halfTurn.width() - 3, halfTurn.height() - 3)), 128);
   EXPECT_LT(qRed(halfTurn.pixel(2, 2)), 128);
+}
+
+TEST_F(Rotation, AnOrthophotosGeoreferenceTurnsIntoTheSecondTagSet) {
+  VxGeoTiffData geo;
+  geo.SetModelType(1);
+  // Tie points at three consecutive corners of the 4 × 2 image.
+  for (const double v :
+       {0.0, 0.0, 0.0, 100.0, 200.0, 0.0, 4.0, 0.0, 0.0, 104.0, 200.0, 0.0, 4.0, 2.0, 0.0, 104.0, 198.0, 0.0})
+    geo.m_TiePoints.Add(v);
+  VexaGmImage& image = *attribute->GetImage();
+  geo.WriteTags(image.GetTagSet(0));
+  ASSERT_NE(image.GetTagSet(0).FindTag(VxTagGeoKeyDirectory), nullptr);
+  VxGeoTiffData expected;
+  expected.ReadTags(&image.GetTagSet(0));
+  expected.RotateTiePoints(0, 1);
+
+  VxRotatePhoto::RotateGeoreference(image, 0, 1);
+  EXPECT_EQ(image.GetTagSet(0).FindTag(VxTagGeoKeyDirectory), nullptr);
+  EXPECT_NE(image.GetTagSet(0).FindTag(VxTagGeoDoubleParams), nullptr);
+  ASSERT_NE(image.GetTagSet(1).FindTag(VxTagGeoKeyDirectory), nullptr);
+  VxGeoTiffData turned;
+  turned.ReadTags(&image.GetTagSet(1));
+  ASSERT_EQ(turned.m_TiePoints.Size(), 18);
+  bool changed = false;
+  for (int i = 0; i < 18; ++i) {
+    EXPECT_DOUBLE_EQ(turned.m_TiePoints[i], expected.m_TiePoints[i]) << i;
+    changed = changed || turned.m_TiePoints[i] != geo.m_TiePoints[i];
+  }
+  EXPECT_TRUE(changed);
+  // A second turn reads the second set: 1 -> 2 from the turned points.
+  expected.RotateTiePoints(1, 2);
+  VxRotatePhoto::RotateGeoreference(image, 1, 2);
+  VxGeoTiffData again;
+  again.ReadTags(&image.GetTagSet(1));
+  ASSERT_EQ(again.m_TiePoints.Size(), 18);
+  for (int i = 0; i < 18; ++i) EXPECT_DOUBLE_EQ(again.m_TiePoints[i], expected.m_TiePoints[i]) << i;
 }
 
 }  // namespace
