@@ -10,6 +10,7 @@
 #include "gui2/camera/CDlgEditCamera.h"
 #include "gui2/check/CDlgFixVWS.h"
 #include "gui2/hdcloud/CDlgHdCloudWizzard.h"
+#include "gui2/orient/VxOrientMeasureGUI.h"
 #include "gui2/orient/VxOrientNewCoordSysGUI.h"
 #include "mfcutil/resources/VxResourceModule.h"
 
@@ -114,5 +115,13 @@ bool RunDlgEditCameraModal(VxMeasureGUI* measure) {
   CDlgEditCamera dialog(MainWindow());
   dialog.SetMeasure(measure);
   dialog.exec();
+  return true;
+}
+
+bool RunOrientMeasure(VxMeasureGUI* measure) {
+  if (measure == nullptr || measure->GetProject() == nullptr) return false;
+  CResourceDll resources(VxGUI2Module());
+  // The window owns the object and deletes it when it closes.
+  new VxOrientMeasureGUI(measure);
   return true;
 }

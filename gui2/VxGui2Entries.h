@@ -57,3 +57,8 @@ bool RunOrientNewCoordSys(VxMeasureGUI* measure);
 // The camera editor (CDlgEditCamera) on the measuring object's project,
 // modal, with the main window as parent. True.
 bool RunDlgEditCameraModal(VxMeasureGUI* measure);
+
+// Opens the window of the orientation measurement over the measuring
+// object's project (VxOrientMeasureGUI, which the window owns from then on).
+// False without a project.
+bool RunOrientMeasure(VxMeasureGUI* measure);

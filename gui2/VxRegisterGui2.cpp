@@ -20,4 +20,5 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   VxLaunch::RunGlobalOrientation.Set(&RunGlobalOrientation);
   VxLaunch::RunOrientNewCoordSys.Set(&RunOrientNewCoordSys);
   VxLaunch::RunDlgEditCameraModal.Set(&RunDlgEditCameraModal);
+  VxLaunch::RunOrientMeasure.Set(&RunOrientMeasure);
 }

@@ -22,6 +22,7 @@
 
 class VxCamera;
 class VxMeasure;
+class VxMeasureControl;
 class VxPhoto;
 class VxProject;
 class VxReseaufileList;
@@ -87,6 +88,8 @@ class VxOrientMeasure : public LinkHdl {
   int GetControlPointCount() const { return m_nControlPoints; }
   VxModelOrientation& GetModelOrientation() { return m_Relor; }
   VxSinglePhotoOrientation& GetSinglePhotoOrientation() { return m_Einbor; }
+  // The control this object pushed, while it is on the stack.
+  VxMeasureControl* GetMeasureControl() const { return m_Control.GetControl(); }
 
   // --- results of the orientations
   bool IsRelorValid() const { return m_Relor.IsRelorValid(); }
