@@ -120,6 +120,7 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   EXPECT_TRUE(VxLaunch::RunDlgHdCloud.IsSet());
   EXPECT_TRUE(VxLaunch::RunGlobalOrientation.IsSet());
   EXPECT_TRUE(VxLaunch::RunOrientNewCoordSys.IsSet());
+  EXPECT_TRUE(VxLaunch::RunOrientMeasure.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgAutoOrient.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgAutoOrientCmdLine.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgEditCameraModal.IsSet());
@@ -131,10 +132,6 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
 TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   std::vector<std::string> calls;
   auto record = [&calls](const char* name) { calls.emplace_back(name); };
-  VxLaunch::RunOrientMeasure.Set([=](VxMeasureGUI*) {
-    record("orient measure");
-    return true;
-  });
   VxLaunch::RunDlgErgMessModeless.Set([=](VxMeasureGUI*) {
     record("completion");
     return true;
@@ -145,15 +142,19 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   });
   CVEXAMETRIC10App& app = Start();
   // The start filled these with the libraries' dialogs (also the dense
-  // point cloud wizard, the global orientation, the new coordinate system
-  // and the automatic and target-based orientation wizards, the camera
-  // editor).
+  // point cloud wizard, the global orientation, the new coordinate system,
+  // the automatic and target-based orientation wizards, the camera editor
+  // and the orientation measurement).
   VxLaunch::RunDlgAutoOrientTarget.Set([=](VxMeasureGUI*) {
     record("target");
     return true;
   });
   VxLaunch::RunDlgEditCameraModal.Set([=](VxMeasureGUI*) {
     record("camera");
+    return true;
+  });
+  VxLaunch::RunOrientMeasure.Set([=](VxMeasureGUI*) {
+    record("orient measure");
     return true;
   });
   VxLaunch::DoDlgTriangulatePointCloud.Set([=](VxProject*) {

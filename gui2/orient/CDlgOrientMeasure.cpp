@@ -82,6 +82,28 @@ class CDlgOrientMeasureList : public CCoordListCtrl {
   }
 };
 
+// While a computation or the target detection runs, an end request waits
+// until it returns: the window must not go in a nested event loop under
+// the running handler.
+class CDlgOrientMeasure::Busy {
+ public:
+  explicit Busy(CDlgOrientMeasure* dialog) : m_pDialog(dialog) { ++dialog->m_nBusy; }
+  ~Busy() {
+    if (--m_pDialog->m_nBusy == 0 && m_pDialog->m_bEndPending) m_pDialog->End();
+  }
+
+ private:
+  CDlgOrientMeasure* m_pDialog;
+};
+
+int CDlgOrientMeasure::LnkHdlTerminateOrient(void* control) {
+  if (m_nBusy > 0) {
+    m_bEndPending = true;
+    return 1;
+  }
+  return LnkHdlTerminate(control);
+}
+
 CDlgOrientMeasure::CDlgOrientMeasure(VxOrientMeasureGUI* gui, QWidget* parent)
     : CDlgModelessMeasure("CDlgOrientMeasure", parent), m_pGUI(gui) {
   if (parent != nullptr) setWindowFlags(windowFlags() | Qt::Dialog);
@@ -255,6 +277,7 @@ void CDlgOrientMeasure::Init() {
     if (VxMeasureControl* control = m_pGUI->GetMeasureControl()) {
       control->SetMeasIdLink(Link(this, &CDlgOrientMeasure::LnkHdlMeasId));
       BindControlLinks(control);
+      control->SetTerminateLink(Link(this, &CDlgOrientMeasure::LnkHdlTerminateOrient));
     }
     m_pGUI->SetStartValueMode(settings.m_nRelorStartValues);
   }
@@ -493,6 +516,7 @@ void CDlgOrientMeasure::DisplayOrientResult() {
 
 void CDlgOrientMeasure::OnRelor() {
   if (m_pGUI == nullptr || m_bCalculating) return;
+  Busy busy(this);
   m_bCalculating = true;
   const VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
   m_pGUI->SetStartValueMode(settings.m_nRelorStartValues);
@@ -503,6 +527,7 @@ void CDlgOrientMeasure::OnRelor() {
 
 void CDlgOrientMeasure::AutoRelor() {
   if (m_pGUI == nullptr || m_bCalculating) return;
+  Busy busy(this);
   const VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
   if (settings.m_nAutoStartRelor == 0 || m_pGUI->GetCurrentMode() != OrientMeasPair) return;
   m_bCalculating = true;
@@ -513,6 +538,7 @@ void CDlgOrientMeasure::AutoRelor() {
 
 void CDlgOrientMeasure::OnAbsorOrEinbor() {
   if (m_pGUI == nullptr || m_bCalculating) return;
+  Busy busy(this);
   m_bCalculating = true;
   m_pGUI->DoCalcAbsorOrEinbor(false);
   if (m_pGUI != nullptr && m_pGUI->GetCurrentMode() == OrientMeasSingle) DisplayOrientResult();
@@ -521,6 +547,7 @@ void CDlgOrientMeasure::OnAbsorOrEinbor() {
 
 void CDlgOrientMeasure::OnGlobal() {
   VxProject* project = Project();
+  Busy busy(this);
   if (project == nullptr || m_bCalculating) return;
   m_bCalculating = true;
   project->CopyPhotoImoToImo(true);
@@ -665,6 +692,7 @@ void CDlgOrientMeasure::SwapSelectedIds() {
 
 void CDlgOrientMeasure::OnRenumber() {
   if (m_pCurrentImoList == nullptr) return;
+  Busy busy(this);
   if (HasTwoSelectedImos()) {
     SwapSelectedIds();
     return;
@@ -746,6 +774,7 @@ void CDlgOrientMeasure::OnAuto() {
 
 void CDlgOrientMeasure::OnCompare() {
   VxProject* project = Project();
+  Busy busy(this);
   if (project == nullptr) return;
   CDlgCompareCooImo dialog(this);
   dialog.m_Compare.DoCompare(project);
@@ -755,6 +784,7 @@ void CDlgOrientMeasure::OnCompare() {
 
 void CDlgOrientMeasure::OnDetectTargets() {
   if (m_pGUI == nullptr) return;
+  Busy busy(this);
   VxPhoto* left = m_pGUI->GetFirstPhoto();
   VxPhoto* right = m_pGUI->GetSecondPhoto();
   DetectTargets(left);

@@ -79,6 +79,7 @@ class CDlgOrientMeasure : public CDlgModelessMeasure {
   int LnkHdlImoRight(void* event);
   int LnkHdlCameras(void* event);
   int LnkHdlDetectProgress(void* percent);
+  int LnkHdlTerminateOrient(void* control);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -111,6 +112,9 @@ class CDlgOrientMeasure : public CDlgModelessMeasure {
   double m_Tolerance = 0;
   unsigned int m_MeasId = 1;
   QString m_RenumberCaption;
+  class Busy;
+  int m_nBusy = 0;
+  bool m_bEndPending = false;
 
   QLineEdit* m_pEditTolerance = nullptr;
   QLineEdit* m_pEditMeasId = nullptr;

@@ -23,8 +23,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -445,6 +447,34 @@ TEST(OrientMeasureDialog, ASecondObjectMakesASecondWindowAndStartTwiceOne) {
   delete second;
   delete first;
   EXPECT_EQ(VxOrientMeasureGUI::LiveCount(), 0);
+}
+
+TEST(OrientMeasureDialog, AnEndRequestDuringANestedDialogWaitsForIt) {
+  VxScriptedPrompts prompts;
+  SettingsScope settings(0, 0);
+  TwoPhotos s(5);
+  const int controls = Controls(s.measure);
+  auto* gui = new VxOrientMeasureGUI(&s.measure);
+  QPointer<CDlgOrientMeasure> dialog(gui->GetDlgMeasure());
+  bool aliveAfterRequest = false;
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    s.measure.NotifyTerminate();
+    QCoreApplication::processEvents();
+    aliveAfterRequest = !dialog.isNull() && VxOrientMeasureGUI::LiveCount() == 1;
+    modal->close();
+  });
+  timer->start(10);
+  Control<QPushButton>(dialog, "4318")->click();  // the point comparison, modal
+  EXPECT_TRUE(aliveAfterRequest);
+  RunDeferredDeletes();
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(VxOrientMeasureGUI::LiveCount(), 0);
+  EXPECT_EQ(Controls(s.measure), controls);
 }
 
 // ---- a pair of the small sample oriented again through the window
