@@ -346,7 +346,14 @@ void CDlgDefineVxspByPoints::resizeEvent(QResizeEvent* event) {
   if (m_pObjects) FitColumns(m_pObjects);
 }
 
+void CDlgDefineVxspByPoints::BeginProjectSave() {
+  m_pSaving = std::make_unique<VxDefineVxspByPoints::SaveGuard>(&m_Definition);
+}
+
+void CDlgDefineVxspByPoints::EndProjectSave() { m_pSaving.reset(); }
+
 void CDlgDefineVxspByPoints::OnEndWork() {
+  m_pSaving.reset();
   // Every end puts the points' standard deviations back and takes the
   // control off the stack; marks and measurements stay.
   m_bEnded = true;

@@ -7,6 +7,8 @@
 #include "gui/rectify/CDlgModelessMeasure.h"
 #include "gui/rectify/VxDefineVxspByPoints.h"
 
+#include <memory>
+
 class CCameraComboBox;
 class CCoordListCtrl;
 class CGLPhotoCtrl;
@@ -73,6 +75,9 @@ class CDlgDefineVxspByPoints : public CDlgModelessMeasure {
   void resizeEvent(QResizeEvent* event) override;
   void OnEndWork() override;
   void RemoveOwnControl() override { m_Definition.RemoveOwnControl(); }
+  // The points' standard deviations in the points for the save.
+  void BeginProjectSave() override;
+  void EndProjectSave() override;
 
  private:
   void BuildControls();
@@ -81,6 +86,7 @@ class CDlgDefineVxspByPoints : public CDlgModelessMeasure {
   void FitColumns(CCoordListCtrl* list);
 
   VxDefineVxspByPoints m_Definition;
+  std::unique_ptr<VxDefineVxspByPoints::SaveGuard> m_pSaving;
   VxPhoto* m_pShownPhoto = nullptr;
   bool m_bEnded = false;
   bool m_bSelectionEdited = false;

@@ -56,6 +56,12 @@ class CDlgModelessMeasure : public QDialog, public LinkHdl {
   int LnkHdlPop(void* control);
   int LnkHdlTerminate(void* control);
 
+  // Around a save of the project: what the dialog keeps changed in the
+  // project while it is open is put as it was for the save, and back
+  // afterwards.
+  virtual void BeginProjectSave() {}
+  virtual void EndProjectSave() {}
+
   // Whether the dialog answers the CAD host's keep-focus request with yes
   // (the process-wide keep-focus flag).
   static bool KeepsFocus();

@@ -87,3 +87,11 @@ void VxRegisterRectifyGui() {
 }
 
 void VxEndMeasuringDialogs() { CDlgModelessMeasure::EndAll(); }
+
+VxMeasuringDialogsSaving::VxMeasuringDialogsSaving() {
+  for (CDlgModelessMeasure* dialog : CDlgModelessMeasure::OpenDialogs()) dialog->BeginProjectSave();
+}
+
+VxMeasuringDialogsSaving::~VxMeasuringDialogsSaving() {
+  for (CDlgModelessMeasure* dialog : CDlgModelessMeasure::OpenDialogs()) dialog->EndProjectSave();
+}

@@ -10,3 +10,13 @@ void VxRegisterRectifyGui();
 // Ends every open modeless measuring dialog with its end work (the project
 // leaves the measuring object, or the program ends).
 void VxEndMeasuringDialogs();
+
+// For the lifetime of the object every open measuring dialog has its
+// changes of the project set aside (a save in between).
+class VxMeasuringDialogsSaving {
+ public:
+  VxMeasuringDialogsSaving();
+  ~VxMeasuringDialogsSaving();
+  VxMeasuringDialogsSaving(const VxMeasuringDialogsSaving&) = delete;
+  VxMeasuringDialogsSaving& operator=(const VxMeasuringDialogsSaving&) = delete;
+};

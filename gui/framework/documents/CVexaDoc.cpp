@@ -19,6 +19,7 @@
 #include "gui/framework/documents/VxThumbnailLoader.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/images/CImageViewBase.h"
+#include "gui/rectify/VxRectifyGuiModule.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 
 #include <QCloseEvent>
@@ -194,7 +195,13 @@ bool CVexaDoc::OnSaveDocument(const QString& path) {
   const String previous = project->GetProjectFilename();
   const QByteArray name = path.toUtf8();
   project->SetProjectFilename(name.constData());
-  if (project->Write(name.constData(), keepBackup) == 0) {
+  bool written = false;
+  {
+    // Open measuring dialogs set their changes aside for the file.
+    const VxMeasuringDialogsSaving saving;
+    written = project->Write(name.constData(), keepBackup) != 0;
+  }
+  if (!written) {
     project->SetProjectFilename(previous);
     VxPrompts::Message(QStringLiteral("Fehler beim Speichern des Dokuments.\n%1").arg(path));
     return false;

@@ -15,6 +15,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/VxDefineVxspByPoints.h"
+#include "gui/rectify/VxRectifyGuiModule.h"
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCoreApplication>
@@ -217,9 +218,10 @@ TEST_F(PointsScene, TheStandardDeviationsSurviveEveryEndAndASave) {
     EXPECT_NE(Coo()->Find(5)->Dx, 0.005) << "residuals shown meanwhile";
     {
       // A save meanwhile writes the standard deviations.
-      VxDefineVxspByPoints::SaveGuard save(&dialog->Definition());
+      const VxMeasuringDialogsSaving saving;
       ExpectSigmaBack();
     }
+    EXPECT_NE(Coo()->Find(5)->Dx, 0.005) << "the residuals again after the save";
     if (end == 0) QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
     if (end == 1) dialog->accept();  // without photo: nothing stored
     if (end == 2) measure.NotifyTerminate();
