@@ -25,7 +25,11 @@ class CDlgCalcTriangulation;
 class CDlgTriangulation : public cadhost::DialogModel {
  public:
   static constexpr int kDialogId = 7011;
+  // "Objekte selektieren": scripts answer result=0; the Qt view ends with
+  // the button's id, as 0 is a window dialog's cancel. Either leads to a
+  // new selection.
   static constexpr int kResultSelect = 0;
+  static constexpr int kViewResultSelect = 7519;
   static constexpr int kDefaultQuality = 60;
 
   // A program silent for this long counts as failed.

@@ -123,7 +123,7 @@ std::unique_ptr<QDialog> MakeTriangulationView(CDlgTriangulation& model, QWidget
   };
   update();
 
-  QObject::connect(selectButton, &QPushButton::clicked, d, [d] { d->done(CDlgTriangulation::kResultSelect); });
+  QObject::connect(selectButton, &QPushButton::clicked, d, [d] { d->done(CDlgTriangulation::kViewResultSelect); });
   QObject::connect(closed, &QRadioButton::toggled, d, [&model](bool on) { model.SetClosedSurface(on); });
   QObject::connect(fast, &QRadioButton::toggled, d, [&model, update](bool on) {
     model.SetModeller(on ? 1 : 0);

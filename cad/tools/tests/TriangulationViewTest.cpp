@@ -59,7 +59,10 @@ TEST(TriangulationView, TheModellerEnablesTheOptionsAndTheButtonsEndTheDialog) {
   EXPECT_EQ(model.Quality(), 25);
 
   static_cast<QPushButton*>(Child(view.get(), 7519))->click();
-  EXPECT_EQ(view->result(), CDlgTriangulation::kResultSelect);
+  // Neither OK nor Cancel in a window: the command selects.
+  EXPECT_EQ(view->result(), CDlgTriangulation::kViewResultSelect);
+  EXPECT_NE(view->result(), QDialog::Rejected);
+  EXPECT_NE(view->result(), QDialog::Accepted);
   static_cast<QPushButton*>(Child(view.get(), 2))->click();
   EXPECT_EQ(view->result(), QDialog::Rejected);
 }
