@@ -2,10 +2,12 @@
 
 #include "app/CVEXAMETRIC10App.h"
 
+#include <algorithm>
 #include "adjust/runner/KloaderEngine.h"
 #include "app/CVexaOrientMainFrame.h"
 #include "app/VxShellOpenChannel.h"
 #include "app/VxStartupTrace.h"
+
 #include "compute/autoorient/VxAutoOrientRun.h"
 #include "compute/autoorient/VxAutoOrientTargetRun.h"
 #include "compute/project/VxProject.h"
@@ -20,6 +22,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/pointcloud/CDlgPointCloudMesh.h"
 #include "gui2/VxRegisterGui2.h"
+#include "gui2/autotarget/VxAutoTargetRules.h"
 #include "mfcutil/resources/VxLanguagePack.h"
 #include "mfcutil/resources/VxMFCModule.h"
 #include "mfcutil/resources/VxResourceModule.h"
@@ -182,11 +185,15 @@ bool CVEXAMETRIC10App::RunAutoOrientTargetCmd(QString& coordinateFile, bool cali
   // The camera of the first photo is the one calibrated.
   unsigned int cameraId = 0;
   if (calibrateCamera && project->GetPhotoList()->First())
-    cameraId = project->GetPhotoList()->First()->GetCamera().GetId();
+    cameraId = std::max(1u, project->GetPhotoList()->First()->GetCamera().GetId());
   VxAutoOrientCmdLineParam param;
   param.m_bOrientTarget = 1;
+  // The same camera rule as the wizard's: a new camera from the first
+  // photo's EXIF data, else that photo's own camera.
+  VxAutoOrientTargetCamera camera;
+  camera.choose = [](VxOrientAutoTarget& orient, unsigned int) { return VxAutoTargetCalibCameraOfFirstPhoto(orient); };
   const VxAutoOrientTargetSummary summary =
-      VxRunAutoOrientTarget(*project, coordinateFile.toStdString(), cameraId, OptionsOf(param));
+      VxRunAutoOrientTarget(*project, coordinateFile.toStdString(), cameraId, OptionsOf(param), camera);
   LogLines(VxFormatAutoOrientTargetSummary(summary));
   return summary.outcome == VxAutoOrientTargetSummary::AllOriented ||
          summary.outcome == VxAutoOrientTargetSummary::Partial;

@@ -140,6 +140,7 @@ VxAutoOrientTargetSummary VxRunAutoOrientTarget(VxProject& user, const std::stri
   orient.SetEngineRunner(options.m_EngineRunner);
   orient.GetContext().SetSeed(options.m_Seed);
   orient.GetContext().SetWallTimeLimit(std::max(options.m_EngineTimeLimit, 0.0));
+  if (calibrateCameraId != 0 && camera.choose) calibrateCameraId = camera.choose(orient, calibrateCameraId);
   orient.m_Orientation.m_bCalibrate = calibrateCameraId != 0;
   orient.m_Orientation.m_CalibCameraId = calibrateCameraId;
   orient.m_bReplaceCamera = !camera.newId;

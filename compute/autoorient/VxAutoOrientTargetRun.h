@@ -18,6 +18,7 @@
 // cancelled run, or one that orients nothing, leaves the user's project
 // untouched.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct VxAutoOrientTargetCamera {
   bool newId = false;
   // The camera file written with the calibrated camera alone (empty: none).
   std::string file;
+  // Called on the working project before the run when a calibration is
+  // asked for: the id of the camera to calibrate (it may add one to the
+  // working project); absent, the given id is calibrated.
+  std::function<unsigned int(VxOrientAutoTarget& orient, unsigned int cameraId)> choose;
 };
 
 struct VxAutoOrientTargetSummary {

@@ -407,8 +407,7 @@ bool CPageAutoTarget1PhotoSelect::NewCamera() {
   if (!camera) {
     if (m_pWizzard->IsCmdLine()) {
       // Nobody can be asked: the photo's own camera is calibrated.
-      VxApplicationLogger::LogText(
-          3, "Keine Brennweite in den Exif-Daten des ersten Bildes: seine eigene Kamera wird kalibriert.");
+      VxApplicationLogger::LogText(3, VxAutoTargetNoFocalText());
       m_pCamera->SelectCamera(photo->GetCamera().GetId());
       m_bCalibrate = 1;
       m_pCalibrate->setChecked(true);

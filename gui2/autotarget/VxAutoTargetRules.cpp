@@ -2,8 +2,10 @@
 
 #include "compute/autoorient/VxAutoOrientTargetRun.h"
 #include "compute/autoorient/VxOrientAutoBase.h"
+#include "compute/autoorient/VxOrientAutoTarget.h"
 #include "compute/orient/VXKalibCamera.h"
 #include "compute/project/VxProject.h"
+#include "core/base/VxLogger.h"
 #include "core/model/VxCamera.h"
 #include "core/model/VxCameraList.h"
 #include "core/model/VxPhoto.h"
@@ -93,6 +95,20 @@ VxCamera* VxAutoTargetAddCamera(VxProject& working, VxProject* user, unsigned in
   VxCamera* added = cameras.Add(new VxCamera(camera));
   VxAutoTargetAssignCamera(working, *added);
   return added;
+}
+
+unsigned int VxAutoTargetCalibCameraOfFirstPhoto(VxOrientAutoTarget& orient) {
+  VxProject& working = orient.GetWorkingProject();
+  VxPhoto* first = working.FirstPhoto();
+  if (!first) return 0;
+  if (const VxCamera* camera = VxAutoTargetAddCamera(working, orient.GetUserProject(), first->GetId(), {}))
+    return camera->GetId();
+  VxApplicationLogger::LogText(3, VxAutoTargetNoFocalText());
+  return first->GetCamera().GetId();
+}
+
+const char* VxAutoTargetNoFocalText() {
+  return "Keine Brennweite in den Exif-Daten des ersten Bildes: seine eigene Kamera wird kalibriert.";
 }
 
 // ---- detection page

@@ -79,6 +79,12 @@ using VxAutoTargetAskCamera = std::function<bool(VxAutoTargetCameraAnswer& answe
 // is known (no ask).
 VxCamera* VxAutoTargetAddCamera(VxProject& working, VxProject* user, unsigned int photoId,
                                 const VxAutoTargetAskCamera& ask);
+// "-calibcamera" of an unattended run: the new camera of the first working
+// photo from its EXIF data; without a focal length the photo's own camera,
+// with the reason in the application log. The id to calibrate.
+class VxOrientAutoTarget;
+unsigned int VxAutoTargetCalibCameraOfFirstPhoto(VxOrientAutoTarget& orient);
+const char* VxAutoTargetNoFocalText();
 // Every digital, active photo selected for the run gets the camera.
 void VxAutoTargetAssignCamera(VxProject& working, const VxCamera& camera);
 

@@ -16,6 +16,7 @@
 #include "gui2/autotarget/CDlgAutoOrientTargetWizzard.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
 #include "gui2/tests/Gui2TestSupport.h"
+#include "imaging/attributes/VxAttributeExif.h"
 #include "mfcutil/labels/CStaticEx.h"
 #include "mfcutil/logbox/CXListBox.h"
 
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 using autoorient_test::TargetField;
 using autoorient_test::TargetFieldOptions;
@@ -196,6 +198,29 @@ TEST_F(AutoTargetWizard, PhotoPageSelectionCameraAndCoordinateFile) {
   EXPECT_EQ(wizard.OrientAutoTarget().m_Orientation.m_CalibCameraId, newId);
   page->SetUseCooFile(false);
   wizard.reject();
+}
+
+TEST_F(AutoTargetWizard, HeadlessCalibCameraMakesTheCameraFromExifAsTheWizardDoes) {
+  TargetField field(folder.dir);
+  VxProject& user = field.Project();
+  ExifInfo info;
+  info.IsExif = 1;
+  info.FocalLength = 8.0f;
+  std::strncpy(info.CameraModel, "Feldkamera", sizeof info.CameraModel - 1);
+  auto* exif = new VxAttributeExif;
+  exif->SetInfo(info);
+  user.FirstPhoto()->AddAttribute(exif);
+  VxAutoOrientOptions options;
+  options.m_EngineRunner = orient_test::InProcessEngine();
+  VxAutoOrientTargetCamera camera;
+  camera.choose = [](VxOrientAutoTarget& orient, unsigned int) { return VxAutoTargetCalibCameraOfFirstPhoto(orient); };
+  const VxAutoOrientTargetSummary s = VxRunAutoOrientTarget(user, field.CooFile(), 1, options, camera);
+  EXPECT_TRUE(s.transferred);
+  ASSERT_TRUE(s.calibrated);
+  // The new camera joins the user's project beside the old one.
+  EXPECT_EQ(user.GetCameraList()->Count(), 2);
+  EXPECT_EQ(s.cameraId, 2u);
+  EXPECT_STREQ(s.camera.GetName().chars(), "Feldkamera 8.0 mm");
 }
 
 TEST(AutoTargetCameraDialog, OkFollowsTheFocalLength) {
