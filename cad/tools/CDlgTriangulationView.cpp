@@ -141,6 +141,11 @@ std::unique_ptr<QDialog> MakeTriangulationView(CDlgTriangulation& model, QWidget
     usePointFile->setChecked(true);
     update();
   });
+  // A path typed into the box counts like a chosen one.
+  QObject::connect(pointFile, &QLineEdit::textEdited, d, [&model, update](const QString& text) {
+    model.ChoosePointFile(text.toStdString());
+    update();
+  });
   QObject::connect(slider, &QSlider::valueChanged, d, [&model](int position) { model.SetQuality(position); });
   // While the programs run, the dialog follows them and shows their
   // progress in a window of its own.

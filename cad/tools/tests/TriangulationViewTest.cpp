@@ -10,7 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "cad/tools/CDlgTriangulation.h"
 #include "cad/tools/CDlgTriangulationView.h"
@@ -52,6 +56,20 @@ TEST(TriangulationView, TheModellerEnablesTheOptionsAndTheButtonsEndTheDialog) {
 
   static_cast<QCheckBox*>(Child(view.get(), 7565))->setChecked(true);
   EXPECT_TRUE(Child(view.get(), 7566)->isEnabled());
+  {
+    // A path typed into the box: an existing file enables "Berechnen".
+    const std::string typed = std::string(::testing::TempDir()) + "typed-points.txt";
+    std::ofstream(typed) << "1 2 3\n";
+    QLineEdit* edit = static_cast<QLineEdit*>(Child(view.get(), 7566));
+    edit->setFocus();
+    QTest::keyClicks(edit, QString::fromStdString(typed));
+    EXPECT_EQ(model.PointFile(), typed);
+    EXPECT_EQ(tool.m_PointFileName, typed);
+    EXPECT_TRUE(Child(view.get(), 7521)->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_FALSE(Child(view.get(), 7521)->isEnabled());
+    std::remove(typed.c_str());
+  }
   EXPECT_TRUE(tool.m_UsePointFile);
   static_cast<QRadioButton*>(Child(view.get(), 7509))->setChecked(true);
   EXPECT_TRUE(tool.m_ClosedSurface);
