@@ -54,11 +54,16 @@ W* Named(W* widget, const char* id) {
 
 constexpr int kErroneous = 1024;
 
-// Photos that can be measured: imported ones and those with a réseau
-// transformation.
+// Photos that can be measured: imported ones, those with a réseau
+// transformation and digital photos mapped by their pixel frame (the
+// pre-transformation).
 unsigned int MeasurablePhoto(const VxObject* object) {
   const auto* photo = dynamic_cast<const VxPhoto*>(object);
-  return photo != nullptr && (photo->IsExtern() || photo->GetReseauMainTrafo().GetType() != 0) ? 1u : 0u;
+  if (photo == nullptr) return 0u;
+  return photo->IsExtern() || photo->GetReseauMainTrafo().GetType() != VxTrafo2DNone ||
+                 photo->GetReseauPreTrafo().GetType() != VxTrafo2DNone
+             ? 1u
+             : 0u;
 }
 
 }  // namespace
