@@ -13,6 +13,7 @@
 #include "gui/images/CGmImageButton.h"
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/images/VxPhotoListColumns.h"
+#include "gui/images/VxPhotoPixelMapping.h"
 #include "gui/images/opengl/CGLCoordCtrl.h"
 #include "gui/measure/camera/CCameraComboBox.h"
 #include "gui2/VxGUI2Module.h"
@@ -73,14 +74,10 @@ QString Caption(int page) {
 }
 
 // Digital photos whose pixels map to image coordinates: those the run can
-// use. An imported digital photo keeps that mapping as its réseau
-// pre-transformation (VxSetPixelFrame), a measured réseau as the main one.
+// use.
 unsigned int UsableInList(const VxObject* object) {
   const auto* photo = dynamic_cast<const VxPhoto*>(object);
-  if (!photo || !photo->IsDigital()) return 0u;
-  return photo->GetReseauMainTrafo().GetType() != VxTrafo2DNone || photo->GetReseauPreTrafo().GetType() != VxTrafo2DNone
-             ? 1u
-             : 0u;
+  return photo && photo->IsDigital() && VxPhotoMapsPixels(*photo) ? 1u : 0u;
 }
 
 void ShowWorking(CGLCoordCtrl* view, VxProject& working) {

@@ -14,6 +14,7 @@
 #include "gui/images/CPhotoComboBox.h"
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/images/VxPhotoListColumns.h"
+#include "gui/images/VxPhotoPixelMapping.h"
 #include "gui/images/opengl/CGLCoordCtrl.h"
 #include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/VxMeasureFileDialogs.h"
@@ -66,10 +67,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 // Digital photos whose pixels map to image coordinates.
 unsigned int UsableInList(const VxObject* object) {
   const auto* photo = dynamic_cast<const VxPhoto*>(object);
-  if (!photo || !photo->IsDigital()) return 0u;
-  return photo->GetReseauMainTrafo().GetType() != VxTrafo2DNone || photo->GetReseauPreTrafo().GetType() != VxTrafo2DNone
-             ? 1u
-             : 0u;
+  return photo && photo->IsDigital() && VxPhotoMapsPixels(*photo) ? 1u : 0u;
 }
 
 void ShowWorking(CGLCoordCtrl* view, VxProject& working) {

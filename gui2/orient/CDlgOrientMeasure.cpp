@@ -11,6 +11,7 @@
 #include "core/model/VxPhoto.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/images/CPhotoComboBox.h"
+#include "gui/images/VxPhotoPixelMapping.h"
 #include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui/measure/CDlgRenumberWrapper.h"
@@ -59,11 +60,7 @@ constexpr int kErroneous = 1024;
 // pre-transformation).
 unsigned int MeasurablePhoto(const VxObject* object) {
   const auto* photo = dynamic_cast<const VxPhoto*>(object);
-  if (photo == nullptr) return 0u;
-  return photo->IsExtern() || photo->GetReseauMainTrafo().GetType() != VxTrafo2DNone ||
-                 photo->GetReseauPreTrafo().GetType() != VxTrafo2DNone
-             ? 1u
-             : 0u;
+  return photo && (photo->IsExtern() || VxPhotoMapsPixels(*photo)) ? 1u : 0u;
 }
 
 }  // namespace
