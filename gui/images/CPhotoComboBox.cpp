@@ -6,15 +6,16 @@
 #include "core/model/VxSpheron.h"
 #include "gui/images/VxImageListStrings.h"
 #include "gui/images/VxPhotoListColumns.h"
+#include "gui/images/VxPhotoPixelMapping.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace {
 
-unsigned HasReseauTrafo(const VxObject* object) {
+unsigned MapsPixels(const VxObject* object) {
   const VxPhoto* photo = VxPhoto::cast(object);
-  return photo != nullptr && photo->GetReseauTrafoType() != 0 ? 1u : 0u;
+  return photo != nullptr && VxPhotoMapsPixels(*photo) ? 1u : 0u;
 }
 
 QString EntryText(const QComboBox& combo) {
@@ -36,7 +37,7 @@ constexpr eVxUnit kUnits[] = {VxUnitMillimeter, VxUnitCentimeter, VxUnitMeter, V
 // ---------------------------------------------------------------- photos
 
 CPhotoComboBox::CPhotoComboBox(VxProject* project, QWidget* parent)
-    : QComboBox(parent), m_pFilter(new VxTestFilter(&HasReseauTrafo)) {
+    : QComboBox(parent), m_pFilter(new VxTestFilter(&MapsPixels)) {
   SetProject(project);
 }
 

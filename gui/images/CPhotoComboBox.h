@@ -22,7 +22,8 @@ class CPhotoComboBox : public QComboBox, public VxObserver {
   Q_OBJECT
 
  public:
-  // The default filter passes photos whose main réseau transformation is set.
+  // The default filter passes photos whose pixels map to image coordinates
+  // (a measured réseau, or the pixel frame of a digital photo).
   explicit CPhotoComboBox(VxProject* project = nullptr, QWidget* parent = nullptr);
   ~CPhotoComboBox() override;
 

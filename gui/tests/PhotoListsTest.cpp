@@ -3,6 +3,7 @@
 // columns, edits, selection notifications, chooser entries and their ids,
 // and the unit functions.
 
+#include "compute/project/VxPhotoPixelFrame.h"
 #include "core/model/VxCamera.h"
 #include "core/model/VxCameraList.h"
 #include "core/model/VxOrthoPhoto.h"
@@ -276,6 +277,22 @@ TEST_F(PhotoLists, ChooserKeepsTheChosenIdAndEmptiesWithItsList) {
   m_Photos.Destroy();
   EXPECT_EQ(chooser.count(), 0);
   EXPECT_EQ(chooser.GetSelPhoto(), nullptr);
+}
+
+TEST_F(PhotoLists, ChooserOffersPhotosWhosePixelsMapToImageCoordinates) {
+  // A digital photo with its pixel frame only (no measured réseau) can be
+  // measured on and is offered; a photo with neither is not.
+  auto* digital = new VxPhoto(20, "/nowhere/digital.jpg");
+  VxSetPixelFrame(*digital, 4000, 3000, 0.005);
+  m_Photos.Add(digital);
+  m_Photos.Add(new VxPhoto(21, "/nowhere/bare.jpg"));
+  CPhotoComboBox chooser;
+  chooser.SetPhotoList(&m_Photos);
+  EXPECT_EQ(chooser.count(), 6);
+  chooser.SelectPhoto(20u);
+  EXPECT_EQ(chooser.GetSelPhoto(), digital);
+  chooser.SelectPhoto(21u);
+  EXPECT_NE(chooser.GetSelPhotoId(), 21u);
 }
 
 TEST(SpheronChooser, RemembersItsIdAcrossRebuilds) {

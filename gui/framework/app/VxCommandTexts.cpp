@@ -47,7 +47,7 @@ std::map<unsigned, Texts> BuiltInTexts() {
         "Die Einstellungen für die Texturierung von Flächen der CAD-Zeichnung"}},
       {35670, {"Sprache - Language…", "Die Sprache der Programme wählen (ab dem nächsten Start)"}},
       {35512, {"Entzerrungsebene über Punkte...", "Eine Entzerrungsebene über Punkte festlegen"}},
-      {35612, {"Entzerrungsebene über Kreis...", "Eine Entzerrungsebene über einen Kreis festlegen"}},
+      {35612, {"Entzerrungsebene über Kreis festlegen", "Eine Entzerrungsebene über einen Kreis festlegen"}},
       {35513, {"Entzerrungsebene über Strecke...", "Eine Entzerrungsebene über Strecken festlegen"}},
       {35595, {"Entzerrungsebene über parallele Linien...", "Eine Entzerrungsebene über parallele Linien festlegen"}},
       {35510, {"Entzerrungsebene begrenzen...", "Eine Entzerrungsebene begrenzen"}},

@@ -75,10 +75,6 @@ struct CircleScene : ::testing::Test {
     auto* dialog = new CDlgDefineVxspByCircle;
     dialog->Start(&measure);
     dialog->DoModeless();
-    // The scene's photos have no réseau transformation, which the combo's
-    // default filter asks for.
-    dialog->PhotoCombo()->SetFilter(nullptr);
-    dialog->PhotoCombo()->SetProject(&scene.Project());
     alive = dialog;
     return dialog;
   }

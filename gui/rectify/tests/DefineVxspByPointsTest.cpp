@@ -89,10 +89,6 @@ struct PointsScene : ::testing::Test {
     auto* dialog = new CDlgDefineVxspByPoints;
     dialog->SetMeasGui(&measure);
     dialog->DoModeless();
-    // The scene's photos have no réseau transformation, which the combo's
-    // default filter asks for.
-    dialog->PhotoCombo()->SetFilter(nullptr);
-    dialog->PhotoCombo()->SetProject(&scene.Project());
     alive = dialog;
     return dialog;
   }
