@@ -4,6 +4,7 @@
 #include "compute/project/VxProjectSettings.h"
 #include "core/model/VxPhoto.h"
 #include "gui/images/CPhotoComboBox.h"
+#include "gui/images/opengl/CGLCoordCtrl.h"
 #include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui/measure/CDlgRenumberWrapper.h"
@@ -41,6 +42,8 @@ void RunRenumber(VxPointList* list, unsigned oldId) {
 
 CDlgDefineVxspByPoints::RenumberRunner gRenumberRunner = &RunRenumber;
 
+GlCoordPainterSettings gViewSettings;
+
 class PlaneNumberSpin : public QSpinBox {
  public:
   PlaneNumberSpin(CDlgDefineVxspByPoints* dialog, QWidget* parent) : QSpinBox(parent), m_pDialog(dialog) {
@@ -54,6 +57,8 @@ class PlaneNumberSpin : public QSpinBox {
 };
 
 }  // namespace
+
+GlCoordPainterSettings& CDlgDefineVxspByPoints::SharedViewSettings() { return gViewSettings; }
 
 void CDlgDefineVxspByPoints::SetRenumberRunner(RenumberRunner runner) {
   gRenumberRunner = runner ? runner : &RunRenumber;
@@ -72,9 +77,18 @@ CDlgDefineVxspByPoints::~CDlgDefineVxspByPoints() {
   EndWork();
   m_Definition.SetChangeHandler(nullptr);
   m_Definition.SetPhotoHandler(nullptr);
-  m_pObjects->SetCoordList(nullptr, false);
+  DetachViews();
   m_pMeasures->SetCoordList(nullptr, false);
   m_pView->SetPhoto(nullptr);
+}
+
+void CDlgDefineVxspByPoints::DetachViews() {
+  m_pObjects->SetCoordList(nullptr, false);
+  m_p3d->SetCooList(nullptr);
+  m_p3d->SetCooList2(nullptr);
+  m_p3d->SetAorList(nullptr);
+  m_p3d->SetSipList(nullptr);
+  m_p3d->m_LnkCooClicked = Link();
 }
 
 void CDlgDefineVxspByPoints::BuildControls() {
@@ -85,9 +99,13 @@ void CDlgDefineVxspByPoints::BuildControls() {
   auto* spatial = new QGroupBox(QStringLiteral("Definition der Räumlichen Entzerrungsebene"), this);
   spatial->setObjectName(QStringLiteral("1899"));
   auto* spatialLayout = new QVBoxLayout(spatial);
+  m_p3d = new CGLCoordCtrl(spatial, 2038);
+  m_p3d->setObjectName(QStringLiteral("2038"));
+  m_p3d->setMinimumSize(300, 220);
+  spatialLayout->addWidget(m_p3d, 1);
   m_pObjects = new CCoordListCtrl(nullptr, spatial);
   m_pObjects->setObjectName(QStringLiteral("2035"));
-  m_pObjects->setMinimumSize(300, 200);
+  m_pObjects->setMinimumSize(300, 160);
   spatialLayout->addWidget(m_pObjects, 1);
   m_pSelection = new QLineEdit(spatial);
   m_pSelection->setObjectName(QStringLiteral("1697"));
@@ -217,6 +235,13 @@ int CDlgDefineVxspByPoints::DoModeless() {
   FitColumns(m_pObjects);
   m_pMeasures->DoInitialUpdate();
   FitColumns(m_pMeasures);
+  m_p3d->SetCooList(m_Definition.GetCooList());
+  m_p3d->SetCooList2(m_Definition.GetProjectedPoints());
+  m_p3d->SetAorList(project ? project->GetPhotoList() : nullptr);
+  m_p3d->SetSipList(m_Definition.GetResultPlanes());
+  m_p3d->SetDisplaySettings(gViewSettings);
+  m_p3d->m_LnkCooClicked = Link(&m_Definition, &VxDefineVxspByPoints::LinkHdlGlCoo);
+  m_p3d->OpenGlCtrlInit();
   m_pView->SetReseauList(project ? project->GetReseaufileList() : nullptr);
   m_pView->SetModeMeasurement();
   m_pView->SetNumberImo(1);
@@ -336,10 +361,18 @@ void CDlgDefineVxspByPoints::OnTakeSuggestions() {
 void CDlgDefineVxspByPoints::accept() {
   OnSelectionLeft();
   m_Definition.Accept(m_pName->text());
+  KeepViewSettings();
   End();
 }
 
-void CDlgDefineVxspByPoints::reject() { End(); }
+void CDlgDefineVxspByPoints::reject() {
+  KeepViewSettings();
+  End();
+}
+
+void CDlgDefineVxspByPoints::KeepViewSettings() {
+  if (!m_bEnded) m_p3d->GetDisplaySettings(&gViewSettings);
+}
 
 void CDlgDefineVxspByPoints::resizeEvent(QResizeEvent* event) {
   CDlgModelessMeasure::resizeEvent(event);
@@ -357,6 +390,6 @@ void CDlgDefineVxspByPoints::OnEndWork() {
   // Every end puts the points' standard deviations back and takes the
   // control off the stack; marks and measurements stay.
   m_bEnded = true;
-  m_pObjects->SetCoordList(nullptr, false);
+  DetachViews();
   m_Definition.End();
 }

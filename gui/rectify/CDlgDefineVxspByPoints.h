@@ -11,6 +11,8 @@
 
 class CCameraComboBox;
 class CCoordListCtrl;
+class CGLCoordCtrl;
+class GlCoordPainterSettings;
 class CGLPhotoCtrl;
 class CPhotoComboBox;
 class CStaticEx;
@@ -55,6 +57,10 @@ class CDlgDefineVxspByPoints : public CDlgModelessMeasure {
   CCoordListCtrl* ObjectList() const { return m_pObjects; }
   CCoordListCtrl* MeasureList() const { return m_pMeasures; }
   CGLPhotoCtrl* PhotoView() const { return m_pView; }
+  CGLCoordCtrl* CoordView() const { return m_p3d; }
+  // The 3D view's look, shared by every instance: the next dialog starts
+  // with what the last one left on OK or Cancel.
+  static GlCoordPainterSettings& SharedViewSettings();
   CStaticEx* Status() const { return m_pStatus; }
   QLineEdit* SelectionField() const { return m_pSelection; }
   QLineEdit* NameField() const { return m_pName; }
@@ -84,12 +90,15 @@ class CDlgDefineVxspByPoints : public CDlgModelessMeasure {
   void Refresh();
   void PhotoChosenByMeasurement(VxPhoto* photo);
   void FitColumns(CCoordListCtrl* list);
+  void KeepViewSettings();
+  void DetachViews();
 
   VxDefineVxspByPoints m_Definition;
   std::unique_ptr<VxDefineVxspByPoints::SaveGuard> m_pSaving;
   VxPhoto* m_pShownPhoto = nullptr;
   bool m_bEnded = false;
   bool m_bSelectionEdited = false;
+  CGLCoordCtrl* m_p3d = nullptr;
   CCoordListCtrl* m_pObjects = nullptr;
   QLineEdit* m_pSelection = nullptr;
   CPhotoComboBox* m_pPhotos = nullptr;

@@ -195,7 +195,7 @@ QString VxDefineVxspByPoints::SelectionText() {
   return text;
 }
 
-bool VxDefineVxspByPoints::ToggleMark(unsigned id) {
+bool VxDefineVxspByPoints::ToggleMark(unsigned id, bool announce) {
   VxPointList* coo = GetCooList();
   VxPoint* p = coo ? coo->Find(id) : nullptr;
   if (!p) return false;
@@ -203,7 +203,7 @@ bool VxDefineVxspByPoints::ToggleMark(unsigned id) {
     p->ClearFlag(kMark);
   else
     p->SetFlag(kMark);
-  coo->NotifyChanged(p, nullptr);
+  if (announce) coo->NotifyChanged(p, nullptr);
   return true;
 }
 
@@ -279,11 +279,20 @@ void VxDefineVxspByPoints::Refit() {
   // notifications refit nothing.
   m_bBusy = true;
   ++m_nRefits;
-  m_Plane.CalcPlaneFromFilteredPoints(coo, true, false);
+  if (m_Plane.CalcPlaneFromFilteredPoints(coo, true, false)) SetResultPlane(m_Plane.GetPlane());
   m_bBusy = false;
   Calc();
   ProposeNextNumber();
   Changed();
+}
+
+void VxDefineVxspByPoints::SetResultPlane(const VxPlane& plane) {
+  if (VxPlane* shown = m_ResultPlanes.First()) {
+    *shown = plane;
+    m_ResultPlanes.NotifyChanged(nullptr, nullptr);
+  } else {
+    m_ResultPlanes.Add(new VxPlane(plane));
+  }
 }
 
 void VxDefineVxspByPoints::Calc() {
@@ -410,6 +419,11 @@ int VxDefineVxspByPoints::LnkHdlMeasureList(void* argument) {
   }
   Changed();
   return 1;
+}
+
+int VxDefineVxspByPoints::LinkHdlGlCoo(void* argument) {
+  const auto* point = static_cast<const VxPoint*>(argument);
+  return point && ToggleMark(point->GetId(), false) ? 1 : 0;
 }
 
 int VxDefineVxspByPoints::LnkHdlCooList(void* argument) {

@@ -19,6 +19,7 @@
 #include "core/base/Link.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/base/VxUnits.h"
+#include "core/geometry/VxPlane.h"
 
 #include <QString>
 
@@ -84,8 +85,9 @@ class VxDefineVxspByPoints : public LinkHdl {
   void ApplySelection(const QString& text);
   // The marked points' numbers in list order, each followed by a blank.
   QString SelectionText();
-  // Toggles the mark of the point (a pick in the 3D view); false for none.
-  bool ToggleMark(unsigned id);
+  // Toggles the mark of the point; false for none. With announce the
+  // point list announces the change (which refits).
+  bool ToggleMark(unsigned id, bool announce = true);
   // Marks an unmarked object point of the number and recomputes.
   void Update3DPlane(unsigned id);
 
@@ -118,6 +120,11 @@ class VxDefineVxspByPoints : public LinkHdl {
   // Suggested measurements not yet taken over.
   bool HasSuggestions() { return m_Plane.GetGeneratedObjectMeasures().Count() > 0; }
   int CountRefits() const { return m_nRefits; }
+  // What the 3D view shows besides the project: the marked points projected
+  // onto the fitted plane, and that plane (at most one) while a fit exists.
+  VxPointList* GetProjectedPoints() { return m_Plane.GetPointsInVxPlane(); }
+  VxPlaneList* GetResultPlanes() { return &m_ResultPlanes; }
+  void SetResultPlane(const VxPlane& plane);
 
   // --- buttons
   void DeletePoint();
@@ -133,6 +140,9 @@ class VxDefineVxspByPoints : public LinkHdl {
   int LnkHdlMeasId(void* control);
   int LnkHdlMeasureList(void* event);
   int LnkHdlCooList(void* event);
+  // The 3D view's pick: toggles the point's mark and returns 1 (the view
+  // then announces the change); 0 without a point.
+  int LinkHdlGlCoo(void* point);
 
  private:
   void Changed();
@@ -144,6 +154,7 @@ class VxDefineVxspByPoints : public LinkHdl {
   VxPhoto* m_pPhoto = nullptr;
   const VxCamera* m_pCamera = nullptr;
   VxCalcVxspTrafoGUI m_Plane;
+  VxPlaneList m_ResultPlanes;
   VxMeasureControlOwner m_Control;
   VxObserver m_CooObserver;
   VxObserver m_MeasureObserver;

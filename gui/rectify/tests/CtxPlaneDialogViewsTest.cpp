@@ -7,6 +7,7 @@
 #include "compute/rectify/tests/support/PlaneScene.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxVxspTrafo.h"
+#include "gui/images/opengl/CGLCoordCtrl.h"
 #include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/rectify/CDlgCutVxsp.h"
@@ -17,11 +18,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -98,6 +101,65 @@ TEST(CtxPlaneDialogViews, ThePointsDialogDrawsThePhotoItMeasures) {
   dialog->DoModeless();
   scene.CheckView(*dialog);
   delete dialog;
+  GlSetErrorHook(nullptr);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// Where an object point lands in the coordinate view (y down).
+QPoint PixelOf(CGLCoordCtrl& view, const VxPoint& p) {
+  const VxPoint3d c = view.GlGetCenterPoint().Point();
+  double win[3];
+  EXPECT_TRUE(view.GlProject(p.X - c.x, p.Y - c.y, p.Z - c.z, win));
+  return {static_cast<int>(std::lround(win[0])), view.GetHeight() - static_cast<int>(std::lround(win[1]))};
+}
+
+TEST(CtxPlaneDialogViews, ThePointsDialogsCoordViewMarksByPickAndKeepsItsLook) {
+  std::vector<std::string> reports;
+  GlSetErrorHook([&reports](const std::string&, const std::string& text) { reports.push_back(text); });
+  ViewScene scene;
+  VxPointList* coo = scene.scene.Project().GetCooList();
+  auto* dialog = new CDlgDefineVxspByPoints;
+  dialog->SetMeasGui(&scene.measure);
+  dialog->DoModeless();
+  dialog->resize(1300, 800);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  CGLCoordCtrl* view = dialog->CoordView();
+  ASSERT_NE(view, nullptr);
+  // From the front, fitted to the scene, without perspective.
+  view->GlGrabFramebuffer();
+  view->GlMakeCurrent();
+  view->GlSetPerspective(0, 0);
+  view->GlLeaveCurrent();
+  view->Gl_XZ_View(0, 0);
+  view->Gl_ZoomAll(0, 0);
+  view->GlGrabFramebuffer();
+
+  VxPoint* six = coo->Find(6);
+  ASSERT_NE(six, nullptr);
+  const QPoint at = PixelOf(*view, *six);
+  ASSERT_TRUE(view->rect().contains(at));
+  const int refits = dialog->Definition().CountRefits();
+  QTest::mouseClick(view, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(six->IsFlagSet(VxCalcVxspTrafo::FlagSelected)) << "a pick marks the point";
+  EXPECT_EQ(dialog->Definition().CountRefits(), refits + 1) << "and refits once";
+  EXPECT_EQ(dialog->SelectionField()->text(), QStringLiteral("6 "));
+  QTest::mouseClick(view, Qt::LeftButton, {}, at);
+  EXPECT_FALSE(six->IsFlagSet(VxCalcVxspTrafo::FlagSelected)) << "a second pick unmarks it";
+
+  // The look the dialog leaves on Cancel is where the next one starts.
+  const int vectors = view->GetVectorDisplay().m_Show;
+  view->SetShowVectors(vectors ? 0 : 1);
+  QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* next = new CDlgDefineVxspByPoints;
+  next->SetMeasGui(&scene.measure);
+  next->DoModeless();
+  next->resize(1300, 800);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(next));
+  next->CoordView()->GlGrabFramebuffer();
+  EXPECT_EQ(next->CoordView()->GetVectorDisplay().m_Show, vectors ? 0 : 1);
+  delete next;
+  CDlgDefineVxspByPoints::SharedViewSettings() = GlCoordPainterSettings();
   GlSetErrorHook(nullptr);
   EXPECT_TRUE(reports.empty()) << reports.front();
 }

@@ -11,6 +11,7 @@
 #include "core/model/VxPhoto.h"
 #include "core/model/VxVxspTrafo.h"
 #include "gui/images/CPhotoComboBox.h"
+#include "gui/images/opengl/CGLCoordCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -249,6 +251,39 @@ TEST_F(PointsScene, SwitchingThePhotoEmptiesThePreviousList) {
   // Photo 2 keeps its image measurements of the pass points: the plane
   // comes without a measurement.
   EXPECT_EQ(dialog->Definition().GetStatus(), CalcVxspOk);
+}
+
+TEST_F(PointsScene, TheCoordViewShowsTheProjectTheMarkedPointsAndTheFittedPlane) {
+  CDlgDefineVxspByPoints* dialog = Open();
+  CGLCoordCtrl* view = dialog->CoordView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetCooList(), Coo());
+  EXPECT_EQ(view->GetAorList(), scene.Project().GetPhotoList());
+  ASSERT_NE(view->GetSipList(), nullptr);
+  EXPECT_EQ(view->GetSipList()->Count(), 0) << "no plane before a fit";
+  Select(QStringLiteral("1 2 5 6"));
+  ASSERT_EQ(view->GetSipList()->Count(), 1);
+  ASSERT_NE(view->GetCooList2(), nullptr);
+  EXPECT_EQ(view->GetCooList2()->Count(), 4) << "the marked points on the plane";
+  // The plane drawn is the façade's.
+  const VxPlane truth = scene.Plane();
+  const VxPlane* shown = view->GetSipList()->First();
+  const double dot = shown->A() * truth.A() + shown->B() * truth.B() + shown->C() * truth.C();
+  const double lengths = std::sqrt(shown->A() * shown->A() + shown->B() * shown->B() + shown->C() * shown->C()) *
+                         std::sqrt(truth.A() * truth.A() + truth.B() * truth.B() + truth.C() * truth.C());
+  EXPECT_NEAR(std::fabs(dot) / lengths, 1.0, 1e-9);
+  Select(QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12"));
+  EXPECT_EQ(view->GetSipList()->Count(), 1) << "still one plane, refitted";
+  EXPECT_EQ(view->GetCooList2()->Count(), 12);
+
+  // The view's pick link toggles the mark and leaves the announcement (and
+  // so the refit) to the view.
+  Select(QStringLiteral("1 2 5"));
+  const int refits = dialog->Definition().CountRefits();
+  EXPECT_EQ(view->m_LnkCooClicked.Call(Coo()->Find(9)), 1);
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 2, 5, 9}));
+  EXPECT_EQ(dialog->Definition().CountRefits(), refits);
+  EXPECT_EQ(view->m_LnkCooClicked.Call(nullptr), 0);
 }
 
 TEST_F(PointsScene, APickTogglesTheMark) {
