@@ -9,6 +9,7 @@
 #include "gui2/autotarget/CDlgAutoOrientTargetWizzard.h"
 #include "gui2/camera/CDlgEditCamera.h"
 #include "gui2/check/CDlgFixVWS.h"
+#include "gui2/completion/CDlgErgMess.h"
 #include "gui2/hdcloud/CDlgHdCloudWizzard.h"
 #include "gui2/orient/VxOrientMeasureGUI.h"
 #include "gui2/orient/VxOrientNewCoordSysGUI.h"
@@ -115,6 +116,16 @@ bool RunDlgEditCameraModal(VxMeasureGUI* measure) {
   CDlgEditCamera dialog(MainWindow());
   dialog.SetMeasure(measure);
   dialog.exec();
+  return true;
+}
+
+bool RunDlgErgMessModeless(VxMeasureGUI* measure) {
+  if (measure == nullptr || measure->GetProject() == nullptr) return false;
+  CResourceDll resources(VxGUI2Module());
+  // The window deletes itself; nothing here keeps it.
+  auto* dialog = new CDlgErgMess(MainWindow());
+  dialog->SetMeasureClass(measure);
+  dialog->DoModeless();
   return true;
 }
 

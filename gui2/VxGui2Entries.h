@@ -58,6 +58,11 @@ bool RunOrientNewCoordSys(VxMeasureGUI* measure);
 // modal, with the main window as parent. True.
 bool RunDlgEditCameraModal(VxMeasureGUI* measure);
 
+// Opens the supplementary measurement (CDlgErgMess) on the measuring
+// object, modeless, with the main window as parent, and returns at once;
+// the window deletes itself when it closes. False without a project.
+bool RunDlgErgMessModeless(VxMeasureGUI* measure);
+
 // Opens the window of the orientation measurement over the measuring
 // object's project (VxOrientMeasureGUI, which the window owns from then on).
 // False without a project.

@@ -21,4 +21,5 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   VxLaunch::RunOrientNewCoordSys.Set(&RunOrientNewCoordSys);
   VxLaunch::RunDlgEditCameraModal.Set(&RunDlgEditCameraModal);
   VxLaunch::RunOrientMeasure.Set(&RunOrientMeasure);
+  VxLaunch::RunDlgErgMessModeless.Set(&RunDlgErgMessModeless);
 }

@@ -124,6 +124,7 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
   EXPECT_TRUE(VxLaunch::RunDlgAutoOrient.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgAutoOrientCmdLine.IsSet());
   EXPECT_TRUE(VxLaunch::RunDlgEditCameraModal.IsSet());
+  EXPECT_TRUE(VxLaunch::RunDlgErgMessModeless.IsSet());
   bool gui2Texts = false;
   for (const VxResourceModule* module : VxResourceModule::Started()) gui2Texts |= module->Name() == "VexaGUI2";
   EXPECT_TRUE(gui2Texts);
@@ -132,10 +133,6 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
 TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   std::vector<std::string> calls;
   auto record = [&calls](const char* name) { calls.emplace_back(name); };
-  VxLaunch::RunDlgErgMessModeless.Set([=](VxMeasureGUI*) {
-    record("completion");
-    return true;
-  });
   VxLaunch::RunDlgAutoOrientDebug.Set([=] {
     record("auto debug");
     return true;
@@ -143,8 +140,12 @@ TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   CVEXAMETRIC10App& app = Start();
   // The start filled these with the libraries' dialogs (also the dense
   // point cloud wizard, the global orientation, the new coordinate system,
-  // the automatic and target-based orientation wizards, the camera editor
-  // and the orientation measurement).
+  // the automatic and target-based orientation wizards, the camera editor,
+  // the orientation measurement and the supplementary measurement).
+  VxLaunch::RunDlgErgMessModeless.Set([=](VxMeasureGUI*) {
+    record("completion");
+    return true;
+  });
   VxLaunch::RunDlgAutoOrientTarget.Set([=](VxMeasureGUI*) {
     record("target");
     return true;
