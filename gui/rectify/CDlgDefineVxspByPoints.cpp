@@ -12,7 +12,9 @@
 #include "gui/measure/camera/CCameraComboBox.h"
 #include "mfcutil/coordlist/VxCoordListColumns.h"
 #include "mfcutil/labels/CStaticEx.h"
+#include "mfcutil/progress/CDlgTextProgressSingleton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +47,8 @@ CDlgDefineVxspByPoints::RenumberRunner gRenumberRunner = &RunRenumber;
 
 GlCoordPainterSettings gViewSettings;
 
+VxDefineVxspByPoints::TargetDetector gTargetDetector;
+
 class PlaneNumberSpin : public QSpinBox {
  public:
   PlaneNumberSpin(CDlgDefineVxspByPoints* dialog, QWidget* parent) : QSpinBox(parent), m_pDialog(dialog) {
@@ -59,6 +64,10 @@ class PlaneNumberSpin : public QSpinBox {
 }  // namespace
 
 GlCoordPainterSettings& CDlgDefineVxspByPoints::SharedViewSettings() { return gViewSettings; }
+
+void CDlgDefineVxspByPoints::SetTargetDetector(VxDefineVxspByPoints::TargetDetector detector) {
+  gTargetDetector = std::move(detector);
+}
 
 void CDlgDefineVxspByPoints::SetRenumberRunner(RenumberRunner runner) {
   gRenumberRunner = runner ? runner : &RunRenumber;
@@ -181,6 +190,9 @@ void CDlgDefineVxspByPoints::BuildControls() {
   m_pSuggestions = new QPushButton(QStringLiteral("&Messvorschläge übernehmen"), this);
   m_pSuggestions->setObjectName(QStringLiteral("1619"));
   right->addWidget(m_pSuggestions);
+  m_pTargets = new QPushButton(QStringLiteral("&Zielmarken automatisch messen"), this);
+  m_pTargets->setObjectName(QStringLiteral("2216"));
+  right->addWidget(m_pTargets);
   right->addStretch(1);
   m_pLoadImage = new QPushButton(QStringLiteral("&Bild laden"), this);
   m_pLoadImage->setObjectName(QStringLiteral("1736"));
@@ -189,7 +201,8 @@ void CDlgDefineVxspByPoints::BuildControls() {
   m_pOk->setDefault(true);
   m_pCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
   m_pCancel->setObjectName(QStringLiteral("2"));
-  for (QPushButton* b : {m_pDelete, m_pRenumber, m_pSuggestions, m_pLoadImage, m_pCancel}) b->setAutoDefault(false);
+  for (QPushButton* b : {m_pDelete, m_pRenumber, m_pSuggestions, m_pTargets, m_pLoadImage, m_pCancel})
+    b->setAutoDefault(false);
   right->addWidget(m_pLoadImage);
   right->addWidget(m_pOk);
   right->addWidget(m_pCancel);
@@ -208,6 +221,7 @@ void CDlgDefineVxspByPoints::BuildControls() {
   connect(m_pDelete, &QPushButton::clicked, this, [this] { m_Definition.DeletePoint(); });
   connect(m_pRenumber, &QPushButton::clicked, this, [this] { OnRenumber(); });
   connect(m_pSuggestions, &QPushButton::clicked, this, [this] { OnTakeSuggestions(); });
+  connect(m_pTargets, &QPushButton::clicked, this, [this] { OnMeasureTargets(); });
   connect(m_pLoadImage, &QPushButton::clicked, this, [this] { m_Definition.LoadImage(); });
   connect(m_pOk, &QPushButton::clicked, this, [this] { accept(); });
   connect(m_pCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -289,6 +303,7 @@ void CDlgDefineVxspByPoints::Refresh() {
   m_pDelete->setEnabled(canDelete);
   m_pRenumber->setEnabled(canDelete);
   m_pSuggestions->setEnabled(photo && m_Definition.HasSuggestions());
+  m_pTargets->setEnabled(m_Definition.CanLoadImage());
   if (!photo)
     m_pLoadImage->setEnabled(false);
   else if (m_Definition.CanLoadImage())
@@ -353,6 +368,26 @@ void CDlgDefineVxspByPoints::OnRenumber() {
 void CDlgDefineVxspByPoints::OnTakeSuggestions() {
   m_Definition.Plane().GetGenCooMeasures();
   m_Definition.Calc();
+  Refresh();
+}
+
+void CDlgDefineVxspByPoints::OnMeasureTargets() {
+  if (!m_Definition.GetPhoto()) return;
+  // Neither this dialog nor any other window takes input until the
+  // detection is over: the progress lets paints and timers through only.
+  setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  CDlgTextProgressSingleton::SetTextInfo(m_pTargets->text().remove(QLatin1Char('&')));
+  CDlgTextProgressSingleton::Show();
+  const auto percent = [](int p) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    CDlgTextProgressSingleton::SetProgressBar(p, 100);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  m_Definition.DetectTargets(gTargetDetector ? gTargetDetector : &VxDefineVxspByPoints::DetectCodedTargets, percent);
+  CDlgTextProgressSingleton::DestroyWindow();
+  QApplication::restoreOverrideCursor();
+  setEnabled(true);
   Refresh();
 }
 

@@ -45,11 +45,17 @@ class CDlgDefineVxspByPoints : public CDlgModelessMeasure {
   void OnDistortionClicked();
   void OnRenumber();
   void OnTakeSuggestions();
+  // "&Zielmarken automatisch messen": the detection runs with the dialog
+  // and the measuring input disabled under the progress window.
+  void OnMeasureTargets();
 
   // The renumber dialog runs modally; tests replace it. It gets the
   // measurement list and the old number.
   using RenumberRunner = void (*)(VxPointList* list, unsigned oldId);
   static void SetRenumberRunner(RenumberRunner runner);
+  // The target detector of the button; tests replace it (empty: the real
+  // one).
+  static void SetTargetDetector(VxDefineVxspByPoints::TargetDetector detector);
 
   // ---- for tests
   CPhotoComboBox* PhotoCombo() const { return m_pPhotos; }
@@ -114,6 +120,7 @@ class CDlgDefineVxspByPoints : public CDlgModelessMeasure {
   QLabel* m_pDeviations[3] = {nullptr, nullptr, nullptr};
   QPushButton* m_pSuggestions = nullptr;
   QPushButton* m_pLoadImage = nullptr;
+  QPushButton* m_pTargets = nullptr;
   QPushButton* m_pOk = nullptr;
   QPushButton* m_pCancel = nullptr;
   CStaticEx* m_pStatus = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/rectify/VxDefineVxspByPoints.h"
 
+#include "compute/matching/VxDetectSignalizedTargets.h"
 #include "compute/matching/VxVxspStatusMessage.h"
 #include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
@@ -12,6 +13,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -329,6 +331,63 @@ std::array<QString, 3> VxDefineVxspByPoints::DeviationTexts() const {
 bool VxDefineVxspByPoints::CanDelete() const { return m_pPhoto && m_pPhoto->FindMeasure(m_nPointNumber); }
 
 bool VxDefineVxspByPoints::CanLoadImage() const { return m_pPhoto && m_pPhoto->IsDigital(); }
+
+// ---- target detection
+
+namespace {
+
+struct PercentLink : LinkHdl {
+  explicit PercentLink(const std::function<void(int)>& report) : m_Report(report) {}
+  int LnkHdlPercent(void* percent) {
+    if (m_Report) m_Report(static_cast<int>(reinterpret_cast<std::intptr_t>(percent)));
+    return 0;
+  }
+  const std::function<void(int)>& m_Report;
+};
+
+}  // namespace
+
+VxPointList VxDefineVxspByPoints::DetectCodedTargets(VxPhoto& photo, const std::function<void(int)>& percent) {
+  PercentLink link(percent);
+  const VxDetectSignalizedTargets detection(&photo, Link(&link, &PercentLink::LnkHdlPercent));
+  return detection.m_codedTargets;
+}
+
+bool VxDefineVxspByPoints::DetectTargets(const TargetDetector& detect, const std::function<void(int)>& percent) {
+  if (!m_pPhoto || !m_pMeasure || !detect) return false;
+  VxPhoto* photo = m_pPhoto;
+  const unsigned photoId = photo->GetId();
+  VxPointList targets;
+  {
+    // The detection works on a copy: whatever happens to the photo
+    // meanwhile, it reads nothing freed.
+    VxPhoto copy(*photo);
+    const bool digitizer = m_pMeasure->IsDigitizerEnabled();
+    m_pMeasure->DisableDigitizer();
+    targets = detect(copy, percent);
+    if (digitizer && m_bStarted) m_pMeasure->EnableDigitizer();
+  }
+  VxProject* project = GetProject();
+  VxPointList* coo = GetCooList();
+  if (!m_bStarted || !project || !coo || m_pPhoto != photo || project->GetPhotoList()->Find(photoId) != photo)
+    return false;
+  VxPointList* measures = photo->GetMeasureList();
+  VxDetectSignalizedTargets assign;
+  assign.m_photo = photo;
+  assign.m_codedTargets = targets;
+  measures->SetNotify(false);
+  assign.AssingTargetsAsMeasure(0);
+  measures->SetNotify(true);
+  for (VxPoint* p = coo->First(); p; p = p->Next()) p->ClearFlag(kMark);
+  for (const VxPoint* m = measures->First(); m; m = m->Next())
+    if (VxPoint* p = coo->Find(m->GetId())) p->SetFlag(kMark);
+  measures->NotifyChanged(nullptr, nullptr);
+  coo->NotifyChanged(nullptr, nullptr);
+  Calc();
+  ProposeNextNumber();
+  Changed();
+  return true;
+}
 
 // ---- buttons
 

@@ -126,6 +126,20 @@ class VxDefineVxspByPoints : public LinkHdl {
   VxPlaneList* GetResultPlanes() { return &m_ResultPlanes; }
   void SetResultPlane(const VxPlane& plane);
 
+  // --- target detection
+  // The coded targets of a photo under their code numbers, in image
+  // coordinates; the percentage is reported as the work goes on.
+  using TargetDetector = std::function<VxPointList(VxPhoto& photo, const std::function<void(int)>& percent)>;
+  // The signalised and coded target detection.
+  static VxPointList DetectCodedTargets(VxPhoto& photo, const std::function<void(int)>& percent);
+  // Detects the targets of the chosen photo on a copy of it, with the
+  // measuring input off meanwhile. When the definition still runs on that
+  // photo of the project afterwards, the targets go into its measurement
+  // list under their numbers (earlier measurements of other numbers stay),
+  // exactly the object points of the measured numbers are marked, and all
+  // is refitted. Whether the result was used.
+  bool DetectTargets(const TargetDetector& detect, const std::function<void(int)>& percent);
+
   // --- buttons
   void DeletePoint();
   void LoadImage();

@@ -7,12 +7,17 @@
 
 #include "compute/rectify/VxMeasureControl.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
+#include "gui/framework/app/VxCommandRouter.h"
+#include "gui/framework/mainframe/CVexaMainFrame.h"
+#include "gui/framework/views/CProjectFrame.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/tests/MeasureScene.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
+#include "mfcutil/bars/CCoolBar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -75,6 +80,56 @@ TEST_F(DefineVxspPointsInFramework, TheCommandOpensTheDialogAndClosingTheDocumen
   doc->OnCloseDocument();
   DeleteLater();
   EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
+}
+
+TEST_F(DefineVxspPointsInFramework, TheToolBarAndTheProjectWindowOpenThePlaneDialogs) {
+  ASSERT_TRUE(App().InitInstance());
+  VxRegisterRectifyGui();
+  VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
+  CVexaDoc* doc = OpenActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  MeasureScene scene(false);
+  scene.CopyInto(*doc->GetProject());
+  const int depth = measure->VxMeasureControlStack::Count();
+
+  // The tools bar's button.
+  QAction* button = nullptr;
+  for (QAction* action : App().GetMainFrame()->ToolsBar()->actions())
+    if (action->data().toUInt() == 35512u) button = action;
+  ASSERT_NE(button, nullptr);
+  button->trigger();
+  QPointer<CDlgDefineVxspByPoints> points = ShownDialog<CDlgDefineVxspByPoints>();
+  ASSERT_FALSE(points.isNull());
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth + 1);
+  points->reject();
+  DeleteLater();
+  EXPECT_TRUE(points.isNull());
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
+
+  // The project window's commands.
+  auto* frame = qobject_cast<CProjectFrame*>(doc->GetFrames().value(0));
+  ASSERT_NE(frame, nullptr);
+  const auto run = [frame](unsigned id) {
+    const VxCommandTable::Entry* entry = frame->Commands().Find(id);
+    ASSERT_NE(entry, nullptr) << id;
+    VxCmdUI ui;
+    entry->update(ui);
+    EXPECT_TRUE(ui.enabled) << id;
+    entry->handler();
+  };
+  run(35512);
+  points = ShownDialog<CDlgDefineVxspByPoints>();
+  ASSERT_FALSE(points.isNull());
+  points->reject();
+  DeleteLater();
+  run(35612);
+  QPointer<CDlgDefineVxspByCircle> circle = ShownDialog<CDlgDefineVxspByCircle>();
+  ASSERT_FALSE(circle.isNull());
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth + 1);
+  doc->OnCloseDocument();
+  DeleteLater();
+  EXPECT_TRUE(circle.isNull());
   EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
 }
 

@@ -29,8 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -284,6 +287,160 @@ TEST_F(PointsScene, TheCoordViewShowsTheProjectTheMarkedPointsAndTheFittedPlane)
   EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 2, 5, 9}));
   EXPECT_EQ(dialog->Definition().CountRefits(), refits);
   EXPECT_EQ(view->m_LnkCooClicked.Call(nullptr), 0);
+}
+
+// Target detection with a detector that hands back given targets.
+struct TargetsScene : PointsScene {
+  ~TargetsScene() override { CDlgDefineVxspByPoints::SetTargetDetector(nullptr); }
+  void Delete(unsigned id) {
+    alive->PointNumber()->setValue(static_cast<int>(id));
+    alive->OnPointNumberEdited();
+    ASSERT_TRUE(alive->Button(1561)->isEnabled()) << id;
+    QTest::mouseClick(alive->Button(1561), Qt::LeftButton);
+  }
+  // The image positions of the object points in photo 1, as a detector
+  // gives them, taken from measurements that are deleted again.
+  VxPointList TargetsOf(const std::vector<unsigned>& ids) {
+    for (unsigned id : ids) Measure(1, id);
+    VxPointList targets(*scene.Photo(1)->GetMeasureList());
+    for (unsigned id : ids) Delete(id);
+    return targets;
+  }
+  std::vector<unsigned> Measured(unsigned photoId) {
+    std::vector<unsigned> ids;
+    for (const VxPoint* p = scene.Photo(photoId)->FirstMeasure(); p; p = p->Next()) ids.push_back(p->GetId());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+};
+
+TEST_F(TargetsScene, DetectedTargetsAreMeasuredAndMarkExactlyTheirPoints) {
+  CDlgDefineVxspByPoints* dialog = Open();
+  QPushButton* button = dialog->Button(2216);
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isEnabled()) << "no photo yet";
+  VxPointList targets = TargetsOf({1, 4, 9, 12});
+  EXPECT_TRUE(button->isEnabled()) << "a digital photo";
+  VxPoint stray(*targets.First());
+  stray.SetId(99);  // a code without object point
+  targets.Add(stray);
+  // A kept measurement the targets do not use, and marks to be replaced.
+  Measure(1, 6);
+  Select(QStringLiteral("2 3 6"));
+  ASSERT_EQ(Measured(1), (std::vector<unsigned>{6}));
+
+  int calls = 0;
+  CDlgDefineVxspByPoints::SetTargetDetector([&](VxPhoto& photo, const std::function<void(int)>& percent) {
+    ++calls;
+    EXPECT_NE(&photo, scene.Photo(1)) << "a copy is searched";
+    EXPECT_EQ(photo.GetId(), 1u);
+    EXPECT_FALSE(dialog->isEnabled()) << "the dialog takes no input meanwhile";
+    EXPECT_FALSE(measure.IsDigitizerEnabled()) << "nor the measuring input";
+    percent(50);
+    return targets;
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(dialog->isEnabled());
+  EXPECT_TRUE(measure.IsDigitizerEnabled());
+  EXPECT_EQ(Measured(1), (std::vector<unsigned>{1, 4, 6, 9, 12, 99}));
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 4, 6, 9, 12}));
+  EXPECT_EQ(dialog->Definition().GetFitStatus(), VxCalcPlane::StatusOk);
+  EXPECT_EQ(dialog->Definition().GetStatus(), CalcVxspOk);
+  EXPECT_TRUE(dialog->OkButton()->isEnabled());
+}
+
+TEST_F(TargetsScene, ADetectionWhosePhotoWentAwayIsDropped) {
+  CDlgDefineVxspByPoints* dialog = Open();
+  VxPointList targets = TargetsOf({1, 4, 9, 12});
+  Select(QStringLiteral("2 3"));
+  // The photo leaves the project while the detection runs.
+  std::unique_ptr<VxPhoto> taken;
+  CDlgDefineVxspByPoints::SetTargetDetector([&](VxPhoto&, const std::function<void(int)>&) {
+    taken.reset(scene.Project().GetPhotoList()->Subtract(scene.Photo(1)));
+    return targets;
+  });
+  QTest::mouseClick(dialog->Button(2216), Qt::LeftButton);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->CountMeasure(), 0) << "nothing put into the photo";
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{2, 3})) << "the marks as they were";
+  EXPECT_TRUE(measure.IsDigitizerEnabled());
+  // Another photo chosen meanwhile: the result is not for it.
+  dialog->PhotoCombo()->SelectPhoto(scene.Photo(2));
+  dialog->OnPhotoChosen();
+  CDlgDefineVxspByPoints::SetTargetDetector([&](VxPhoto&, const std::function<void(int)>&) {
+    dialog->Definition().SelectPhoto(nullptr);
+    return targets;
+  });
+  QTest::mouseClick(dialog->Button(2216), Qt::LeftButton);
+  EXPECT_EQ(scene.Photo(2)->CountMeasure(), 0);
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{2, 3}));
+  delete alive.data();
+  RunDeferredDeletes();
+}
+
+// Renumbering a measurement through the dialog with a stand-in for the
+// renumber dialog: a point measured under a wrong number is given the right
+// one, and the rectification follows.
+TEST_F(PointsScene, RenumberingAMeasurementRecomputes) {
+  static unsigned newId = 0;
+  CDlgDefineVxspByPoints::SetRenumberRunner([](VxPointList* list, unsigned oldId) {
+    VxPoint* p = list->Find(oldId);
+    ASSERT_NE(p, nullptr);
+    p->SetId(newId);
+    list->NotifyChanged(p, nullptr);
+  });
+  CDlgDefineVxspByPoints* dialog = Open();
+  Select(QStringLiteral("1 4 6 9 12"));
+  for (unsigned id : {1u, 4u, 6u, 9u}) Measure(1, id);
+  // Point 12's position measured under 5, an unmarked object point, which
+  // the measurement marks.
+  alive->PointNumber()->setValue(5);
+  alive->OnPointNumberEdited();
+  screen->ClickPixel(1, pixels[1][12].X, pixels[1][12].Y);
+  ASSERT_NE(scene.Photo(1)->FindMeasure(5), nullptr);
+  EXPECT_EQ(dialog->Definition().GetStatus(), CalcVxspOk);
+  const double wrong = dialog->Deviation(0)->text().section(QLatin1Char(' '), 0, 0).toDouble();
+  EXPECT_GT(wrong, 0.01) << "a pass point in the wrong place";
+
+  dialog->PointNumber()->setValue(5);
+  dialog->OnPointNumberEdited();
+  ASSERT_TRUE(dialog->Button(1604)->isEnabled());
+  newId = 12;
+  QTest::mouseClick(dialog->Button(1604), Qt::LeftButton);
+  CDlgDefineVxspByPoints::SetRenumberRunner(nullptr);
+  EXPECT_EQ(scene.Photo(1)->FindMeasure(5), nullptr);
+  EXPECT_NE(scene.Photo(1)->FindMeasure(12), nullptr);
+  const double right = dialog->Deviation(0)->text().section(QLatin1Char(' '), 0, 0).toDouble();
+  EXPECT_LT(right, 1e-3) << "the five pass points in place";
+  EXPECT_TRUE(dialog->OkButton()->isEnabled());
+}
+
+// A 3D digitizer's point becomes a marked object point under the next free
+// number and takes part in the fit; after the dialog it has no standard
+// deviations of its own.
+TEST_F(PointsScene, ADeliveredObjectPointIsMarkedAndFitted) {
+  CDlgDefineVxspByPoints* dialog = Open();
+  Select(QStringLiteral("1 2 5"));
+  const int count = Coo()->Count();
+  const int refits = dialog->Definition().CountRefits();
+  const VxPoint onFacade = scene.At(1.0, 2.0);
+  measure.ReceiveDigitzer3dData(onFacade, VxPoint());
+  ASSERT_EQ(Coo()->Count(), count + 1);
+  const VxPoint* added = Coo()->Last();
+  EXPECT_EQ(added->GetId(), 13u) << "the next free number";
+  EXPECT_TRUE(added->IsFlagSet(VxCalcVxspTrafo::FlagSelected));
+  EXPECT_EQ(Marked(), (std::vector<unsigned>{1, 2, 5, 13}));
+  EXPECT_GT(dialog->Definition().CountRefits(), refits);
+  EXPECT_EQ(dialog->Definition().GetFitStatus(), VxCalcPlane::StatusOk);
+  EXPECT_LT(dialog->Definition().Plane().GetElPlaneMediumPointDist(), 1e-6) << "four points of one plane";
+  QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+  RunDeferredDeletes();
+  const VxPoint* kept = Coo()->Find(13);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Dx, 0.0);
+  EXPECT_EQ(kept->Dy, 0.0);
+  EXPECT_EQ(kept->Dz, 0.0);
 }
 
 TEST_F(PointsScene, APickTogglesTheMark) {
