@@ -195,6 +195,7 @@ void CDlgDefineVxspByCircle::Refresh() {
     m_pShownPhoto = photo;
     m_pView->SetPhoto(photo);
     m_pPoints->SetCoordList(photo ? photo->GetMeasureList() : nullptr, false);
+    m_pPoints->RebuildList(0);
     FitColumns();
   }
   m_pView->GlRedraw();

@@ -284,6 +284,7 @@ void CDlgDefineVxspByPoints::Refresh() {
     m_pShownPhoto = photo;
     m_pView->SetPhoto(photo);
     m_pMeasures->SetCoordList(photo ? photo->GetMeasureList() : nullptr, false);
+    m_pMeasures->RebuildList(0);
     FitColumns(m_pMeasures);
   }
   m_pView->GlRedraw();

@@ -209,6 +209,15 @@ TEST_F(CircleScene, SwitchingThePhotoEmptiesThePreviousMeasurements) {
   EXPECT_TRUE(dialog->OkButton()->isEnabled());
 }
 
+TEST_F(CircleScene, AChosenPhotosMeasurementsAreListed) {
+  // What an earlier plane dialog left in the photo's measurement list.
+  scene.MeasureInPhoto(2, {1, 2, 3});
+  CDlgDefineVxspByCircle* dialog = Open();
+  dialog->PhotoCombo()->SelectPhoto(scene.Photo(2));
+  dialog->OnPhotoChosen();
+  EXPECT_EQ(dialog->PointList()->GetItemCount(), 3);
+}
+
 TEST_F(CircleScene, CameraGoesToAPhotoWithoutOneAndDistortionSwitchesTheSetting) {
   VxPhoto* photo = scene.Photo(1);
   VxCamera* camera = scene.Project().GetCameraList()->First();

@@ -251,6 +251,7 @@ TEST_F(PointsScene, SwitchingThePhotoEmptiesThePreviousList) {
   dialog->OnPhotoChosen();
   EXPECT_EQ(scene.Photo(1)->CountMeasure(), 0);
   EXPECT_EQ(dialog->MeasureList()->GetCoordList(), scene.Photo(2)->GetMeasureList());
+  EXPECT_EQ(dialog->MeasureList()->GetItemCount(), scene.Photo(2)->CountMeasure()) << "listed at once";
   // Photo 2 keeps its image measurements of the pass points: the plane
   // comes without a measurement.
   EXPECT_EQ(dialog->Definition().GetStatus(), CalcVxspOk);
