@@ -4,11 +4,13 @@
 #include "core/base/VxFilter.h"
 #include "core/base/VxLogger.h"
 #include "core/model/VxCameraList.h"
+#include "core/model/VxCooOrGsiFile.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPointList.h"
 #include "gui/common/CHistoryCombo.h"
 #include "gui/common/VxSettingsKey.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
+#include "gui/framework/documents/VxDocumentStrings.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/images/CGmImageButton.h"
 #include "gui/images/CPhotoComboBox.h"
@@ -297,6 +299,10 @@ void CPageAutoTarget1PhotoSelect::InitDialog() {
   if (m_pCooFile->SelectString(current) < 0 && m_pCooFile->count() > 0) m_pCooFile->setCurrentIndex(0);
   m_pCooFile->SaveHistory();
   orient.AssignCameras(false);
+  // A project read from its file knows its cameras through its photos
+  // only: the working list gets them, so that the camera box offers them
+  // and a new camera takes an id none of them has.
+  working.GenerateCamerasFromProject(true);
   static const eVxPhotoDispFormat kColumns[] = {static_cast<eVxPhotoDispFormat>(1), static_cast<eVxPhotoDispFormat>(36),
                                                 static_cast<eVxPhotoDispFormat>(3), static_cast<eVxPhotoDispFormat>(23),
                                                 VxPhotoDispEnd};
@@ -309,11 +315,9 @@ void CPageAutoTarget1PhotoSelect::InitDialog() {
   m_pPhotos->EnableInplaceEdit(1);
   connect(m_pPhotos->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &CPageAutoTarget1PhotoSelect::SelectionChanged);
-  SetNotifyParent(working.GetPhotoList());
-  m_pCamera->SetProject(&working);
-  m_pCamera->SelectCamera(static_cast<unsigned>(sVxGeneralVexaSettings.Get().m_nDefaultCameraId));
   m_pPhotoCombo->SetFilter(nullptr);
-  m_pPhotoCombo->SetPhotoList(working.GetPhotoList());
+  AttachWorking();
+  m_pCamera->SelectCamera(static_cast<unsigned>(sVxGeneralVexaSettings.Get().m_nDefaultCameraId));
   if (VxPhoto* first = working.FirstPhoto()) m_pPhotoCombo->SelectPhoto(first);
   m_bActive = true;
   const QString address = QString::fromUtf8(VxAboutWebAddress()) + QStringLiteral("/marker.html");
@@ -332,6 +336,35 @@ void CPageAutoTarget1PhotoSelect::InitDialog() {
   m_pThreads->setText(QString::number(orient.m_NbrThreads));
   m_pCalibrate->setChecked(m_bCalibrate != 0);
   m_pUseCooFile->setChecked(m_bUseCooFile != 0);
+}
+
+void CPageAutoTarget1PhotoSelect::AttachWorking() {
+  if (m_bAttached) return;
+  VxProject& working = m_pWizzard->Working();
+  m_pPhotos->SetCameraList(working.GetCameraList());
+  m_pPhotos->SetPhotoList(working.GetPhotoList());
+  if (m_pPhotos->IsInitialUpdateDone()) m_pPhotos->RebuildList(0);
+  SetNotifyParent(working.GetPhotoList());
+  m_pCamera->SetProject(&working);
+  if (m_nDetachedCamera != 0) m_pCamera->SelectCamera(m_nDetachedCamera);
+  m_pPhotoCombo->SetPhotoList(working.GetPhotoList());
+  m_bAttached = true;
+}
+
+void CPageAutoTarget1PhotoSelect::DetachWorking() {
+  if (!m_bAttached) return;
+  // The worker changes the working photos and cameras from here on (their
+  // cameras, orientations and measurements): no widget of this page may
+  // read them, and no list event may reach the page on the worker thread.
+  RemoveFromNotifyParent();
+  m_pPhotos->SetPhotoList(nullptr);
+  m_pPhotos->SetCameraList(nullptr);
+  if (m_pPhotos->IsInitialUpdateDone()) m_pPhotos->RebuildList(0);
+  m_pPhotoCombo->SetPhotoList(nullptr);
+  m_nDetachedCamera = m_pCamera->GetSelCameraId();
+  m_pCamera->SetCameraList(nullptr);
+  m_pThumbnail->ChangePhoto(nullptr);
+  m_bAttached = false;
 }
 
 void CPageAutoTarget1PhotoSelect::UpdateControlState() {
@@ -421,6 +454,7 @@ bool CPageAutoTarget1PhotoSelect::NewCamera() {
 }
 
 void CPageAutoTarget1PhotoSelect::OnSetActive() {
+  AttachWorking();
   m_bActive = true;
   CVxWizard* sheet = Wizard();
   sheet->SetNextCaption(VxGUI2Text(kStrAutoStart));
@@ -449,7 +483,22 @@ bool CPageAutoTarget1PhotoSelect::validatePage() {
       }
       return false;
     }
-    ReadCooOrGSIFile(*orient.GetWorkingProject().GetCooList(), file);
+    // A file that is no coordinate file is reported (unattended: logged,
+    // the run fails) and the page stays, so that no run starts without the
+    // test field the user asked for.
+    VxPointList& points = *orient.GetWorkingProject().GetCooList();
+    if (m_pWizzard->IsCmdLine()) {
+      if (!VxReadCooOrGsiFile(points, file.toUtf8().constData())) {
+        points.Destroy();
+        const QString text = VxDocumentText(kNoValidFileString).arg(file);
+        VxApplicationLogger::LogText(3, text.toUtf8().replace('\n', ' ').constData());
+        QTimer::singleShot(0, m_pWizzard, [wizzard = m_pWizzard] { wizzard->FailUnattended(); });
+        return false;
+      }
+    } else if (!ReadCooOrGSIFile(points, file)) {
+      points.Destroy();
+      return false;
+    }
   }
   // The thread count as typed, within 1 and the processors.
   bool ok = false;
@@ -458,6 +507,7 @@ bool CPageAutoTarget1PhotoSelect::validatePage() {
   orient.m_Orientation.m_bCalibrate = m_bCalibrate != 0;
   orient.m_Orientation.m_CalibCameraId = m_pCamera->GetSelCameraId();
   m_bActive = false;
+  DetachWorking();
   return true;
 }
 

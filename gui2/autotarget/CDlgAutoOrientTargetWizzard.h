@@ -94,6 +94,11 @@ class CPageAutoTarget1PhotoSelect : public CVxWizardPage, public VxObserver {
   void UpdateControlState();
   void SetUseCooFile(bool on);
   void Spin(int delta);
+  // The page's widgets show the working photos and cameras only while the
+  // page is shown: leaving it forward detaches them before a worker runs.
+  void AttachWorking();
+  void DetachWorking();
+  bool IsAttached() const { return m_bAttached; }
 
   // Asks for the camera when its photo has no focal length (tests answer).
   VxAutoTargetAskCamera m_AskCamera;
@@ -128,6 +133,8 @@ class CPageAutoTarget1PhotoSelect : public CVxWizardPage, public VxObserver {
   QLineEdit* m_pThreads = nullptr;
   int m_nProcessors = 1;
   bool m_bActive = false;
+  bool m_bAttached = false;
+  unsigned m_nDetachedCamera = 0;  // the camera box's choice while detached
 };
 
 class CPageAutoTarget2AnalyseImg : public CVxWizardPage {

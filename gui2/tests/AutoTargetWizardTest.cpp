@@ -12,6 +12,9 @@
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPointList.h"
 #include "gui/common/CHistoryCombo.h"
+#include "gui/images/CPhotoComboBox.h"
+#include "gui/images/CPhotoListCtrl.h"
+#include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/camera/CCameraComboBox.h"
 #include "gui2/autotarget/CDlgAutoOrientTargetWizzard.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
@@ -20,11 +23,13 @@
 #include "mfcutil/labels/CStaticEx.h"
 #include "mfcutil/logbox/CXListBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,6 +84,7 @@ TEST_F(AutoTargetWizard, UnattendedCalibrationReplacesTheCameraAndWritesItsFile)
   EXPECT_EQ(wizard.result(), QDialog::Accepted);
   EXPECT_TRUE(wizard.Transferred());
   EXPECT_FALSE(wizard.Failed());
+  EXPECT_FALSE(wizard.PhotoSelectPage()->IsAttached());
   const VxAutoOrientTargetSummary& s = wizard.Summary();
   EXPECT_EQ(s.orientedPhotos, 8);
   ASSERT_TRUE(s.calibrated);
@@ -127,26 +133,37 @@ TEST_F(AutoTargetWizard, TooFewControlPointsFailWithoutTransfer) {
   for (VxPhoto* photo = user.FirstPhoto(); photo; photo = photo->Next()) EXPECT_FALSE(photo->HasAOR());
 }
 
-TEST_F(AutoTargetWizard, MissingCoordinateFileEndsAnUnattendedRun) {
+TEST_F(AutoTargetWizard, MissingOrUnreadableCoordinateFileEndsAnUnattendedRun) {
   TargetField field(folder.dir);
   VxProject& user = field.Project();
   user.SetProjectFilename(String((folder.dir + "/field.pro").c_str()));
-  VxVirtualProject handle(&user);
-  CDlgAutoOrientTargetWizzard wizard;
   const QString missing = QString::fromStdString(folder.dir + "/gone.coo");
-  wizard.SetCmdLine(missing, false);
-  wizard.SetMeasure(&handle);
-  wizard.AddPages();
-  CPageAutoTarget1PhotoSelect* page = wizard.PhotoSelectPage();
-  // A stored choice to use the file is kept in an unattended run.
-  page->m_bUseCooFile = 1;
-  VxCaptureLog applicationLog;
-  wizard.show();
-  ASSERT_TRUE(WaitHidden(wizard));
-  EXPECT_TRUE(wizard.Failed());
-  EXPECT_FALSE(wizard.Transferred());
-  EXPECT_TRUE(Logged(applicationLog, "3:Kann Datei " + missing.toStdString()));
-  EXPECT_EQ(wizard.Working().GetCooList()->Count(), 0);
+  const QString unreadable = QString::fromStdString(folder.Make("empty.coo", ""));
+  struct Case {
+    QString file;
+    std::string logged;
+  };
+  const Case cases[] = {{missing, "3:Kann Datei " + missing.toStdString()},
+                        {unreadable, "3:Die Datei " + unreadable.toStdString() + " ist keine"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    VxVirtualProject handle(&user);
+    CDlgAutoOrientTargetWizzard wizard;
+    wizard.SetCmdLine(c.file, false);
+    wizard.SetMeasure(&handle);
+    wizard.AddPages();
+    CPageAutoTarget1PhotoSelect* page = wizard.PhotoSelectPage();
+    // A stored choice to use the file is kept in an unattended run.
+    page->m_bUseCooFile = 1;
+    VxCaptureLog applicationLog;
+    wizard.show();
+    ASSERT_TRUE(WaitHidden(wizard));
+    EXPECT_TRUE(wizard.Failed());
+    EXPECT_FALSE(wizard.Transferred());
+    EXPECT_TRUE(Logged(applicationLog, c.logged));
+    EXPECT_EQ(wizard.Working().GetCooList()->Count(), 0);
+    EXPECT_NE(wizard.currentPage(), wizard.AnalysePage());
+  }
 }
 
 TEST_F(AutoTargetWizard, PhotoPageSelectionCameraAndCoordinateFile) {
@@ -190,6 +207,17 @@ TEST_F(AutoTargetWizard, PhotoPageSelectionCameraAndCoordinateFile) {
   page->m_bUseCooFile = 0;
   EXPECT_TRUE(page->validatePage());
   EXPECT_EQ(wizard.Working().GetCooList()->Count(), 0);
+  // Left, the page shows no working photo or camera any more (a worker
+  // changes them next); shown again, it follows them anew.
+  EXPECT_FALSE(page->IsAttached());
+  EXPECT_EQ(page->PhotoList()->GetItemCount(), 0);
+  EXPECT_EQ(page->PhotoCombo()->count(), 0);
+  EXPECT_EQ(page->CameraCombo()->GetCameraList(), nullptr);
+  page->OnSetActive();
+  EXPECT_TRUE(page->IsAttached());
+  EXPECT_EQ(page->PhotoList()->GetItemCount(), 8);
+  EXPECT_EQ(page->PhotoCombo()->count(), 8);
+  EXPECT_EQ(page->CameraCombo()->GetSelCameraId(), newId);
   page->SetUseCooFile(true);
   page->CooFileCombo()->AddString(QString::fromStdString(field.CooFile()));
   EXPECT_TRUE(page->validatePage());
@@ -198,6 +226,28 @@ TEST_F(AutoTargetWizard, PhotoPageSelectionCameraAndCoordinateFile) {
   EXPECT_EQ(wizard.OrientAutoTarget().m_Orientation.m_CalibCameraId, newId);
   page->SetUseCooFile(false);
   wizard.reject();
+}
+
+// A project read from its file has its cameras in its photos only.
+TEST_F(AutoTargetWizard, PhotoPageOffersThePhotosCamerasOfAProjectWithoutCameraList) {
+  TargetField field(folder.dir);
+  VxProject& user = field.Project();
+  user.GetCameraList()->Destroy();
+  VxVirtualProject handle(&user);
+  CDlgAutoOrientTargetWizzard wizard;
+  wizard.SetMeasure(&handle);
+  wizard.AddPages();
+  CPageAutoTarget1PhotoSelect* page = wizard.PhotoSelectPage();
+  ASSERT_EQ(page->CameraCombo()->count(), 1);
+  page->CameraCombo()->setCurrentIndex(0);
+  EXPECT_EQ(page->CameraCombo()->GetSelCameraId(), 1u);
+  page->m_AskCamera = [](VxAutoTargetCameraAnswer& answer) {
+    answer.focalLength = 8.0;
+    return true;
+  };
+  ASSERT_TRUE(page->NewCamera());
+  EXPECT_EQ(page->CameraCombo()->GetSelCameraId(), 2u);
+  EXPECT_EQ(user.GetCameraList()->Count(), 0);
 }
 
 TEST_F(AutoTargetWizard, HeadlessCalibCameraMakesTheCameraFromExifAsTheWizardDoes) {
@@ -221,6 +271,104 @@ TEST_F(AutoTargetWizard, HeadlessCalibCameraMakesTheCameraFromExifAsTheWizardDoe
   EXPECT_EQ(user.GetCameraList()->Count(), 2);
   EXPECT_EQ(s.cameraId, 2u);
   EXPECT_STREQ(s.camera.GetName().chars(), "Feldkamera 8.0 mm");
+}
+
+// The whole wizard by hand on the test field: a new camera from the first
+// photo's EXIF data, the field's coordinates, Start; the result page shows
+// the calibration with the distribution of the measurements, offers no
+// replacing (the user's project has no camera of the new id), and Finish
+// adds the calibrated camera beside the old one.
+class CtxAutoTargetWizard : public AutoTargetWizard {};
+
+TEST_F(CtxAutoTargetWizard, ResultPageOfACalibrationWithANewCamera) {
+  TargetFieldOptions options;
+  options.cOffset = 0.15;
+  TargetField field(folder.dir, options);
+  VxProject& user = field.Project();
+  user.SetProjectFilename(String((folder.dir + "/field.pro").c_str()));
+  ExifInfo info;
+  info.IsExif = 1;
+  info.FocalLength = 8.0f;
+  std::strncpy(info.CameraModel, "Feldkamera", sizeof info.CameraModel - 1);
+  auto* exif = new VxAttributeExif;
+  exif->SetInfo(info);
+  user.FirstPhoto()->AddAttribute(exif);
+  VxVirtualProject handle(&user);
+  CDlgAutoOrientTargetWizzard wizard;
+  wizard.SetMeasure(&handle);
+  wizard.AddPages();
+  wizard.resize(1180, 700);
+  wizard.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+  CPageAutoTarget1PhotoSelect* page1 = wizard.PhotoSelectPage();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.currentPage() == page1; }));
+  ASSERT_TRUE(page1->NewCamera());
+  EXPECT_EQ(page1->CameraCombo()->GetSelCameraId(), 2u);
+  page1->SetUseCooFile(true);
+  page1->CooFileCombo()->AddString(QString::fromStdString(field.CooFile()));
+  wizard.next();
+  CPageAutoTarget4Finish* page4 = wizard.FinishPage();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.currentPage() == page4; }, kRunMs));
+  QApplication::processEvents();
+
+  VxOrientAutoTarget& orient = wizard.OrientAutoTarget();
+  ASSERT_TRUE(orient.m_Orientation.m_bCameraCalibrated);
+  EXPECT_EQ(page4->Label(4334)->text(), QStringLiteral("8 / 8"));
+  EXPECT_TRUE(page4->Control(4355)->isEnabled());
+  EXPECT_FALSE(page4->Label(4231)->text().isEmpty());
+  auto* replace = qobject_cast<QRadioButton*>(page4->Control(4370));
+  auto* addNew = qobject_cast<QRadioButton*>(page4->Control(4371));
+  ASSERT_TRUE(replace && addNew);
+  EXPECT_TRUE(replace->isChecked());
+  EXPECT_FALSE(replace->isEnabled());
+  EXPECT_FALSE(addNew->isEnabled());
+  EXPECT_FALSE(orient.m_bReplaceCamera);
+
+  // The distribution view draws the calibration photo: its image format
+  // light on the dark ground, with the measurements on it.
+  auto* view = dynamic_cast<CGLPhotoCtrl*>(page4->Control(4058));
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isEnabled());
+  ASSERT_EQ(view->GetPhoto(), &orient.m_Orientation.m_KalibQuality.m_Photo);
+  EXPECT_GT(view->GetPhoto()->GetImoList()->Count(), 0);
+  view->repaint();
+  QApplication::processEvents();
+  const QImage frame = view->GlFrameImage();
+  ASSERT_FALSE(frame.isNull());
+  // Along the middle row: the ground, then the light format with dark
+  // measurement marks inside it.
+  const int y = frame.height() / 2;
+  int light = 0, marks = 0, first = -1, last = -1;
+  for (int x = 0; x < frame.width(); ++x) {
+    const QColor c(frame.pixel(x, y));
+    if (std::min({c.red(), c.green(), c.blue()}) > 200) {
+      ++light;
+      if (first < 0) first = x;
+      last = x;
+    }
+  }
+  for (int x = first; x >= 0 && x <= last; ++x) {
+    const QColor c(frame.pixel(x, y));
+    marks += std::max({c.red(), c.green(), c.blue()}) < 80 ? 1 : 0;
+  }
+  EXPECT_GT(light, frame.width() / 10);
+  EXPECT_GT(marks, 3);
+  const QColor corner(frame.pixel(1, 1));
+  EXPECT_LT(std::max({corner.red(), corner.green(), corner.blue()}), 80) << corner.name().toStdString();
+
+  // No camera file this time (the save dialog is not asked), then Finish.
+  auto* saveFile = qobject_cast<QCheckBox*>(page4->Control(4021));
+  ASSERT_NE(saveFile, nullptr);
+  EXPECT_TRUE(saveFile->isChecked());
+  saveFile->click();
+  EXPECT_FALSE(orient.m_bSaveCameraFile);
+  wizard.button(QWizard::FinishButton)->click();
+  ASSERT_TRUE(WaitHidden(wizard));
+  EXPECT_EQ(wizard.result(), QDialog::Accepted);
+  EXPECT_TRUE(wizard.Transferred());
+  ASSERT_EQ(user.GetCameraList()->Count(), 2);
+  EXPECT_EQ(user.FirstPhoto()->GetCamera().GetId(), 2u);
+  EXPECT_NE(user.GetCameraList()->Find(2u), nullptr);
 }
 
 TEST(AutoTargetCameraDialog, OkFollowsTheFocalLength) {
