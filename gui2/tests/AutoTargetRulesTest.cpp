@@ -5,14 +5,17 @@
 
 #include "compute/orient/VXKalibCamera.h"
 #include "compute/project/VxProject.h"
+#include "core/base/VxClock.h"
 #include "core/model/VxCamera.h"
 #include "core/model/VxCameraList.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPoint.h"
 #include "core/model/VxPointList.h"
+#include "gui2/autoorient/CDlgAutoOrientWizzard.h"
 #include "gui2/autotarget/VxAutoTargetRules.h"
 #include "gui2/wizard/VxWizardDriver.h"
 #include "imaging/attributes/VxAttributeExif.h"
+#include "mfcutil/logbox/CXListBox.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -273,4 +277,106 @@ TEST(AutoTargetRules, CalibrationLineBesideTheLog) {
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   EXPECT_EQ(csv.readAll(), QByteArray("\na;b;1.5"));
   EXPECT_FALSE(VxAutoTargetAppendCalibLine(dir.filePath("missing/x.alog"), QStringLiteral("x")));
+}
+
+// The detection, orientation and result pages' lines of a scripted run as
+// the log file receives them, on a standing clock: each line after a line
+// end, empty list lines left out, a photo without pixel size counted as
+// 1 mm.
+TEST(AutoTargetRules, ScriptedRunGivesTheGoldenLogFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("field.alog");
+  std::tm start{};
+  start.tm_year = 126;
+  start.tm_mon = 11;
+  start.tm_mday = 19;
+  start.tm_hour = 14;
+  start.tm_min = 5;
+  start.tm_isdst = -1;
+  VxManualClock clock(start);
+  VxClock* previous = VxSetClock(&clock);
+  CXListBox::SetLogFilename(file);
+  VxAutoPhotoTexts photos;
+  photos[1] = {QStringLiteral("1 - a.jpg"), QStringLiteral("info 1"), true};
+  photos[2] = {QStringLiteral("2 - b.jpg"), QStringLiteral("info 2"), true};
+  std::vector<unsigned int> ids;
+  for (unsigned id = 11; id <= 70; ++id) ids.push_back(id);
+  {
+    CXListBox list2, list3;
+    VxAutoPageLog log2(&list2, false), log3(&list3, false);
+    VxAutoTargetDetectLog detect(log2, photos);
+    detect.Start(2);
+    detect.Handle(1434, 1, 0, {});
+    clock.AdvanceSeconds(2.5);
+    detect.Handle(1435, 1, 2500, ids);
+    detect.Handle(1434, 2, 0, {});
+    clock.AdvanceSeconds(0.75);
+    detect.Handle(1435, 2, 750, {12, 5});
+    EXPECT_EQ(detect.Handle(1424, 0, 0, {}), VxAutoProgressAction::RunEnded);
+
+    VxAutoTargetOrientLog orient(log3, photos);
+    orient.Start();
+    VxAutoOrientFigures figures;
+    orient.Handle(1445, 1, 2, figures);
+    clock.AdvanceSeconds(1.0);
+    figures.oriented = 2;
+    figures.toOrient = 2;
+    figures.objPoints = 57;
+    figures.sigma0Mm = 0.00123;
+    orient.Handle(1524, 1, 2, figures);
+    orient.Handle(1524, 0, 0, figures);
+    orient.Stopping();
+    EXPECT_EQ(orient.Handle(1424, 0, 0, figures), VxAutoProgressAction::RunEnded);
+  }
+  VxProject working;
+  auto* photo = new VxPhoto;
+  photo->SetId(1);
+  photo->SetHasAOR(true);
+  working.GetPhotoList()->Add(photo);
+  for (const QString& line : VxAutoTargetResultOf(working, 0.002, 0.003, 65.0).LogLines())
+    CXListBox::WriteLogFile(line, true);
+  CXListBox::SetLogFilename(QString());
+  VxSetClock(previous);
+
+  QFile read(file);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  const QString blanks(17, QLatin1Char(' '));
+  auto idLine = [&](unsigned from, unsigned to) {
+    QString line = blanks;
+    for (unsigned id = from; id <= to; ++id) line += QString::asprintf("%2u ", id);
+    return line + "\n";
+  };
+  const QString golden = QString::fromUtf8(
+                             "\n"
+                             " \n"
+                             "**********************************************************\n"
+                             "* VEXAMETRIC Automatic Target Detection Start\n"
+                             " \n"
+                             "14:05:00   Starte Analyse der digitalen Bilder....\n"
+                             " \n"
+                             "Analysiere Bild 1 - a.jpg\n"
+                             "14:05:02   Gefundene Zielmarken: 60   @ 2.5s\n") +
+                         idLine(11, 36) + idLine(37, 62) + idLine(63, 70) +
+                         QString::fromUtf8(
+                             "Analysiere Bild 2 - b.jpg\n"
+                             "14:05:03   Gefundene Zielmarken: 2   @ 0.8s\n"
+                             "                 12  5 \n"
+                             "14:05:03   Starte Orientierung der Bilder....\n"
+                             " \n"
+                             "14:05:03   Bildpaar gefunden: 1 - a.jpg --- 2 - b.jpg\n"
+                             "14:05:04   Orientiere 1 - a.jpg --- 2 - b.jpg\n"
+                             " \n"
+                             "14:05:04   Absolute und Globale Orientierung\n"
+                             "14:05:04   Automatische Orientierung wird abgebrochen..... (Kann 1-2 Minuten dauern)\n"
+                             " \n"
+                             " \n"
+                             "******* Orientation Result *********\n"
+                             "Orientated Images: 1 / 1\n"
+                             "Accuracy 2.00 µm  |  0.002 Pixel\n"
+                             "Generated Imo: 0\n"
+                             "Generated Coo: 0\n"
+                             "Automatic Orientation Time: 00:01:05\n"
+                             " ");
+  const QString text = QString::fromUtf8(read.readAll());
+  EXPECT_EQ(text.toStdString(), golden.toStdString());
 }
