@@ -8,6 +8,7 @@
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/camera/CCameraComboBox.h"
+#include "gui/rectify/CVxspNumberSpin.h"
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCheckBox>
@@ -25,19 +26,6 @@
 namespace {
 
 const eVxPointRWMask kPointColumns[] = {VxRWId, VxRWX, VxRWY, VxRWDx, VxRWDy, VxRWEnd};
-
-// The point number's spin: the arrows step, typing edits.
-class CircleNumberSpin : public QSpinBox {
- public:
-  CircleNumberSpin(CDlgDefineVxspByCircle* dialog, QWidget* parent) : QSpinBox(parent), m_pDialog(dialog) {
-    setRange(1, 999999);
-    setKeyboardTracking(false);
-  }
-  void stepBy(int steps) override { m_pDialog->OnPointNumberStep(steps); }
-
- private:
-  CDlgDefineVxspByCircle* m_pDialog;
-};
 
 }  // namespace
 
@@ -88,7 +76,7 @@ void CDlgDefineVxspByCircle::BuildControls() {
   auto* measuring = new QGroupBox(QStringLiteral("Messung"), this);
   measuring->setObjectName(QStringLiteral("1901"));
   auto* measuringLayout = new QHBoxLayout(measuring);
-  m_pNumber = new CircleNumberSpin(this, measuring);
+  m_pNumber = new CVxspNumberSpin([this](int steps) { OnPointNumberStep(steps); }, measuring);
   m_pNumber->setObjectName(QStringLiteral("1671"));
   m_pDelete = new QPushButton(QStringLiteral("&Löschen"), measuring);
   m_pDelete->setObjectName(QStringLiteral("1561"));

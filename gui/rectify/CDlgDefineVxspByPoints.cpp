@@ -10,6 +10,7 @@
 #include "gui/measure/CDlgRenumberWrapper.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/camera/CCameraComboBox.h"
+#include "gui/rectify/CVxspNumberSpin.h"
 #include "mfcutil/coordlist/VxCoordListColumns.h"
 #include "mfcutil/labels/CStaticEx.h"
 #include "mfcutil/progress/CDlgTextProgressSingleton.h"
@@ -48,18 +49,6 @@ CDlgDefineVxspByPoints::RenumberRunner gRenumberRunner = &RunRenumber;
 GlCoordPainterSettings gViewSettings;
 
 VxDefineVxspByPoints::TargetDetector gTargetDetector;
-
-class PlaneNumberSpin : public QSpinBox {
- public:
-  PlaneNumberSpin(CDlgDefineVxspByPoints* dialog, QWidget* parent) : QSpinBox(parent), m_pDialog(dialog) {
-    setRange(1, 999999);
-    setKeyboardTracking(false);
-  }
-  void stepBy(int steps) override { m_pDialog->OnPointNumberStep(steps); }
-
- private:
-  CDlgDefineVxspByPoints* m_pDialog;
-};
 
 }  // namespace
 
@@ -147,7 +136,7 @@ void CDlgDefineVxspByPoints::BuildControls() {
   auto* measuring = new QGroupBox(QStringLiteral("Messung"), this);
   measuring->setObjectName(QStringLiteral("1901"));
   auto* measuringLayout = new QGridLayout(measuring);
-  m_pNumber = new PlaneNumberSpin(this, measuring);
+  m_pNumber = new CVxspNumberSpin([this](int steps) { OnPointNumberStep(steps); }, measuring);
   m_pNumber->setObjectName(QStringLiteral("1671"));
   m_pDelete = new QPushButton(QStringLiteral("&Löschen"), measuring);
   m_pDelete->setObjectName(QStringLiteral("1561"));

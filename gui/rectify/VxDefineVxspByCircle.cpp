@@ -35,29 +35,8 @@ VxDefineVxspByCircle::~VxDefineVxspByCircle() {
   RemoveOwnControl();
 }
 
-VxProject* VxDefineVxspByCircle::GetProject() const {
-  return m_pMeasure && m_pMeasure->IsProjectValid() ? m_pMeasure->GetProject() : nullptr;
-}
-
 void VxDefineVxspByCircle::Start(VxMeasureGUI* measure) {
-  RemoveOwnControl();
-  m_pMeasure = measure;
-  if (!GetProject()) return;
-  m_Plane.SetMeasureGUI(measure);
-  VxMeasureControl control;
-  control.SetModeDefVxsp(1, 0);
-  control.SetMeasureLink(Link(this, &VxDefineVxspByCircle::LnkHdlMeasure));
-  control.SetMeasIdLink(Link(this, &VxDefineVxspByCircle::LnkHdlMeasId));
-  m_Control.Push(measure, control);
-  measure->EnableDigitizer();
-  m_nPointNumber = measure->GetNextMeasId(0u);
-  if (m_nPointNumber == 0) m_nPointNumber = 1;
-  const VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
-  if (settings.m_nCameraWithDistortion) m_Plane.SetDistortCameraFlag(true);
-}
-
-void VxDefineVxspByCircle::Changed() {
-  if (m_Changed) m_Changed();
+  PushDefinitionControl(measure, 1, 0, Link(this, &VxDefineVxspByCircle::LnkHdlMeasure));
 }
 
 // ---- photo, numbers and values
@@ -84,40 +63,6 @@ void VxDefineVxspByCircle::SetDiameter(double diameter) {
   Changed();
 }
 
-void VxDefineVxspByCircle::SetPointNumber(unsigned number) {
-  m_nPointNumber = number < 1 ? 1 : number;
-  if (VxMeasureControl* control = GetOwnControl()) control->AssignMeasId(m_nPointNumber, false);
-  Changed();
-}
-
-void VxDefineVxspByCircle::StepPointNumber(int steps) {
-  const long next = static_cast<long>(m_nPointNumber) + (steps > 0 ? 1 : steps < 0 ? -1 : 0);
-  SetPointNumber(next < 1 ? 1u : static_cast<unsigned>(next));
-}
-
-void VxDefineVxspByCircle::ProposeNextNumber() {
-  const unsigned next = m_Plane.SuggestNextMeasureId();
-  if (next != 0) SetPointNumber(next);
-}
-
-void VxDefineVxspByCircle::SetCamera(const VxCamera* camera) {
-  if (camera) {
-    m_pCamera = camera;
-    m_Plane.SetDistortCameraParam(*camera);
-    if (m_pPhoto && m_pPhoto->GetCamera().GetId() == 0) m_pPhoto->SetCamera(camera);
-  }
-  Calc();
-  Changed();
-}
-
-void VxDefineVxspByCircle::SetDistortion(bool on) {
-  VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
-  settings.m_nCameraWithDistortion = on ? 1 : 0;
-  sVxGeneralVexaSettings = settings;
-  m_Plane.SetDistortCameraFlag(on);
-  SetCamera(m_pCamera);
-}
-
 // ---- the computation and what it allows
 
 void VxDefineVxspByCircle::Calc() {
@@ -132,10 +77,6 @@ void VxDefineVxspByCircle::Calc() {
 QString VxDefineVxspByCircle::StatusText() const {
   return QString::fromStdString(GetVxspStatusMessage(static_cast<eCalcVxspStatus>(GetStatus())));
 }
-
-bool VxDefineVxspByCircle::CanDelete() const { return m_pPhoto && m_pPhoto->FindMeasure(m_nPointNumber); }
-
-bool VxDefineVxspByCircle::CanLoadImage() const { return m_pPhoto && m_pPhoto->IsDigital(); }
 
 // ---- buttons
 
@@ -155,10 +96,6 @@ void VxDefineVxspByCircle::DeletePoint() {
   list->NotifyChanged(nullptr, nullptr);
   Calc();
   Changed();
-}
-
-void VxDefineVxspByCircle::LoadImage() {
-  if (m_pPhoto && m_pMeasure) m_pMeasure->ShowPhoto(m_pPhoto->GetId());
 }
 
 bool VxDefineVxspByCircle::Accept(const QString& name) {
@@ -203,14 +140,7 @@ int VxDefineVxspByCircle::LnkHdlMeasure(void*) {
   VxPhoto* photo = control ? control->GetPhoto() : nullptr;
   if (!photo) return 1;
   SelectPhoto(photo);
-  if (m_PhotoChosen) m_PhotoChosen(photo);
-  return 1;
-}
-
-int VxDefineVxspByCircle::LnkHdlMeasId(void*) {
-  if (m_pMeasure) m_nPointNumber = m_pMeasure->GetNextMeasId(0u);
-  if (m_nPointNumber == 0) m_nPointNumber = 1;
-  Changed();
+  PhotoChosen(photo);
   return 1;
 }
 

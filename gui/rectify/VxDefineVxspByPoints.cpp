@@ -74,10 +74,6 @@ VxDefineVxspByPoints::VxDefineVxspByPoints()
 
 VxDefineVxspByPoints::~VxDefineVxspByPoints() { End(); }
 
-VxProject* VxDefineVxspByPoints::GetProject() const {
-  return m_pMeasure && m_pMeasure->IsProjectValid() ? m_pMeasure->GetProject() : nullptr;
-}
-
 VxPointList* VxDefineVxspByPoints::GetCooList() const {
   VxProject* project = GetProject();
   return project ? project->GetCooList() : nullptr;
@@ -95,19 +91,9 @@ void VxDefineVxspByPoints::Start(VxMeasureGUI* measure) {
   coo->ForceNotify();
   coo->NotifyChanged(nullptr, nullptr);
   m_CooObserver.ChangeNotifyParent(coo);
-  m_Plane.SetMeasureGUI(measure);
   m_Plane.SetCooFilter(new VxTestFilter(&IsMarked));
-  VxMeasureControl control;
-  control.SetModeDefVxsp(1, 0);
-  control.SetMeasureLink(Link(this, &VxDefineVxspByPoints::LnkHdlMeasure));
-  control.SetResultLink(Link(this, &VxDefineVxspByPoints::LnkHdlMeas3d));
-  control.SetMeasIdLink(Link(this, &VxDefineVxspByPoints::LnkHdlMeasId));
-  m_Control.Push(measure, control);
-  measure->EnableDigitizer();
-  m_nPointNumber = measure->GetNextMeasId(0u);
-  if (m_nPointNumber == 0) m_nPointNumber = 1;
-  const VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
-  if (settings.m_nCameraWithDistortion) m_Plane.SetDistortCameraFlag(true);
+  PushDefinitionControl(measure, 1, 0, Link(this, &VxDefineVxspByPoints::LnkHdlMeasure),
+                        Link(this, &VxDefineVxspByPoints::LnkHdlMeas3d));
 }
 
 void VxDefineVxspByPoints::End() {
@@ -170,10 +156,6 @@ void VxDefineVxspByPoints::ClearMarksAndResiduals() {
   }
 }
 
-void VxDefineVxspByPoints::Changed() {
-  if (m_Changed) m_Changed();
-}
-
 // ---- marks
 
 void VxDefineVxspByPoints::ApplySelection(const QString& text) {
@@ -220,7 +202,7 @@ void VxDefineVxspByPoints::Update3DPlane(unsigned id) {
   Changed();
 }
 
-// ---- photo, number, camera
+// ---- photo
 
 void VxDefineVxspByPoints::SelectPhoto(VxPhoto* photo) {
   if (m_pPhoto && m_pPhoto != photo) m_pPhoto->GetMeasureList()->Destroy();
@@ -235,40 +217,6 @@ void VxDefineVxspByPoints::SelectPhoto(VxPhoto* photo) {
   if (photo->GetCamera().GetId() != 0) SetCamera(&photo->GetCamera());
   m_MeasureObserver.ChangeNotifyParent(photo->GetMeasureList());
   Changed();
-}
-
-void VxDefineVxspByPoints::SetPointNumber(unsigned number) {
-  m_nPointNumber = number < 1 ? 1 : number;
-  if (VxMeasureControl* control = GetOwnControl()) control->AssignMeasId(m_nPointNumber, false);
-  Changed();
-}
-
-void VxDefineVxspByPoints::StepPointNumber(int steps) {
-  const long next = static_cast<long>(m_nPointNumber) + (steps > 0 ? 1 : steps < 0 ? -1 : 0);
-  SetPointNumber(next < 1 ? 1u : static_cast<unsigned>(next));
-}
-
-void VxDefineVxspByPoints::ProposeNextNumber() {
-  const unsigned next = m_Plane.SuggestNextMeasureId();
-  if (next != 0) SetPointNumber(next);
-}
-
-void VxDefineVxspByPoints::SetCamera(const VxCamera* camera) {
-  if (camera) {
-    m_pCamera = camera;
-    m_Plane.SetDistortCameraParam(*camera);
-    if (m_pPhoto && m_pPhoto->GetCamera().GetId() == 0) m_pPhoto->SetCamera(camera);
-  }
-  Calc();
-  Changed();
-}
-
-void VxDefineVxspByPoints::SetDistortion(bool on) {
-  VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
-  settings.m_nCameraWithDistortion = on ? 1 : 0;
-  sVxGeneralVexaSettings = settings;
-  m_Plane.SetDistortCameraFlag(on);
-  SetCamera(m_pCamera);
 }
 
 // ---- computation
@@ -327,10 +275,6 @@ std::array<QString, 3> VxDefineVxspByPoints::DeviationTexts() const {
   const eVxUnit unit = project ? project->GetUnit() : VxUnitNone;
   return {VxPlaneValueText(std::sqrt(x * x + y * y), unit), VxPlaneValueText(x, unit), VxPlaneValueText(y, unit)};
 }
-
-bool VxDefineVxspByPoints::CanDelete() const { return m_pPhoto && m_pPhoto->FindMeasure(m_nPointNumber); }
-
-bool VxDefineVxspByPoints::CanLoadImage() const { return m_pPhoto && m_pPhoto->IsDigital(); }
 
 // ---- target detection
 
@@ -408,10 +352,6 @@ void VxDefineVxspByPoints::DeletePoint() {
   Changed();
 }
 
-void VxDefineVxspByPoints::LoadImage() {
-  if (m_pPhoto && m_pMeasure) m_pMeasure->ShowPhoto(m_pPhoto->GetId());
-}
-
 bool VxDefineVxspByPoints::Accept(const QString& name) {
   if (!CanAccept()) return false;
   m_Plane.SetName(name.toLocal8Bit().constData());
@@ -438,7 +378,7 @@ int VxDefineVxspByPoints::LnkHdlMeasure(void*) {
   VxPhoto* photo = control ? control->GetPhoto() : nullptr;
   if (!photo) return 1;
   SelectPhoto(photo);
-  if (m_PhotoChosen) m_PhotoChosen(photo);
+  PhotoChosen(photo);
   if (const VxPoint* first = photo->FirstMeasure()) Update3DPlane(first->GetId());
   return 1;
 }
@@ -451,13 +391,6 @@ int VxDefineVxspByPoints::LnkHdlMeas3d(void*) {
   point.SetFlag(kMark);
   coo->Add(point);
   ProposeNextNumber();
-  Changed();
-  return 1;
-}
-
-int VxDefineVxspByPoints::LnkHdlMeasId(void*) {
-  if (m_pMeasure) m_nPointNumber = m_pMeasure->GetNextMeasId(0u);
-  if (m_nPointNumber == 0) m_nPointNumber = 1;
   Changed();
   return 1;
 }

@@ -14,12 +14,10 @@
 // keeps them and End puts them back (OK, Cancel, the stack's end, a project
 // change); SaveGuard puts them back around a save.
 
-#include "compute/matching/VxCalcVxspTrafoGUI.h"
-#include "compute/rectify/VxMeasureControlOwner.h"
-#include "core/base/Link.h"
 #include "core/base/VxStandardNotifier.h"
 #include "core/base/VxUnits.h"
 #include "core/geometry/VxPlane.h"
+#include "gui/rectify/VxDefineVxspBase.h"
 
 #include <QString>
 
@@ -44,10 +42,10 @@ QString VxPlaneValueText(double value, eVxUnit unit);
 // The text of a plane fit status: 726, 737, 731, empty for a fit.
 QString VxPlaneFitStatusText(int status);
 
-class VxDefineVxspByPoints : public LinkHdl {
+class VxDefineVxspByPoints : public VxDefineVxspBase {
  public:
   VxDefineVxspByPoints();
-  ~VxDefineVxspByPoints();
+  ~VxDefineVxspByPoints() override;
   VxDefineVxspByPoints(const VxDefineVxspByPoints&) = delete;
   VxDefineVxspByPoints& operator=(const VxDefineVxspByPoints&) = delete;
 
@@ -58,11 +56,7 @@ class VxDefineVxspByPoints : public LinkHdl {
   // Puts the standard deviations back, stops watching and takes the
   // control off the stack. Once; the destructor runs it too.
   void End();
-  VxMeasureGUI* GetMeasure() const { return m_pMeasure; }
-  VxProject* GetProject() const;
   VxPointList* GetCooList() const;
-  VxMeasureControl* GetOwnControl() const { return m_Control.GetControl(); }
-  void RemoveOwnControl() { m_Control.Remove(false); }
 
   // The standard deviations in the points for as long as it lives.
   class SaveGuard {
@@ -74,10 +68,6 @@ class VxDefineVxspByPoints : public LinkHdl {
     VxDefineVxspByPoints* m_pDefinition;
     std::vector<std::pair<unsigned, std::array<double, 3>>> m_Residuals;
   };
-
-  void SetChangeHandler(std::function<void()> handler) { m_Changed = std::move(handler); }
-  // Called when a measurement chose the photo (the combo follows).
-  void SetPhotoHandler(std::function<void(VxPhoto*)> handler) { m_PhotoChosen = std::move(handler); }
 
   // --- marks
   // The selection field left after an edit: every mark cleared, the
@@ -91,23 +81,15 @@ class VxDefineVxspByPoints : public LinkHdl {
   // Marks an unmarked object point of the number and recomputes.
   void Update3DPlane(unsigned id);
 
-  // --- photo, number, camera
+  // --- photo
   void SelectPhoto(VxPhoto* photo);
-  VxPhoto* GetPhoto() const { return m_pPhoto; }
-  unsigned GetPointNumber() const { return m_nPointNumber; }
-  void SetPointNumber(unsigned number);
-  void StepPointNumber(int steps);
-  void SetCamera(const VxCamera* camera);
-  void SetDistortion(bool on);
-  bool GetDistortion() const { return m_Plane.GetDistortCameraFlag(); }
 
   // --- computation and state shown
   // The fit through the marked points (not inside itself), then Calc.
   void Refit();
   // The rectification from the photo's measurements of the pass points.
-  void Calc();
+  void Calc() override;
   int GetFitStatus() const { return m_Plane.GetVxPlaneStatus(); }
-  int GetStatus() const { return m_Plane.GetStatus(); }
   // The status line: the fit's text when the fit failed, else the
   // rectification's.
   QString StatusText() const;
@@ -115,8 +97,6 @@ class VxDefineVxspByPoints : public LinkHdl {
   QString FitValueText() const;
   // "Mittlere", "in X", "in Y".
   std::array<QString, 3> DeviationTexts() const;
-  bool CanDelete() const;
-  bool CanLoadImage() const;
   // Suggested measurements not yet taken over.
   bool HasSuggestions() { return m_Plane.GetGeneratedObjectMeasures().Count() > 0; }
   int CountRefits() const { return m_nRefits; }
@@ -142,16 +122,13 @@ class VxDefineVxspByPoints : public LinkHdl {
 
   // --- buttons
   void DeletePoint();
-  void LoadImage();
   // With status 0: a copy under a new number, active, on the photo; the
   // log written; the project modified. Whether a plane was stored.
   bool Accept(const QString& name);
-  VxCalcVxspTrafoGUI& Plane() { return m_Plane; }
 
   // --- links
   int LnkHdlMeasure(void* control);
   int LnkHdlMeas3d(void* control);
-  int LnkHdlMeasId(void* control);
   int LnkHdlMeasureList(void* event);
   int LnkHdlCooList(void* event);
   // The 3D view's pick: toggles the point's mark and returns 1 (the view
@@ -159,25 +136,15 @@ class VxDefineVxspByPoints : public LinkHdl {
   int LinkHdlGlCoo(void* point);
 
  private:
-  void Changed();
-  void ProposeNextNumber();
   void ClearMarksAndResiduals();
   void RestoreSigma();
 
-  VxMeasureGUI* m_pMeasure = nullptr;
-  VxPhoto* m_pPhoto = nullptr;
-  const VxCamera* m_pCamera = nullptr;
-  VxCalcVxspTrafoGUI m_Plane;
   VxPlaneList m_ResultPlanes;
-  VxMeasureControlOwner m_Control;
   VxObserver m_CooObserver;
   VxObserver m_MeasureObserver;
-  unsigned m_nPointNumber = 1;
   bool m_bBusy = false;
   bool m_bStarted = false;
   int m_nRefits = 0;
   // Standard deviations of the object points by id, kept at Start.
   std::map<unsigned, std::array<double, 3>> m_Sigma;
-  std::function<void()> m_Changed;
-  std::function<void(VxPhoto*)> m_PhotoChosen;
 };
