@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/acad/AcDbImageConnector.h"
+#include "cad/acad/AcadTrueOrthoPhoto.h"
 #include "cad/acad/VexaAcadModule.h"
 #include "cad/acad/VxAcadStrings.h"
 #include "cad/acad/VxAcdFaceMeshToVxMesh.h"
@@ -26,6 +27,7 @@
 #include "gui/cad/VxCadSuperimposition.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
+#include "gui/measure/VxMeasureGUI.h"
 #include "mfcutil/resources/VxResourceModule.h"
 
 namespace vexaacad {
@@ -178,9 +180,12 @@ void ImageZSort() {
   AcDbImageConnector connector;
 }
 
+// The face texture command; its dialog chooses among rectified textures,
+// face colours and the true orthophoto, which it runs until then.
 void ImageDTM() {
   if (!S::CanExecuteDigitalVxspDTM()) return;
-  NotAvailable();
+  AcadTrueOrthoPhoto ortho(S::GetMeasureObject());
+  if (ortho.SelectFaces()) ortho.CreateTrueOrthoPhoto();
 }
 
 void Test1() { AcDbDumpModelSpace(); }

@@ -15,6 +15,12 @@ namespace {
 }  // namespace
 
 constexpr const char* kNoProjectionPlaneText = "Keine Projektionsebene aktiv. Es kann kein BKS gesetzt werden.";
+constexpr const char* kNoOrthoFacesText = "Es sind keine Oberflächenelemente für die Orthophoto Erzeugung selektiert.";
+constexpr const char* kOrthoTooSmallText =
+    "Das Orthophoto ist schmaler als ein Pixel; bitte eine kleinere Pixelgröße wählen.";
+constexpr const char* kOrthoTooLargeText =
+    "Das Orthophoto hätte %s Pixel, mehr als 20000 x 20000; bitte eine größere Pixelgröße wählen.";
+constexpr const char* kOrthoFolderText = "Der Ordner für das Orthophoto kann nicht angelegt werden:\n%s";
 
 VxResourceModule& VexaAcadResources() {
   static VxResourceModule module(
@@ -87,6 +93,13 @@ VxResourceModule& VexaAcadResources() {
                       {kNoProjectionPlaneId, kNoProjectionPlaneText, VxTextStyle::Plain},
                       {kSpheronKeywordsId, "Alle Selektierte", VxTextStyle::Plain},
                       {kSpheronPromptId, "\nVEXAMETRIC Spheron Standpunkte übertragen:", VxTextStyle::Plain},
+                      {kNoOrthoFacesId, kNoOrthoFacesText, VxTextStyle::Plain},
+                      {kOrthoMemoryId, "Nicht genügend Speicher für das Orthophoto.", VxTextStyle::Plain},
+                      {kOrthoPixelSizeId, "Die Pixelgröße muss eine positive Zahl sein.", VxTextStyle::Plain},
+                      {kOrthoTooSmallId, kOrthoTooSmallText, VxTextStyle::Plain},
+                      {kOrthoTooLargeId, kOrthoTooLargeText, VxTextStyle::Printf},
+                      {kOrthoFolderId, kOrthoFolderText, VxTextStyle::Printf},
+                      {kOrthoWriteId, "Das Orthophoto kann nicht geschrieben werden:\n%s", VxTextStyle::Printf},
                       // The tool bar's buttons.
                       VX_BUTTON(36504, "Entzerrungsebene über Strecken festlegen"),
                       VX_BUTTON(36505, "Entzerrungsebene über parallele Linien festlegen"),

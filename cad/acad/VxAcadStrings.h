@@ -23,4 +23,13 @@ inline constexpr unsigned kSpheronKeywordsId = 6077;  // "Alle Selektierte"
 inline constexpr unsigned kSpheronPromptId = 6078;  // "\nVEXAMETRIC Spheron Standpunkte übertragen:"     // "Selektiere
                                                     // Flächen (Einzelflächen, Polygonnetze):\n"
 
+// The true orthophoto of drawing faces.
+inline constexpr unsigned kNoOrthoFacesId = 6004;
+inline constexpr unsigned kOrthoMemoryId = 6094;
+inline constexpr unsigned kOrthoPixelSizeId = 6095;
+inline constexpr unsigned kOrthoTooSmallId = 6096;
+inline constexpr unsigned kOrthoTooLargeId = 6097;  // "%s": columns x rows
+inline constexpr unsigned kOrthoFolderId = 6098;    // "%s": the folder
+inline constexpr unsigned kOrthoWriteId = 6099;     // "%s": the file
+
 }  // namespace vexaacad

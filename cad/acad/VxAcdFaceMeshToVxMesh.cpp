@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/acad/AcDbFaceSelection.h"
 #include "cad/acad/VexaAcadModule.h"
 #include "cad/acad/VxAcadStrings.h"
 #include "cad/common/AcDbMeshReader.h"
@@ -43,32 +44,9 @@ class FaceMeshConverter {
     m_bSelected = true;
     Adesk::Int32 length = 0;
     if (acedSSLength(m_Selection, &length) != RTNORM || length <= 0) return;
-    int processed = 0;
-    for (Adesk::Int32 i = 0; i < length; ++i) {
-      ads_name name{};
-      AcDbObjectId id;
-      AcDbEntity* entity = nullptr;
-      if (acedSSName(m_Selection, i, name) != RTNORM || acdbGetObjectId(id, name) != Acad::eOk ||
-          acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
-        continue;
-      if (AcDbIsFrozenOrInInvisibleLayer(entity)) {
-        entity->close();
-        continue;
-      }
-      if (const auto* face = AcDbFace::cast(entity)) {
-        AddFace(*face);
-      } else if (AcDbPolygonMesh::cast(entity) || AcDbPolyFaceMesh::cast(entity)) {
-        AcDbVoidPtrArray pieces;
-        if (entity->explode(pieces) == Acad::eOk)
-          for (int k = 0; k < pieces.length(); ++k) {
-            auto* piece = static_cast<AcDbEntity*>(pieces[k]);
-            if (const auto* face = AcDbFace::cast(piece)) AddFace(*face);
-            delete piece;
-          }
-      }
-      ++processed;
-      entity->close();
-    }
+    const int processed = AcDbForEachSelectedEntity(m_Selection, [this](const AcDbEntity& entity) {
+      AcDbForEachFace(entity, [this](const AcDbFace& face) { AddFace(face); });
+    });
     if (processed == 0 || m_Vertices.empty()) return;
     AddMesh(static_cast<int>(length));
   }

@@ -20,6 +20,8 @@
 #include "imaging/VexaGmImage.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/attributes/VxPhotoImagePorts.h"
+#include "imaging/ortho/VxFlatOrthoImage.h"
+#include "imaging/ortho/VxOrthoBestPhoto.h"
 #include "imaging/ortho/VxOrthoProgress.h"
 #include "platform/registry/CRegistry.h"
 
@@ -402,23 +404,9 @@ std::wstring VexaCalcOrthoPhoto::MakeOutputPath(int nx, int ny) {
                              : "Der Ordner \"Vxsp\" kann nicht angelegt werden: " + fs::path(folder).string();
     return std::wstring();
   }
-  int type = m_project->GetProjectSettings().m_nCadVxspImageFormatV8;
-  type = type == GmTypeJPEG || type == GmTypeTIFF ? type : GmTypeBMP;
-  // libjpeg refuses sides above 65500 pixels.
-  if (type == GmTypeJPEG && (nx >= 65500 || ny >= 65500)) type = GmTypeTIFF;
-  const std::tm local = VxLocalTime(VxGetClock().WallNow());
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-  const std::string ext = VexaGmImage::GetExtension(VexaGmImageType(type));
-  const fs::path base = fs::path(folder) / (std::string("VexaOrtho") + stamp);
-  // A second orthophoto within the same second gets "_2", "_3", ...
-  fs::path path = base;
-  path += "." + ext;
-  for (int n = 2; fs::exists(path, error); ++n) {
-    path = base;
-    path += "_" + std::to_string(n) + "." + ext;
-  }
-  return path.wstring();
+  const std::string path =
+      VxFlatOrthoFilePath(fs::path(folder).string(), m_project->GetProjectSettings().m_nCadVxspImageFormatV8, nx, ny);
+  return fs::path(path).wstring();
 }
 
 VxOrthoPhoto* VexaCalcOrthoPhoto::DoFlatOrthoModeMesh() {
@@ -441,10 +429,7 @@ VxOrthoPhoto* VexaCalcOrthoPhoto::DoFlatOrthoModeMesh() {
   VxPoint3d origin;
   if (!CheckRaster(raster, origin)) return nullptr;
 
-  std::vector<VxBikoTransform> transforms;
-  for (const VxPhoto* photo = m_project->GetPhotoList()->First(); photo; photo = photo->Next())
-    if (photo->HasAOR() && photo->IsDigital() && photo->IsFlagSet(kActive))
-      transforms.emplace_back(photo, ObjectToPixel, false);
+  std::vector<VxBikoTransform> transforms = VxFlatOrthoTransforms(*m_project);
 
   SetMatFlatOrthoWcsToEcs(m_plane, origin);
   try {

@@ -20,7 +20,6 @@ namespace {
 // Faces are handed to the threads in blocks, round robin, so that the work
 // spreads over all threads; the outcome does not depend on it.
 constexpr std::ptrdiff_t kFaceBlock = 64;
-constexpr double kBorder = 10.0;
 
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
@@ -38,17 +37,6 @@ int Truncated(double v) {
 }
 
 }  // namespace
-
-bool VxFlatOrthoPhoto::IsInView(const VxPoint3d& p) const {
-  if (!usable) return false;
-  double x = p.x, y = p.y, z = p.z;
-  toBiko->Transform(&x, &y, &z);
-  if (x < biko[0] || x > biko[2] || y < biko[1] || y > biko[3]) return false;
-  double d[3] = {centre[0] - p.x, centre[1] - p.y, centre[2] - p.z};
-  Normalise(d);
-  const double s[3] = {axis[0] + d[0], axis[1] + d[1], axis[2] + d[2]};
-  return std::sqrt(Dot(s, s)) >= 1.0;
-}
 
 VxFlatOrthoScanline::VxFlatOrthoScanline(VxFlatOrthoGrid& grid, const VexaOrthoFace& face, std::int32_t faceIndex)
     : m_grid(grid), m_face(face), m_faceIndex(faceIndex), m_projectionMode(grid.raster->m_projectionMode) {}
@@ -86,30 +74,9 @@ bool VxFlatOrthoScanline::Draw() {
   }
 
   // Candidates from seven samples: corners, centroid, midpoints.
-  const VxPoint3d* c = m_face.m_corner;
-  const VxPoint3d g((c[0].x + c[1].x + c[2].x) / 3.0, (c[0].y + c[1].y + c[2].y) / 3.0,
-                    (c[0].z + c[1].z + c[2].z) / 3.0);
-  const VxPoint3d samples[7] = {c[0],
-                                c[1],
-                                c[2],
-                                g,
-                                VxPoint3d((g.x + c[0].x) / 2, (g.y + c[0].y) / 2, (g.z + c[0].z) / 2),
-                                VxPoint3d((g.x + c[1].x) / 2, (g.y + c[1].y) / 2, (g.z + c[1].z) / 2),
-                                VxPoint3d((g.x + c[2].x) / 2, (g.y + c[2].y) / 2, (g.z + c[2].z) / 2)};
-  for (const VxFlatOrthoPhoto& photo : m_grid.photos) {
-    for (const VxPoint3d& s : samples)
-      if (photo.IsInView(s)) {
-        m_candidates.push_back(&photo);
-        break;
-      }
-  }
-  if (m_candidates.empty()) return false;
-  for (const VxFlatOrthoPhoto* photo : m_candidates) {
-    double cosine = Dot(photo->axis, m_normal);
-    double angle = 0.0;
-    if (cosine < 1.0) angle = std::acos(std::max(cosine, -1.0));
-    m_weights.push_back(1.0 + 0.5 * std::fabs(std::tan(angle)));
-  }
+  const std::vector<VxPoint3d> samples = VxOrthoFaceSamples(m_face.m_corner, 3);
+  m_best = VxOrthoBestPhoto(m_grid.photos, samples, m_normal);
+  if (m_best.Empty()) return false;
   if (m_rowMax == m_rowMin) return false;
 
   m_dYMin = m_rowMin;
@@ -165,44 +132,17 @@ bool VxFlatOrthoScanline::Callback_Line() {
   }
   if (m_span.empty()) return true;
 
-  // The best photo of each cell, outside the lock: the smallest weighted
-  // squared distance among the candidates that see the cell, of equal ones
-  // the later candidate. The candidates are tried in that order, so the
-  // first that sees the cell is the one (usually the first tried).
+  // The best photo of each cell, outside the lock.
   std::size_t chosen = 0;
-  const std::size_t n = m_candidates.size();
-  m_order.resize(n);
-  m_scores.resize(n);
   for (const SpanCell& cell : m_span) {
     SpanCell c = cell;
-    c.photo = nullptr;
-    for (std::size_t k = 0; k < n; ++k) {
-      const VxFlatOrthoPhoto& photo = *m_candidates[k];
-      const double D[3] = {photo.centre[0] - c.H[0], photo.centre[1] - c.H[1], photo.centre[2] - c.H[2]};
-      const double score = m_weights[k] * Dot(D, D);
-      m_scores[k] = std::isnan(score) ? HUGE_VAL : score;
-      m_order[k] = k;
-    }
-    std::sort(m_order.begin(), m_order.end(), [this](std::size_t a, std::size_t b) {
-      return m_scores[a] < m_scores[b] || (m_scores[a] == m_scores[b] && a > b);
-    });
-    for (const std::size_t k : m_order) {
-      const VxFlatOrthoPhoto& photo = *m_candidates[k];
-      // An infinite score never wins.
-      if (!(m_scores[k] <= DBL_MAX)) continue;
-      double x = c.H[0], y = c.H[1], z = c.H[2];
-      if (!photo.transform->Transform(&x, &y, &z)) continue;
-      if (x < photo.digi[0] || x > photo.digi[2] || y < photo.digi[1] || y > photo.digi[3]) continue;
-      const double w = (photo.digi[2] - photo.digi[0]) / 2.0, h = (photo.digi[3] - photo.digi[1]) / 2.0;
-      const double border = std::min(x < w ? x : 2.0 * w - x, y < h ? y : 2.0 * h - y);
-      if (!(border > kBorder)) continue;
-      c.photo = &photo;
-      c.x = static_cast<float>(x);
-      c.y = static_cast<float>(y);
-      break;
-    }
+    VxOrthoBestPhoto::Choice choice;
     // A cell no candidate sees keeps what it holds.
-    if (c.photo) m_span[chosen++] = c;
+    if (!m_best.Choose(c.H, choice)) continue;
+    c.photo = choice.photo;
+    c.x = choice.x;
+    c.y = choice.y;
+    m_span[chosen++] = c;
   }
   m_span.resize(chosen);
 
@@ -251,26 +191,7 @@ void VexaCalcOrthoPhoto::CreateDepthAndBikoMap(VexaOrthoRaster& raster, std::vec
       }
   });
 
-  grid.photos.resize(transforms.size());
-  for (std::size_t k = 0; k < transforms.size(); ++k) {
-    VxFlatOrthoPhoto& p = grid.photos[k];
-    const VxPhoto* photo = transforms[k].GetPhoto();
-    p.transform = &transforms[k];
-    p.photoId = std::int32_t(photo->GetId());
-    p.usable = photo->IsActive() && photo->HasAOR();
-    const VxVector& centre = photo->GetPosAOR();
-    for (int c = 0; c < 3; ++c) p.centre[c] = centre[c + 1];
-    const VxMatrix& R = photo->GetRotAOR();
-    for (int c = 0; c < 3; ++c) p.axis[c] = R[c + 1][3];
-    Normalise(p.axis);
-    VxRegion biko = photo->GetBikoRegion();
-    biko.Sort();
-    p.biko[0] = biko.Left(), p.biko[1] = biko.Bottom(), p.biko[2] = biko.Right(), p.biko[3] = biko.Top();
-    VxRegion digi = photo->GetDigiRegion();
-    digi.Sort();
-    p.digi[0] = digi.Left(), p.digi[1] = digi.Bottom(), p.digi[2] = digi.Right(), p.digi[3] = digi.Top();
-    p.toBiko = std::make_unique<VxBikoTransform>(photo, ObjectToBiko, false);
-  }
+  grid.photos = VxPrepareFlatOrthoPhotos(transforms);
 
   const std::ptrdiff_t faces = std::ptrdiff_t(m_faces.size());
   // Blocks large enough that the threads mostly work in different parts of

@@ -10,29 +10,12 @@
 #include "core/geometry/VxAffinMap3d.h"
 #include "core/geometry/VxScanLine.h"
 #include "imaging/ortho/VexaCalcOrthoPhoto.h"
+#include "imaging/ortho/VxOrthoBestPhoto.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
-
-class VxBikoTransform;
-
-// A photo as the rasteriser asks it: prepared once before the faces run
-// (nothing of it changes while they do).
-struct VxFlatOrthoPhoto {
-  const VxBikoTransform* transform = nullptr;  // object to pixel, rows from the bottom
-  std::int32_t photoId = 0;
-  bool usable = false;  // active and oriented
-  double centre[3] = {};
-  double axis[3] = {};                      // unit viewing axis
-  double biko[4] = {};                      // image-coordinate region: left, bottom, right, top
-  double digi[4] = {};                      // digitising region (pixels): left, bottom, right, top
-  std::unique_ptr<VxBikoTransform> toBiko;  // object to image coordinates
-
-  // VxPhoto::IsInPhotoView with the direction test.
-  bool IsInView(const VxPoint3d& p) const;
-};
 
 // The grid the faces write into.
 struct VxFlatOrthoGrid {
@@ -66,8 +49,7 @@ class VxFlatOrthoScanline : public VxScanLine {
   double m_dn = 0.0;
   int m_rowMin = 2147483647;
   int m_rowMax = 0;
-  std::vector<const VxFlatOrthoPhoto*> m_candidates;
-  std::vector<double> m_weights;
+  VxOrthoBestPhoto m_best;
 
   // The cells of one span on their way into the grid.
   struct SpanCell {
@@ -79,6 +61,4 @@ class VxFlatOrthoScanline : public VxScanLine {
     float x = 0.0f, y = 0.0f;
   };
   std::vector<SpanCell> m_span;
-  std::vector<std::size_t> m_order;
-  std::vector<double> m_scores;
 };

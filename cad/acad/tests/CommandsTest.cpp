@@ -168,7 +168,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxOrthoPhoto", "VxOrthoPhoto", "[Ortho]"},
       {"VxMeshVolume", "VxMeshVolume", "[Volume]"},
       {"VxImageZSort", "VxImageZSort", ""},
-      {"VxImageDTM", "VxImageDTM", "nicht verfügbar"},
+      {"VxImageDTM", "VxImageDTM", "Selektiere Flächen (Einzelflächen, Polygonnetze):", "\n"},
       // The model space holds the object points drawn by VxHoleCOO.
       {"VxTest1", "VxTest1", "class AcDbPoint"},
       {"VxTest2", "VxTest2", "VxAcdFaceMeshToVxMesh\nSelektiere Flächen (Einzelflächen, Polygonnetze):", "\n"},

@@ -1,6 +1,7 @@
 #include "imaging/ortho/tests/OrthoScene.h"
 
 #include "compute/scenekit/VxSceneRender.h"
+#include "imaging/VexaGmImage.h"
 #include "imaging/scenefiles/VxSceneFiles.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,27 @@ bool FaceSurface::Hit(const double o[3], const double d[3], double& t, VxBgra& c
   }
   return hit;
 }
+
+Picture Read(const std::string& path) {
+  Picture picture;
+  VexaGmImage image;
+  if (!image.ReadImageFile(path) || !image.BeginPixelOperation()) return picture;
+  picture.width = image.GetViewWidth();
+  picture.height = image.GetViewHeight();
+  picture.pixels.assign(image.GetViewPixels(), image.GetViewPixels() + std::size_t(picture.width) * picture.height);
+  image.EndPixelOperation();
+  return picture;
+}
+
+FixedClock::FixedClock(int second) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900, t.tm_mon = 0, t.tm_mday = 31, t.tm_hour = 14, t.tm_min = 30, t.tm_sec = second;
+  t.tm_isdst = -1;
+  clock = std::make_unique<VxManualClock>(t);
+  previous = VxSetClock(clock.get());
+}
+
+FixedClock::~FixedClock() { VxSetClock(previous); }
 
 std::string MakeTempFolder(const char* tag) {
   static std::atomic<int> counter{0};

@@ -9,6 +9,8 @@
 #include "compute/orient/tests/support/OrientSceneKit.h"
 #include "compute/project/VxProject.h"
 #include "compute/scenekit/VxSceneSurfaces.h"
+#include "core/base/VxClock.h"
+#include "core/image/VxPixel.h"
 #include "imaging/ortho/VxOrthoProgress.h"
 
 #include <array>
@@ -84,6 +86,23 @@ class OrthoScene {
 
 // A temporary folder of its own (removed with its contents).
 std::string MakeTempFolder(const char* tag);
+
+// An image file's pixels (rows top to bottom); empty when it cannot be read.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<VxPixel> pixels;
+  const VxPixel& At(int column, int row) const { return pixels[std::size_t(row) * width + column]; }
+};
+Picture Read(const std::string& path);
+inline bool IsWhite(const VxPixel& p) { return p.red == 255 && p.green == 255 && p.blue == 255; }
+
+// Stops the clock at 2024-01-31 14:30:<second>, local time, while it lives.
+struct FixedClock {
+  explicit FixedClock(int second = 5);
+  ~FixedClock();
+  std::unique_ptr<VxManualClock> clock;
+  VxClock* previous = nullptr;
+};
 
 // Records what the computation shows.
 struct RecordingProgress {

@@ -95,31 +95,11 @@ bool DepthMap(VexaCalcOrthoPhoto& calc, VexaOrthoRaster& raster, std::vector<VxB
   return true;
 }
 
-// The orthophoto file's pixels (rows top to bottom).
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<VxPixel> pixels;
-  const VxPixel& At(int column, int row) const { return pixels[std::size_t(row) * width + column]; }
-};
-
-Picture Read(const std::string& path) {
-  Picture picture;
-  VexaGmImage image;
-  if (!image.ReadImageFile(path) || !image.BeginPixelOperation()) return picture;
-  picture.width = image.GetViewWidth();
-  picture.height = image.GetViewHeight();
-  picture.pixels.assign(image.GetViewPixels(), image.GetViewPixels() + std::size_t(picture.width) * picture.height);
-  image.EndPixelOperation();
-  return picture;
-}
-
 // The world point of pixel coordinates (x right, y up) by the plane info.
 void PixelToWorld(const VxOrthoPhoto& ortho, double x, double y, double X[3]) {
   const VxMatrix& m = ortho.VxspPlaneList()->First()->GetTransformation();
   for (int r = 0; r < 3; ++r) X[r] = m[r + 1][1] * x + m[r + 1][2] * y + m[r + 1][4];
 }
-
-bool IsWhite(const VxPixel& p) { return p.red == 255 && p.green == 255 && p.blue == 255; }
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -127,20 +107,6 @@ std::string ReadBytes(const std::string& path) {
   out << in.rdbuf();
   return out.str();
 }
-
-// Stops the clock at one local time while it lives.
-struct FixedClock {
-  explicit FixedClock(int second = 5) {
-    std::tm t{};
-    t.tm_year = 2024 - 1900, t.tm_mon = 0, t.tm_mday = 31, t.tm_hour = 14, t.tm_min = 30, t.tm_sec = second;
-    t.tm_isdst = -1;
-    clock = std::make_unique<VxManualClock>(t);
-    previous = VxSetClock(clock.get());
-  }
-  ~FixedClock() { VxSetClock(previous); }
-  std::unique_ptr<VxManualClock> clock;
-  VxClock* previous = nullptr;
-};
 
 }  // namespace
 
