@@ -111,8 +111,11 @@ function(vexa_add_test_suite name)
   # does, so the shared precompiled GoogleTest (same setting needed) serves all.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -fPIC)
   set(scratch "${CMAKE_BINARY_DIR}/test-scratch/${name}")
+  # The endpoints of the message channel (program links, DDE) that a test
+  # opens stay in its own folder, away from a running program's.
   set(env_args "TMPDIR=${scratch}" "HOME=${scratch}/home"
-               "XDG_CONFIG_HOME=${scratch}/config" "XDG_STATE_HOME=${scratch}/state")
+               "XDG_CONFIG_HOME=${scratch}/config" "XDG_STATE_HOME=${scratch}/state"
+               "VEXA_IPC_DIR=${scratch}/ipc")
   set(filter)
   if(ARG_DISPLAY_SUITES)
     set(filter "--gtest_filter=-${ARG_DISPLAY_SUITES}")

@@ -68,6 +68,7 @@ inline constexpr std::array kCommands = std::to_array<VxCommandId>({
     {35588, "SaveOrientations", O::Framework},
     {35531, "SerialTablet", O::Framework},
     {35534, "WintabTablet", O::Framework, "Wintab-Tablets gibt es unter Linux nicht: immer gesperrt"},
+    {35530, "ConnectMobi", O::Framework},
     {35525, "ReseauMeasure", O::Framework},
     {35528, "ShowImageMeasurements", O::Framework},
     {35516, "HideImageMeasurements", O::Framework},

@@ -16,6 +16,8 @@
 #include "gui/images/properties/CPhotoPropSheet.h"
 #include "gui/measure/CDlgDoubleMeasure.h"
 #include "gui/measure/CDlgProgrammButtons.h"
+#include "gui/measure/VexaDdeServer.h"
+#include "gui/measure/VexaIpc.h"
 #include "gui/measure/VxDigiButtonStore.h"
 #include "gui/measure/VxDigitizerPause.h"
 #include "gui/measure/VxMeasureDrawStyles.h"
@@ -24,10 +26,18 @@
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 
-VxMeasureGUI::VxMeasureGUI(VxProject* project, int flags) : VxMeasure(project), m_nStartFlags(flags) {}
+VxMeasureGUI::VxMeasureGUI(VxProject* project, int flags) : VxMeasure(project), m_nStartFlags(flags) {
+  if (flags == 1) {
+    m_pDdeServer = std::make_unique<VexaDdeServer>("VEXAMETRIC10");
+    m_pIpcComm = std::make_unique<VexaIpcComm>(4);
+  }
+}
 
 VxMeasureGUI::~VxMeasureGUI() {
   m_pMeasureControl.reset();
+  m_pDdeClient.reset();
+  m_pIpcComm.reset();
+  m_pDdeServer.reset();
   if (VxGetMeasureSymbolSink() == this) VxSetMeasureSymbolSink(nullptr);
 }
 
@@ -449,6 +459,28 @@ void VxMeasureGUI::MCNotifyProjectHasChanged() {
 // Links
 
 void VxMeasureGUI::SendToOtherPrograms(const VxPoint& point) {
+  if (m_pDdeServer) m_pDdeServer->SendDDE(point);
+  if (m_pIpcComm) m_pIpcComm->SendPoint(point);
+  if (m_nStartFlags == 1) VxTechnoboxComm().SendPoint(point);
   for (const PointChannel& channel : m_PointChannels)
     if (channel) channel(point);
+}
+
+// A point of the DDE client: 3-D digitizer input, as a point of the
+// program link.
+int VxMeasureGUI::LnkHdlDdeClientPoint(void* client) {
+  const VxPoint point = static_cast<VexaDdeClient*>(client)->GetReceivedCoord();
+  return ReceiveDigitzer3dData(point, VxPoint()) ? 1 : 0;
+}
+
+bool VxMeasureGUI::ToggleDdeClient(const char* service) {
+  if (m_pDdeClient) {
+    m_pDdeClient.reset();
+    return false;
+  }
+  auto client = std::make_unique<VexaDdeClient>(service);
+  if (!client->IsConnected()) return false;
+  client->SetNotifyLink(Link(this, &VxMeasureGUI::LnkHdlDdeClientPoint));
+  m_pDdeClient = std::move(client);
+  return true;
 }

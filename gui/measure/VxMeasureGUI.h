@@ -17,6 +17,7 @@
 
 #include "compute/matching/VxCalcVxspTrafoGUI.h"
 #include "compute/rectify/VxMeasure.h"
+#include "core/base/Link.h"
 
 #include <functional>
 #include <memory>
@@ -24,17 +25,20 @@
 
 class CDlgMeasureControl;
 class CDlgProgrammButtons;
+class VexaDdeClient;
+class VexaDdeServer;
 class VexaIpcComm;
 class VxDigitizer;
 class VxPointList;
 
-class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink {
+class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink, public LinkHdl {
  public:
   // Where a measured object point goes (a link to another program).
   using PointChannel = std::function<void(const VxPoint&)>;
 
-  // flags: the start-up flag of the measuring object (1 for the
-  // application's one object), kept as given.
+  // flags: the start-up flag of the measuring object, kept as given. The
+  // application's one object (flag 1) offers its points to other programs:
+  // the DDE service "VEXAMETRIC10" and the program link "VEXASERVER".
   explicit VxMeasureGUI(VxProject* project = nullptr, int flags = 0);
   ~VxMeasureGUI() override;
   VxMeasureGUI(const VxMeasureGUI&) = delete;
@@ -140,19 +144,30 @@ class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink {
   using VxVorwartsschnitt::DeleteMeasurement;
 
   // ---- links to other programs
-  // Every channel gets every measured object point, in the order added.
+  // Every measured object point goes to the DDE service, the program link
+  // and the outside program "TrafficSite" (flag 1 only), then to every
+  // channel added here, in the order added.
   void AddPointChannel(PointChannel channel) { m_PointChannels.push_back(std::move(channel)); }
   void SendToOtherPrograms(const VxPoint& point) override;
-  // The program link; null until the program links exist.
-  VexaIpcComm* GetVexaIpcComm() const { return nullptr; }
+  // The program link and the DDE service; null unless flag 1.
+  VexaIpcComm* GetVexaIpcComm() const { return m_pIpcComm.get(); }
+  VexaDdeServer* GetDdeServer() const { return m_pDdeServer.get(); }
+  // Connects a DDE client to the service (its points become 3-D digitizer
+  // input), or disconnects the one connected. True when connected now.
+  bool ToggleDdeClient(const char* service);
+  bool IsDdeClientConnected() const { return m_pDdeClient != nullptr; }
 
  private:
   // The photo, or every photo of the project for null.
   template <class Fn>
   void ForPhotos(VxPhoto* photo, Fn fn);
+  int LnkHdlDdeClientPoint(void* client);
 
   int m_nStartFlags = 0;
   std::unique_ptr<CDlgMeasureControl> m_pMeasureControl;
   std::unique_ptr<CDlgProgrammButtons> m_pProgrammButtons;
   std::vector<PointChannel> m_PointChannels;
+  std::unique_ptr<VexaDdeServer> m_pDdeServer;
+  std::unique_ptr<VexaIpcComm> m_pIpcComm;
+  std::unique_ptr<VexaDdeClient> m_pDdeClient;
 };

@@ -1,6 +1,7 @@
 #include "gui/measure/VxMeasureGuiModule.h"
 
 #include "compute/matching/VxCalcVxspTrafoGUI.h"
+#include "core/model/VxPointList.h"
 #include "gui/common/VxLaunchers.h"
 #include "gui/images/VxDigitizerSink.h"
 #include "gui/images/VxTargetScanDialog.h"
@@ -12,6 +13,7 @@
 #include "gui/measure/CDlgToolTargetscanner.h"
 #include "gui/measure/CPhotoPropPageImo.h"
 #include "gui/measure/CPhotoPropPageManipulation.h"
+#include "gui/measure/VexaIpc.h"
 #include "gui/measure/VxDigitalDigitizer.h"
 #include "gui/measure/VxDigitalVxspGUI.h"
 #include "gui/measure/VxMeasureGUI.h"
@@ -20,6 +22,44 @@
 #include "gui/measure/camera/CDlgDisplayCameraDistortion.h"
 #include "gui/measure/camera/CDlgUserDigicamReseau.h"
 #include "gui/measure/camera/VxCameraGuiServices.h"
+
+namespace {
+
+// The application's handlers behind the program link's hooks: a received
+// point, the request of the coordinate list (answered from inside the
+// handler) and the start of a point measurement (message 101).
+struct ProgramLinkBinder : LinkHdl {
+  VxProgramLinkHandlers handlers;
+
+  int LnkHdlPoint(void* link) {
+    VxPoint point;
+    if (!static_cast<VexaIpcComm*>(link)->GetReceivedPoint(&point) || !handlers.pointReceived) return 0;
+    handlers.pointReceived(point);
+    return 1;
+  }
+  int LnkHdlCoordList(void* link) {
+    VxPointList answer;
+    if (handlers.coordListRequested) handlers.coordListRequested(answer);
+    return static_cast<VexaIpcComm*>(link)->SendPointList(&answer) ? 1 : 0;
+  }
+  int LnkHdlStartPointMeasure(void*) {
+    if (handlers.startPointMeasure) handlers.startPointMeasure();
+    return 1;
+  }
+};
+
+}  // namespace
+
+void VxBindProgramLink(VxMeasureGUI* measure, const VxProgramLinkHandlers& handlers) {
+  VexaIpcComm* link = measure ? measure->GetVexaIpcComm() : nullptr;
+  if (!link) return;
+  auto binder = std::make_shared<ProgramLinkBinder>();
+  binder->handlers = handlers;
+  link->m_PointReceived = Link(binder.get(), &ProgramLinkBinder::LnkHdlPoint);
+  link->m_CoordListRequested = Link(binder.get(), &ProgramLinkBinder::LnkHdlCoordList);
+  link->AddLinkHandler(101, Link(binder.get(), &ProgramLinkBinder::LnkHdlStartPointMeasure));
+  link->m_pHandlerOwner = binder;
+}
 
 void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   VxDigitalVxspGUI::SetPhotoWindowOpener(host.openPhotoWindow);
@@ -82,6 +122,8 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
       return VxReseaumessungGUIAutoReseau(measure, photo, file).Succeeded();
     });
   if (!VxLaunch::ComputeAutoReseau.IsSet()) VxLaunch::ComputeAutoReseau.Set(&VxComputeAutoReseau);
+  // The program link's handlers of the application.
+  if (!VxLaunch::BindProgramLink.IsSet()) VxLaunch::BindProgramLink.Set(&VxBindProgramLink);
   // "Rotieren..." of the photo menu.
   if (!VxLaunch::DoDlgRotateDigitalImage.IsSet()) VxLaunch::DoDlgRotateDigitalImage.Set(&VxRunRotateDigitalImage);
 }

@@ -23,3 +23,10 @@ struct VxMeasureGuiHost {
 };
 
 void VxRegisterMeasureGui(VxMeasureGuiHost host);
+
+struct VxProgramLinkHandlers;
+class VxMeasureGUI;
+// Binds the application's handlers to the measuring object's program link:
+// a received point, the coordinate-list request (answered at once with the
+// list the handler fills) and message 101 (start a point measurement).
+void VxBindProgramLink(VxMeasureGUI* measure, const VxProgramLinkHandlers& handlers);

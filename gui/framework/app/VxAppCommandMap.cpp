@@ -16,6 +16,7 @@
 #include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/VxVexaFileDialogs.h"
 #include "gui/framework/mainframe/CVexaMainFrame.h"
+#include "gui/measure/VxMeasureGUI.h"
 #include "mfcutil/resources/CVexaLangDlg.h"
 
 #include <QApplication>
@@ -69,6 +70,19 @@ void CVexaApp::FillFrameworkCommands(VxCommandTable& t) {
       },
       // Wintab is a Windows interface: on this system the entry stays greyed.
       [](VxCmdUI& ui) { ui.Enable(false); });
+
+  // The DDE client of the outside measuring program "MOBI": its points
+  // become 3-D digitizer input.
+  t.On(
+      35530,
+      [] {
+        if (VxMeasureGUI* measure = GetMeasureObject()) measure->ToggleDdeClient("MOBI");
+      },
+      [](VxCmdUI& ui) {
+        VxMeasureGUI* measure = GetMeasureObject();
+        ui.Enable(measure != nullptr);
+        if (measure) ui.SetCheck(measure->IsDdeClientConnected() ? 1 : 0);
+      });
 
   // Measuring and planes.
   t.On(35525, switched([] { ExecuteReseauMeasure(0); }), project(&CanExecuteReseauMeasure));

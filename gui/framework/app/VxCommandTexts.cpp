@@ -29,6 +29,7 @@ std::map<unsigned, Texts> BuiltInTexts() {
       {35588, {"Speichere Orientierungen (.aor)", "Die Orientierungen neben dem Projekt speichern"}},
       {35531, {"Serielles Tablet", "Das serielle Tablet starten oder anhalten"}},
       {35534, {"Wintab Tablet", "Das Wintab-Tablet starten oder anhalten"}},
+      {35530, {"IT2 MOBI", "Verbindung zu MOBI aufbauen"}},
       {35525, {"Reseaumessung...", "Das Reseau eines Bildes messen"}},
       {35528, {"Orientierungsmessungen einblenden", "Die Bildmessungen in den Bildern zeigen"}},
       {35516, {"Orientierungsmessungen ausblenden", "Die Bildmessungen ausblenden"}},

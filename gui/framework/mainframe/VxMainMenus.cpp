@@ -24,9 +24,8 @@ VxMenuDef ViewMenu(bool document) {
 }
 
 VxMenuDef MeasureMenu() {
-  return {"&Messen",
-          {35519, 35522, 35518, 35521, 0, 35525, 35529, 35512, 35612, 35513, 35595, 35510, 35511, 38001, 0, 35514, 0,
-           35531, 35534}};
+  return {"&Messen", {35519, 35522, 35518, 35521, 0, 35525, 35529, 35512, 35612, 35513,
+                      35595, 35510, 35511, 38001, 0, 35514, 0,     35531, 35534, 35530}};
 }
 
 // The labels and stamps that the CAD transfer writes.

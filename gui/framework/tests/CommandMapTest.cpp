@@ -103,6 +103,7 @@ const std::vector<Row>& Rows() {
       // Windows interface and always greyed.
       {35531, false, false, false, false, nullptr},
       {35534, false, false, false, false, nullptr},
+      {35530, false, true, true, false, nullptr},
       {35525, true, false, true, false, &VxLaunch::RunReseauMeasure},
       {35528, true, false, true, false, nullptr},
       {35516, true, false, true, false, nullptr},
