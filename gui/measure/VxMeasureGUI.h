@@ -17,7 +17,6 @@
 
 #include "compute/matching/VxCalcVxspTrafoGUI.h"
 #include "compute/rectify/VxMeasure.h"
-#include "core/base/Link.h"
 
 #include <functional>
 #include <memory>
@@ -31,7 +30,7 @@ class VexaIpcComm;
 class VxDigitizer;
 class VxPointList;
 
-class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink, public LinkHdl {
+class VxMeasureGUI : public VxMeasure, public VxMeasureSymbolSink {
  public:
   // Where a measured object point goes (a link to another program).
   using PointChannel = std::function<void(const VxPoint&)>;
