@@ -56,6 +56,14 @@ std::string Formatted(unsigned id, const std::string& value) {
   return format.substr(0, at) + value + format.substr(at + 2);
 }
 
+// The folder, made when missing; false when it is none or cannot be made.
+bool MakeFolder(const std::wstring& folder) {
+  if (folder.empty()) return false;
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(folder), error);
+  return !error && std::filesystem::is_directory(std::filesystem::path(folder), error);
+}
+
 // The plane kind's axes (x, y, z of the frame as world directions); the UCS
 // for kind 3.
 void FrameAxes(int kind, const AcGeMatrix3d& ucs, AcGeVector3d& x, AcGeVector3d& y, AcGeVector3d& z) {
@@ -266,11 +274,7 @@ VxOrthoPhoto* AcadTrueOrthoPhoto::ComputeTrueOrthoPhoto(double pixelSize, int ki
   // 11., 12.
   VxOrthoPhoto* result = nullptr;
   const std::wstring folder = GetCadImageFolder(m_pMeasure);
-  std::error_code error;
-  if (folder.empty() || (std::filesystem::create_directories(std::filesystem::path(folder), error), error) ||
-      !std::filesystem::is_directory(std::filesystem::path(folder), error)) {
-    std::unique_ptr<VxOrthoProgress> progress = VxMakeOrthoProgress(2);
-    progress->Close();
+  if (!MakeFolder(folder)) {
     Message(Formatted(kOrthoFolderId, std::filesystem::path(folder).string()));
   } else {
     const std::string path =
