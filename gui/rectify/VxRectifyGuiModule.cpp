@@ -5,6 +5,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxPlaneChoice.h"
 #include "gui/rectify/CDlgCutVxsp.h"
+#include "gui/rectify/CDlgDefineSip.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/CDlgModelessMeasure.h"
@@ -72,6 +73,16 @@ void VxRegisterRectifyGui() {
       if (!measure || !measure->IsProjectValid()) return false;
       auto* dialog = new CDlgDefineVxspByPoints;
       dialog->SetMeasGui(measure);
+      dialog->DoModeless();
+      return true;
+    });
+  // "Räumliche Ebene definieren": the end link runs on every way out (the
+  // framework puts the special mode back there).
+  if (!VxLaunch::OpenDefineSipDialog.IsSet())
+    VxLaunch::OpenDefineSipDialog.Set([](VxMeasureGUI* measure, std::function<void()> onEnd) {
+      if (!measure || !measure->IsProjectValid()) return false;
+      auto* dialog = new CDlgDefineSipVexa(measure);
+      dialog->SetEndLink(std::move(onEnd));
       dialog->DoModeless();
       return true;
     });

@@ -5,13 +5,16 @@
 
 #include "AppFixtures.h"
 
+#include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasureControl.h"
+#include "core/geometry/VxPlane.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/app/VxCommandRouter.h"
 #include "gui/framework/mainframe/CVexaMainFrame.h"
 #include "gui/framework/views/CProjectFrame.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/tests/MeasureScene.h"
+#include "gui/rectify/CDlgDefineSip.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
@@ -21,8 +24,11 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace framework_test {
 namespace {
@@ -131,6 +137,54 @@ TEST_F(DefineVxspPointsInFramework, TheToolBarAndTheProjectWindowOpenThePlaneDia
   DeleteLater();
   EXPECT_TRUE(circle.isNull());
   EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
+}
+
+using DefineSipInFramework = AppTest;
+
+TEST_F(DefineSipInFramework, TheCommandHoldsSpecialModeOneForAsLongAsTheDialogLives) {
+  ASSERT_TRUE(App().InitInstance());
+  VxRegisterRectifyGui();
+  VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
+  CVexaDoc* doc = OpenActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  MeasureScene scene(false);
+  scene.CopyInto(*doc->GetProject());
+  VxProject* project = doc->GetProject();
+  const int points = project->GetCooList()->Count();
+
+  // Opened, then Cancel; opened, then OK with a plane of three measured
+  // points; opened, then the document closes.
+  for (int end = 0; end < 3; ++end) {
+    SCOPED_TRACE(end);
+    ASSERT_TRUE(App().Router().QueryState(35529).enabled);
+    EXPECT_TRUE(App().Router().Dispatch(35529));
+    QPointer<CDlgDefineSip> dialog = ShownDialog<CDlgDefineSip>();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Räumliche Ebene definieren"));
+    EXPECT_EQ(measure->GetSpecialMode(), MeasSpecialAddToCooList);
+    EXPECT_FALSE(App().Router().QueryState(35529).enabled) << "one spatial plane dialog at a time";
+    if (end == 0) {
+      QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    } else if (end == 1) {
+      // A 3D digitizer's points join the object points marked and refit.
+      for (const VxPoint& p : {VxPoint(0, 10, 20, 0), VxPoint(0, 14, 20, 0), VxPoint(0, 10, 26, 0)})
+        measure->ReceiveDigitzer3dData(p, VxPoint());
+      EXPECT_EQ(project->GetCooList()->Count(), points + 3);
+      EXPECT_EQ(project->GetCooList()->Last()->GetFlag() & 4, 4);
+      ASSERT_TRUE(dialog->OkButton()->isEnabled());
+      QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    } else {
+      doc->OnCloseDocument();
+    }
+    DeleteLater();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(measure->GetSpecialMode(), MeasSpecialNone);
+    if (end == 1) {
+      ASSERT_NE(project->GetSipList()->First(), nullptr);
+      EXPECT_TRUE(project->GetSipList()->First()->IsActive());
+      EXPECT_NEAR(std::fabs(project->GetSipList()->First()->C()), 1.0, 1e-9) << "the plane z = 0";
+    }
+  }
 }
 
 }  // namespace
