@@ -24,17 +24,23 @@ bool acdbUcsMatrix(AcGeMatrix3d& ucs, AcDbDatabase* database = nullptr);
 // null id (see README).
 AcDbObjectId acedGetCurViewportObjectId();
 
-// What a module hears of the editor's commands (acedEditor->addReactor):
+// What a module hears of the editor (acedEditor->addReactor):
 // commandWillStart before a command of any module runs, commandEnded after
-// it has ended (also when it was cancelled or threw). A reactor belongs to
-// the module whose code added it; one still added after that module's
-// unload message is written as "[LEAK] module: editor reactor" and
-// dropped, since its code would run after the module has gone.
+// it has ended (also when it was cancelled or threw); beginSave before SAVE
+// or SAVEAS writes the document's drawing (with the path it writes to),
+// then saveComplete with that path when the file is written, or abortSave
+// when it cannot be written. A reactor belongs to the module whose code
+// added it; one still added after that module's unload message is written
+// as "[LEAK] module: editor reactor" and dropped, since its code would run
+// after the module has gone.
 class AcEditorReactor {
  public:
   virtual ~AcEditorReactor() = default;
   virtual void commandWillStart(const ACHAR* /*cmdStr*/) {}
   virtual void commandEnded(const ACHAR* /*cmdStr*/) {}
+  virtual void beginSave(AcDbDatabase* /*dwg*/, const ACHAR* /*pIntendedName*/) {}
+  virtual void saveComplete(AcDbDatabase* /*dwg*/, const ACHAR* /*pActualName*/) {}
+  virtual void abortSave(AcDbDatabase* /*dwg*/) {}
 };
 
 class AcEditor {

@@ -55,6 +55,7 @@ AcDbDatabase::AcDbDatabase(bool, bool) : mImpl(new cadhost::DatabaseImpl) {
 }
 
 AcDbDatabase::~AcDbDatabase() {
+  ObjectAccess::notifyGoodbye(*this);
   mImpl->destroying = true;
   ObjectAccess::unregisterDrawing(mImpl->serial);
   for (auto it = mImpl->objects.rbegin(); it != mImpl->objects.rend(); ++it) delete *it;

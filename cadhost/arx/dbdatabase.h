@@ -21,6 +21,38 @@ class AcDbLinetypeTable;
 class AcDbRegAppTable;
 class AcDbTextStyleTable;
 
+// What a module hears of the changes of one drawing (AcDbDatabase::
+// addReactor). Every event comes synchronously inside the change, on the
+// host's thread:
+// - objectAppended: an object has joined the drawing (an entity appended to
+//   a block, a record added to a table, an entry set in a dictionary; an
+//   entity's vertices after it); the object is still open for write;
+// - objectOpenedForModify: an object open for write is about to change for
+//   the first time in this open (its first setter or transform);
+// - objectModified: the write open of a changed object has ended (close or
+//   downgradeOpen); the object is no longer open for write;
+// - objectErased: erase(true) or erase(false) of a resident object, with
+//   the new state; erasing alone does not count as a modification;
+// - objectReAppended: OOPS has brought an object back, after its
+//   objectErased(…, false);
+// - objectUnAppended: never sent, since this host has no undo of an append;
+// - goodbye: the drawing is being destroyed; its reactors are dropped.
+// A reactor belongs to the module whose code added it; one still added to
+// a drawing after that module's unload message is written as "[LEAK]
+// module: database reactor" and dropped, since its code would run after
+// the module has gone.
+class AcDbDatabaseReactor {
+ public:
+  virtual ~AcDbDatabaseReactor() = default;
+  virtual void objectAppended(const AcDbDatabase* /*dwg*/, const AcDbObject* /*dbObj*/) {}
+  virtual void objectUnAppended(const AcDbDatabase* /*dwg*/, const AcDbObject* /*dbObj*/) {}
+  virtual void objectReAppended(const AcDbDatabase* /*dwg*/, const AcDbObject* /*dbObj*/) {}
+  virtual void objectOpenedForModify(const AcDbDatabase* /*dwg*/, const AcDbObject* /*dbObj*/) {}
+  virtual void objectModified(const AcDbDatabase* /*dwg*/, const AcDbObject* /*dbObj*/) {}
+  virtual void objectErased(const AcDbDatabase* /*dwg*/, const AcDbObject* /*dbObj*/, bool /*erased*/ = true) {}
+  virtual void goodbye(const AcDbDatabase* /*dwg*/) {}
+};
+
 class AcDbDatabase : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDatabase);
@@ -88,6 +120,11 @@ class AcDbDatabase : public AcRxObject {
   Acad::ErrorStatus getFilename(const ACHAR*& fileName) const;
   // The number of objects, erased ones included.
   Adesk::Int32 approxNumObjects() const noexcept;
+
+  // A reactor added twice hears every event once; removing one that is not
+  // added does nothing. Null is ignored.
+  void addReactor(AcDbDatabaseReactor* reactor) const;
+  void removeReactor(AcDbDatabaseReactor* reactor) const;
 
  private:
   friend class cadhost::ObjectAccess;

@@ -43,6 +43,8 @@ std::uint32_t ObjectAccess::registerDrawing(AcDbDatabase* db) {
   return static_cast<std::uint32_t>(drawings().size());
 }
 
+std::uint32_t ObjectAccess::drawingCount() noexcept { return static_cast<std::uint32_t>(drawings().size()); }
+
 void ObjectAccess::unregisterDrawing(std::uint32_t serial) noexcept {
   if (serial >= 1 && serial <= drawings().size()) drawings()[serial - 1] = nullptr;
 }
@@ -82,6 +84,7 @@ std::uint64_t ObjectAccess::add(AcDbDatabase& db, AcDbObject& o, std::uint64_t o
   o.mFlags = static_cast<std::uint8_t>((o.mFlags & kErased) | kWriter);
   ++d.openObjects;
   o.joinedDatabase();
+  notify(o, DatabaseEvent::Appended);
   return o.mId;
 }
 
@@ -240,8 +243,10 @@ Acad::ErrorStatus AcDbObject::close() {
   }
   cadhost::DatabaseImpl& d = ObjectAccess::impl(*mDatabase);
   if (mFlags & ObjectAccess::kWriter) {
-    mFlags &= ~ObjectAccess::kWriter;
+    const bool modified = mFlags & ObjectAccess::kModified;
+    mFlags &= ~(ObjectAccess::kWriter | ObjectAccess::kModified);
     --d.openObjects;
+    if (modified) ObjectAccess::notify(*this, ObjectAccess::DatabaseEvent::Modified);
   } else if (mReaders > 0) {
     if (--mReaders == 0) --d.openObjects;
   } else
@@ -274,13 +279,23 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
 Acad::ErrorStatus AcDbObject::downgradeOpen() {
   if (!mDatabase) return Acad::eOk;
   if (!(mFlags & ObjectAccess::kWriter)) return Acad::eNotOpenForWrite;
-  mFlags &= ~ObjectAccess::kWriter;
+  const bool modified = mFlags & ObjectAccess::kModified;
+  mFlags &= ~(ObjectAccess::kWriter | ObjectAccess::kModified);
   mReaders = 1;
+  if (modified) ObjectAccess::notify(*this, ObjectAccess::DatabaseEvent::Modified);
   return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::checkWriteEnabled() const {
-  if (isWriteEnabled()) return Acad::eOk;
+  if (!mDatabase) return Acad::eOk;
+  if (mFlags & ObjectAccess::kWriter) {
+    // The first change of this open is announced before it is made.
+    if (!(mFlags & ObjectAccess::kModified)) {
+      mFlags |= ObjectAccess::kModified;
+      ObjectAccess::notify(*this, ObjectAccess::DatabaseEvent::OpenedForModify);
+    }
+    return Acad::eOk;
+  }
   if (cadhost::Host* host = cadhost::Host::current())
     host->transcript().writeLine("[NOTOPEN] " + ObjectAccess::describe(*this));
   return Acad::eNotOpenForWrite;
@@ -313,6 +328,7 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
   if (const Acad::ErrorStatus es = subErase(erasing); es != Acad::eOk) return es;
   ObjectAccess::markErased(*this, erasing);
   eraseOwned(*this, erasing);
+  ObjectAccess::notify(*this, erasing ? ObjectAccess::DatabaseEvent::Erased : ObjectAccess::DatabaseEvent::Unerased);
   return Acad::eOk;
 }
 

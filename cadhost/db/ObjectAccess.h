@@ -22,6 +22,7 @@ class AcDbDictionary;
 class AcDbSymbolTable;
 class AcDbSymbolTableRecord;
 class AcDbXrecord;
+class AcDbDatabaseReactor;
 
 namespace cadhost {
 
@@ -46,6 +47,12 @@ constexpr std::uint64_t kBlockTable = 0x1, kLayerTable = 0x2, kTextStyleTable = 
                         kModelSpace = 0x1F, kFirstFree = 0x20;
 }
 
+// A database reactor and the module that added it.
+struct DatabaseReactorEntry {
+  AcDbDatabaseReactor* reactor;
+  std::string owner;
+};
+
 struct DatabaseImpl {
   AcDbDatabase* self = nullptr;
   std::uint32_t serial = 0;
@@ -62,6 +69,7 @@ struct DatabaseImpl {
   std::shared_ptr<KeptFileParts> kept;
   int openObjects = 0;  // objects open for read or write
   bool destroying = false;
+  std::vector<DatabaseReactorEntry> reactors;
 };
 
 // The ids of a dictionary's entries in key order.
@@ -74,7 +82,19 @@ bool sameName(std::string_view a, std::string_view b);
 class ObjectAccess {
  public:
   // kSubentity: a vertex kept by a non-resident entity (close() leaves it).
-  enum : std::uint8_t { kWriter = 1, kErased = 2, kHighlighted = 4, kSubentity = 8 };
+  // kModified: changed during the present write open.
+  enum : std::uint8_t { kWriter = 1, kErased = 2, kHighlighted = 4, kSubentity = 8, kModified = 16 };
+
+  // The events of the drawing's reactors (see AcDbDatabaseReactor). Each
+  // reactor is called with its module as the owner of what it registers;
+  // what it throws is reported as "[EXCEPTION] …"; one that an earlier
+  // reactor removed hears nothing more.
+  enum class DatabaseEvent { Appended, ReAppended, OpenedForModify, Modified, Erased, Unerased };
+  static void notify(const AcDbObject& o, DatabaseEvent event);
+  static void notifyGoodbye(const AcDbDatabase& db);
+  static bool hasReactors(const AcDbDatabase& db) noexcept { return !db.mImpl->reactors.empty(); }
+  // Drops the reactors the module added to any drawing; their number.
+  static int dropDatabaseReactorsOf(std::string_view owner);
 
   static DatabaseImpl& impl(const AcDbDatabase& db) noexcept { return *db.mImpl; }
   static std::uint64_t id(const AcDbObject& o) noexcept { return o.mId; }
@@ -96,6 +116,8 @@ class ObjectAccess {
   static AcDbDatabase* drawing(std::uint32_t serial) noexcept;
   static std::uint32_t registerDrawing(AcDbDatabase* db);
   static void unregisterDrawing(std::uint32_t serial) noexcept;
+  // The number of serials given out so far.
+  static std::uint32_t drawingCount() noexcept;
   // The object of an id, or null (gone, never there).
   static AcDbObject* find(std::uint64_t id) noexcept;
   // The object of an id with the status of an open that cannot find it.

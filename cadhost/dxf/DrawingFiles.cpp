@@ -117,9 +117,16 @@ bool saveDrawingFile(const AcDbDatabase& drawing, const std::string& path, std::
 }
 
 bool saveHostDrawing(Host& host, const std::string& path, std::string& message) {
-  if (!saveDrawingFile(host.drawing(), path, message)) return false;
+  AcDbDatabase& drawing = host.drawing();
+  Editor& editor = host.editor();
+  editor.notifySave(Editor::SaveEvent::Begin, drawing, path);
+  if (!saveDrawingFile(drawing, path, message)) {
+    editor.notifySave(Editor::SaveEvent::Abort, drawing, path);
+    return false;
+  }
   host.setFileName(path);
-  ObjectAccess::impl(host.drawing()).fileName = path;
+  ObjectAccess::impl(drawing).fileName = path;
+  editor.notifySave(Editor::SaveEvent::Complete, drawing, path);
   return true;
 }
 

@@ -30,7 +30,9 @@ bool openDrawingFile(Host& host, const std::string& path, std::string& message);
 // kinds the writer does not know were left out.
 bool saveDrawingFile(const AcDbDatabase& drawing, const std::string& path, std::string& message);
 
-// Saves the host's drawing under path, which becomes its file name.
+// Saves the host's drawing under path, which becomes its file name. The
+// editor's reactors hear beginSave before the write, then saveComplete, or
+// abortSave when the file cannot be written.
 bool saveHostDrawing(Host& host, const std::string& path, std::string& message);
 
 }  // namespace cadhost

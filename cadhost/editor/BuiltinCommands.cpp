@@ -88,11 +88,15 @@ void point() {
 }
 
 // Erases or unerases the entities; those it could not open stay as they are.
+// An entity brought back is re-appended to the drawing's reactors, as an
+// undone erase is.
 void setErased(const std::vector<AcDbObjectId>& ids, bool erased) {
   for (const AcDbObjectId id : ids) {
     AcDbEntity* entity = nullptr;
     if (acdbOpenObject(entity, id, AcDb::kForWrite, !erased) != Acad::eOk) continue;
-    entity->erase(erased);
+    const bool comesBack = !erased && entity->isErased();
+    if (entity->erase(erased) == Acad::eOk && comesBack)
+      ObjectAccess::notify(*entity, ObjectAccess::DatabaseEvent::ReAppended);
     entity->close();
   }
 }

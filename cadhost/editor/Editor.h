@@ -97,6 +97,9 @@ class Editor {
   void removeReactor(AcEditorReactor* reactor);
   // Drops the reactors the module added; their number.
   int dropReactorsOf(std::string_view owner);
+  // The save of the document's drawing, as SAVE and SAVEAS tell it.
+  enum class SaveEvent { Begin, Complete, Abort };
+  void notifySave(SaveEvent event, AcDbDatabase& drawing, const std::string& path);
 
   // ---- reading the queue ----
   // The next token for a prompt or dialog: "@view" tokens on the way are
@@ -212,6 +215,7 @@ class Editor {
   std::vector<Reactor> mReactors;
   // Tells every reactor (a copy of the list: a reactor may remove itself).
   void notifyReactors(const std::string& name, bool ended);
+  void eachReactor(const std::string& where, const std::function<void(AcEditorReactor&)>& call);
 
   InputWait mWait;
   InputHandler mArrived;

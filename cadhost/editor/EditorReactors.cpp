@@ -1,6 +1,7 @@
 // The editor reactors of the modules: acedEditor->addReactor and the calls
 // around each command.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ int Editor::dropReactorsOf(std::string_view owner) {
   return static_cast<int>(std::erase_if(mReactors, [owner](const Reactor& r) { return r.owner == owner; }));
 }
 
-void Editor::notifyReactors(const std::string& name, bool ended) {
+void Editor::eachReactor(const std::string& where, const std::function<void(AcEditorReactor&)>& call) {
   const std::vector<Reactor> reactors = mReactors;
   for (const Reactor& r : reactors) {
     // One that an earlier reactor removed hears nothing more.
@@ -36,15 +37,32 @@ void Editor::notifyReactors(const std::string& name, bool ended) {
     const std::string previousOwner = commands.owner();
     commands.setOwner(r.owner);
     try {
-      if (ended)
-        r.reactor->commandEnded(name.c_str());
-      else
-        r.reactor->commandWillStart(name.c_str());
+      call(*r.reactor);
     } catch (...) {
-      reportException(std::string(ended ? "commandEnded " : "commandWillStart ") + name);
+      reportException(where);
     }
     commands.setOwner(previousOwner);
   }
+}
+
+void Editor::notifyReactors(const std::string& name, bool ended) {
+  eachReactor(std::string(ended ? "commandEnded " : "commandWillStart ") + name, [&](AcEditorReactor& reactor) {
+    if (ended)
+      reactor.commandEnded(name.c_str());
+    else
+      reactor.commandWillStart(name.c_str());
+  });
+}
+
+void Editor::notifySave(SaveEvent event, AcDbDatabase& drawing, const std::string& path) {
+  static constexpr const char* kWhere[] = {"beginSave ", "saveComplete ", "abortSave "};
+  eachReactor(kWhere[static_cast<int>(event)] + path, [&](AcEditorReactor& reactor) {
+    switch (event) {
+      case SaveEvent::Begin: reactor.beginSave(&drawing, path.c_str()); break;
+      case SaveEvent::Complete: reactor.saveComplete(&drawing, path.c_str()); break;
+      case SaveEvent::Abort: reactor.abortSave(&drawing); break;
+    }
+  });
 }
 
 }  // namespace cadhost

@@ -199,6 +199,7 @@ void ModuleManager::reportLeaks(const std::string& module) {
   for (const LispFunction& f : mFunctions)
     if (f.owner == module) editor.printLine("[LEAK] " + module + ": LISP function \"" + f.name + "\"");
   if (editor.dropReactorsOf(module) > 0) editor.printLine("[LEAK] " + module + ": editor reactor");
+  if (ObjectAccess::dropDatabaseReactorsOf(module) > 0) editor.printLine("[LEAK] " + module + ": database reactor");
   if (mUnloadHook) mUnloadHook(module);
 }
 
