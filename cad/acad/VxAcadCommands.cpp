@@ -10,6 +10,7 @@
 #include "cad/acad/AcadTrueOrthoPhoto.h"
 #include "cad/acad/VexaAcadModule.h"
 #include "cad/acad/VxAcadStrings.h"
+#include "cad/acad/VxAcadSuperimposition.h"
 #include "cad/acad/VxAcdFaceMeshToVxMesh.h"
 #include "cad/acad/VxAutoCad.h"
 #include "cad/common/AcDbConnector.h"
@@ -108,7 +109,8 @@ void ExportVxspImages() {
 }
 
 // The superimposition dialog until it is closed; "Elemente selektieren"
-// lets the user pick entities in between.
+// lets the user pick entities in between, OK starts or stops the tracking
+// by the dialog's switch.
 void Superimposition() {
   CResourceDll guard(VexaAcadResources());
   VxAttributeCADSuperimposition::Show(S::GetCurrentVexaProject());
@@ -117,24 +119,25 @@ void Superimposition() {
     return;
   }
   VxAcadGlobals* globals = Globals();
-  bool local = false;
-  bool& tracking = globals ? globals->tracking.m_bTracking : local;
+  if (!globals) return;
+  VxSuperImposeInstance& instance = globals->tracking;
   for (;;) {
-    switch (VxLaunch::DoDlgCadSuperimposition(tracking, nullptr)) {
+    switch (VxLaunch::DoDlgCadSuperimposition(instance.m_bTracking, nullptr)) {
       case -1: {
         acutPrintf("%s", Text(kSelectEntitiesTextId).c_str());
         ads_name selection{};
         if (acedSSGet(nullptr, nullptr, nullptr, nullptr, selection) == RTNORM) {
           Adesk::Int32 length = 0;
-          if (acedSSLength(selection, &length) == RTNORM && length > 0) NotAvailable();
+          if (acedSSLength(selection, &length) == RTNORM && length > 0) AddSelectionToSuperimposition(selection);
           acedSSFree(selection);
         }
         break;
       }
       case 1:
-        // Tracking the drawing's changes comes with the superimposition
-        // itself; stopping what does not run is nothing.
-        if (tracking) NotAvailable();
+        if (instance.m_bTracking)
+          instance.StartTracking();
+        else
+          instance.StopTracking();
         return;
       case 2: return;
       default: break;
@@ -314,6 +317,9 @@ void RegisterAcadCommands() {
         kAcadCommandGroup, command.globalName, LocalCommandName(command).c_str(), command.flags,
         [handler] {
           CResourceDll guard(VexaAcadResources());
+          // What the command changes in tracked drawing entities reaches
+          // the photos as one change at its end.
+          VxSuperimpositionCommandScope superimposition;
           handler();
         },
         nullptr, -1, nullptr, nullptr);

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "cad/acad/VxAcadSuperimposition.h"
 #include "cadhost/arx/dbmain.h"
 
 class AutoCadLoggerRegistration;
@@ -147,16 +148,10 @@ class VxAutoCad : public VexaCadInterface, public LinkHdl {
   bool m_bStarted = false;
 };
 
-// The switch of the superimposition dialog: whether drawing changes update
-// the photos continuously.
-struct VxSuperimpositionTracking {
-  bool m_bTracking = false;
-};
-
 // The module-global objects, made in this order when the module is
 // initialised and destroyed in the reverse order when it is unloaded.
 struct VxAcadGlobals {
-  VxSuperimpositionTracking tracking;
+  VxSuperImposeInstance tracking;
   VxAutoCad autoCad;
   std::string languageModuleName{"VexaAcad.arx"};
   AcDbFullSubentPath emptySubentPath;

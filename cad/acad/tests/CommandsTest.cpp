@@ -280,12 +280,13 @@ TEST_F(Commands, TheSuperimpositionDialogIsShownUntilItIsClosed) {
     EXPECT_EQ(dialog.Calls(), c.dialogs);
     EXPECT_EQ(printed.find("Elemente selektieren:\n") != std::string::npos, c.selecting) << printed;
   }
-  // OK with the tracking switch on starts the tracking, which comes later.
+  // OK with the tracking switch on starts the tracking.
   vexaacad::Globals()->tracking.m_bTracking = true;
   ScriptedSlot dialog(VxLaunch::DoDlgCadSuperimposition, "Dialog", {1});
   const std::size_t mark = Mark();
   ASSERT_TRUE(t.Run("VxSuperimposition\n"));
-  EXPECT_NE(Since(mark).find("nicht verfügbar"), std::string::npos) << Since(mark);
+  EXPECT_EQ(Since(mark).find("nicht verfügbar"), std::string::npos) << Since(mark);
+  EXPECT_EQ(vexaacad::Globals()->tracking.WatchedDrawing(), &t.drawing());
 }
 
 TEST_F(Commands, TheDepthSortSaysSoWhenTheViewCannotBeRead) {
