@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,6 +85,7 @@ CDlgDefineSip::CDlgDefineSip(QWidget* parent, int) : CDlgModelessMeasure("CDlgDe
   setWindowTitle(QStringLiteral("Räumliche Ebene definieren"));
   setSizeGripEnabled(true);
   BuildControls();
+  resize(1100, 620);
   m_Definition.SetChangeHandler([this] { Refresh(); });
 }
 
@@ -437,6 +439,7 @@ CDlgDefineParallelSip::CDlgDefineParallelSip(CDlgDefineSip* parent) : QDialog(pa
   m_pPlace->WpsSetPosition();
   m_pPlanes->SetSipList(parent ? parent->GetSipList() : nullptr);
   Radio(1785)->setChecked(true);
+  Radio(1785)->setFocus();
   byOffset->setChecked(true);
   m_pConstruction = std::make_unique<VxParallelSip>(parent ? &parent->Definition() : nullptr);
   m_pConstruction->SetChangeHandler([this] { Refresh(); });
@@ -451,7 +454,14 @@ CDlgDefineParallelSip::~CDlgDefineParallelSip() {
 QRadioButton* CDlgDefineParallelSip::Radio(int id) const { return findChild<QRadioButton*>(QString::number(id)); }
 
 bool CDlgDefineParallelSip::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_pPlanes && event->type() == QEvent::FocusIn) OnExistingPlane();
+  // Only a focus the user gives it: the window's activation does not choose
+  // the spatial plane.
+  if (watched == m_pPlanes && event->type() == QEvent::FocusIn) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason)
+      OnExistingPlane();
+  }
   return QDialog::eventFilter(watched, event);
 }
 

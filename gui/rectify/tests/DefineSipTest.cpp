@@ -16,6 +16,7 @@
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -266,6 +267,19 @@ TEST_F(SipScene, AParallelToAPlaneWithALongNormalMovesByTheOffsetExactly) {
   const VxPoint above(0, 1.0, 1.0, 2.5);
   EXPECT_NEAR(Result()->Dist(above), 0.0, 1e-12) << "moved by 0.5 along its normal";
   EXPECT_EQ(dialog->NameField()->text(), QStringLiteral("//(doppelt) +0.500000"));
+  // The window's activation gives the combo no say.
+  QFocusEvent activation(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(parallel->PlaneCombo(), &activation);
+  parallel->Radio(1785)->click();
+  EXPECT_EQ(dialog->NameField()->text(), QStringLiteral("//(XY) +0.000000"));
+  QCoreApplication::sendEvent(parallel->PlaneCombo(), &activation);
+  EXPECT_EQ(dialog->NameField()->text(), QStringLiteral("//(XY) +0.000000"));
+  // A click into it chooses its plane.
+  QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+  QCoreApplication::sendEvent(parallel->PlaneCombo(), &click);
+  EXPECT_EQ(dialog->NameField()->text(), QStringLiteral("//(doppelt) +0.000000"));
+  parallel->OffsetField()->setText(QStringLiteral("0.5"));
+  parallel->OnOffsetEdited();
   // Taking the same plane again changes nothing.
   parallel->OnExistingPlane();
   EXPECT_NEAR(Result()->Dist(above), 0.0, 1e-12);
