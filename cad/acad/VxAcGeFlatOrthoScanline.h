@@ -28,6 +28,10 @@
 
 namespace vexaacad {
 
+// One cell of the depth map: photo id (0: none), image point in that photo,
+// depth.
+using IdBiko = VexaOrthoDepthMap::Cell;
+
 // Every cell cleared: photo id 0, image point (0, 0), depth −FLT_MAX.
 void ClearOrthoDepthMap(VexaOrthoRaster& map);
 

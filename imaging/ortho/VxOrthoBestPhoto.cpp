@@ -64,7 +64,7 @@ std::vector<VxFlatOrthoPhoto> VxPrepareFlatOrthoPhotos(const std::vector<VxBikoT
   return photos;
 }
 
-double VxOrthoBorderDistance(const double digi[4], double x, double y) {
+double GetBorderDistance(const double digi[4], double x, double y) {
   if (!(x >= digi[0] && x <= digi[2] && y >= digi[1] && y <= digi[3])) return 0.0;
   const double w = (digi[2] - digi[0]) / 2.0, h = (digi[3] - digi[1]) / 2.0;
   return std::min(x < w ? x : 2.0 * w - x, y < h ? y : 2.0 * h - y);
@@ -80,6 +80,13 @@ std::vector<VxPoint3d> VxOrthoFaceSamples(const VxPoint3d* corners, std::size_t 
   for (std::size_t k = 0; k < n; ++k)
     samples.emplace_back((g.x + corners[k].x) / 2, (g.y + corners[k].y) / 2, (g.z + corners[k].z) / 2);
   return samples;
+}
+
+double GetBorderDistance(const VxPhoto& photo, double x, double y) {
+  VxRegion region = photo.GetDigiRegion();
+  region.Sort();
+  const double digi[4] = {region.Left(), region.Bottom(), region.Right(), region.Top()};
+  return GetBorderDistance(digi, x, y);
 }
 
 VxOrthoBestPhoto::VxOrthoBestPhoto(const std::vector<VxFlatOrthoPhoto>& photos, const std::vector<VxPoint3d>& samples,
@@ -121,7 +128,7 @@ bool VxOrthoBestPhoto::Choose(const double X[3], Choice& choice) {
     const VxFlatOrthoPhoto& photo = *m_candidates[k];
     double x = X[0], y = X[1], z = X[2];
     if (!photo.transform->Transform(&x, &y, &z)) continue;
-    if (!(VxOrthoBorderDistance(photo.digi, x, y) > kBorder)) continue;
+    if (!(GetBorderDistance(photo.digi, x, y) > kBorder)) continue;
     choice.photo = &photo;
     choice.x = static_cast<float>(x);
     choice.y = static_cast<float>(y);

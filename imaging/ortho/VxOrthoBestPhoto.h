@@ -22,6 +22,7 @@
 #include <vector>
 
 class VxBikoTransform;
+class VxPhoto;
 class VxProject;
 
 // A photo as the rasterisers ask it.
@@ -49,7 +50,9 @@ std::vector<VxFlatOrthoPhoto> VxPrepareFlatOrthoPhotos(const std::vector<VxBikoT
 // Distance of the pixel point to the nearest border of the digitised region
 // (left, bottom, right, top, taken to start at 0): x or W − x, y or H − y,
 // whichever half the point lies in, the smaller of the two; 0 outside.
-double VxOrthoBorderDistance(const double digi[4], double x, double y);
+double GetBorderDistance(const double digi[4], double x, double y);
+// The same in the photo's digitised region.
+double GetBorderDistance(const VxPhoto& photo, double x, double y);
 
 // The points of a face at which its candidates are looked for: the n
 // corners, their centroid and the midpoints between the centroid and each

@@ -19,6 +19,7 @@
 #include "cad/acad/tests/AcadTestSupport.h"
 #include "cad/common/AcDbConnector.h"
 #include "cad/common/AcDbSymbolTables.h"
+#include "cad/common/AcDbUcs.h"
 #include "cadhost/arx/dbimage.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
@@ -256,16 +257,14 @@ TEST_F(TrueOrtho, NoPhotoWithinTenPixelsOfItsBorderAndTheLaterOfEqualPhotos) {
     OrthoScene scene({Floor(-2, 12, -2, 8)}, {Pose(1, 5, 3, 12, 5, 3, 0)});
     DepthRun run;
     DepthMap(scene, {Corners(Floor(-2, 12, -2, 8))}, 0, 0.05, run);
-    const VxRegion& region = scene.Photo(1)->GetDigiRegion();
-    const double digi[4] = {0, 0, region.Width(), region.Height()};
     int coloured = 0, empty = 0;
     for (int j = 0; j < run.map.m_pixelsY; ++j)
       for (int i = 0; i < run.map.m_pixelsX; ++i) {
         double x = -2.0 + (i + 0.5) * 0.05, y = -2.0 + (j + 0.5) * 0.05, z = 0.0;
         ASSERT_TRUE(run.transforms[0].Transform(&x, &y, &z));
-        const double border = VxOrthoBorderDistance(digi, x, y);
+        const double border = GetBorderDistance(*scene.Photo(1), x, y);
         if (std::fabs(border - 10.0) < 1e-3) continue;
-        const VexaOrthoDepthMap::Cell& cell = run.map.m_map.At(i, j);
+        const vexaacad::IdBiko& cell = run.map.m_map.At(i, j);
         ASSERT_EQ(cell.photoId, border > 10.0 ? 1u : 0u) << i << " " << j << " " << border;
         (cell.photoId ? coloured : empty)++;
       }
@@ -287,7 +286,7 @@ TEST_F(TrueOrtho, BorderDistanceTable) {
   struct Case {
     double x, y, expected;
   } cases[] = {{320, 240, 240}, {5, 240, 5}, {635, 100, 5}, {100, 470, 10}, {-1, 10, 0}, {641, 10, 0}, {0, 0, 0}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(VxOrthoBorderDistance(digi, c.x, c.y), c.expected) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(GetBorderDistance(digi, c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
 // A face no photo sees keeps its cells empty; a face along the viewing
@@ -574,6 +573,40 @@ TEST_F(TrueOrtho, TheFacadeOfTheXZPlaneShowsThePillarInFront) {
   EXPECT_GT(facadePixels, 8000);
   EXPECT_LT(pillarRms, 1.0);
   EXPECT_LT(facadeRms, 1.0);
+}
+
+// The XY plane of a turned UCS: the image lies on the floor along the UCS's
+// axes, from the corner of the faces' UCS box, and shows the texture.
+TEST_F(TrueOrtho, TheUcsPlaneFollowsTheUcsAxes) {
+  const Face floor = Floor(0, 10, 0, 6);
+  OrthoScene scene({floor}, {Pose(1, 5, 3, 12, 5, 3, 0)});
+  scene.Project().GetProjectSettings().m_nCadVxspImageFormatV8 = 4;
+  Draw({floor});
+  t.AddCommand("Turn", [] {
+    AcGeMatrix3d ucs;
+    ucs.setCoordSystem(AcGePoint3d(1, 2, 0), AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+    AcDbSetCurrentUcs(ucs);
+  });
+  ASSERT_TRUE(t.Run("Turn\n"));
+  RunOrtho(scene, 0.05, 3);
+  // The dialog got the box in UCS coordinates.
+  EXPECT_DOUBLE_EQ(dialogUcs.GetXSize(), 6.0);
+  EXPECT_DOUBLE_EQ(dialogUcs.GetYSize(), 10.0);
+  ReadOpened<AcDbRasterImage> image = t.Only<AcDbRasterImage>();
+  AcGePoint3d origin;
+  AcGeVector3d u, v;
+  image->getOrientation(origin, u, v);
+  EXPECT_TRUE(origin.isEqualTo(AcGePoint3d(10, 0, 0))) << origin.x << " " << origin.y;
+  EXPECT_TRUE(u.isEqualTo(AcGeVector3d(0, 6, 0)));
+  EXPECT_TRUE(v.isEqualTo(AcGeVector3d(-10, 0, 0)));
+  const double rms = RmsInDrawing([](const double X[3], VxBgra& f) {
+    f = FloorTexture(X);
+    return true;
+  });
+  EXPECT_LT(rms, 1.0);
+  std::string stored;
+  VxSettingsKey().ReadText("VxspDtmTexturPixelOverlap", stored);
+  EXPECT_EQ(stored, "0.55");
 }
 
 TEST_F(TrueOrtho, NoFaceCancelledDialogAndRefusedSizesStoreAndWriteNothing) {
