@@ -11,6 +11,7 @@
 #include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/rectify/CDlgCutVxsp.h"
+#include "gui/rectify/CDlgDefineSip.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "opengl/COpenGlReport.h"
@@ -160,6 +161,44 @@ TEST(CtxPlaneDialogViews, ThePointsDialogsCoordViewMarksByPickAndKeepsItsLook) {
   EXPECT_EQ(next->CoordView()->GetVectorDisplay().m_Show, vectors ? 0 : 1);
   delete next;
   CDlgDefineVxspByPoints::SharedViewSettings() = GlCoordPainterSettings();
+  GlSetErrorHook(nullptr);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST(CtxPlaneDialogViews, TheSpatialPlaneDialogDrawsItsPlaneAndMarksByPick) {
+  std::vector<std::string> reports;
+  GlSetErrorHook([&reports](const std::string&, const std::string& text) { reports.push_back(text); });
+  ViewScene scene;
+  VxPointList* coo = scene.scene.Project().GetCooList();
+  auto* dialog = new CDlgDefineSipVexa(&scene.measure);
+  dialog->DoModeless();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  CGLCoordCtrl* view = dialog->CoordView();
+  view->GlGrabFramebuffer();
+  view->GlMakeCurrent();
+  view->GlSetPerspective(0, 0);
+  view->GlLeaveCurrent();
+  view->Gl_XZ_View(0, 0);
+  view->Gl_ZoomAll(0, 0);
+  view->GlGrabFramebuffer();
+  const QImage before = view->GlFrameImage();
+
+  VxPoint* six = coo->Find(6);
+  const QPoint at = PixelOf(*view, *six);
+  ASSERT_TRUE(view->rect().contains(at));
+  QTest::mouseClick(view, Qt::LeftButton, {}, at);
+  EXPECT_TRUE(six->IsFlagSet(4)) << "a pick marks the point";
+  EXPECT_EQ(dialog->SelectionField()->text(), QStringLiteral("6 "));
+  for (unsigned id : {1u, 12u}) dialog->Definition().ToggleMark(id);
+  ASSERT_EQ(dialog->Definition().GetResultPlanes()->Count(), 1);
+  view->GlGrabFramebuffer();
+  const QImage after = view->GlFrameImage();
+  ASSERT_EQ(before.size(), after.size());
+  int changed = 0;
+  for (int y = 0; y < after.height(); y += 2)
+    for (int x = 0; x < after.width(); x += 2) changed += before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_GT(changed, after.width() * after.height() / 40) << "the fitted plane covers part of the view";
+  delete dialog;
   GlSetErrorHook(nullptr);
   EXPECT_TRUE(reports.empty()) << reports.front();
 }
