@@ -153,6 +153,8 @@ int CDlgDefineSip::DoModeless() {
   m_pObjects->SetFormat(kColumns);
   if (m_nUnit != VxUnitNone)
     for (eVxPointRWMask code : {VxRWX, VxRWY, VxRWZ, VxRWDs}) m_pObjects->SetUnitFormat(code, m_nUnit, m_nUnit);
+  // Object coordinates to the millimetre: the residual column stays in view.
+  m_pObjects->SetAccuracyUnit(VxUnitMillimeter);
   m_pObjects->SetCoordList(GetCooList(), false);
   m_pObjects->DoInitialUpdate();
   m_pObjects->EnableInplaceEdit(0);

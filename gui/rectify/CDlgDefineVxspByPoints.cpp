@@ -233,6 +233,8 @@ int CDlgDefineVxspByPoints::DoModeless() {
     for (eVxPointRWMask code : {VxRWX, VxRWY}) m_pMeasures->SetUnitFormat(code, VxUnitMillimeter, VxUnitMillimeter);
     for (eVxPointRWMask code : {VxRWDx, VxRWDy}) m_pMeasures->SetUnitFormat(code, unit, unit);
   }
+  // Object coordinates to the millimetre: the residual column stays in view.
+  m_pObjects->SetAccuracyUnit(VxUnitMillimeter);
   m_pObjects->SetCoordList(m_Definition.GetCooList(), false);
   m_pObjects->DoInitialUpdate();
   FitColumns(m_pObjects);
