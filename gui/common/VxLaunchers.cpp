@@ -68,7 +68,7 @@ VxLauncher<bool(VxMeasureGUI*)> RunDlgEditCameraModal("RunDlgEditCameraModal");
 VxLauncher<bool(VxProject*)> RunGlobalOrientation("RunGlobalOrientation");
 VxLauncher<bool(VxMeasureGUI*)> RunOrientMeasure("RunOrientMeasure");
 VxLauncher<bool(VxMeasureGUI*)> RunOrientNewCoordSys("RunOrientNewCoordSys");
-VxLauncher<std::function<void(VxPhoto&)>(const VxPhoto& snapshot)> ComputeAutoReseau("ComputeAutoReseau");
+VxLauncher<std::function<void(VxProject&, VxPhoto&)>(const VxPhoto& snapshot)> ComputeAutoReseau("ComputeAutoReseau");
 VxLauncher<bool()> IsInstrumentConverterInstalled("IsInstrumentConverterInstalled");
 VxLauncher<bool(VxMeasureGUI*)> OpenRegionsOfInterest("OpenRegionsOfInterest");
 VxLauncher<void()> CloseRegionsOfInterest("CloseRegionsOfInterest");

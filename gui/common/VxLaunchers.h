@@ -96,15 +96,17 @@ extern VxLauncher<bool(VxProject*)> HasPhotoWithoutDigicamReseau;
 // true on OK.
 extern VxLauncher<bool(VxProject*, QWidget* parent)> RunUserDigicamReseau;
 // The automatic réseau measurement of a digital photo (a réseau
-// description, or null to match one from the image data); true when it
-// succeeded. The thumbnail loader calls it on its worker thread.
+// description, or null to match one from the image data) on the GUI
+// thread; true when it succeeded. The thumbnail loader uses
+// ComputeAutoReseau instead.
 extern VxLauncher<bool(VxMeasureGUI*, VxPhoto*, VxReseauFile*)> RunAutoReseauMeasure;
 // Binds the application's handlers to the measuring object's program link.
 extern VxLauncher<void(VxMeasureGUI*, const VxProgramLinkHandlers&)> BindProgramLink;
 // The automatic réseau measurement of a photo opened with the project, run
 // on the thumbnail loader's thread with a copy of the photo; the change to
-// make to the photo on the GUI thread (empty: none).
-extern VxLauncher<std::function<void(VxPhoto&)>(const VxPhoto& snapshot)> ComputeAutoReseau;
+// make on the GUI thread to the photo of the project that holds it (empty:
+// none).
+extern VxLauncher<std::function<void(VxProject&, VxPhoto&)>(const VxPhoto& snapshot)> ComputeAutoReseau;
 
 // ---- rectification, export and CAD transfer GUI
 // The modeless single-photo plane dialog; onEnd runs when it closes.

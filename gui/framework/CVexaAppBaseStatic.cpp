@@ -15,6 +15,7 @@
 #include "gui/framework/VxGuiModules.h"
 #include "gui/images/CImageFileDialog.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/VxReseauMeasureHolder.h"
 #include "gui/measure/VxTabletManagerBase.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
 #include "imaging/VexaGmImage.h"
@@ -52,6 +53,7 @@ void DebugTrace(const char* text) {
 void CloseProjectDialogs() {
   if (VxLaunch::CloseRegionsOfInterest.IsSet()) VxLaunch::CloseRegionsOfInterest();
   VxEndMeasuringDialogs();
+  VxEndReseauMeasurement();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gui/common/VxPhotoViewRedraw.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/VxReseauMeasureHolder.h"
 #include "imaging/attributes/VxPhotoImagePorts.h"
 
 #include <QString>
@@ -63,7 +64,8 @@ QString SideFilePath(VxProject* project, eVexaFiletype kind, const char* caption
 // Command pairs
 
 bool CVexaAppBaseStatic::CanExecuteReseauMeasure() {
-  return HasProject() && CanRun(MeasModeReseau) && VxLaunch::RunReseauMeasure.IsSet();
+  return HasProject() && CanRun(MeasModeReseau) && VxLaunch::RunReseauMeasure.IsSet() &&
+         !VxIsReseauMeasurementRunning();
 }
 
 void CVexaAppBaseStatic::ExecuteReseauMeasure(unsigned int photoId) {

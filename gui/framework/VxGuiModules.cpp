@@ -29,6 +29,7 @@
 #include "gui/import/VxImportGuiModule.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxMeasureGuiModule.h"
+#include "gui/measure/camera/CDlgUserDigicamReseau.h"
 #include "gui/ortho/VxOrthoGuiModule.h"
 #include "gui/ortho/dialogs/CDlgPointCloudOrthoPhoto.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
@@ -193,4 +194,8 @@ void VxRegisterGuiModules() {
     if (command != 0 && app) app->Router().Dispatch(command);
   };
   VxRegisterMeasureGui(std::move(host));
+  // After a project's thumbnails are loaded: the sensor size of a digital
+  // camera that no réseau description knows (not waiting for the answer).
+  VxSetDigicamReseauSlot(
+      [](QWidget* parent, VxProject* project, VxPhoto*) { VxOpenUserDigicamReseau(project, parent); });
 }

@@ -18,6 +18,7 @@
 #include "gui/measure/VxDigitalVxspGUI.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxReseauCrossSearch.h"
+#include "gui/measure/VxReseauMeasureHolder.h"
 #include "gui/measure/VxReseaumessungGUI.h"
 #include "gui/measure/camera/CDlgDisplayCameraDistortion.h"
 #include "gui/measure/camera/CDlgUserDigicamReseau.h"
@@ -112,10 +113,12 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   if (!VxLaunch::HasPhotoWithoutDigicamReseau.IsSet())
     VxLaunch::HasPhotoWithoutDigicamReseau.Set(&VxHasPhotoWithoutDigicamReseau);
   if (!VxLaunch::RunUserDigicamReseau.IsSet()) VxLaunch::RunUserDigicamReseau.Set(&VxRunUserDigicamReseau);
+  // "Reseaumessung...": one interactive measurement at a time.
+  if (!VxLaunch::RunReseauMeasure.IsSet()) VxLaunch::RunReseauMeasure.Set(&VxStartReseauMeasurement);
   // The silent réseau measurement of a digital photo: on the GUI thread for
   // any caller, and for the thumbnail loader in two halves. Its worker reads
   // only the image file's header; matching and measuring change the photo
-  // and run on the GUI thread, on the measuring object's project.
+  // and run on the GUI thread, on the project that holds the photo.
   if (!VxLaunch::RunAutoReseauMeasure.IsSet())
     VxLaunch::RunAutoReseauMeasure.Set([](VxMeasureGUI* measure, VxPhoto* photo, VxReseauFile* file) {
       if (!measure || !photo) return false;

@@ -2,10 +2,15 @@
 
 #include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasure.h"
+#include "compute/rectify/VxMeasureControl.h"
 #include "core/geometry/VxRegion.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxReseauFile.h"
 #include "gui/common/VxPrompts.h"
+#include "gui/measure/CDlgReseauMeasure.h"
+#include "gui/measure/CDlgReseauPhotoSelect.h"
+#include "gui/measure/CDlgReseauwizzard.h"
+#include "gui/measure/VxReseauMeasureHolder.h"
 #include "gui/measure/VxRotatePhoto.h"
 #include "imaging/IGImageTag.h"
 #include "imaging/VexaGmImage.h"
@@ -106,9 +111,14 @@ VxReseauFile* VxMatchReseauFile(const VxReseaufileList& reseaus, const VxReseauM
 // ---------------------------------------------------------------------------
 
 VxReseaumessungGUI::VxReseaumessungGUI(VxMeasure* measure, bool withoutControl)
-    : VxReseauMeasurement(measure, withoutControl), m_pContext(measure) {}
+    : VxReseauMeasurement(measure, withoutControl), m_pContext(measure) {
+  // The stack's terminate call reaches this class, which leaves the
+  // deleting to the holder.
+  if (!withoutControl && measure)
+    measure->GetControl().SetTerminateLink(Link(this, &VxReseaumessungGUI::LnkHdlTerminateGui));
+}
 
-VxReseaumessungGUI::~VxReseaumessungGUI() = default;
+VxReseaumessungGUI::~VxReseaumessungGUI() { CloseDialogs(); }
 
 void VxReseaumessungGUI::DlgNoValidProject() {
   VxPrompts::Message(QStringLiteral("Es existiert kein gültiges Projekt!"));
@@ -122,6 +132,92 @@ void VxReseaumessungGUI::DlgNonExternPhotoExist() {
   VxPrompts::Message(QStringLiteral("Es exisitert bereits ein Photo mit dieser Nummer in dem Projekt."));
 }
 
+// ---- the dialogs
+
+namespace {
+
+// Closes a dialog whose handlers may still be on the call stack: it forgets
+// the measurement at once and goes when the event loop comes back.
+template <class Dialog>
+void Retire(QPointer<Dialog>& dialog) {
+  if (Dialog* open = dialog.data()) {
+    open->Detach();
+    open->deleteLater();
+  }
+  dialog = nullptr;
+}
+
+}  // namespace
+
+void VxReseaumessungGUI::CloseDialogs() {
+  Retire(m_pPhotoSelect);
+  Retire(m_pWizard);
+  Retire(m_pMeasureDlg);
+}
+
+CDlgReseauPhotoSelect* VxReseaumessungGUI::GetPhotoSelectDialog() const { return m_pPhotoSelect; }
+CDlgReseauwizzard* VxReseaumessungGUI::GetWizard() const { return m_pWizard; }
+CDlgReseauMeasure* VxReseaumessungGUI::GetMeasureDialog() const { return m_pMeasureDlg; }
+
+void VxReseaumessungGUI::StartDlgReseauPhotoSelect() {
+  if (GetSelectedReseauCrosses() != 2) SelectCornerReseauCrosses();
+  Retire(m_pPhotoSelect);
+  // Unattended runs choose nothing: the measurement ends.
+  if (VxPrompts::IsUnattended()) {
+    ReleaseLater();
+    return;
+  }
+  // No owner: the window active now may be one of this measurement's
+  // that is going.
+  auto* dialog = new CDlgReseauPhotoSelect(this);
+  m_pPhotoSelect = dialog;
+  dialog->Open();
+}
+
+void VxReseaumessungGUI::StartDlgReseauPreMeasure(ePreReseaumode mode) {
+  Retire(m_pWizard);
+  auto* wizard = new CDlgReseauwizzard(this, mode);
+  m_pWizard = wizard;
+  wizard->show();
+}
+
+void VxReseaumessungGUI::ShowStepDlgReseauPreMeasure(ePreReseauMeasureStep step) {
+  if (m_pWizard) m_pWizard->ShowStep(step);
+}
+
+void VxReseaumessungGUI::UpdateDlgReseauPreMeasure(ePreReseauMeasureStep step) {
+  if (m_pWizard) m_pWizard->UpdateStep(step);
+}
+
+void VxReseaumessungGUI::StopDlgReseauPreMeasure() {
+  StopAutoMeasureCrossBelowMouse();  // digitizer command 2 with the photo and 1
+  Retire(m_pWizard);
+}
+
+void VxReseaumessungGUI::StartDlgReseauMeasure() {
+  Retire(m_pMeasureDlg);
+  auto* dialog = new CDlgReseauMeasure(this);
+  m_pMeasureDlg = dialog;
+  dialog->Open();
+}
+
+void VxReseaumessungGUI::StopDlgReseauMeasure() { Retire(m_pMeasureDlg); }
+
+int VxReseaumessungGUI::GetCrossMode() const {
+  if (CanAutoMeasureCrossBelowMouse()) return 1;
+  const VxPhoto* photo = GetReseauPhoto();
+  return photo && photo->IsDigital() && GetPreReseauMode() == PreReseauDigitalSensor ? 2 : 0;
+}
+
+void VxReseaumessungGUI::ReleaseLater() { VxEndReseauMeasurementLater(this); }
+
+int VxReseaumessungGUI::LnkHdlTerminateGui(void* /*argument*/) {
+  CloseDialogs();
+  // Inside the stack's walk, which allows the task to go now.
+  if (VxRunningReseauMeasurement() == this) VxEndReseauMeasurement();
+  return 1;
+}
+
 bool VxReseaumessungGUI::GetPhotoPixelSize(VxRegion* pixels, int* rotation) {
   VxPhoto* photo = GetReseauPhoto();
   const VxAttributeImage* image = photo ? VxAttributeImage::Find(photo) : nullptr;
@@ -133,6 +229,16 @@ bool VxReseaumessungGUI::GetPhotoPixelSize(VxRegion* pixels, int* rotation) {
   return true;
 }
 
+void VxReseaumessungGUI::SetPhotoProject(VxProject* project) {
+  m_pPhotoProject = project;
+  if (project) GetCalculator().SetProject(project);
+}
+
+VxProject* VxReseaumessungGUI::GetPhotoProject() const {
+  if (m_pPhotoProject) return m_pPhotoProject;
+  return m_pContext && m_pContext->IsProjectValid() ? m_pContext->GetProject() : nullptr;
+}
+
 void VxReseaumessungGUI::SetHeaderSize(int width, int height) {
   m_bHeaderKnown = true;
   m_nHeaderWidth = width;
@@ -141,7 +247,7 @@ void VxReseaumessungGUI::SetHeaderSize(int width, int height) {
 
 VxReseauFile* VxReseaumessungGUI::FindMatchingReseauFromImageData() {
   VxPhoto* photo = GetReseauPhoto();
-  VxProject* project = m_pContext && m_pContext->IsProjectValid() ? m_pContext->GetProject() : nullptr;
+  VxProject* project = GetPhotoProject();
   if (!photo || !project) return nullptr;
   VxReseauMatchData data = VxReseauMatchDataOf(*photo);
   data.headerKnown = m_bHeaderKnown;
@@ -153,24 +259,28 @@ VxReseauFile* VxReseaumessungGUI::FindMatchingReseauFromImageData() {
 // ---------------------------------------------------------------------------
 
 VxReseaumessungGUIAutoReseau::VxReseaumessungGUIAutoReseau(VxMeasure* measure, VxPhoto* photo, VxReseauFile* file,
-                                                           int headerWidth, int headerHeight)
+                                                           int headerWidth, int headerHeight, VxProject* project)
     : VxReseaumessungGUI(measure, true) {
+  SetPhotoProject(project);
   if (headerWidth > 0 && headerHeight > 0) SetHeaderSize(headerWidth, headerHeight);
   int rotation = 0;
   m_bSucceeded = DoDigitalAutoReseauMeasurement(photo, rotation, file);
   if (m_bSucceeded && rotation != 0) VxRotatePhoto(photo).Rotate(rotation);
+  // The measurement told the measuring object's project; the photo's
+  // project hears of it here when that is another.
+  VxProject* own = measure && measure->IsProjectValid() ? measure->GetProject() : nullptr;
+  if (m_bSucceeded && project && project != own) project->GetPhotoList()->NotifyChanged(photo, nullptr);
 }
 
 VxReseaumessungGUIAutoReseau::~VxReseaumessungGUIAutoReseau() = default;
 
-std::function<void(VxPhoto&)> VxComputeAutoReseau(const VxPhoto& snapshot) {
+std::function<void(VxProject&, VxPhoto&)> VxComputeAutoReseau(const VxPhoto& snapshot) {
   if (!snapshot.IsDigital() || snapshot.IsActive()) return {};
   int width = 0, height = 0;
   if (!VxReadImageHeaderSize(snapshot.GetName().chars(), &width, &height)) width = height = 0;
-  return [width, height](VxPhoto& photo) {
-    VxMeasure* measure = VxMeasure::GetInstance();
-    if (!measure || !measure->IsProjectValid() || measure->GetProject()->FindPhoto(photo.GetId()) != &photo) return;
+  return [width, height](VxProject& project, VxPhoto& photo) {
+    if (project.FindPhoto(photo.GetId()) != &photo) return;
     if (!photo.IsDigital() || photo.IsActive()) return;
-    VxReseaumessungGUIAutoReseau automatic(measure, &photo, nullptr, width, height);
+    VxReseaumessungGUIAutoReseau automatic(VxMeasure::GetInstance(), &photo, nullptr, width, height, &project);
   };
 }

@@ -318,10 +318,10 @@ bool VxThumbnailLoader::RunPass(Snapshot& s) {
         }
       }
       if (item.autoReseau) {
-        std::function<void(VxPhoto&)> change = VxLaunch::ComputeAutoReseau(*item.photo);
+        std::function<void(VxProject&, VxPhoto&)> change = VxLaunch::ComputeAutoReseau(*item.photo);
         if (change)
           Commit(generation, [id = item.id, change](VxProject& project) {
-            if (VxPhoto* photo = project.FindPhoto(id)) change(*photo);
+            if (VxPhoto* photo = project.FindPhoto(id)) change(project, *photo);
           });
       }
       if (Stopped()) {

@@ -5,12 +5,18 @@
 
 #include "compute/project/VxProject.h"
 #include "gui/common/VxLaunchers.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
+#include "gui/framework/documents/CVexaDoc.h"
 #include "gui/framework/documents/VxThumbnailLoader.h"
+#include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/VxReseaumessungGUI.h"
 #include "imaging/attributes/VxAttributeThumbnail.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -120,7 +126,7 @@ TEST_F(Loader, AStopInThePhotoLoopStillCommitsTheDeferredMeasurements) {
   AutoReseau(true);
   VxThumbnailLoader loader;
   loader.SetTarget(&m_Target);
-  VxLaunch::ComputeAutoReseau.Set([&loader](const VxPhoto& photo) -> std::function<void(VxPhoto&)> {
+  VxLaunch::ComputeAutoReseau.Set([&loader](const VxPhoto& photo) -> std::function<void(VxProject&, VxPhoto&)> {
     if (photo.GetId() == 2) loader.RequestStop();
     return {};
   });
@@ -144,10 +150,10 @@ TEST_F(Loader, TheReseauChangeIsCommittedOnThePhoto) {
   project.FindPhoto(1)->SetActiveFlag(0);  // active: its réseau is measured already
   AutoReseau(true);
   std::atomic<int> computed{0};
-  VxLaunch::ComputeAutoReseau.Set([&](const VxPhoto& photo) -> std::function<void(VxPhoto&)> {
+  VxLaunch::ComputeAutoReseau.Set([&](const VxPhoto& photo) -> std::function<void(VxProject&, VxPhoto&)> {
     ++computed;
     const unsigned int id = photo.GetId();
-    return [id](VxPhoto& target) { target.SetRotation(static_cast<int>(id) * 10); };
+    return [id](VxProject&, VxPhoto& target) { target.SetRotation(static_cast<int>(id) * 10); };
   });
   VxThumbnailLoader loader;
   Finish(loader, loader.StartPass(&project));
@@ -199,7 +205,7 @@ TEST_F(Loader, DestroyingTheDocumentMidPassReturnsPromptly) {
   for (VxPhoto* photo = doc->GetProject()->FirstPhoto(); photo; photo = photo->Next()) photo->SetActiveFlag(1);
   AutoReseau(true);
   std::atomic<int> calls{0};
-  VxLaunch::ComputeAutoReseau.Set([&](const VxPhoto&) -> std::function<void(VxPhoto&)> {
+  VxLaunch::ComputeAutoReseau.Set([&](const VxPhoto&) -> std::function<void(VxProject&, VxPhoto&)> {
     ++calls;
     std::this_thread::sleep_for(200ms);
     return {};
@@ -211,4 +217,69 @@ TEST_F(Loader, DestroyingTheDocumentMidPassReturnsPromptly) {
   delete doc;
   EXPECT_LT(timer.elapsed(), 5000);
   EXPECT_LT(calls, 3);
+}
+
+TEST_F(Loader, ADigitalPhotoOpenedWithItsProjectGetsItsReseauFromTheDigitalCameraFile) {
+  // The digital camera file knows a camera of 64 x 48 pixels; the photo's
+  // image has that size and no Exif data.
+  const QString cameras = Path("Digicam.dres");
+  {
+    QFile file(cameras);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ \"TESTCAM\"  0  \"64 x 48\"  64  48  0.320000 0.240000 }\n");
+  }
+  const VxGeneralVexaSettings saved = sVxGeneralVexaSettings.Get();
+  VxGeneralVexaSettings settings = saved;
+  settings.m_DefaultReseauFile = String(cameras.toUtf8().constData());
+  settings.m_nAutoMeasureReseau = 1;
+  sVxGeneralVexaSettings.Set(settings);
+  const QString image = Path("IMG_7.png");
+  ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(image));
+  {
+    VxProject written;
+    ASSERT_NE(written.GetReseaufileList()->First(), nullptr);
+    VxPhoto photo(7, String(image.toUtf8().constData()));
+    photo.SetPhototype(Digital);
+    photo.SetActiveFlag(1);
+    written.AddPhoto(photo);
+    ASSERT_NE(written.Write(Path("cam.pro").toUtf8().constData(), false), 0);
+  }
+
+  // Where each half runs.
+  const std::thread::id gui = std::this_thread::get_id();
+  std::atomic<bool> computedOnWorker{false};
+  std::atomic<bool> changedOnGui{false};
+  VxLaunch::ComputeAutoReseau.Set([&](const VxPhoto& snapshot) -> std::function<void(VxProject&, VxPhoto&)> {
+    computedOnWorker = std::this_thread::get_id() != gui;
+    auto change = VxComputeAutoReseau(snapshot);
+    if (!change) return {};
+    return [&, change](VxProject& project, VxPhoto& photo) {
+      changedOnGui = std::this_thread::get_id() == gui;
+      change(project, photo);
+    };
+  });
+  CVexaDoc* doc = Open(Path("cam.pro"));
+  ASSERT_NE(doc, nullptr);
+  VxThumbnailLoader* loader = doc->GetThumbnailLoader();
+  ASSERT_NE(loader, nullptr);
+  // Another project is switched into the measuring object before the
+  // loader's results arrive (a second window, say): the photo is still
+  // measured, on its own project.
+  VxProject other;
+  VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
+  ASSERT_NE(measure, nullptr);
+  measure->SetProject(&other);
+  EXPECT_TRUE(QTest::qWaitFor([loader] { return loader->PassesEnded() >= 1; }, 30000));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(measure->GetProject(), &other);
+  measure->SetProject(nullptr);
+  VxPhoto* photo = doc->GetProject()->FindPhoto(7);
+  ASSERT_NE(photo, nullptr);
+  EXPECT_TRUE(computedOnWorker);
+  EXPECT_TRUE(changedOnGui);
+  EXPECT_TRUE(photo->IsActive());
+  EXPECT_EQ(String(photo->GetReseauData().GetName()), String("TESTCAM"));
+  EXPECT_NE(photo->GetReseauMainTrafo().GetType(), VxTrafo2DNone);
+  VxLaunch::ComputeAutoReseau.Reset();
+  sVxGeneralVexaSettings.Set(saved);
 }

@@ -195,3 +195,21 @@ bool VxRunUserDigicamReseau(VxProject* project, QWidget* parent) {
   delete dialog;
   return result == QDialog::Accepted && chosen.AddResultToReseauList(true);
 }
+
+CDlgUserDigicamReseau* VxOpenUserDigicamReseau(VxProject* project, QWidget* parent) {
+  static QPointer<CDlgUserDigicamReseau> open;
+  if (VxPrompts::IsUnattended() || open) return nullptr;
+  VxCreateDigicamEntry entry(project);
+  if (!entry.GetPhotoWithNoReseau()) return nullptr;
+  auto* dialog = new CDlgUserDigicamReseau(entry, parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  // The owner takes the dialog with it, and with it the project.
+  QObject::connect(dialog, &QDialog::accepted, dialog, [dialog] {
+    VxCreateDigicamEntry chosen = dialog->GetEntry();
+    chosen.AddResultToReseauList(true);
+  });
+  open = dialog;
+  dialog->show();
+  return dialog;
+}

@@ -76,3 +76,8 @@ bool VxHasPhotoWithoutDigicamReseau(VxProject* project);
 // Runs the dialog for that photo (modal, owner parent) and on OK adds the
 // description and loads the thumbnails again; true on OK.
 bool VxRunUserDigicamReseau(VxProject* project, QWidget* parent);
+// The same without waiting for the answer (the project window's form after
+// its thumbnails are loaded): the dialog opens modal over parent, which
+// owns it, and OK adds the description then. Nothing in unattended runs or
+// while the dialog is open already; the dialog when it opened.
+CDlgUserDigicamReseau* VxOpenUserDigicamReseau(VxProject* project, QWidget* parent);

@@ -130,24 +130,38 @@ TEST(AutoReseau, MeasuresAMatchedDigitalPhotoAndTurnsItBack) {
   measure.SetProject(&project);
   // The loader's halves: the header on the worker, the rest here.
   const VxPhoto snapshot(*photo);
-  std::function<void(VxPhoto&)> change = VxComputeAutoReseau(snapshot);
+  std::function<void(VxProject&, VxPhoto&)> change = VxComputeAutoReseau(snapshot);
   ASSERT_TRUE(change);
-  change(*photo);
+  change(project, *photo);
   EXPECT_TRUE(photo->IsActive());
   EXPECT_EQ(String(photo->GetReseauData().GetName()), String("cam"));
   EXPECT_EQ(photo->GetDigPictRot(), 1);
   // No match (no header): the photo stays as it was.
-  VxComputeAutoReseau(VxPhoto(*other))(*other);
+  VxComputeAutoReseau(VxPhoto(*other))(project, *other);
   EXPECT_TRUE(other->IsInactive());
   // An active photo needs nothing.
   EXPECT_FALSE(VxComputeAutoReseau(VxPhoto(*photo)));
-  // A photo of another project is left alone.
+  // A photo of a project that is not the measuring object's is measured on
+  // its own project's réseau list (a document opened but not switched in).
   VxProject elsewhere;
+  auto* own = new VxReseauFile;
+  own->SetName(String("other"));
+  own->CreateDigitalFormat(640, 480, 3.2, 2.4);
+  own->SetId(7);
+  elsewhere.GetReseaufileList()->Add(own);
   auto* stranger = new VxPhoto(3, String(path.toLocal8Bit().constData()));
   stranger->SetPhototype(Digital);
   elsewhere.GetPhotoList()->Add(stranger);
-  VxComputeAutoReseau(VxPhoto(*stranger))(*stranger);
-  EXPECT_TRUE(stranger->IsInactive());
+  VxComputeAutoReseau(VxPhoto(*stranger))(elsewhere, *stranger);
+  EXPECT_TRUE(stranger->IsActive());
+  EXPECT_EQ(String(stranger->GetReseauData().GetName()), String("other"));
+  // A photo handed with a project that does not hold it is left alone.
+  auto* loose = new VxPhoto(9, String(path.toLocal8Bit().constData()));
+  loose->SetPhototype(Digital);
+  VxProject third;
+  third.GetPhotoList()->Add(loose);
+  VxComputeAutoReseau(VxPhoto(*loose))(elsewhere, *loose);
+  EXPECT_TRUE(loose->IsInactive());
   measure.SetProject(nullptr);
 }
 
