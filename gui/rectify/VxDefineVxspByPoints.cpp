@@ -424,6 +424,11 @@ int VxDefineVxspByPoints::LnkHdlCooList(void* argument) {
     m_CooObserver.RemoveFromNotifyParent();
     return 1;
   }
+  // A point added meanwhile (a 3D measurement) keeps what it came with.
+  if (event && event->GetKind() == eVxNotifyAdded && event->GetObject() && !m_bBusy) {
+    const auto* p = static_cast<const VxPoint*>(event->GetObject());
+    m_Sigma.try_emplace(p->GetId(), std::array<double, 3>{p->Dx, p->Dy, p->Dz});
+  }
   Refit();
   return 1;
 }

@@ -203,6 +203,26 @@ TEST_F(SipScene, TheStandardDeviationsSurviveEveryEndAndASave) {
   }
 }
 
+TEST_F(SipScene, APointAddedMeanwhileKeepsItsStandardDeviations) {
+  CDlgDefineSipVexa* dialog = Open();
+  Select(QStringLiteral("1 4 7"));
+  // As the measuring object adds a 3D point in special mode 1: marked.
+  VxPoint measured(40, 2.0, 0.3, 3.0);
+  measured.Dx = 0.004;
+  measured.Dy = 0.005;
+  measured.Dz = 0.006;
+  measured.SetFlag(4);
+  const int refits = dialog->Definition().CountRefits();
+  Coo()->Add(measured);
+  EXPECT_GT(dialog->Definition().CountRefits(), refits);
+  EXPECT_NE(Coo()->Find(40)->Dy, 0.005) << "its residual meanwhile";
+  QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+  RunDeferredDeletes();
+  EXPECT_EQ(Coo()->Find(40)->Dx, 0.004);
+  EXPECT_EQ(Coo()->Find(40)->Dy, 0.005);
+  EXPECT_EQ(Coo()->Find(40)->Dz, 0.006);
+}
+
 TEST_F(SipScene, TheParallelConstructionByOffsetAndThroughAPoint) {
   CDlgDefineSipVexa* dialog = Open();
   Select(QStringLiteral("1 4 7"));

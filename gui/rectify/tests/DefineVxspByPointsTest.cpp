@@ -418,14 +418,17 @@ TEST_F(PointsScene, RenumberingAMeasurementRecomputes) {
 }
 
 // A 3D digitizer's point becomes a marked object point under the next free
-// number and takes part in the fit; after the dialog it has no standard
-// deviations of its own.
+// number and takes part in the fit; after the dialog it has the standard
+// deviations it came with.
 TEST_F(PointsScene, ADeliveredObjectPointIsMarkedAndFitted) {
   CDlgDefineVxspByPoints* dialog = Open();
   Select(QStringLiteral("1 2 5"));
   const int count = Coo()->Count();
   const int refits = dialog->Definition().CountRefits();
-  const VxPoint onFacade = scene.At(1.0, 2.0);
+  VxPoint onFacade = scene.At(1.0, 2.0);
+  onFacade.Dx = 0.004;
+  onFacade.Dy = 0.005;
+  onFacade.Dz = 0.006;
   measure.ReceiveDigitzer3dData(onFacade, VxPoint());
   ASSERT_EQ(Coo()->Count(), count + 1);
   const VxPoint* added = Coo()->Last();
@@ -439,9 +442,9 @@ TEST_F(PointsScene, ADeliveredObjectPointIsMarkedAndFitted) {
   RunDeferredDeletes();
   const VxPoint* kept = Coo()->Find(13);
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->Dx, 0.0);
-  EXPECT_EQ(kept->Dy, 0.0);
-  EXPECT_EQ(kept->Dz, 0.0);
+  EXPECT_EQ(kept->Dx, 0.004);
+  EXPECT_EQ(kept->Dy, 0.005);
+  EXPECT_EQ(kept->Dz, 0.006);
 }
 
 TEST_F(PointsScene, APickTogglesTheMark) {
