@@ -31,6 +31,7 @@
 #include "gui/common/VxLaunchers.h"
 #include "gui/common/VxSettingsKey.h"
 #include "imaging/VexaGmImage.h"
+#include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/ortho/tests/OrthoScene.h"
 
@@ -487,6 +488,8 @@ TEST_F(TrueOrtho, TheFloorsOrthophotoShowsTheTextureInTheFileAndInTheDrawing) {
   scene.Project().GetProjectSettings().m_nCadVxspImageFormatV8 = 4;
   Draw({left, right});
   VxSettingsKey().Write("OrthoPhotoPixelSizeCAD", 0.2);
+  // Photo 1 is open in an image window.
+  scene.Photo(1)->AddAttribute(new VxAttributeGUI());
   const std::string out = RunOrtho(scene, 0.05, 0);
   EXPECT_EQ(dialogCalls, 1);
   EXPECT_DOUBLE_EQ(proposed, 0.2);
@@ -528,11 +531,30 @@ TEST_F(TrueOrtho, TheFloorsOrthophotoShowsTheTextureInTheFileAndInTheDrawing) {
   EXPECT_TRUE(origin.isEqualTo(AcGePoint3d(0, 0, 0)));
   EXPECT_TRUE(u.isEqualTo(AcGeVector3d(10, 0, 0)));
   EXPECT_TRUE(v.isEqualTo(AcGeVector3d(0, 6, 0)));
-  // No photo keeps its image or a colour adjustment.
-  for (VxPhoto* p = scene.Project().GetPhotoList()->First(); p; p = p->Next()) {
-    EXPECT_EQ(VxAttributeImage::Find(p), nullptr);
+  // The photo in a window keeps its image, the other one is released; no
+  // photo keeps a colour adjustment.
+  EXPECT_NE(VxAttributeImage::Find(scene.Photo(1)), nullptr);
+  EXPECT_EQ(VxAttributeImage::Find(scene.Photo(2)), nullptr);
+  for (VxPhoto* p = scene.Project().GetPhotoList()->First(); p; p = p->Next())
     EXPECT_EQ(VxAttributeImageAdjust::Find(p), nullptr);
+}
+
+// With the colour adjustment the photos get their adjustments for the
+// image and lose them afterwards.
+TEST_F(TrueOrtho, TheColourAdjustmentLeavesNoAttributes) {
+  const Face floor = Floor(0, 10, 0, 6);
+  OrthoScene scene({floor}, {Pose(1, 3, 3, 9, 3, 3, 0), Pose(2, 7, 3, 9, 7, 3, 0)});
+  Draw({floor});
+  VxSettingsKey().Write("OrthoPhotoColorAdj", 1);
+  RunOrtho(scene, 0.1, 0);
+  VxSettingsKey().Write("OrthoPhotoColorAdj", 0);
+  ASSERT_EQ(scene.Project().GetOrthoPhotoList()->Count(), 1);
+  for (VxPhoto* p = scene.Project().GetPhotoList()->First(); p; p = p->Next()) {
+    EXPECT_EQ(VxAttributeImageAdjust::Find(p), nullptr);
+    EXPECT_EQ(VxAttributeImage::Find(p), nullptr);
   }
+  const Picture picture = Read(scene.Project().GetOrthoPhotoList()->First()->GetName().chars());
+  EXPECT_EQ(picture.width, 100);
 }
 
 // The XZ plane of a façade with a pillar in front: the pillar shows, the
