@@ -2,6 +2,8 @@
 
 #include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasureControl.h"
+#include "core/model/VxPhoto.h"
+#include "gui/common/VxPrompts.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "mfcutil/labels/CStaticEx.h"
@@ -20,6 +22,27 @@ const eVxPointRWMask kPlaneColumns[] = {VxRWId, VxRWX, VxRWY, VxRWDx, VxRWDy, Vx
 
 QString VxConnectStatusText(bool connected) {
   return connected ? QString() : QStringLiteral("Sie müssen mindestes 3 Transformationspunkte messen.");
+}
+
+QString VxPlaneConnectionQuestion() {
+  return QStringLiteral("Soll die gerade gemessene Ebene mit einem \nbestehenden Koordinatensystem verknüpft werden?");
+}
+
+CDlgModelessMeasure* VxOfferPlaneConnection(CDlgModelessMeasure* from, VxMeasureGUI* measure, VxPhoto* photo,
+                                            VxVxspTrafo* plane) {
+  if (!from || !measure || !photo || !plane) return nullptr;
+  if (!VxPrompts::Question(VxPlaneConnectionQuestion(), false)) return nullptr;
+  // The connection pairs every measurement of the photo with the object
+  // point of its number: the definition's points, kept in the plane, leave
+  // the list first.
+  photo->GetMeasureList()->Destroy();
+  measure->DeleteMeasureDrawItemSymbol(0, photo, true);
+  return from->HandOverTo([measure, photo, plane]() -> CDlgModelessMeasure* {
+    auto* dialog = new CDlgConnect;
+    dialog->Init(measure, photo, plane);
+    dialog->DoModeless();
+    return dialog;
+  });
 }
 
 CDlgConnect::CDlgConnect(QWidget* parent) : CDlgModelessMeasure("CDlgConnect", parent) {

@@ -13,6 +13,7 @@
 #include <QString>
 
 class CCoordListCtrl;
+class CDlgModelessMeasure;
 class CStaticEx;
 class QPushButton;
 class VxMeasureGUI;
@@ -20,6 +21,15 @@ class VxMeasureGUI;
 // The status line: empty with a transformation, else the request for three
 // points.
 QString VxConnectStatusText(bool connected);
+
+// After a plane dialog stored a plane defined without object coordinates:
+// asks whether to tie it to the coordinate system and, unless the answer is
+// No, hands the dialog's measuring input over to a new connection dialog
+// for the photo's plane. The connection dialog; null when none was opened.
+CDlgModelessMeasure* VxOfferPlaneConnection(CDlgModelessMeasure* from, VxMeasureGUI* measure, VxPhoto* photo,
+                                            VxVxspTrafo* plane);
+// The question asked.
+QString VxPlaneConnectionQuestion();
 
 class CDlgConnect : public CDlgModelessMeasure {
   Q_OBJECT

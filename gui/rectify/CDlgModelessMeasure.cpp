@@ -75,6 +75,7 @@ int CDlgModelessMeasure::LnkHdlTerminate(void*) {
 void CDlgModelessMeasure::End() {
   if (m_bEnding) return;
   m_bEnding = true;
+  OnEnding();
   if (m_bShown) m_pPlace->WpsSaveInfo();
   hide();
   deleteLater();

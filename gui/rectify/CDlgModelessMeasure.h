@@ -77,6 +77,10 @@ class CDlgModelessMeasure : public QDialog, public LinkHdl {
   // Takes the dialog's own control off the stack now (a hand-over); the
   // base has none.
   virtual void RemoveOwnControl() {}
+  // What must be put back as soon as the dialog is asked to end, before
+  // its deletion (the stack's end request may come just before the project
+  // goes); it must not touch the stack. Called once, from End.
+  virtual void OnEnding() {}
 
   void done(int result) override;
   void closeEvent(QCloseEvent* event) override;

@@ -5,8 +5,10 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/VxPlaneChoice.h"
 #include "gui/rectify/CDlgCutVxsp.h"
+#include "gui/rectify/CDlgDefVxspByParallel.h"
 #include "gui/rectify/CDlgDefineSip.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
+#include "gui/rectify/CDlgDefineVxspByDist.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/CDlgModelessMeasure.h"
 #include "gui/rectify/CDlgVxspDTMTextur.h"
@@ -84,6 +86,24 @@ void VxRegisterRectifyGui() {
       auto* dialog = new CDlgDefineSipVexa(measure);
       dialog->SetEndLink(std::move(onEnd));
       dialog->DoModeless();
+      return true;
+    });
+  // "Vxsp Ebene über Strecken festlegen".
+  if (!VxLaunch::OpenDefineVxspByDist.IsSet())
+    VxLaunch::OpenDefineVxspByDist.Set([](VxMeasureGUI* measure) {
+      if (!measure || !measure->IsProjectValid()) return false;
+      auto* dialog = new CDlgDefineVxspByDist;
+      dialog->SetMeasGui(measure);
+      dialog->DoModeless();
+      return true;
+    });
+  // "Vxsp Ebene über parallele Linien festlegen".
+  if (!VxLaunch::OpenDefineVxspByParallel.IsSet())
+    VxLaunch::OpenDefineVxspByParallel.Set([](VxMeasureGUI* measure) {
+      if (!measure || !measure->IsProjectValid()) return false;
+      auto* dialog = new CDlgDefVxspByParallel;
+      dialog->Start(measure);
+      dialog->Create();
       return true;
     });
   // "Vxsp Ebene über Kreis festlegen".

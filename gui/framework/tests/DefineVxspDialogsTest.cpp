@@ -14,8 +14,10 @@
 #include "gui/framework/views/CProjectFrame.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/tests/MeasureScene.h"
+#include "gui/rectify/CDlgDefVxspByParallel.h"
 #include "gui/rectify/CDlgDefineSip.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
+#include "gui/rectify/CDlgDefineVxspByDist.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
 #include "mfcutil/bars/CCoolBar.h"
@@ -35,6 +37,7 @@ namespace {
 
 using DefineVxspCircleInFramework = AppTest;
 using DefineVxspPointsInFramework = AppTest;
+using DefineVxspDistAndParallelInFramework = AppTest;
 
 template <class Dialog>
 Dialog* ShownDialog() {
@@ -185,6 +188,45 @@ TEST_F(DefineSipInFramework, TheCommandHoldsSpecialModeOneForAsLongAsTheDialogLi
       EXPECT_NEAR(std::fabs(project->GetSipList()->First()->C()), 1.0, 1e-9) << "the plane z = 0";
     }
   }
+}
+
+TEST_F(DefineVxspDistAndParallelInFramework, TheMessenEntriesOpenTheirDialogsAndClosingTheDocumentEndsThem) {
+  ASSERT_TRUE(App().InitInstance());
+  VxRegisterRectifyGui();
+  VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
+  CVexaDoc* doc = OpenActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  MeasureScene scene(false);
+  scene.CopyInto(*doc->GetProject());
+  const int depth = measure->VxMeasureControlStack::Count();
+
+  // "Entzerrungsebene über Strecke...".
+  ASSERT_TRUE(App().Router().QueryState(35513).enabled);
+  EXPECT_TRUE(App().Router().Dispatch(35513));
+  QPointer<CDlgDefineVxspByDist> dist = ShownDialog<CDlgDefineVxspByDist>();
+  ASSERT_FALSE(dist.isNull());
+  EXPECT_EQ(dist->windowTitle(), QStringLiteral("Vxsp Ebene über Strecken festlegen"));
+  EXPECT_EQ(measure->GetControl().GetMode(), MeasModeDefVxsp);
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth + 1);
+  EXPECT_FALSE(dist->OkButton()->isEnabled());
+  dist->reject();
+  DeleteLater();
+  EXPECT_TRUE(dist.isNull());
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
+
+  // "Entzerrungsebene über parallele Linien...".
+  ASSERT_TRUE(App().Router().QueryState(35595).enabled);
+  EXPECT_TRUE(App().Router().Dispatch(35595));
+  QPointer<CDlgDefVxspByParallel> parallel = ShownDialog<CDlgDefVxspByParallel>();
+  ASSERT_FALSE(parallel.isNull());
+  EXPECT_EQ(parallel->windowTitle(), QStringLiteral("Vxsp Ebene über parallele Linien festlegen"));
+  EXPECT_EQ(measure->GetControl().GetMode(), MeasModeDefVxsp);
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth + 1);
+  EXPECT_FALSE(parallel->OkButton()->isEnabled());
+  doc->OnCloseDocument();
+  DeleteLater();
+  EXPECT_TRUE(parallel.isNull());
+  EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
 }
 
 }  // namespace
