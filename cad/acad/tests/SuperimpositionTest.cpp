@@ -119,8 +119,10 @@ TEST_F(Superimposition, EachEntityClassGivesItsSamples) {
   polyline->setClosed(true);
   AcGePoint3dArray corners;
   for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 1), AcGePoint3d(4, 0, 1), AcGePoint3d(4, 4, 1)}) corners.append(p);
-  AcGePoint3dArray control;
+  AcGePoint3dArray control, loop;
   for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(5, 3, 0), AcGePoint3d(10, 0, 2)}) control.append(p);
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(5, 5, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(0, 0, 0)})
+    loop.append(p);
   const struct {
     const char* name;
     std::function<AcDbEntity*()> make;
@@ -197,6 +199,12 @@ TEST_F(Superimposition, EachEntityClassGivesItsSamples) {
        [](const auto& v) {
          EXPECT_TRUE(Near(v.front(), {0, 0, 0}));
          EXPECT_TRUE(Near(v.back(), {10, 0, 2}));
+       }},
+      // Its end point is its start point: the length is taken up to the end
+      // parameter.
+      {"closed spline", [&] { return new AcDbSpline(3, false, false, false, loop, {}, {}); }, "SPLINE", 46, true, false,
+       [](const auto& v) {
+         EXPECT_TRUE(Near(v.back(), {0, 0, 0}));
        }},
       {"ellipse (not superimposed)",
        [] { return new AcDbEllipse(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0), 0.5); }, nullptr,
