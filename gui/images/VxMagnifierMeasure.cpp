@@ -36,6 +36,10 @@ VxMagnifierSent VxMagnifierMeasure(VxPhoto* photo, const VxMagnifierMeasurement&
     digitizer->Send3D(point, 0);
     return VxMagnifierSent::Sent3D;
   }
+  // An image point goes with number 0 unless it was snapped: the measuring
+  // context then gives it the number its task assigned (the point number of
+  // a completion or orientation measurement).
+  if (!snapped) point.SetId(0);
   digitizer->Send2D(point, m.key, m.suggestion);
   return VxMagnifierSent::Sent2D;
 }

@@ -64,15 +64,17 @@ TEST_F(MagnifierMeasure, RoutingByPhotoKindAndKey) {
   EXPECT_EQ(VxMagnifierMeasure(&pano, {'A', 150, 20, false, false}, &digitizer), VxMagnifierSent::Sent2D);
   EXPECT_EQ(VxMagnifierMeasure(&pano, {'A', 100.5, 20, false, false}, &digitizer), VxMagnifierSent::Nothing);
 
+  // Image points go with number 0, so that the measuring context numbers
+  // them as its task says (it keeps a number the device sends).
   const Calls expected = {
-      "2D 7 7 12.5 30 0 0",
-      "2D 7 7 1 2 116 1",
+      "2D 0 7 12.5 30 0 0",
+      "2D 0 7 1 2 116 1",
       "DEL 7 7 3 4",
       "3D 8 1005 6 0",
   };
   ASSERT_EQ(digitizer.calls.size(), 5u);
   EXPECT_EQ(Calls(digitizer.calls.begin(), digitizer.calls.begin() + 4), expected);
-  EXPECT_EQ(digitizer.calls[4].substr(0, 9), "2D 22 22 ");  // the tile photo under (150, 20)
+  EXPECT_EQ(digitizer.calls[4].substr(0, 8), "2D 0 22 ");  // the tile photo under (150, 20)
 }
 
 TEST_F(MagnifierMeasure, SnapPointReplacesThePosition) {

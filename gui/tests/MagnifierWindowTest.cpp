@@ -150,7 +150,7 @@ TEST(MagnifierWindow, ClicksAndKeysOfTheViewMeasureInTheStaticWindow) {
   QTest::keyClick(window.view, Qt::Key_F5);
   QTest::keyClick(window.view, Qt::Key_Delete);
   // Row 32 of a 120-row image is y = 88 upwards.
-  EXPECT_EQ(digitizer.calls, (Calls{"2D 7 7 40 88 0 0", "2D 7 7 40 88 116 0", "DEL 7 7 40 88"}));
+  EXPECT_EQ(digitizer.calls, (Calls{"2D 0 7 40 88 0 0", "2D 0 7 40 88 116 0", "DEL 7 7 40 88"}));
 
   // Keypad + five times stops at 3200 %, − stops at 50 %.
   for (int i = 0; i < 6; ++i) QTest::keyClick(window.view, Qt::Key_Plus, Qt::KeypadModifier);
@@ -193,7 +193,7 @@ TEST(MagnifierWindow, StaticWindowAlwaysShowsTheLastMoveAndAClickMeasuresThere) 
   magnifier.OnMouseMove(window.view, image, photo, {}, {21, 30}, {});
   magnifier.OnLButtonDown(window.view, image, photo, {}, {21, 30}, {});
   EXPECT_EQ(lens->Position(), QPointF(21, 30));
-  EXPECT_EQ(digitizer.calls, (Calls{"2D 7 7 21 90 0 0"}));
+  EXPECT_EQ(digitizer.calls, (Calls{"2D 0 7 21 90 0 0"}));
 }
 
 TEST(MagnifierWindow, StaticWindowHidesWithItsImageWindowAndComesBackAtTheNextMove) {
@@ -270,7 +270,7 @@ TEST(MagnifierWindow, FloatingWindowMovesByStepsNotByTheMouseDistance) {
   magnifier.OnMouseMove(window.view, image, photo, {}, {90, 40}, Qt::ControlModifier);
   EXPECT_EQ(lens->Position(), QPointF(60.5, 49.5));
   magnifier.OnKeyDown('A', 1, 0);
-  EXPECT_EQ(digitizer.calls, (Calls{"2D 7 7 60.5 70.5 65 0"}));
+  EXPECT_EQ(digitizer.calls, (Calls{"2D 0 7 60.5 70.5 65 0"}));
   magnifier.OnKeyDown(VxVk::kEscape, 1, 0);
   EXPECT_FALSE(lens->IsActive());
   EXPECT_FALSE(lens->isVisible());
