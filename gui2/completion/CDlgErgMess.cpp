@@ -126,7 +126,7 @@ void CDlgErgMess::BuildLayout() {
   m_pList = Named(new CCoordListCtrl(nullptr, this), "4309");
   m_pList->setMinimumSize(240, 120);
   left->addWidget(m_pList, 1);
-  top->addLayout(left, 1);
+  top->addLayout(left, 3);
 
   // Middle: number and name, the commands, Cancel and OK.
   auto* middleWidget = new QWidget(this);
@@ -178,8 +178,8 @@ void CDlgErgMess::BuildLayout() {
   m_pStrip = Named(new CPhotoThumbNailControl(this), "4032");
   m_pStrip->Init(128, 128);
   m_pStrip->setMinimumSize(128 + 2 + 2 * m_pStrip->frameWidth() + 20, 140);
-  top->addWidget(m_pStrip, 1);
-  resize(820, 360);
+  top->addWidget(m_pStrip, 2);
+  resize(900, 360);
 
   m_pDelete->setEnabled(false);
   m_pRenumber->setEnabled(false);
@@ -213,6 +213,8 @@ void CDlgErgMess::OnInitDialog() {
   m_pList->SetUnitFormat(VxRWY, VxUnitMillimeter, VxUnitMillimeter);
   m_pList->SetUnitFormat(VxRWDx, VxUnitMillimeter, VxUnitMicrometer);
   m_pList->SetUnitFormat(VxRWDy, VxUnitMillimeter, VxUnitMicrometer);
+  // Decimals to the micrometre (4 in mm, 2 in µm), not by the column width.
+  m_pList->SetAccuracyUnit(VxUnitMicrometer);
   m_pList->SetCoordList(measure != nullptr ? &measure->GetVwsBikoList() : nullptr, false);
   m_pList->EnableInplaceEdit(0);
   m_pList->SetDeleteMode(CListCtrlEx::eNoDelete);
@@ -228,21 +230,26 @@ void CDlgErgMess::OnInitDialog() {
   CalcCurrentVws();
   DisplayData();
   FitColumns();
+  ShowImoSymbols();
+}
+
+void CDlgErgMess::ShowImoSymbols() {
   // The image measurements of every photo, without object points.
-  if (VxProject* project = Project()) {
-    measure->DeleteImoDrawItemSymbol(0, nullptr, false);
-    for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next())
-      measure->AddImoAsDrawItemSymbol(0, photo, false);
-  }
+  VxMeasure* measure = GetMeasureClass();
+  VxProject* project = Project();
+  if (measure == nullptr || project == nullptr) return;
+  measure->DeleteImoDrawItemSymbol(0, nullptr, false);
+  for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next())
+    measure->AddImoAsDrawItemSymbol(0, photo, false);
 }
 
 void CDlgErgMess::FitColumns() {
-  if (m_pList != nullptr) m_pList->FitColumnsToContent();
+  if (m_pList != nullptr && m_bInitialized) m_pList->FitColumnsToContent();
 }
 
 void CDlgErgMess::resizeEvent(QResizeEvent* event) {
   CDlgModelessMeasure::resizeEvent(event);
-  if (m_bInitialized) FitColumns();
+  FitColumns();
 }
 
 // ---------------------------------------------------------------- display
@@ -276,6 +283,8 @@ void CDlgErgMess::DisplayData() {
     m_pStrip->Display3dPoint(position, true, false);
   }
   WritePointNumber();
+  // The rows changed: the columns fit what they show.
+  FitColumns();
   if (!CDlgTargetscannerSingleton::IsDlgRunning()) {
     m_bAutoMeasure = false;
     m_pAuto->setChecked(false);
@@ -420,8 +429,12 @@ bool CDlgErgMess::SelectedImo(unsigned int& photoId, unsigned int& imoId) const 
 void CDlgErgMess::OnButtonDelete() {
   unsigned int photoId = 0;
   unsigned int imoId = 0;
-  if (GetMeasureClass() == nullptr || !SelectedImo(photoId, imoId)) return;
+  VxMeasure* measure = GetMeasureClass();
+  if (measure == nullptr || !SelectedImo(photoId, imoId)) return;
   DeleteImo(photoId, imoId);
+  // Its symbol goes with it.
+  if (VxProject* project = Project())
+    if (VxPhoto* photo = project->FindPhoto(photoId)) measure->DeleteImoDrawItemSymbol(imoId, photo, true);
   CalcCurrentVws();
   DisplayData();
 }
@@ -466,7 +479,15 @@ void CDlgErgMess::OnBnClickedButtonRenumberAll() {
   if (newId == oldId || IsEnding()) return;
   // A copy: the renumbering is announced to the photos' observers.
   const VxPointList rays(measure->GetVwsBikoList());
-  if (VxErgMessRenumberInPhotos(*project, rays, oldId, newId) > 0) project->SetDirty(true);
+  if (VxErgMessRenumberInPhotos(*project, rays, oldId, newId) > 0) {
+    project->SetDirty(true);
+    // The symbols show the new number.
+    for (const VxPoint* ray = rays.First(); ray; ray = ray->Next())
+      if (VxPhoto* photo = project->FindPhoto(ray->GetPhotoId())) {
+        measure->DeleteImoDrawItemSymbol(0, photo, true);
+        measure->AddImoAsDrawItemSymbol(0, photo, false);
+      }
+  }
   SetCurrentId(newId);
   CalcCurrentVws();
   DisplayData();
@@ -527,10 +548,13 @@ void CDlgErgMess::reject() {
     if (self.isNull()) return;
     m_bAsking = false;
     if (IsEnding()) return;
-    if (keep)
+    if (keep) {
       project->CopyPhotoImoToImo(true);
-    else
+    } else {
       project->CopyImoToPhoto(true);
+      // The photos show their measurements as they are again.
+      ShowImoSymbols();
+    }
   }
   CDlgModelessMeasure::done(QDialog::Rejected);
 }

@@ -103,6 +103,8 @@ class CDlgErgMess : public CDlgModelessMeasure, public VxCompletionMeasure {
   // point left behind stored.
   void LeavePoint();
   void WritePointNumber();
+  // Every photo's image measurements as symbols, without object points.
+  void ShowImoSymbols();
   // The Vx list's columns fitted to their contents (when the list exists).
   void FitColumns();
   // The measurement of the list's selection: its photo and number.

@@ -413,8 +413,12 @@ TEST_F(ErgMessDialog, SelectedMeasurementNamesItsPhotoAndCanBeDeleted) {
   devices.clear();
   load->click();
   EXPECT_EQ(Shown(devices), measure_test::CallLog{"20:show " + std::to_string(photoId)});
+  log.clear();
   del->click();
   EXPECT_EQ(project.FindPhoto(photoId)->FindImo(truth.GetId()), nullptr);
+  EXPECT_EQ(measure.Count("DeleteImoDrawItemSymbol " + std::to_string(truth.GetId()) + " " + std::to_string(photoId)),
+            1)
+      << "its symbol goes";
   EXPECT_EQ(measure.GetVwsBikoList().Count(), rays - 1);
   EXPECT_EQ(dialog->List()->GetItemCount(), rays - 1);
   EXPECT_EQ(load->text(), QStringLiteral("B&ilder laden"));
@@ -493,8 +497,10 @@ TEST_F(ErgMessDialog, CancelWithNoLeavesTheProjectsMeasurements) {
   ASSERT_TRUE(Click(photos[1], truth.X, truth.Y, truth.Z));
   ASSERT_NE(PhotoMeasurements(project), before);
   VxPrompts::QueueAnswer(QStringLiteral("no"));
+  log.clear();
   Control<QPushButton>(dialog, "2")->click();
   RunDeferredDeletes();
+  EXPECT_EQ(measure.Count("AddImoAsDrawItemSymbol"), project.GetPhotoList()->Count()) << "the symbols drawn again";
   const QStringList asked = prompts.Take();
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].startsWith(QString::fromUtf8("Die Orientierungsmessungen für das Projekt wurden verändert.")));
