@@ -14,6 +14,7 @@
 #include "gui/rectify/CDlgDefineSip.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
+#include "gui/rectify/tests/GuardedMeasure.h"
 #include "opengl/COpenGlReport.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ struct ViewScene {
 
   rectify_test::PlaneScene scene{Options()};
   measure_test::CallLog devices;
-  VxMeasureGUI measure;
+  GuardedMeasure measure;
   measure_test::ScriptedDigitizer* screen = nullptr;
 };
 

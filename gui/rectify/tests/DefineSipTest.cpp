@@ -13,6 +13,7 @@
 #include "gui/rectify/CSipListComboBox.h"
 #include "gui/rectify/VxDefineSip.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
+#include "gui/rectify/tests/GuardedMeasure.h"
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCoreApplication>
@@ -130,7 +131,7 @@ struct SipScene : ::testing::Test {
   }
 
   rectify_test::PlaneScene scene{rectify_test::PlaneSceneOptions()};
-  VxMeasureGUI measure;
+  GuardedMeasure measure;
   QPointer<CDlgDefineSip> alive;
   int ends = 0;
 };

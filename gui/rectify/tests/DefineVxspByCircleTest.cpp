@@ -18,6 +18,7 @@
 #include "gui/measure/camera/CCameraComboBox.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
 #include "gui/rectify/VxDefineVxspByCircle.h"
+#include "gui/rectify/tests/GuardedMeasure.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "mfcutil/labels/CStaticEx.h"
 
@@ -95,7 +96,7 @@ struct CircleScene : ::testing::Test {
 
   PlaneScene scene{TwoPhotoFacade()};
   measure_test::CallLog devices;
-  VxMeasureGUI measure;
+  GuardedMeasure measure;
   measure_test::ScriptedDigitizer* screen = nullptr;
   int depth = 0;
   QPointer<CDlgDefineVxspByCircle> alive;

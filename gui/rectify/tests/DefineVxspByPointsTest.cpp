@@ -17,6 +17,7 @@
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/VxDefineVxspByPoints.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
+#include "gui/rectify/tests/GuardedMeasure.h"
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCoreApplication>
@@ -128,7 +129,7 @@ struct PointsScene : ::testing::Test {
   PlaneScene scene{TwoPhotoFacade()};
   std::map<unsigned, std::map<unsigned, VxPoint>> pixels;
   measure_test::CallLog devices;
-  VxMeasureGUI measure;
+  GuardedMeasure measure;
   measure_test::ScriptedDigitizer* screen = nullptr;
   int depth = 0;
   QPointer<CDlgDefineVxspByPoints> alive;
