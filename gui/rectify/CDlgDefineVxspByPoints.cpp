@@ -374,7 +374,9 @@ void CDlgDefineVxspByPoints::OnMeasureTargets() {
   const auto percent = [](int p) {
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
     CDlgTextProgressSingleton::SetProgressBar(p, 100);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Neither input nor other programs' messages (a program link could switch
+    // the project under the detection).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
   };
   m_Definition.DetectTargets(gTargetDetector ? gTargetDetector : &VxDefineVxspByPoints::DetectCodedTargets, percent);
   CDlgTextProgressSingleton::DestroyWindow();
