@@ -3,6 +3,7 @@
 #include "gui2/bundle/VXBundleAdjustGUI.h"
 
 #include "core/base/VxLogger.h"
+#include "gui/common/VxModifierKeys.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui2/VxGUI2Module.h"
 #include "gui2/autoorient/CDlgAutoOrientWizzard.h"
@@ -10,6 +11,7 @@
 #include "gui2/camera/CDlgEditCamera.h"
 #include "gui2/check/CDlgFixVWS.h"
 #include "gui2/completion/CDlgErgMess.h"
+#include "gui2/debug/CDlgAutoOrient.h"
 #include "gui2/hdcloud/CDlgHdCloudWizzard.h"
 #include "gui2/orient/VxOrientMeasureGUI.h"
 #include "gui2/orient/VxOrientNewCoordSysGUI.h"
@@ -69,6 +71,11 @@ bool RunDlgAutoOrientCmdLine(VxMeasureGUI* measure, const VxAutoOrientCmdLinePar
   for (const std::string& line : VxFormatAutoOrientSummary(wizard.Summary()))
     VxApplicationLogger::LogText(3, line.c_str());
   return wizard.Transferred() && !wizard.Failed();
+}
+
+bool RunDlgAutoOrientDebug() {
+  // No language switch here: the dialogs' texts are the developers' own.
+  return VxRunAutoOrientDebugDialogs(VxGetModifierKeys().shift, MainWindow());
 }
 
 bool RunDlgAutoOrientTarget(VxMeasureGUI* measure) {

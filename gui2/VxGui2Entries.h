@@ -34,6 +34,9 @@ bool RunDlgAutoOrientCmdLine(VxMeasureGUI* measure, const VxAutoOrientCmdLinePar
 // (CDlgAutoOrientTargetWizzard) on the measuring object's project, modal.
 // True when the result was taken into the project.
 bool RunDlgAutoOrientTarget(VxMeasureGUI* measure);
+// The automatic orientation's developer dialog, with Shift held its test
+// dialog (modeless, one each per process).
+bool RunDlgAutoOrientDebug();
 
 // The same wizard unattended: the coordinate file (empty: none) and, with
 // calibrateCamera, a new camera from the first photo's EXIF data assigned

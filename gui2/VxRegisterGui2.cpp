@@ -16,6 +16,7 @@ void VxRegisterGui2(VxKavrinEngineRunner runner) {
   VxLaunch::RunDlgAutoOrient.Set(&RunDlgAutoOrient);
   VxLaunch::RunDlgAutoOrientCmdLine.Set(&RunDlgAutoOrientCmdLine);
   VxLaunch::RunDlgAutoOrientTarget.Set(&RunDlgAutoOrientTarget);
+  VxLaunch::RunDlgAutoOrientDebug.Set(&RunDlgAutoOrientDebug);
   VxLaunch::RunDlgAutoOrientTargetCmdLine.Set(&RunDlgAutoOrientTargetCmdLine);
   VxLaunch::RunGlobalOrientation.Set(&RunGlobalOrientation);
   VxLaunch::RunOrientNewCoordSys.Set(&RunOrientNewCoordSys);

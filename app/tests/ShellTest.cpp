@@ -9,6 +9,7 @@
 #include "app/CVexaOrientMainFrame.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxSystemEnviroment.h"
+#include "gui/common/VxModifierKeys.h"
 #include "gui/common/VxSettingsKey.h"
 #include "gui/framework/dialogs/CAboutVexa.h"
 #include "gui/framework/documents/CVexaDoc.h"
@@ -20,6 +21,7 @@
 #include "gui/images/CPhotoListCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui2/debug/CDlgAutoOrient.h"
 #include "imaging/overlays/VxAttributeHoughElements.h"
 #include "mfcutil/bars/CCoolBar.h"
 #include "mfcutil/labels/CStaticEx.h"
@@ -133,15 +135,16 @@ TEST_F(Vx10Shell, StartGivesTheProgramItsWindowBarsAndFolder) {
 TEST_F(Vx10Shell, CommandsReachTheSlotsAndFollowTheGuiLock) {
   std::vector<std::string> calls;
   auto record = [&calls](const char* name) { calls.emplace_back(name); };
+  CVEXAMETRIC10App& app = Start();
+  // The start filled these with the libraries' dialogs (also the dense
+  // point cloud wizard, the global orientation, the new coordinate system,
+  // the automatic and target-based orientation wizards, their developer
+  // dialogs, the camera editor, the orientation measurement and the
+  // supplementary measurement).
   VxLaunch::RunDlgAutoOrientDebug.Set([=] {
     record("auto debug");
     return true;
   });
-  CVEXAMETRIC10App& app = Start();
-  // The start filled these with the libraries' dialogs (also the dense
-  // point cloud wizard, the global orientation, the new coordinate system,
-  // the automatic and target-based orientation wizards, the camera editor,
-  // the orientation measurement and the supplementary measurement).
   VxLaunch::RunDlgErgMessModeless.Set([=](VxMeasureGUI*) {
     record("completion");
     return true;
@@ -267,6 +270,28 @@ TEST_F(Vx10Shell, DensePointCloudOpensItsWizardOnTheProject) {
   });
   app.Router().Dispatch(36508);
   EXPECT_EQ(title, "Hochdichte Punktwolke erzeugen");
+}
+
+// Ctrl + 36522 opens the automatic orientation's developer dialog, with
+// Shift too its test dialog; both stay alone in the process.
+TEST_F(Vx10Shell, CtrlAndShiftOfTheAutomaticOrientationOpenItsDeveloperDialogs) {
+  CVEXAMETRIC10App& app = Start();
+  app.OnFileNew();
+  ASSERT_TRUE(app.Router().QueryState(36522).enabled);
+  VxModifierKeys keys;
+  keys.ctrl = true;
+  VxSetModifierKeySource([&keys] { return keys; });
+  app.Router().Dispatch(36522);
+  EXPECT_TRUE(CDlgAutoOrientSingleton::IsRunning());
+  EXPECT_FALSE(CDlgAutoTestSingleton::IsRunning());
+  EXPECT_EQ(CDlgAutoOrientSingleton::Dlg()->windowTitle(), QStringLiteral("Bilder automatisch orientieren"));
+  keys.shift = true;
+  app.Router().Dispatch(36522);
+  EXPECT_TRUE(CDlgAutoTestSingleton::IsRunning());
+  EXPECT_EQ(CDlgAutoTestSingleton::Dlg()->windowTitle(), QStringLiteral("Dialog"));
+  VxSetModifierKeySource({});
+  CDlgAutoOrientSingleton::DestroyWindow();
+  CDlgAutoTestSingleton::DestroyWindow();
 }
 
 // The project window's file menu holds the two exports after the saves;
