@@ -13,6 +13,8 @@ set(VEXA_RUNTIME_PACKAGES
     libtiff6 libgeotiff5
     # libpugixml-dev
     libpugixml1v5
+    # libminizip-dev
+    libminizip1
     # libopen3d-dev
     libopen3d0.16
     # libopencv-dev (core and imgproc of the target library)

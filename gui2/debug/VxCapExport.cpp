@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +92,16 @@ bool WriteArchive(const std::string& archive, const std::vector<std::string>& fi
     const std::string name = VxGetFilename(String(file.c_str())).chars();
     zip_fileinfo info;
     std::memset(&info, 0, sizeof info);
+    // The entries carry the time of the export.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    info.tmz_date.tm_sec = static_cast<unsigned>(local.tm_sec);
+    info.tmz_date.tm_min = static_cast<unsigned>(local.tm_min);
+    info.tmz_date.tm_hour = static_cast<unsigned>(local.tm_hour);
+    info.tmz_date.tm_mday = static_cast<unsigned>(local.tm_mday);
+    info.tmz_date.tm_mon = static_cast<unsigned>(local.tm_mon);
+    info.tmz_date.tm_year = static_cast<unsigned>(local.tm_year + 1900);
     if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                               Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
         zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
