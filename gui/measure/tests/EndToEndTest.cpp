@@ -7,6 +7,7 @@
 #include "gui/images/CMagnifier.h"
 #include "gui/images/CMagnifyWindows.h"
 #include "gui/images/VxDigitizerSink.h"
+#include "gui/images/VxMagnifierMeasure.h"
 #include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/measure/VxDigitalDigitizer.h"
 #include "gui/measure/tests/MeasureScene.h"
@@ -80,6 +81,29 @@ TEST(EndToEnd, AClickInAPhotoWindowMeasuresInTwoPhotoMode) {
   delete frame;
   CImageViewBase::CloseMagnifier();
   VxSetDigitizerSink(previous);
+  measure.SetProject(nullptr);
+}
+
+TEST(EndToEnd, AMagnifierMeasurementTakesTheNumberAssignedToTheControl) {
+  MeasureScene scene;
+  VxMeasureGUI measure;
+  measure.SetProject(&scene.Project());
+  auto* digitizer = new VxDigitalDigitizer(&measure);
+  measure.EnableDigitizer();
+  VxMeasureControl control;
+  control.SetModeDefVxsp(1, 0);
+  measure.SetControl(control, true);
+  // A plane dialog's point number (the photo's own number is 2).
+  measure.GetControl().AssignMeasId(7, false);
+  VxPhoto* photo = scene.Photo(2);
+  photo->DestroyMeasure();
+  EXPECT_EQ(VxMagnifierMeasure(photo, {0, 100.0, 120.0, false, false}, &digitizer->Sink()), VxMagnifierSent::Sent2D);
+  ASSERT_EQ(photo->CountMeasure(), 1);
+  EXPECT_EQ(photo->FirstMeasure()->GetId(), 7u);
+  // The next one gets the number after it.
+  VxMagnifierMeasure(photo, {0, 140.0, 120.0, false, false}, &digitizer->Sink());
+  ASSERT_EQ(photo->CountMeasure(), 2);
+  EXPECT_EQ(photo->LastMeasure()->GetId(), 8u);
   measure.SetProject(nullptr);
 }
 
