@@ -12,6 +12,7 @@
 #include "core/base/VxDebugOutput.h"
 #include "core/base/VxFilter.h"
 #include "core/base/VxIdTable.h"
+#include "core/base/VxParallelFor.h"
 #include "core/base/VxProfiler.h"
 #include "core/base/VxSortHelper.h"
 #include "core/base/VxSystemChecks.h"
@@ -95,7 +96,8 @@ unsigned int PhotoHasAor(const VxObject* object) {
 
 // ---- the developer dialog
 
-CDlgAutoOrient::CDlgAutoOrient(QWidget* parent) : QDialog(parent), m_OrientAuto(nullptr) {
+CDlgAutoOrient::CDlgAutoOrient(QWidget* parent)
+    : QDialog(parent), CWinPosSize(this, "CDlgAutoOrient"), m_OrientAuto(nullptr) {
   setObjectName(QStringLiteral("CDlgAutoOrient"));
   setWindowTitle(QString::fromUtf8("Bilder automatisch orientieren"));
   auto* layout = new QVBoxLayout(this);
@@ -217,6 +219,7 @@ CDlgAutoOrient::CDlgAutoOrient(QWidget* parent) : QDialog(parent), m_OrientAuto(
 }
 
 CDlgAutoOrient::~CDlgAutoOrient() {
+  WpsSaveInfo();
   if (CDlgAutoOrientSingleton::m_pDlg == this) CDlgAutoOrientSingleton::DialogDestroyed();
 }
 
@@ -260,6 +263,8 @@ VxPhoto* CDlgAutoOrient::PhotoA() const { return m_pPhotoA->GetSelPhoto(); }
 VxPhoto* CDlgAutoOrient::PhotoB() const { return m_pPhotoB->GetSelPhoto(); }
 
 void CDlgAutoOrient::InitDialog() {
+  WpsRestoreInfo();
+  WpsSetPosSize();
   std::string text;
   if (VxSettingsKey().ReadText(kDebugScale, text)) m_Scale = VxParseSettingReal(text);
   UpdateData(false);
@@ -348,7 +353,8 @@ void CDlgAutoOrient::Match1() {
   if (!PhotoA() || !PhotoB()) return;
   PhotoA()->SetFlag(2);
   PhotoB()->SetFlag(2);
-  m_OrientAuto.m_NbrThreads = static_cast<int>(m_NbrThreads);
+  // The trees' thread count is the process's.
+  VxSetParallelCount(static_cast<int>(m_NbrThreads));
   m_OrientAuto.ReleaseFeatureTrees();
   VxIdPairTable table;
   m_OrientAuto.Match2PhotoWithFastRelor(PhotoA(), PhotoB(), table);
@@ -358,7 +364,8 @@ void CDlgAutoOrient::Match2() {
   if (!PhotoA() || !PhotoB()) return;
   PhotoA()->SetFlag(2);
   PhotoB()->SetFlag(2);
-  m_OrientAuto.m_NbrThreads = static_cast<int>(m_NbrThreads);
+  // The trees' thread count is the process's.
+  VxSetParallelCount(static_cast<int>(m_NbrThreads));
   m_OrientAuto.ReleaseFeatureTrees();
   m_OrientAuto.DoKorrelRelor(PhotoA(), PhotoB());
 }
@@ -368,7 +375,8 @@ void CDlgAutoOrient::LoadFeatures() {
   if (!project) return;
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) {
     try {
-      VxAttributeImgFeature::FindOrLoad(photo, 3, false);
+      if (VxAttributeImgFeature* features = VxAttributeImgFeature::FindOrLoad(photo, 3, false))
+        for (int level = 0; level < 3; ++level) features->GetFeatures().ClearKpIds(level);
     } catch (const std::bad_alloc&) {
       VxPrompts::Message(QStringLiteral("Memory Error"));
       return;
@@ -381,7 +389,8 @@ void CDlgAutoOrient::LoadFeaturesNoDesc() {
   if (!project) return;
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) {
     try {
-      VxAttributeImgFeature_NoDesc::FindOrLoad(photo, 3);
+      if (VxAttributeImgFeature_NoDesc* features = VxAttributeImgFeature_NoDesc::FindOrLoad(photo, 3))
+        for (int level = 0; level < 3; ++level) features->GetFeatures().ClearKpIds(level);
     } catch (const std::bad_alloc&) {
       VxPrompts::Message(QStringLiteral("Memory Error"));
       return;
@@ -644,7 +653,8 @@ void CDlgAutoOrientSingleton::DialogDestroyed() { m_pDlg = nullptr; }
 
 // ---- the test dialog
 
-CDlgAutoTest::CDlgAutoTest(QWidget* parent) : QDialog(parent), m_DenseProject(nullptr) {
+CDlgAutoTest::CDlgAutoTest(QWidget* parent)
+    : QDialog(parent), CWinPosSize(this, "CDlgAutoTest"), m_DenseProject(nullptr) {
   setObjectName(QStringLiteral("CDlgAutoTest"));
   setWindowTitle(QStringLiteral("Dialog"));
   auto* layout = new QVBoxLayout(this);
@@ -704,6 +714,7 @@ CDlgAutoTest::CDlgAutoTest(QWidget* parent) : QDialog(parent), m_DenseProject(nu
 }
 
 CDlgAutoTest::~CDlgAutoTest() {
+  WpsSaveInfo();
   if (CDlgAutoTestSingleton::m_pDlg == this) CDlgAutoTestSingleton::DialogDestroyed();
 }
 
@@ -713,6 +724,8 @@ QPushButton* CDlgAutoTest::Button(int id) const {
 }
 
 void CDlgAutoTest::InitDialog() {
+  WpsRestoreInfo();
+  WpsSetPosSize();
   VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
   VxProject* project = measure ? measure->GetProject() : nullptr;
   m_DenseProject.SetProject(project);

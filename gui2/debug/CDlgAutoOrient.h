@@ -13,6 +13,7 @@
 #include "compute/autoorient/VxOrientAuto.h"
 #include "compute/autoorient/VxOrientAutoGPSHelper.h"
 #include "compute/matching/VexaDenseProject.h"
+#include "mfcutil/window/CWinPosSize.h"
 
 #include <QDialog>
 
@@ -28,7 +29,7 @@ class QPushButton;
 class VxMeasureGUI;
 class VxPhoto;
 
-class CDlgAutoOrient : public QDialog {
+class CDlgAutoOrient : public QDialog, public CWinPosSize {
   Q_OBJECT
 
  public:
@@ -136,7 +137,7 @@ class CDlgAutoOrientSingleton {
 // The test dialog ("Dialog"): dense matching of three photos, test photos
 // and clouds, a sub-project around one photo. It takes the project once,
 // when it is created.
-class CDlgAutoTest : public QDialog {
+class CDlgAutoTest : public QDialog, public CWinPosSize {
   Q_OBJECT
 
  public:

@@ -5,6 +5,7 @@
 // "Punktwolke" and "Coo Lokalisieren".
 
 #include "compute/project/VxProject.h"
+#include "core/geometry/VxVector.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPointCloud.h"
 #include "core/model/VxPointList.h"
@@ -198,4 +199,24 @@ TEST(AutoDebugTools, PhotoCloudAndCoordinatesToTheOrigin) {
   EXPECT_DOUBLE_EQ(x, 6.0);
   EXPECT_DOUBLE_EQ(y, 7.0);
   EXPECT_DOUBLE_EQ(z, 2.0);
+
+  // The GPS positions leave their list for the object points' end.
+  VxPointList positions;
+  positions.Add(new VxPoint(101, 1, 2, 3));
+  positions.Add(new VxPoint(102, 4, 5, 6));
+  VxMovePointsToCoo(project, positions);
+  EXPECT_EQ(positions.Count(), 0);
+  ASSERT_EQ(project.GetCooList()->Count(), 4);
+  EXPECT_EQ(project.GetCooList()->Get(3)->GetId(), 102u);
+
+  // Only the active clouds move, with their boxes.
+  VxPointCloud* off = project.GetPointCloudContainer().AddCloud(1, "aus");
+  off->AddPoint(VxScanPoint3d(0, 0, 0, 0));
+  off->ClearFlag(2);
+  VxMoveActiveClouds(project, VxVector(1.0, -2.0, 0.5));
+  EXPECT_DOUBLE_EQ((*cloud)[5].x, 2.0);
+  EXPECT_DOUBLE_EQ((*cloud)[5].y, -1.0);
+  EXPECT_DOUBLE_EQ((*cloud)[5].z, 0.5);
+  EXPECT_DOUBLE_EQ(cloud->GetBoundingBox().Xmin(), 1.0);
+  EXPECT_DOUBLE_EQ((*off)[0].x, 0.0);
 }
