@@ -38,7 +38,12 @@
 #include "imaging/attributes/VxAttributeExif.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/ortho/VxColorizeProject.h"
+#include "match/dense/VxAttributeHdMeasure.h"
+#include "match/dense/VxMser.h"
 #include "match/features/VxAttributeImgFeature.h"
+#include "match/maps/ValArray2D.h"
+#include "match/maps/VxBgra.h"
+#include "match/maps/VxBgraView.h"
 #include "mfcutil/resources/VxResourceModule.h"
 
 #include <QApplication>
@@ -173,7 +178,7 @@ CDlgAutoOrient::CDlgAutoOrient(QWidget* parent)
   AddButton(4458, "Robust VWS", &CDlgAutoOrient::RobustVws);
   AddButton(4403, "Punktwolke", &CDlgAutoOrient::PhotoCloud);
   AddButton(4414, "Targetdetector", &CDlgAutoOrient::TargetDetector);
-  AddButton(4434, "MSR Detector", nullptr);
+  AddButton(4434, "MSR Detector", &CDlgAutoOrient::MserDetector);
   AddButton(4425, "CAP Export", &CDlgAutoOrient::CapExport);
   AddButton(4110, "ZoriTest1", &CDlgAutoOrient::Panoramas);
   AddButton(4436, "Selftest DepthMap", &CDlgAutoOrient::SelftestDepthMap,
@@ -456,6 +461,24 @@ void CDlgAutoOrient::TargetDetector() {
   VxProject* project = Project();
   if (!project) return;
   for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) VxDetectSignalizedTargets(photo, true);
+}
+
+void CDlgAutoOrient::MserDetector() {
+  VxProject* project = Project();
+  if (!project) return;
+  for (VxPhoto* photo = project->FirstPhoto(); photo; photo = photo->Next()) {
+    // An image held already (a photo window shows it) stays loaded.
+    const bool held = VxAttributeImage::Find(photo) != nullptr;
+    VxAttributeImage* image = VxAttributeImage::FindOrAdd(photo);
+    ImageMap<VxBgra>* pixels = image ? image->GetBgraMap() : nullptr;
+    if (pixels) {
+      VxAttributeHdMeasure* measure = VxAttributeHdMeasure::Create(photo);
+      VxMser().Calc(VxBgraView(*pixels), measure->GetDescriptors().GetMSR4(), measure->GetDescriptors().GetMSR8());
+      measure->SaveToFile();
+      VxAttributeHdMeasure::Delete(photo);
+    }
+    if (!held) VxAttributeImage::Delete(photo);
+  }
 }
 
 void CDlgAutoOrient::CapExport() {

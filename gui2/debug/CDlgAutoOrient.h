@@ -83,6 +83,7 @@ class CDlgAutoOrient : public QDialog, public CWinPosSize {
   void RobustVws();
   void PhotoCloud();
   void TargetDetector();
+  void MserDetector();
   void CapExport();
   void Panoramas();
   void SelftestDepthMap();

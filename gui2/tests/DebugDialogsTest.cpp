@@ -21,6 +21,7 @@
 #include "gui2/tests/Gui2TestSupport.h"
 #include "imaging/VexaGmImage.h"
 #include "imaging/attributes/VxAttributeImage.h"
+#include "match/dense/VxAttributeHdMeasure.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -219,4 +220,22 @@ TEST(AutoDebugTools, PhotoCloudAndCoordinatesToTheOrigin) {
   EXPECT_DOUBLE_EQ((*cloud)[5].z, 0.5);
   EXPECT_DOUBLE_EQ(cloud->GetBoundingBox().Xmin(), 1.0);
   EXPECT_DOUBLE_EQ((*off)[0].x, 0.0);
+}
+
+// "MSR Detector": the regions of each photo into its descriptor file
+// beside the image; the attribute goes again, an image held stays.
+TEST_F(DebugDialogs, MserDetectorWritesTheDescriptorFiles) {
+  VxPhoto* photo = AddPhoto(project, 1, true, &folder);
+  AddPhoto(project, 2, true);  // no image to be had
+  auto* image = new VexaGmImage(GearRect(64, 48));
+  VxPixel dark;
+  image->FillImage(dark);
+  auto* attribute = new VxAttributeImage();
+  attribute->SetImage(image);
+  photo->AddAttribute(attribute);
+  CDlgAutoOrient* dialog = CDlgAutoOrientSingleton::Dlg();
+  dialog->Button(4434)->click();
+  EXPECT_TRUE(QFile::exists(folder.filePath("p1.hdimo")));
+  EXPECT_EQ(VxAttributeHdMeasure::Find(photo), nullptr);
+  EXPECT_NE(VxAttributeImage::Find(photo), nullptr);
 }
