@@ -4,12 +4,12 @@
 #include "core/model/VxPhoto.h"
 #include "gui/images/CPhotoComboBox.h"
 #include "gui/images/opengl/CGLPhotoCtrl.h"
-#include "gui/measure/CDlgRenumberWrapper.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/rectify/CDlgConnect.h"
 #include "gui/rectify/CVxspConstraintCtrl.h"
 #include "gui/rectify/CVxspDefLineCtrl.h"
 #include "gui/rectify/CVxspNumberSpin.h"
+#include "gui/rectify/VxPlaneDialogControls.h"
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCheckBox>
@@ -26,16 +26,6 @@
 
 namespace {
 
-void RunRenumber(VxPointList* list, unsigned oldId) {
-  CDlgRenumberWrapper renumber;
-  renumber.SetOldId(oldId);
-  renumber.SetMaxId(0);
-  renumber.SetList1(list);
-  renumber.DoModal();
-}
-
-CDlgDefVxspByParallel::RenumberRunner gRenumberRunner = &RunRenumber;
-
 QSpinBox* NumberSpin(const char* id, QWidget* parent) {
   auto* spin = new QSpinBox(parent);
   spin->setObjectName(QString::fromLatin1(id));
@@ -49,10 +39,6 @@ void FitColumns(CListCtrlEx* list) {
 }
 
 }  // namespace
-
-void CDlgDefVxspByParallel::SetRenumberRunner(RenumberRunner runner) {
-  gRenumberRunner = runner ? runner : &RunRenumber;
-}
 
 CDlgDefVxspByParallel::CDlgDefVxspByParallel(QWidget* parent) : CDlgModelessMeasure("CDlgDefVxspByParallel", parent) {
   setWindowTitle(QStringLiteral("Vxsp Ebene über parallele Linien festlegen"));
@@ -249,23 +235,19 @@ void CDlgDefVxspByParallel::Refresh() {
   m_pView->GlRedraw();
   // The computation writes the lines' deviations without announcing them.
   m_pLines->RebuildList(0);
+  // The property sentences are long: the columns follow new rows.
+  if (m_pConstraints->GetItemCount() != m_nConstraintRows) {
+    m_nConstraintRows = m_pConstraints->GetItemCount();
+    FitColumns(m_pConstraints);
+  }
   m_pStatus->FlashBackground(0);
   m_pStatus->SetTextColor(m_Definition.IsStatusGood() ? RGB(0, 127, 0) : RGB(255, 0, 0));
   m_pStatus->SetText(m_Definition.StatusText());
   if (m_Definition.IsStatusFlashing()) m_pStatus->FlashBackground(1);
   m_pOk->setEnabled(m_Definition.CanAccept());
-  const bool canDelete = m_Definition.CanDelete();
-  m_pDelete->setEnabled(canDelete);
-  m_pRenumber->setEnabled(canDelete);
   m_pNewLine->setEnabled(m_Definition.CanMakeLine());
   m_pNewConstraint->setEnabled(m_Definition.CanMakeConstraint());
-  // A photo that is not digital keeps the button as it is.
-  if (!photo)
-    m_pLoadImage->setEnabled(false);
-  else if (m_Definition.CanLoadImage())
-    m_pLoadImage->setEnabled(true);
-  const QSignalBlocker block(m_pNumber);
-  m_pNumber->setValue(static_cast<int>(m_Definition.GetPointNumber()));
+  VxRefreshPlaneButtons(m_Definition, m_pDelete, m_pRenumber, m_pLoadImage, m_pNumber);
 }
 
 void CDlgDefVxspByParallel::PhotoChosenByMeasurement(VxPhoto* photo) { m_pPhotos->SelectPhoto(photo); }
@@ -298,7 +280,7 @@ void CDlgDefVxspByParallel::OnValuesEdited() {
 void CDlgDefVxspByParallel::OnRenumber() {
   VxPhoto* photo = m_Definition.GetPhoto();
   if (!photo) return;
-  gRenumberRunner(photo->GetMeasureList(), m_Definition.GetPointNumber());
+  VxRunPlaneRenumber(photo->GetMeasureList(), m_Definition.GetPointNumber(), 0);
   m_Definition.MeasurementsRenumbered();
 }
 

@@ -24,7 +24,6 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class VxMeasureGUI;
-class VxPointList;
 
 class CDlgDefVxspByParallel : public CDlgModelessMeasure {
   Q_OBJECT
@@ -46,11 +45,6 @@ class CDlgDefVxspByParallel : public CDlgModelessMeasure {
   // Linie 1, Linie 2, Von, Nach, the checks and the combos.
   void OnValuesEdited();
   void OnRenumber();
-
-  // The renumber dialog (measurement list, old number) runs modally; tests
-  // replace it.
-  using RenumberRunner = void (*)(VxPointList* list, unsigned oldId);
-  static void SetRenumberRunner(RenumberRunner runner);
 
   // ---- for tests
   CPhotoComboBox* PhotoCombo() const { return m_pPhotos; }
@@ -97,6 +91,7 @@ class CDlgDefVxspByParallel : public CDlgModelessMeasure {
   std::unique_ptr<VxDefineVxspByParallel::SaveGuard> m_pSaving;
   VxPhoto* m_pShownPhoto = nullptr;
   bool m_bEnded = false;
+  int m_nConstraintRows = 0;
   CPhotoComboBox* m_pPhotos = nullptr;
   QLineEdit* m_pName = nullptr;
   QPushButton* m_pLoadImage = nullptr;

@@ -9,6 +9,7 @@
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/camera/CCameraComboBox.h"
 #include "gui/rectify/CVxspNumberSpin.h"
+#include "gui/rectify/VxPlaneDialogControls.h"
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCheckBox>
@@ -189,14 +190,7 @@ void CDlgDefineVxspByCircle::Refresh() {
   m_pView->GlRedraw();
   m_pStatus->SetText(m_Definition.StatusText());
   m_pOk->setEnabled(m_Definition.CanAccept());
-  m_pDelete->setEnabled(m_Definition.CanDelete());
-  // A photo that is not digital keeps the button as it is.
-  if (!photo)
-    m_pLoadImage->setEnabled(false);
-  else if (m_Definition.CanLoadImage())
-    m_pLoadImage->setEnabled(true);
-  const QSignalBlocker block(m_pNumber);
-  m_pNumber->setValue(static_cast<int>(m_Definition.GetPointNumber()));
+  VxRefreshPlaneButtons(m_Definition, m_pDelete, nullptr, m_pLoadImage, m_pNumber);
 }
 
 void CDlgDefineVxspByCircle::PhotoChosenByMeasurement(VxPhoto* photo) {

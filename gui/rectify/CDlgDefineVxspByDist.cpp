@@ -5,12 +5,12 @@
 #include "core/model/VxPhoto.h"
 #include "gui/images/CPhotoComboBox.h"
 #include "gui/images/opengl/CGLPhotoCtrl.h"
-#include "gui/measure/CDlgRenumberWrapper.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/measure/camera/CCameraComboBox.h"
 #include "gui/rectify/CDlgConnect.h"
 #include "gui/rectify/CVxspNumberSpin.h"
 #include "gui/rectify/VxDefineVxspByCircle.h"
+#include "gui/rectify/VxPlaneDialogControls.h"
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCheckBox>
@@ -28,19 +28,10 @@
 
 namespace {
 
-void RunRenumber(VxPointList* list, unsigned oldId, unsigned maxId) {
-  CDlgRenumberWrapper renumber;
-  renumber.SetOldId(oldId);
-  renumber.SetMaxId(maxId);
-  renumber.SetList1(list);
-  renumber.DoModal();
-}
-
 VxVxspTrafo* ChoosePlane(VxMeasureGUI* measure, VxPhoto* photo) {
   return measure ? measure->DlgSelectVxspTrafo(photo, nullptr) : nullptr;
 }
 
-CDlgDefineVxspByDist::RenumberRunner gRenumberRunner = &RunRenumber;
 CDlgDefineVxspByDist::PlaneChooser gPlaneChooser = &ChoosePlane;
 
 // The edits and pictures of the six distances, in the order of the fields.
@@ -74,10 +65,6 @@ void CVxspDistancePicture::paintEvent(QPaintEvent*) {
 }
 
 // ---- the dialog
-
-void CDlgDefineVxspByDist::SetRenumberRunner(RenumberRunner runner) {
-  gRenumberRunner = runner ? runner : &RunRenumber;
-}
 
 void CDlgDefineVxspByDist::SetPlaneChooser(PlaneChooser chooser) { gPlaneChooser = chooser ? chooser : &ChoosePlane; }
 
@@ -249,16 +236,7 @@ void CDlgDefineVxspByDist::Refresh() {
   m_pView->GlRedraw();
   m_pStatus->SetText(m_Definition.StatusText());
   m_pOk->setEnabled(m_Definition.CanAccept());
-  const bool canDelete = m_Definition.CanDelete();
-  m_pDelete->setEnabled(canDelete);
-  m_pRenumber->setEnabled(canDelete);
-  // A photo that is not digital keeps the button as it is.
-  if (!photo)
-    m_pLoadImage->setEnabled(false);
-  else if (m_Definition.CanLoadImage())
-    m_pLoadImage->setEnabled(true);
-  const QSignalBlocker block(m_pNumber);
-  m_pNumber->setValue(static_cast<int>(m_Definition.GetPointNumber()));
+  VxRefreshPlaneButtons(m_Definition, m_pDelete, m_pRenumber, m_pLoadImage, m_pNumber);
 }
 
 void CDlgDefineVxspByDist::PhotoChosenByMeasurement(VxPhoto* photo) {
@@ -305,7 +283,7 @@ void CDlgDefineVxspByDist::OnDistortionClicked() {
 void CDlgDefineVxspByDist::OnRenumber() {
   VxPhoto* photo = m_Definition.GetPhoto();
   if (!photo) return;
-  gRenumberRunner(photo->GetMeasureList(), m_Definition.GetPointNumber(), 4);
+  VxRunPlaneRenumber(photo->GetMeasureList(), m_Definition.GetPointNumber(), 4);
   m_Definition.MeasurementsRenumbered();
 }
 

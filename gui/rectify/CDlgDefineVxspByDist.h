@@ -20,7 +20,6 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class VxMeasureGUI;
-class VxPointList;
 
 // A small picture of the quadrangle 1 (lower left), 2, 3, 4 with one of its
 // six distances (1 ... 6: the sides 1-2, 2-3, 3-4, 4-1, the diagonals 1-3,
@@ -64,10 +63,7 @@ class CDlgDefineVxspByDist : public CDlgModelessMeasure {
   // photo's property sheet become the measurements.
   void OnTakeOverPlane();
 
-  // The renumber dialog (measurement list, old number, highest number) and
-  // the choice of a plane of the photo run modally; tests replace them.
-  using RenumberRunner = void (*)(VxPointList* list, unsigned oldId, unsigned maxId);
-  static void SetRenumberRunner(RenumberRunner runner);
+  // The choice of a plane of the photo runs modally; tests replace it.
   using PlaneChooser = VxVxspTrafo* (*)(VxMeasureGUI* measure, VxPhoto* photo);
   static void SetPlaneChooser(PlaneChooser chooser);
 

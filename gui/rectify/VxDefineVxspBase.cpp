@@ -43,6 +43,15 @@ void VxDefineVxspBase::PhotoChosen(VxPhoto* photo) {
   if (m_PhotoChosen) m_PhotoChosen(photo);
 }
 
+VxPhoto* VxDefineVxspBase::ChooseMeasuredPhoto() {
+  VxMeasureControl* control = GetOwnControl();
+  VxPhoto* photo = control ? control->GetPhoto() : nullptr;
+  if (!photo) return nullptr;
+  SelectPhoto(photo);
+  PhotoChosen(photo);
+  return photo;
+}
+
 void VxDefineVxspBase::SetPointNumber(unsigned number) {
   m_nPointNumber = number < 1 ? 1 : number;
   if (VxMeasureControl* control = GetOwnControl()) control->AssignMeasId(m_nPointNumber, false);

@@ -56,6 +56,8 @@ class VxDefineVxspBase : public LinkHdl {
   void SetDistortion(bool on);
   bool GetDistortion() const { return m_Plane.GetDistortCameraFlag(); }
 
+  // Takes the photo (null: none) as the definition's own way says.
+  virtual void SelectPhoto(VxPhoto* photo) = 0;
   // The definition's computation on the photo.
   virtual void Calc() = 0;
   int GetStatus() const { return m_Plane.GetStatus(); }
@@ -83,6 +85,9 @@ class VxDefineVxspBase : public LinkHdl {
   void Changed();
   // Tells the dialog that a measurement chose the photo.
   void PhotoChosen(VxPhoto* photo);
+  // The first measurement without a photo: selects the photo it was taken
+  // on and tells the dialog. The photo; null when the control has none.
+  VxPhoto* ChooseMeasuredPhoto();
   // The plane's suggestion for the next number, when it has one.
   void ProposeNextNumber();
 

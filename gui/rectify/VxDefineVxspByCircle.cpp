@@ -136,11 +136,7 @@ int VxDefineVxspByCircle::LnkHdlMeasure(void*) {
     Changed();
     return 1;
   }
-  VxMeasureControl* control = GetOwnControl();
-  VxPhoto* photo = control ? control->GetPhoto() : nullptr;
-  if (!photo) return 1;
-  SelectPhoto(photo);
-  PhotoChosen(photo);
+  ChooseMeasuredPhoto();
   return 1;
 }
 

@@ -36,7 +36,7 @@ class VxDefineVxspByCircle : public VxDefineVxspBase {
   // Empties the previous photo's measurement list, takes the photo (null:
   // none), recomputes and follows its measurement list. A photo with a
   // camera chooses that camera (SetCamera).
-  void SelectPhoto(VxPhoto* photo);
+  void SelectPhoto(VxPhoto* photo) override;
 
   void SetDiameter(double diameter);
   double GetDiameter() const { return m_dDiameter; }

@@ -143,10 +143,6 @@ int VxDefineVxspByDist::LnkHdlMeasure(void*) {
     Calc();
     return 1;
   }
-  VxMeasureControl* control = GetOwnControl();
-  VxPhoto* photo = control ? control->GetPhoto() : nullptr;
-  if (!photo) return 1;
-  SelectPhoto(photo);
-  PhotoChosen(photo);
+  ChooseMeasuredPhoto();
   return 1;
 }

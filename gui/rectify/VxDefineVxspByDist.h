@@ -47,7 +47,7 @@ class VxDefineVxspByDist : public VxDefineVxspBase {
 
   // Empties the previous photo's measurement list, takes the photo and
   // computes without showing the status; a photo with a camera chooses it.
-  void SelectPhoto(VxPhoto* photo);
+  void SelectPhoto(VxPhoto* photo) override;
 
   // Computes and shows the status and OK.
   void Calc() override;

@@ -124,7 +124,8 @@ VxDefineVxspByParallel::SaveGuard::~SaveGuard() {
 }
 
 void VxDefineVxspByParallel::ForgetPhoto() {
-  // The photo is gone: its planes that were set aside go with it.
+  // Without the photo; planes still set aside (their photo went without a
+  // word) go with it.
   m_SetAside.Destroy();
   m_bSetAside = false;
   m_pShown = nullptr;
@@ -288,11 +289,7 @@ void VxDefineVxspByParallel::ToggleRubberband() {
 
 int VxDefineVxspByParallel::LnkHdlMeasure(void*) {
   if (!m_pPhoto) {
-    VxMeasureControl* control = GetOwnControl();
-    VxPhoto* photo = control ? control->GetPhoto() : nullptr;
-    if (!photo) return 1;
-    SelectPhoto(photo);
-    PhotoChosen(photo);
+    if (!ChooseMeasuredPhoto()) return 1;
   } else {
     VxVxspParallelDef& def = Definition();
     if (!def.HasDefLineWithLastBikos()) {
@@ -340,13 +337,7 @@ int VxDefineVxspByParallel::LnkHdlPhotoList(void* argument) {
     // Still whole: it leaves with its own planes.
     m_pPhoto->GetMeasureList()->Destroy();
     RestorePhotoPlanes(true);
-    m_pShown = nullptr;
-    m_pPhoto = nullptr;
-    m_bBusy = true;
-    Definition().SetPointList(nullptr);
-    Definition().Clear();
-    m_bBusy = false;
-    Calc();
+    ForgetPhoto();
     return 1;
   }
   if (event->GetKind() == eVxNotifyDestroyed) {

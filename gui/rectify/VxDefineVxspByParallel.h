@@ -48,7 +48,7 @@ class VxDefineVxspByParallel : public VxDefineVxspBase {
   // Empties the previous photo's measurement list and the definition and
   // gives that photo its planes back; sets the new photo's planes aside and
   // computes once (the status shown stays as it was).
-  void SelectPhoto(VxPhoto* photo);
+  void SelectPhoto(VxPhoto* photo) override;
   bool ArePlanesSetAside() const { return m_bSetAside; }
   // The photo's own planes while they are set aside.
   VxVxspTrafoList& SetAsidePlanes() { return m_SetAside; }

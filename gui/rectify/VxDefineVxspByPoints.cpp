@@ -374,11 +374,8 @@ int VxDefineVxspByPoints::LnkHdlMeasure(void*) {
     Changed();
     return 1;
   }
-  VxMeasureControl* control = GetOwnControl();
-  VxPhoto* photo = control ? control->GetPhoto() : nullptr;
+  VxPhoto* photo = ChooseMeasuredPhoto();
   if (!photo) return 1;
-  SelectPhoto(photo);
-  PhotoChosen(photo);
   if (const VxPoint* first = photo->FirstMeasure()) Update3DPlane(first->GetId());
   return 1;
 }

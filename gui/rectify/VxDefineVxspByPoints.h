@@ -82,7 +82,7 @@ class VxDefineVxspByPoints : public VxDefineVxspBase {
   void Update3DPlane(unsigned id);
 
   // --- photo
-  void SelectPhoto(VxPhoto* photo);
+  void SelectPhoto(VxPhoto* photo) override;
 
   // --- computation and state shown
   // The fit through the marked points (not inside itself), then Calc.

@@ -17,6 +17,8 @@
 #include "gui/rectify/CDlgConnect.h"
 #include "gui/rectify/CDlgDefineVxspByDist.h"
 #include "gui/rectify/VxDefineVxspByDist.h"
+#include "gui/rectify/VxPlaneDialogControls.h"
+#include "gui/rectify/tests/GuardedMeasure.h"
 #include "mfcutil/labels/CStaticEx.h"
 
 #include <QCoreApplication>
@@ -75,7 +77,7 @@ struct DistScene : ::testing::Test {
     RunDeferredDeletes();
     VxPrompts::ClearScript();
     VxPrompts::SetMode(VxPrompts::Mode::Interactive);
-    CDlgDefineVxspByDist::SetRenumberRunner(nullptr);
+    VxSetPlaneRenumberRunner(nullptr);
     CDlgDefineVxspByDist::SetPlaneChooser(nullptr);
     VxDefineVxspByDist::SetLastAcceptedDistances(VxVxspDist());
     sVxGeneralVexaSettings = saved;
@@ -103,7 +105,7 @@ struct DistScene : ::testing::Test {
 
   PlaneScene scene{TwoPhotoFacade()};
   measure_test::CallLog devices;
-  VxMeasureGUI measure;
+  GuardedMeasure measure;
   measure_test::ScriptedDigitizer* screen = nullptr;
   int depth = 0;
   QPointer<CDlgDefineVxspByDist> alive;
@@ -268,7 +270,7 @@ TEST_F(DistScene, ATypedNumberIsTheNumberOfTheNextCorner) {
   EXPECT_EQ(d->Status()->text(), kFourPoints);
 
   static unsigned s_max = 0;
-  CDlgDefineVxspByDist::SetRenumberRunner([](VxPointList* list, unsigned oldId, unsigned maxId) {
+  VxSetPlaneRenumberRunner([](VxPointList* list, unsigned oldId, unsigned maxId) {
     s_max = maxId;
     list->Find(oldId)->SetId(2);
     list->NotifyChanged(nullptr, nullptr);

@@ -20,7 +20,9 @@
 #include "gui/rectify/CDlgDefVxspByParallel.h"
 #include "gui/rectify/CVxspConstraintCtrl.h"
 #include "gui/rectify/CVxspDefLineCtrl.h"
+#include "gui/rectify/VxPlaneDialogControls.h"
 #include "gui/rectify/VxRectifyGuiModule.h"
+#include "gui/rectify/tests/GuardedMeasure.h"
 #include "mfcutil/helpers/VxBeep.h"
 #include "mfcutil/labels/CStaticEx.h"
 
@@ -81,7 +83,7 @@ struct ParallelScene : ::testing::Test {
     VxSetClock(previousClock);
     VxPrompts::ClearScript();
     VxPrompts::SetMode(VxPrompts::Mode::Interactive);
-    CDlgDefVxspByParallel::SetRenumberRunner(nullptr);
+    VxSetPlaneRenumberRunner(nullptr);
   }
   CDlgDefVxspByParallel* Open() {
     auto* dialog = new CDlgDefVxspByParallel;
@@ -139,7 +141,7 @@ struct ParallelScene : ::testing::Test {
 
   PlaneScene scene{TwoPhotoFacade()};
   measure_test::CallLog devices;
-  VxMeasureGUI measure;
+  GuardedMeasure measure;
   measure_test::ScriptedDigitizer* screen = nullptr;
   std::map<unsigned, VxVxspTrafo*> original;
   int depth = 0;
@@ -319,7 +321,7 @@ TEST_F(ParallelScene, DeletionsAndRemovedLinesRepairAtOnce) {
   EXPECT_GT(d->Definition().CountCalcs(), calcs) << "recomputed at once";
 
   // Renumbering repairs the same way.
-  CDlgDefVxspByParallel::SetRenumberRunner([](VxPointList* list, unsigned oldId) {
+  VxSetPlaneRenumberRunner([](VxPointList* list, unsigned oldId, unsigned) {
     list->Find(oldId)->SetId(99);
     list->NotifyChanged(nullptr, nullptr);
   });
