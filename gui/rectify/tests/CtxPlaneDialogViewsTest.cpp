@@ -11,8 +11,10 @@
 #include "gui/images/opengl/CGLPhotoCtrl.h"
 #include "gui/measure/VxMeasureGUI.h"
 #include "gui/rectify/CDlgCutVxsp.h"
+#include "gui/rectify/CDlgDefVxspByParallel.h"
 #include "gui/rectify/CDlgDefineSip.h"
 #include "gui/rectify/CDlgDefineVxspByCircle.h"
+#include "gui/rectify/CDlgDefineVxspByDist.h"
 #include "gui/rectify/CDlgDefineVxspByPoints.h"
 #include "gui/rectify/tests/GuardedMeasure.h"
 #include "opengl/COpenGlReport.h"
@@ -103,6 +105,29 @@ TEST(CtxPlaneDialogViews, ThePointsDialogDrawsThePhotoItMeasures) {
   dialog->DoModeless();
   scene.CheckView(*dialog);
   delete dialog;
+  GlSetErrorHook(nullptr);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST(CtxPlaneDialogViews, TheDistanceAndParallelLineDialogsDrawThePhotoTheyMeasure) {
+  std::vector<std::string> reports;
+  GlSetErrorHook([&reports](const std::string&, const std::string& text) { reports.push_back(text); });
+  {
+    ViewScene scene;
+    auto* dialog = new CDlgDefineVxspByDist;
+    dialog->SetMeasGui(&scene.measure);
+    dialog->DoModeless();
+    scene.CheckView(*dialog);
+    delete dialog;
+  }
+  {
+    ViewScene scene;
+    auto* dialog = new CDlgDefVxspByParallel;
+    dialog->Start(&scene.measure);
+    dialog->Create();
+    scene.CheckView(*dialog);
+    delete dialog;
+  }
   GlSetErrorHook(nullptr);
   EXPECT_TRUE(reports.empty()) << reports.front();
 }

@@ -308,6 +308,9 @@ TEST_F(ParallelScene, DeletionsAndRemovedLinesRepairAtOnce) {
   EXPECT_FALSE(d->Button(2020)->isEnabled());
   d->To()->setValue(7);
   ASSERT_TRUE(d->Button(2020)->isEnabled());
+  QTest::mouseClick(d->Button(2020), Qt::LeftButton);
+  EXPECT_EQ(Lines(d).back(), std::make_pair(6u, 7u));
+  EXPECT_FALSE(d->Button(2020)->isEnabled()) << "the line exists now";
 
   // A line removed through the list takes its properties along at once.
   const int calcs = d->Definition().CountCalcs();
@@ -315,7 +318,7 @@ TEST_F(ParallelScene, DeletionsAndRemovedLinesRepairAtOnce) {
   d->LineList()->SelectItem(first);
   VxPrompts::QueueAnswer(QStringLiteral("yes"));
   QTest::keyClick(d->LineList(), Qt::Key_Delete);
-  EXPECT_EQ(Lines(d).size(), 2u);
+  EXPECT_EQ(Lines(d).size(), 3u);
   for (const VxVxspDefLineConstraint* c = Def(d).GetConstraints().First(); c; c = c->Next())
     EXPECT_FALSE(c->HasId(1)) << "no property names the removed line";
   EXPECT_GT(d->Definition().CountCalcs(), calcs) << "recomputed at once";
