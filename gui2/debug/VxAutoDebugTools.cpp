@@ -29,6 +29,7 @@ VxPointCloud* VxAddPhotoPointCloud(VxProject& project, VxPhoto& photo) {
       cloud->AddPoint(VxScanPoint3d(column, row, 0.0, colour));
     }
   clouds.UpdateCenterAndBox(cloud);
+  project.SetDirty(true);
   return cloud;
 }
 
@@ -54,6 +55,7 @@ bool VxMoveCooToOrigin(VxProject& project) {
   }
   points->NotifyChanged(nullptr, nullptr);
   project.GetPhotoList()->NotifyChanged(nullptr, nullptr);
+  project.SetDirty(true);
   return true;
 }
 
@@ -65,6 +67,7 @@ void VxMovePointsToCoo(VxProject& project, VxPointList& positions) {
   }
   positions.NotifyChanged(nullptr, nullptr);
   points->NotifyChanged(nullptr, nullptr);
+  project.SetDirty(true);
 }
 
 void VxMoveActiveClouds(VxProject& project, const VxVector& offset) {
@@ -73,5 +76,6 @@ void VxMoveActiveClouds(VxProject& project, const VxVector& offset) {
     if (!cloud->IsActive()) continue;
     cloud->Transform(VxAffinMap3d::Translate(offset[1], offset[2], offset[3]));
     clouds.UpdateCenterAndBox(cloud);
+    project.SetDirty(true);
   }
 }

@@ -6,6 +6,8 @@
 //
 //   VxPointCloud* cloud = VxAddPhotoPointCloud(project, *photo);  // null: no image
 //   VxMoveCooToOrigin(project);
+//
+// Each marks the project changed when it changed it.
 
 class VxPhoto;
 class VxPointCloud;

@@ -181,6 +181,7 @@ TEST(AutoDebugTools, PhotoCloudAndCoordinatesToTheOrigin) {
   EXPECT_STREQ(cloud->GetName().chars(), "Photo");
   EXPECT_EQ(cloud->Points().capacity(), 20u);
   ASSERT_EQ(cloud->Count(), 12u);
+  EXPECT_TRUE(project.IsDirty());
   EXPECT_EQ((*cloud)[5].x, 1.0);
   EXPECT_EQ((*cloud)[5].y, 1.0);
   EXPECT_EQ((*cloud)[5].GetColor(), 10u + 256u * 20u + 65536u * 30u);
