@@ -262,9 +262,13 @@ TEST_F(ErgMessDialog, ANumberChangeStoresThePointOnlyWithinMeasureError) {
     ASSERT_EQ(measure.GetStatus(), VxVorwartsschnittBase::VwsOK);
     EXPECT_EQ(measure.GetSigma0() <= limit, c.stored) << measure.GetSigma0();
     EXPECT_EQ(dialog->AccuracyField()->GetTextColor(), c.stored ? Colour(0, 204, 0) : Colour(204, 0, 0));
+    Type(dialog->NameCombo()->lineEdit(), QStringLiteral("Punkt %1").arg(c.id));
     log.clear();
     Number(dialog, c.id + 100);
     EXPECT_EQ(project.GetCooList()->Find(c.id) != nullptr, c.stored);
+    // The point left behind takes the name typed for it.
+    if (c.stored)
+      EXPECT_EQ(std::string(project.GetCooList()->Find(c.id)->GetName().chars()), "Punkt " + std::to_string(c.id));
     EXPECT_EQ(measure.Count("PlatformBeep 1000 80"), c.stored ? 0 : 1);
     EXPECT_EQ(dialog->GetCurrentId(), c.id + 100);
   }
@@ -340,6 +344,30 @@ void AnswerRenumber(unsigned int newId, bool* seen) {
     dialog->OkButton()->click();
   });
   timer->start(10);
+}
+
+// Renumbering the selected measurement changes it in its photo only and
+// draws that photo's symbols again.
+TEST_F(ErgMessDialog, RenumberingTheSelectedMeasurement) {
+  const VxPoint truth = *PointInThreePhotos();
+  CDlgErgMess* dialog = Open();
+  Number(dialog, truth.GetId());
+  const int rays = measure.GetVwsBikoList().Count();
+  VxPoint* ray = measure.GetVwsBikoList().Get(1);
+  VxPhoto* photo = project.FindPhoto(ray->GetPhotoId());
+  dialog->List()->SelectCoord(ray);
+  bool seen = false;
+  AnswerRenumber(8100, &seen);
+  log.clear();
+  Control<QPushButton>(dialog, "4287")->click();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(photo->FindImo(truth.GetId()), nullptr);
+  EXPECT_NE(photo->FindImo(8100), nullptr);
+  EXPECT_EQ(measure.Count("DeleteImoDrawItemSymbol 0 " + std::to_string(photo->GetId())), 1);
+  EXPECT_EQ(measure.Count("AddImoAsDrawItemSymbol 0 " + std::to_string(photo->GetId())), 1);
+  EXPECT_EQ(measure.GetVwsBikoList().Count(), rays - 1) << "intersected again";
+  EXPECT_EQ(dialog->List()->GetItemCount(), rays - 1);
+  dialog->End();
 }
 
 TEST_F(ErgMessDialog, RenumberAllSkipsAPhotoHoldingTheNewNumber) {
