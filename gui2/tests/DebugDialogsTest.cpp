@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +115,19 @@ TEST_F(DebugDialogs, OneDeveloperDialogKeptWithItsValuesAndShiftOpensTheTestDial
   EXPECT_TRUE(CDlgAutoTestSingleton::IsRunning());
   EXPECT_EQ(CDlgAutoOrientSingleton::Dlg(), dialog);
   EXPECT_TRUE(dialog->isVisible());
+}
+
+// The end of the event loop takes both dialogs, before the statics go.
+TEST_F(DebugDialogs, TheEndOfTheEventLoopDestroysBoth) {
+  AddPhoto(project, 1, true);
+  QPointer<CDlgAutoOrient> developer = CDlgAutoOrientSingleton::Dlg();
+  QPointer<CDlgAutoTest> test = CDlgAutoTestSingleton::Dlg();
+  developer->Button(2)->click();
+  ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+  EXPECT_TRUE(developer.isNull());
+  EXPECT_TRUE(test.isNull());
+  EXPECT_FALSE(CDlgAutoOrientSingleton::IsRunning());
+  EXPECT_FALSE(CDlgAutoTestSingleton::IsRunning());
 }
 
 TEST_F(DebugDialogs, AThreadCountOutOfRangeIsRefusedAndTheButtonDoesNothing) {
