@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 
@@ -18,20 +19,23 @@ QEvent::Type MessageEventType() {
   return type;
 }
 
-class VxPostedMessage : public QEvent {
- public:
-  VxPostedMessage(std::uint64_t target, unsigned int msg, VxWParam wParam, VxLParam lParam)
-      : QEvent(MessageEventType()), m_nTarget(target), m_nMsg(msg), m_WParam(wParam), m_LParam(lParam) {}
-  std::uint64_t m_nTarget;
-  unsigned int m_nMsg;
-  VxWParam m_WParam;
-  VxLParam m_LParam;
+// A posted message. It travels in the table below, under its lock, not in
+// the event: the event only says that one more message waits, so every
+// value handed from the posting thread passes a lock that the thread
+// checkers see (Qt's own queue locks are invisible to them).
+struct VxPostedMessage {
+  std::uint64_t target;
+  unsigned int msg;
+  VxWParam wParam;
+  VxLParam lParam;
 };
 
-// The live targets by id.
+// The live targets by id, and the messages not delivered yet (in posting
+// order, one event each).
 struct TargetTable {
   std::recursive_mutex mutex;
   std::unordered_map<std::uint64_t, VxQtMsgTarget*> targets;
+  std::deque<VxPostedMessage> messages;
 };
 
 TargetTable& Targets() {
@@ -48,14 +52,16 @@ class VxQtMsgDispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
     if (e->type() != MessageEventType()) return QObject::event(e);
-    const auto* message = static_cast<const VxPostedMessage*>(e);
     TargetTable& table = Targets();
     std::lock_guard<std::recursive_mutex> lock(table.mutex);
-    const auto found = table.targets.find(message->m_nTarget);
+    if (table.messages.empty()) return true;
+    const VxPostedMessage message = table.messages.front();
+    table.messages.pop_front();
+    const auto found = table.targets.find(message.target);
     if (found == table.targets.end()) return true;  // the target is gone
     // A copy: the handler may delete its target.
     const VxQtMsgTarget::Handler handler = found->second->m_Handler;
-    if (handler) handler(message->m_nMsg, message->m_WParam, message->m_LParam);
+    if (handler) handler(message.msg, message.wParam, message.lParam);
     return true;
   }
 
@@ -91,6 +97,11 @@ VxQtMsgTarget::~VxQtMsgTarget() {
 bool VxQtMsgTarget::Post(unsigned int msg, VxWParam wParam, VxLParam lParam) {
   VxQtMsgDispatcher* dispatcher = VxQtMsgDispatcher::Instance();
   if (!dispatcher) return false;
-  QCoreApplication::postEvent(dispatcher, new VxPostedMessage(m_nId, msg, wParam, lParam));
+  {
+    TargetTable& table = Targets();
+    std::lock_guard<std::recursive_mutex> lock(table.mutex);
+    table.messages.push_back({m_nId, msg, wParam, lParam});
+  }
+  QCoreApplication::postEvent(dispatcher, new QEvent(MessageEventType()));
   return true;
 }

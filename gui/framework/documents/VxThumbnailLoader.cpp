@@ -202,19 +202,42 @@ void VxThumbnailLoader::Post(unsigned int msg, VxWParam wParam, VxLParam lParam)
 }
 
 void VxThumbnailLoader::Commit(std::uint64_t generation, std::function<void(VxProject&)> change) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, generation, change = std::move(change)]() {
-        if (generation == m_nGeneration && m_pProject) change(*m_pProject);
-      },
-      Qt::QueuedConnection);
+  if (!change) return;
+  {
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    Queued queued;
+    queued.generation = generation;
+    queued.change = std::move(change);
+    m_Queue.push_back(std::move(queued));
+  }
+  QMetaObject::invokeMethod(this, &VxThumbnailLoader::RunQueued, Qt::QueuedConnection);
+}
+
+void VxThumbnailLoader::RunQueued() {
+  std::vector<Queued> queued;
+  {
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    queued.swap(m_Queue);
+  }
+  for (Queued& item : queued) {
+    if (!item.change)
+      emit PassEnded(item.pass, item.stopped);
+    else if (item.generation == m_nGeneration && m_pProject)
+      item.change(*m_pProject);
+  }
 }
 
 void VxThumbnailLoader::EndPass(unsigned int pass, bool stopped) {
-  // The signal is queued first: a waiter that wakes finds it (and every
+  // The end is queued first: a waiter that wakes finds it (and every
   // commit of the pass) queued already.
-  QMetaObject::invokeMethod(
-      this, [this, pass, stopped]() { emit PassEnded(pass, stopped); }, Qt::QueuedConnection);
+  {
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    Queued queued;
+    queued.pass = pass;
+    queued.stopped = stopped;
+    m_Queue.push_back(std::move(queued));
+  }
+  QMetaObject::invokeMethod(this, &VxThumbnailLoader::RunQueued, Qt::QueuedConnection);
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (pass > m_nEnded) m_nEnded = pass;

@@ -84,6 +84,20 @@ class VxThumbnailLoader : public QObject {
   // Runs on the GUI thread, unless the project changed meanwhile.
   void Commit(std::uint64_t generation, std::function<void(VxProject&)> change);
   void EndPass(unsigned int pass, bool stopped);
+  // GUI thread: the commits and pass ends queued so far, in their order.
+  void RunQueued();
+
+  // What the worker hands to the GUI thread, guarded by its own lock (the
+  // queued call that runs it carries nothing, so every handed-over value
+  // passes this lock).
+  struct Queued {
+    std::uint64_t generation = 0;
+    std::function<void(VxProject&)> change;  // empty: the end of a pass
+    unsigned int pass = 0;
+    bool stopped = false;
+  };
+  std::mutex m_QueueMutex;
+  std::vector<Queued> m_Queue;
 
   mutable std::mutex m_Mutex;
   mutable std::condition_variable m_Wake;
