@@ -194,6 +194,8 @@ bool LoadOrthoPhotoAsRasterImage(VxOrthoPhoto* ortho) {
     acutPrintf("\n %.3f %.3f, %.3f | %.3f %.3f, %.3f | %.3f %.3f, %.3f | %d %d %d | %f %f", origin.x, origin.y,
                origin.z, u.x, u.y, u.z, v.x, v.y, v.z, int(u.isZeroLength()), int(v.isZeroLength()),
                int(u.isParallelTo(v)), size.x, size.y);
+    // An image that cannot be placed does not stay in the drawing.
+    image->erase();
     image->close();
     return false;
   }

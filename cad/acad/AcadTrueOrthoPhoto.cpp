@@ -81,7 +81,7 @@ void FrameAxes(int kind, const AcGeMatrix3d& ucs, AcGeVector3d& x, AcGeVector3d&
 
 }  // namespace
 
-AcadTrueOrthoPhoto::AcadTrueOrthoPhoto(VxMeasure* measure) : m_pMeasure(measure) {
+AcadTrueOrthoPhoto::AcadTrueOrthoPhoto(VxMeasure* measure) : m_pMeasure(measure), m_PlaneGenerator(measure) {
   VxSettingsKey().Read(kOverlapValue, m_dPixelOverlap);
 }
 

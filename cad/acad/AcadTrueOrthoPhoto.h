@@ -10,6 +10,12 @@
 //   AcadTrueOrthoPhoto ortho(measure);
 //   if (ortho.SelectFaces()) ortho.CreateTrueOrthoPhoto();
 //
+// The same object runs the face texture command (RunTextureMode), whose
+// dialog chooses among three modes, stored as "OrthoPhotoMode": 0 a
+// rectified texture on every face (one rectification plane per face, see
+// AcadOrthoPhotoLoader), 1 every face in the true colour of the photo pixel
+// that sees it best, 2 the true orthophoto.
+//
 // Reference planes (the frame: x, y the image axes, z the viewing axis):
 //   0 world XY (X, Y, Z), 1 world XZ (X, Z, Y; the viewer on the −Y side),
 //   2 world YZ (Y, Z, X), 3 XY plane of the current UCS.
@@ -29,8 +35,10 @@
 // its name and nothing is registered.
 
 #include "cad/acad/AcadOrthoFace.h"
+#include "cadhost/arx/acdb.h"
 #include "cadhost/arx/acedads.h"
 #include "cadhost/arx/acge.h"
+#include "compute/rectify/VxVxspTrueOrtho.h"
 #include "core/base/VxDifftime.h"
 #include "core/geometry/VxBoundingBox3d.h"
 #include "imaging/ortho/VexaCalcOrthoPhoto.h"
@@ -48,6 +56,36 @@ class VxProject;
 
 namespace vexaacad {
 
+// The best photo pixel of one face (mode 1 of the face texture command).
+class CadObjectColor {
+ public:
+  CadObjectColor() = default;
+  CadObjectColor(AcDbObjectId id, unsigned int photo, double x, double y)
+      : m_Id(id), m_nPhotoId(photo), m_dX(x), m_dY(y) {}
+  CadObjectColor(const CadObjectColor&) = default;
+  CadObjectColor& operator=(const CadObjectColor&) = default;
+  virtual ~CadObjectColor() = default;
+
+  AcDbObjectId m_Id;
+  unsigned int m_nPhotoId = 0;
+  double m_dX = 0.0;
+  double m_dY = 0.0;
+};
+
+// Gives every face of the list the true colour of its photo pixel (the
+// anti-aliased pixel at the list's image point), photo by photo; a photo's
+// image is released afterwards unless a window shows the photo.
+class ColorizeAcDbObjects {
+ public:
+  ColorizeAcDbObjects(VxMeasure* measure, const std::vector<CadObjectColor>& colours);
+  virtual ~ColorizeAcDbObjects() = default;
+  // Faces coloured.
+  int Coloured() const { return m_nColoured; }
+
+ private:
+  int m_nColoured = 0;
+};
+
 // The largest grid of one orthophoto.
 inline constexpr double kOrthoMaxCells = 20000.0 * 20000.0;
 
@@ -61,6 +99,29 @@ class AcadTrueOrthoPhoto {
   // Prints "Selektiere Flächen (Einzelflächen, Polygonnetze):" and lets
   // the user select; true when a selection is held.
   bool SelectFaces();
+
+  // The face texture command: the mode dialog (selecting faces in
+  // between), then the chosen mode; the temporary texture orthophotos
+  // leave the project at the end.
+  void RunTextureMode();
+  // Mode 0: one rectification plane per face, the textures computed and
+  // placed, then the planes selected, deselected or deleted.
+  void CreateFaceTextures();
+  // Entities handled / whether the face got a plane (a face whose plane
+  // fails is marked by a red closed 3D polyline in model space).
+  int CreateFacePlanes();
+  bool CreateFacePlane(const AcDbFace& face, AcDbObjectId id);
+  // Mode 1: the best photo pixel of every 3D face (meshes are left out);
+  // entities handled / whether the face found a photo.
+  int CollectFaceColours();
+  bool FaceColour(const AcDbFace& face, AcDbObjectId id);
+  // Removes the texture orthophotos of this command from the project (their
+  // files too when asked); how many.
+  int RemoveTrueOrthoTextures(bool deleteFiles);
+  // The number of entities of the held selection (0 without one).
+  int SelectedCount() const;
+  VxVxspTrueOrtho& GetPlaneGenerator() { return m_PlaneGenerator; }
+  const std::vector<CadObjectColor>& GetFaceColours() const { return m_FaceColours; }
 
   // The whole orthophoto of the held selection (see the file comment).
   void CreateTrueOrthoPhoto();
@@ -121,6 +182,8 @@ class AcadTrueOrthoPhoto {
   VxMeasure* m_pMeasure;
   ads_name m_Selection{};
   bool m_bSelectionHeld = false;
+  VxVxspTrueOrtho m_PlaneGenerator;
+  std::vector<CadObjectColor> m_FaceColours;
   std::vector<AcadOrthoFace> m_Faces;
   VxBoundingBox3d m_WorldBox;
   VxBoundingBox3d m_UcsBox;

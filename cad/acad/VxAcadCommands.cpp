@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/acad/AcDbImageConnector.h"
+#include "cad/acad/AcadOrthoPhotoLoader.h"
 #include "cad/acad/AcadTrueOrthoPhoto.h"
 #include "cad/acad/VexaAcadModule.h"
 #include "cad/acad/VxAcadStrings.h"
@@ -103,9 +104,12 @@ void ExportVxspToAcad() {
   }
 }
 
+// The rectified images of the active planes into the drawing.
 void ExportVxspImages() {
   if (!S::CanExecuteDigitalVxsp()) return;
-  NotAvailable();
+  CResourceDll guard(VexaAcadResources());
+  AcadOrthoPhotoLoader loader(S::GetMeasureObject(), true);
+  loader.LoadVxspImages(true, false);
 }
 
 // The superimposition dialog until it is closed; "Elemente selektieren"
@@ -184,11 +188,11 @@ void ImageZSort() {
 }
 
 // The face texture command; its dialog chooses among rectified textures,
-// face colours and the true orthophoto, which it runs until then.
+// face colours and the true orthophoto.
 void ImageDTM() {
   if (!S::CanExecuteDigitalVxspDTM()) return;
   AcadTrueOrthoPhoto ortho(S::GetMeasureObject());
-  if (ortho.SelectFaces()) ortho.CreateTrueOrthoPhoto();
+  ortho.RunTextureMode();
 }
 
 void Test1() { AcDbDumpModelSpace(); }

@@ -31,5 +31,18 @@ inline constexpr unsigned kOrthoTooSmallId = 6096;
 inline constexpr unsigned kOrthoTooLargeId = 6097;  // "%s": columns x rows
 inline constexpr unsigned kOrthoFolderId = 6098;    // "%s": the folder
 inline constexpr unsigned kOrthoWriteId = 6099;     // "%s": the file
+// The face textures and face colours.
+inline constexpr unsigned kTextureFolderId = 6012;       // "%s": the folder
+inline constexpr unsigned kMakePlanesTextId = 6065;      // "Entzerrungsebenen erzeugen...\n"
+inline constexpr unsigned kTextureCountId = 6066;        // "%d Entzerrungen durchführen.\n"
+inline constexpr unsigned kTooSmallCountId = 6067;       // "%d Entzerrungen zu klein.\n"
+inline constexpr unsigned kNoPhotoCountId = 6068;        // "Für %d Flächen kein geeignetes Bild gefunden."
+inline constexpr unsigned kInvalidPlanesId = 6069;       // "(%d / %d)"
+inline constexpr unsigned kMakePlanesProgressId = 6070;  // "Erzeuge Textur- Entzerrungsebene"
+inline constexpr unsigned kLoadTexturesId = 6071;        // "Laden von %d Texturen."
+inline constexpr unsigned kComputeTexturesId = 6072;     // "Entzerre %d Texturen"
+inline constexpr unsigned kFaceColoursId = 6079;         // "Ermittle Textur Farben..."
+inline constexpr unsigned kColourFacesId = 6080;         // "Flächen einfärben"
+inline constexpr unsigned kTextureWriteId = 6088;        // "%s": the file
 
 }  // namespace vexaacad

@@ -111,6 +111,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
   ScriptedSlot settings(RunSettingsSheet, "Settings");
   ScriptedSlot log(ShowMeasureLog, "Log");
   ScriptedSlot planes(DoDlgSelectVxspPlanes, "Planes", {2});
+  ScriptedSlot dtm(DoDlgVxspDTMTextur, "DTM", {2});
   ScriptedSlot superimposition(DoDlgCadSuperimposition, "Superimposition", {2});
   ScriptedSlot triangulate(DoDlgTriangulatePointCloud, "Triangulate");
   ScriptedSlot toCad(DlgDoVexaObjectToCAD, "ToCad", {0});
@@ -158,7 +159,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxVexaObjectToCad", "VxVexaObjectToCad", "[ToCad]"},
       {"VxExportCooToAcad", "VxHoleCOO", "VEXAMETRIC Coo Punkte übertragen: <Alle>/Selektierte", "\n"},
       {"VxExportVxspToAcad", "VxHoleVxsp", "[Planes]", "\n"},
-      {"VxExportVxspImages", "VxLadeVxspBilder", "nicht verfügbar"},
+      {"VxExportVxspImages", "VxLadeVxspBilder", "[Planes]"},
       {"VxGetPoint", "VxSelPunkt", "Selektiere Punkt: ", "@esc\n"},
       {"VxSetUcs", "VxSetzeBKS", "Keine Projektionsebene aktiv. Es kann kein BKS gesetzt werden."},
       {"VxSuperimposition", "VxSuperimposition", "[Superimposition]"},
@@ -168,7 +169,7 @@ TEST_F(Commands, EveryCommandRunsByItsGlobalAndByItsLocalName) {
       {"VxOrthoPhoto", "VxOrthoPhoto", "[Ortho]"},
       {"VxMeshVolume", "VxMeshVolume", "[Volume]"},
       {"VxImageZSort", "VxImageZSort", ""},
-      {"VxImageDTM", "VxImageDTM", "Selektiere Flächen (Einzelflächen, Polygonnetze):", "\n"},
+      {"VxImageDTM", "VxImageDTM", "[DTM]"},
       // The model space holds the object points drawn by VxHoleCOO.
       {"VxTest1", "VxTest1", "class AcDbPoint"},
       {"VxTest2", "VxTest2", "VxAcdFaceMeshToVxMesh\nSelektiere Flächen (Einzelflächen, Polygonnetze):", "\n"},

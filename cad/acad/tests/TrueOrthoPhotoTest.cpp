@@ -17,6 +17,7 @@
 #include "cad/acad/VxAcGeFlatOrthoScanline.h"
 #include "cad/acad/VxCadImageFolder.h"
 #include "cad/acad/tests/AcadTestSupport.h"
+#include "cad/acad/tests/OrthoFaces.h"
 #include "cad/common/AcDbConnector.h"
 #include "cad/common/AcDbSymbolTables.h"
 #include "cad/common/AcDbUcs.h"
@@ -43,24 +44,6 @@ using vexaacad::AcadTrueOrthoPhoto;
 
 namespace {
 
-Face Floor(double x0, double x1, double y0, double y1, double z = 0.0, Texture texture = &FloorTexture) {
-  Face f;
-  f.axis = 2;
-  f.level = z;
-  f.low[0] = x0, f.high[0] = x1, f.low[1] = y0, f.high[1] = y1;
-  f.texture = texture;
-  return f;
-}
-
-Face WallY(double y, double x0, double x1, double z0, double z1, Texture texture = &WallTexture) {
-  Face f;
-  f.axis = 1;
-  f.level = y;
-  f.low[0] = x0, f.high[0] = x1, f.low[1] = z0, f.high[1] = z1;
-  f.texture = texture;
-  return f;
-}
-
 // A colour of its own for the pillar in front of the façade.
 VxBgra PillarTexture(const double X[3]) {
   VxBgra c;
@@ -69,37 +52,6 @@ VxBgra PillarTexture(const double X[3]) {
   c.b = 220;
   c.a = 255;
   return c;
-}
-
-PhotoPose Pose(unsigned id, double fx, double fy, double fz, double tx, double ty, double tz, double ux = 0,
-               double uy = 1, double uz = 0) {
-  PhotoPose p;
-  p.id = id;
-  p.from[0] = fx, p.from[1] = fy, p.from[2] = fz;
-  p.to[0] = tx, p.to[1] = ty, p.to[2] = tz;
-  p.up[0] = ux, p.up[1] = uy, p.up[2] = uz;
-  return p;
-}
-
-// The corners of a scene rectangle, counter-clockwise as seen from its
-// photos' side (+z for floors, −y for walls).
-std::vector<AcGePoint3d> Corners(const Face& f) {
-  if (f.axis == 2)
-    return {{f.low[0], f.low[1], f.level},
-            {f.high[0], f.low[1], f.level},
-            {f.high[0], f.high[1], f.level},
-            {f.low[0], f.high[1], f.level}};
-  return {{f.low[0], f.level, f.low[1]},
-          {f.high[0], f.level, f.low[1]},
-          {f.high[0], f.level, f.high[1]},
-          {f.low[0], f.level, f.high[1]}};
-}
-
-double Grey(double r, double g, double b) { return (r + g + b) / 3.0; }
-
-// Every photo active (flag value 2), as the orthophoto takes them.
-void Activate(OrthoScene& scene) {
-  for (VxPhoto* p = scene.Project().GetPhotoList()->First(); p; p = p->Next()) p->SetFlag(2);
 }
 
 class TrueOrtho : public AcadHost {
@@ -179,27 +131,7 @@ class TrueOrtho : public AcadHost {
     ReadOpened<AcDbRasterImage> image = t.Only<AcDbRasterImage>();
     EXPECT_TRUE(image);
     if (!image) return 1e9;
-    AcGePoint3d origin;
-    AcGeVector3d u, v;
-    image->getOrientation(origin, u, v);
-    ReadOpened<AcDbRasterImageDef> definition(image->imageDefId());
-    const Picture picture = Read(definition->sourceFileName());
-    const double w = picture.width, h = picture.height;
-    double sum = 0.0;
-    int n = 0;
-    for (int row = 1; row + 1 < picture.height; ++row)
-      for (int column = 1; column + 1 < picture.width; ++column) {
-        const AcGePoint3d p = origin + u * ((column + 0.5) / w) + v * ((h - row - 0.5) / h);
-        const double X[3] = {p.x, p.y, p.z};
-        VxBgra f;
-        if (!truth(X, f)) continue;
-        const VxPixel& q = picture.At(column, row);
-        const double d = Grey(q.red, q.green, q.blue) - Grey(f.r, f.g, f.b);
-        sum += d * d;
-        ++n;
-      }
-    if (counted) *counted = n;
-    return n ? std::sqrt(sum / n) : 1e9;
+    return RmsOfImage(*image, truth, counted);
   }
 
   VxMeasure measure;
