@@ -17,6 +17,7 @@
 #include "gui/measure/VxDigitalDigitizer.h"
 #include "gui/measure/VxDigitalVxspGUI.h"
 #include "gui/measure/VxMeasureGUI.h"
+#include "gui/measure/VxMeasureGlCoordServices.h"
 #include "gui/measure/VxReseauCrossSearch.h"
 #include "gui/measure/VxReseauMeasureHolder.h"
 #include "gui/measure/VxReseaumessungGUI.h"
@@ -129,4 +130,7 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   if (!VxLaunch::BindProgramLink.IsSet()) VxLaunch::BindProgramLink.Set(&VxBindProgramLink);
   // "Rotieren..." of the photo menu.
   if (!VxLaunch::DoDlgRotateDigitalImage.IsSet()) VxLaunch::DoDlgRotateDigitalImage.Set(&VxRunRotateDigitalImage);
+  // The dialogs of the 3-D displays' context menu, unless a host put in its own.
+  static VxMeasureGlCoordServices glCoordServices;
+  if (VxGlCoordServices* previous = VxSetGlCoordServices(&glCoordServices)) VxSetGlCoordServices(previous);
 }
