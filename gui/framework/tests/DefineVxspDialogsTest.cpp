@@ -8,6 +8,8 @@
 #include "compute/project/VxProject.h"
 #include "compute/rectify/VxMeasureControl.h"
 #include "core/geometry/VxPlane.h"
+#include "core/model/VxPhoto.h"
+#include "core/model/VxVxspTrafo.h"
 #include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/app/VxCommandRouter.h"
 #include "gui/framework/mainframe/CVexaMainFrame.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -227,6 +230,43 @@ TEST_F(DefineVxspDistAndParallelInFramework, TheMessenEntriesOpenTheirDialogsAnd
   DeleteLater();
   EXPECT_TRUE(parallel.isNull());
   EXPECT_EQ(measure->VxMeasureControlStack::Count(), depth);
+}
+
+TEST_F(DefineVxspDistAndParallelInFramework, ASaveWhileTheParallelLineDialogWorksWritesThePhotosOwnPlanes) {
+  ASSERT_TRUE(App().InitInstance());
+  VxRegisterRectifyGui();
+  CVexaDoc* doc = OpenActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  MeasureScene scene(false);
+  scene.CopyInto(*doc->GetProject());
+  VxPhoto* photo = doc->GetProject()->GetPhotoList()->First();
+  ASSERT_NE(photo, nullptr);
+  VxVxspTrafo own;
+  own.SetName("eigene");
+  photo->AddVxspTrafo(own, true);
+  ASSERT_TRUE(App().Router().Dispatch(35595));
+  QPointer<CDlgDefVxspByParallel> dialog = ShownDialog<CDlgDefVxspByParallel>();
+  ASSERT_FALSE(dialog.isNull());
+  dialog->Definition().SelectPhoto(photo);
+  ASSERT_TRUE(dialog->Definition().ArePlanesSetAside());
+  ASSERT_NE(photo->GetVxspList()->First(), nullptr);
+  EXPECT_NE(std::string(static_cast<const char*>(photo->GetVxspList()->First()->GetName())), "eigene");
+
+  // The document's save, as the automatic one runs it.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("saved.pro"));
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  VxProject read;
+  ASSERT_NE(read.Read(path.toUtf8().constData()), 0);
+  VxPhoto* saved = read.GetPhotoList()->Find(photo->GetId());
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->GetVxspList()->Count(), 1);
+  EXPECT_EQ(std::string(static_cast<const char*>(saved->GetVxspList()->First()->GetName())), "eigene");
+  // The dialog goes on with the photo's planes aside.
+  EXPECT_TRUE(dialog->Definition().ArePlanesSetAside());
+  doc->OnCloseDocument();
+  DeleteLater();
+  EXPECT_TRUE(dialog.isNull());
 }
 
 }  // namespace
