@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -196,6 +197,31 @@ TEST_F(Digicam, CancelAddsNothing) {
   VxAnswerNextModal([](QWidget* shown) { qobject_cast<CDlgUserDigicamReseau*>(shown)->OkButton()->click(); });
   EXPECT_TRUE(VxRunUserDigicamReseau(&project, nullptr));
   EXPECT_EQ(project.GetReseaufileList()->Count(), 1);
+}
+
+TEST_F(Digicam, TheProjectWindowsFormOpensWithoutWaitingAndOnlyOnce) {
+  ScriptedPrompts prompts;
+  const int before = project.GetReseaufileList()->Count();
+  AddPhoto(1, 640, 480);
+  QWidget owner;
+  QPointer<CDlgUserDigicamReseau> dialog = VxOpenUserDigicamReseau(&project, &owner);
+  ASSERT_NE(dialog, nullptr);  // returned at once, the dialog still open
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(VxOpenUserDigicamReseau(&project, &owner), nullptr);  // not a second one
+  dialog->OkButton()->click();
+  EXPECT_EQ(project.GetReseaufileList()->Count(), before + 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+  // Its owner takes an open dialog with it; unattended runs open none.
+  {
+    QWidget window;  // a project window closed while its dialog is open
+    dialog = VxOpenUserDigicamReseau(&project, &window);
+    ASSERT_NE(dialog, nullptr);
+  }
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(project.GetReseaufileList()->Count(), before + 1);
+  VxPrompts::SetMode(VxPrompts::Mode::Unattended);
+  EXPECT_EQ(VxOpenUserDigicamReseau(&project, &owner), nullptr);
 }
 
 }  // namespace

@@ -263,6 +263,28 @@ TEST_F(ReseauDialogs, RotationPageOfADigitalCameraReseauOffersFinish) {
             "Sie können aber auch sogleich das dargestellte  Reseaukreuz messen.");
 }
 
+TEST_F(ReseauDialogs, FinishOnTheRotationPageMeasuresThePhotoAndGoesOnToTheNextSelection) {
+  NotingReseauGUI& r = Make();
+  r.Start();
+  CDlgReseauPhotoSelect* selection = r.GetPhotoSelectDialog();
+  selection->PhotoNumber()->setValue(ReseauIds::CanonPhoto);
+  emit selection->PhotoNumber()->editingFinished();
+  ASSERT_EQ(selection->ReseauField()->text(), "Canon EOS 5D");
+  selection->MeasureButton()->click();
+  ASSERT_NE(r.GetWizard(), nullptr);
+  ASSERT_EQ(r.GetWizard()->CurrentPage(), CDlgReseauwizzard::PageRotation);
+  r.GetWizard()->FinishButton()->click();
+  // The wizard closed itself; the photo is finished; the next photo
+  // selection is open.
+  EXPECT_EQ(r.GetWizard(), nullptr);
+  EXPECT_EQ(Photo(ReseauIds::CanonPhoto)->GetActiveFlag(), 0);
+  EXPECT_EQ(r.GetReseauMeasureStep(), RM::ReseauStepPhotoSelect);
+  ASSERT_NE(r.GetPhotoSelectDialog(), nullptr);
+  EXPECT_TRUE(r.GetPhotoSelectDialog()->isVisible());
+  Settle();
+  EXPECT_EQ(r.releases, 0);
+}
+
 TEST_F(ReseauDialogs, TheWholeWalkOfAnAnalogPhotoOpensAndClosesEachDialog) {
   NotingReseauGUI& r = Make();
   r.Start();
