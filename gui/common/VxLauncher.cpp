@@ -35,6 +35,8 @@ const std::map<std::string_view, const char*>& Descriptions() {
       {"OpenPointMeasure", "Punktmessung"},
       {"DlgDoDisplayCameraDistortion", "Verzeichnungsgrafik der Kamera"},
       {"CreateTabletDigitizerManager", "Digitalisiertabletts"},
+      {"DlgSertabConfig", "Konfiguration Serielles Tablet"},
+      {"CreateTabletWindow", "Tablet"},
       {"CreateDigitalDigitizer", "Messen in Bildern"},
       {"CloseTargetScanner", "Zielmarkensuche schließen"},
       {"DoDlgCoordUpdateModal", "Koordinaten aktualisieren"},

@@ -12,6 +12,8 @@ VxLauncher<bool(VxMeasureGUI*)> ShowMeasureLog("ShowMeasureLog");
 VxLauncher<bool(VxMeasureGUI*)> OpenPointMeasure("OpenPointMeasure");
 VxLauncher<int(VxProject*)> DlgDoDisplayCameraDistortion("DlgDoDisplayCameraDistortion", 2);
 VxLauncher<VxTabletManagerBase*(VxMeasureGUI*)> CreateTabletDigitizerManager("CreateTabletDigitizerManager");
+VxLauncher<bool(SerialTabletConfigList&)> DlgSertabConfig("DlgSertabConfig");
+VxLauncher<VxTabletWindowBase*(VxDigitizer*)> CreateTabletWindow("CreateTabletWindow");
 VxLauncher<VxDigitizer*(VxMeasureGUI*)> CreateDigitalDigitizer("CreateDigitalDigitizer");
 VxLauncher<void()> CloseTargetScanner("CloseTargetScanner");
 VxLauncher<int(VxCooListUpdateHelper*)> DoDlgCoordUpdateModal("DoDlgCoordUpdateModal");

@@ -32,6 +32,8 @@ class VxPointLabelSequence;
 class VxProject;
 class VxReseauFile;
 class VxTabletManagerBase;
+class VxTabletWindowBase;
+class SerialTabletConfigList;
 struct VxAutoOrientCmdLineParam;
 struct VxCadSuperimposedItem;
 struct VxVexaToCadParam;
@@ -75,6 +77,10 @@ extern VxLauncher<int(VxProject*)> DlgDoDisplayCameraDistortion;
 // The tablet digitizer manager on the measuring object; its construction
 // starts the tablet reader thread, its destruction joins it.
 extern VxLauncher<VxTabletManagerBase*(VxMeasureGUI*)> CreateTabletDigitizerManager;
+// The serial tablet configuration dialog on the tablet list, modal; true on OK.
+extern VxLauncher<bool(SerialTabletConfigList&)> DlgSertabConfig;
+// The modeless tablet window of a tablet digitizer (Kill destroys it).
+extern VxLauncher<VxTabletWindowBase*(VxDigitizer*)> CreateTabletWindow;
 // The on-screen digitizer of the photo windows (id 20 in the measuring
 // object's digitizer list, which owns it).
 extern VxLauncher<VxDigitizer*(VxMeasureGUI*)> CreateDigitalDigitizer;

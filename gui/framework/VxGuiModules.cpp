@@ -2,6 +2,7 @@
 // fills slots of VxLaunchers.h adds its lines here.
 
 #include "gui/framework/VxGuiModules.h"
+#include "gui/framework/dialogs/CDlgSertabConfig.h"
 
 #include "compute/project/VxProject.h"
 #include "gui/cad/VxCadSuperimpositionGui.h"
@@ -198,4 +199,5 @@ void VxRegisterGuiModules() {
   // camera that no réseau description knows (not waiting for the answer).
   VxSetDigicamReseauSlot(
       [](QWidget* parent, VxProject* project, VxPhoto*) { VxOpenUserDigicamReseau(project, parent); });
+  VxRegisterTabletDialogs();  // the serial tablet's configuration and window
 }

@@ -21,6 +21,7 @@
 #include "gui/measure/VxReseauCrossSearch.h"
 #include "gui/measure/VxReseauMeasureHolder.h"
 #include "gui/measure/VxReseaumessungGUI.h"
+#include "gui/measure/VxTabletManager.h"
 #include "gui/measure/camera/CDlgDisplayCameraDistortion.h"
 #include "gui/measure/camera/CDlgUserDigicamReseau.h"
 #include "gui/measure/camera/VxCameraGuiServices.h"
@@ -126,6 +127,8 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
       return VxReseaumessungGUIAutoReseau(measure, photo, file).Succeeded();
     });
   if (!VxLaunch::ComputeAutoReseau.IsSet()) VxLaunch::ComputeAutoReseau.Set(&VxComputeAutoReseau);
+  // The serial and Wintab tablets.
+  VxRegisterTabletManager();
   // The program link's handlers of the application.
   if (!VxLaunch::BindProgramLink.IsSet()) VxLaunch::BindProgramLink.Set(&VxBindProgramLink);
   // "Rotieren..." of the photo menu.

@@ -99,9 +99,9 @@ const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       {35587, false, false, true, false, nullptr},
       {35588, false, false, true, false, nullptr},
-      // Without the tablet support (no tablet manager) greyed; Wintab is a
-      // Windows interface and always greyed.
-      {35531, false, false, false, false, nullptr},
+      // The serial tablet with a document; Wintab is a Windows interface
+      // and always greyed.
+      {35531, false, false, true, false, nullptr},
       {35534, false, false, false, false, nullptr},
       {35530, false, true, true, false, nullptr},
       {35525, true, false, true, false, &VxLaunch::RunReseauMeasure},

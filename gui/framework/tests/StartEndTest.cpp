@@ -105,13 +105,15 @@ TEST_F(StartEnd, EndWithoutStartAndEmptyFactories) {
   EXPECT_EQ(CVexaAppBaseStatic::GetMeasureObject(), nullptr);
 
   // Without factories of its own the start takes the measurement GUI's
-  // on-screen digitizer; without a tablet manager there is no tablet.
+  // on-screen digitizer and tablet manager; with no tablet configured and
+  // no one to ask, the serial tablet does not start.
   CVexaAppBaseStatic::StartVexametric();
   EXPECT_NE(CVexaAppBaseStatic::GetMeasureObject(), nullptr);
   ASSERT_NE(CVexaAppBaseStatic::GetDigitalDigitizer(), nullptr);
   EXPECT_EQ(CVexaAppBaseStatic::GetDigitalDigitizer()->GetId(), 20u);
-  EXPECT_EQ(CVexaAppBaseStatic::GetTabletDigitizerManager(), nullptr);
-  EXPECT_FALSE(CVexaAppBaseStatic::StartSerialDigitizer());
+  EXPECT_NE(CVexaAppBaseStatic::GetTabletDigitizerManager(), nullptr);
+  CVexaAppBaseStatic::StartSerialDigitizer();
+  EXPECT_FALSE(CVexaAppBaseStatic::IsSerialDigitizerRunning());
   CVexaAppBaseStatic::EndVexametric();
   CVexaAppBaseStatic::EndVexametric();
 }
