@@ -5,6 +5,7 @@
 #include "gui/common/VxLaunchers.h"
 #include "gui/images/VxDigitizerSink.h"
 #include "gui/images/VxTargetScanDialog.h"
+#include "gui/measure/CDlgCoordUpdate.h"
 #include "gui/measure/CDlgMeasLog.h"
 #include "gui/measure/CDlgMeasureControl.h"
 #include "gui/measure/CDlgPointMeasure.h"
@@ -133,6 +134,7 @@ void VxRegisterMeasureGui(VxMeasureGuiHost host) {
   if (!VxLaunch::BindProgramLink.IsSet()) VxLaunch::BindProgramLink.Set(&VxBindProgramLink);
   // "Rotieren..." of the photo menu.
   if (!VxLaunch::DoDlgRotateDigitalImage.IsSet()) VxLaunch::DoDlgRotateDigitalImage.Set(&VxRunRotateDigitalImage);
+  if (!VxLaunch::DoDlgCoordUpdateModal.IsSet()) VxLaunch::DoDlgCoordUpdateModal.Set(&VxRunCoordUpdate);
   // The dialogs of the 3-D displays' context menu, unless a host put in its own.
   static VxMeasureGlCoordServices glCoordServices;
   if (VxGlCoordServices* previous = VxSetGlCoordServices(&glCoordServices)) VxSetGlCoordServices(previous);
