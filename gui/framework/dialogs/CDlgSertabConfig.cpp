@@ -169,6 +169,11 @@ void CDlgSertabConfig::SetList(SerialTabletConfigList* list) {
   if (const SerialTabletConfig* active = list->Active()) {
     m_pName->setCurrentIndex(list->m_nActive - 1);
     LoadTablet(QString::fromStdString(active->m_sName));
+  } else {
+    // No tablet chosen: the user picks or names one (the box does not show
+    // a name whose settings the fields do not hold).
+    m_pName->setCurrentIndex(-1);
+    m_pName->setEditText(QString());
   }
   UpdateCodeLabels();
 }
@@ -340,6 +345,9 @@ void CDlgTabletWindow::Layout(QSize client) {
   const bool tabletWide = length >= width;
   const bool byHeight = area.width() >= area.height() ? tabletWide : !tabletWide;
   m_dScale = byHeight ? area.height() / width : area.width() / length;
+  // A tablet whose sides differ more than the area's would leave the
+  // window: it is fitted into the area as a whole.
+  m_dScale = std::min({m_dScale, area.height() / width, area.width() / length});
   m_TabletRect = QRect(16, 16, static_cast<int>(m_dScale * length), static_cast<int>(m_dScale * width));
 }
 

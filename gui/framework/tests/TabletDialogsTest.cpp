@@ -51,6 +51,7 @@ struct SertabConfig : ::testing::Test {
 TEST_F(SertabConfig, NamesOnOk) {
   auto* name = Child<QComboBox>(&dialog, "1997");
   ASSERT_EQ(name->count(), 3);
+  EXPECT_EQ(name->currentText(), "");  // no tablet chosen yet
   // An empty name: the message, and the dialog stays open.
   name->setEditText("");
   QTest::mouseClick(Child<QPushButton>(&dialog, "1"), Qt::LeftButton);
@@ -122,6 +123,15 @@ TEST(TabletWindow, ScaleAndCross) {
   EXPECT_EQ(window.TabletRect().height(), 200 - 32);
   window.Layout(QSize(200, 300));  // higher area: the width
   EXPECT_EQ(window.TabletRect().width(), 200 - 32);
+  // A tablet much wider than the area stays inside it.
+  TabletInfo wide;
+  wide.m_dLength = 46000;
+  wide.m_dWidth = 31000;
+  window.SetTabletInfo(&wide);
+  window.Layout(QSize(400, 320));
+  EXPECT_LE(window.TabletRect().right(), 400 - 16);
+  EXPECT_LE(window.TabletRect().bottom(), 320 - 16);
+  window.SetTabletInfo(nullptr);
 
   window.resize(300, 200);
   window.show();
