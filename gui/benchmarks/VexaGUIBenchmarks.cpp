@@ -17,6 +17,12 @@
 //                                   against the target rectifier's FillPlanes,
 //                                   both in the same run; THREADS (default: all
 //                                   processors) for the parallel fill
+//   VexaGUIBenchmarks --cloud [POINTS]
+//                                   the point cloud tool's analysis (nearest
+//                                   neighbours and spacing) of POINTS random
+//                                   points (default one million) on 1 worker and
+//                                   on 4, in the same run; fails when 4 workers
+//                                   take more than half the time of one
 //
 // Nothing is written beside the input images.
 
@@ -29,6 +35,7 @@
 #include "gui/images/CImageViewBase.h"
 #include "gui/images/VxImageZoom.h"
 #include "gui/measure/VxDigitalVxspGUI.h"
+#include "gui/measure/VxPointCloudTool.h"
 #include "imaging/VexaGmImage.h"
 #include "imaging/attributes/VxAttributeImage.h"
 #include "imaging/benchmarks/NoiseJpegs.h"
@@ -42,6 +49,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -296,6 +304,30 @@ int Rectify(int threads) {
   return within ? 0 : 1;
 }
 
+int Cloud(int points) {
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+  VxPointList cloud;
+  for (int i = 0; i < points; ++i)
+    cloud.Add(new VxPoint(static_cast<unsigned>(i + 1), coordinate(random), coordinate(random), coordinate(random)));
+  std::printf("| workers | points | Analyze s | mean distance | ratio |\n|---|---|---|---|---|\n");
+  double single = 0.0, four = 0.0;
+  for (int workers : {1, 4}) {
+    VxPointCloudTool tool(&cloud);
+    tool.SetWorkerCount(workers);
+    const Clock::time_point start = Clock::now();
+    if (!tool.Analyze()) return 1;
+    const double seconds = Seconds(start);
+    (workers == 1 ? single : four) = seconds;
+    std::printf("| %d | %d | %.3f | %.5f | %.2f |\n", workers, tool.GetNbrPoints(), seconds, tool.GetMeanDistance(),
+                seconds / single);
+    std::fflush(stdout);
+  }
+  const bool within = four <= 0.5 * single;
+  std::printf("4 workers within 0.5 x 1 worker: %s\n", within ? "yes" : "no");
+  return within ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +340,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--views") == 0) return Views(argv[0], argv[2]);
   if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--rectify") == 0)
     return Rectify(argc == 3 ? std::max(1, std::atoi(argv[2])) : VxGetParallelCount());
-  std::fprintf(stderr, "usage: %s --make DIR | --view FILE | --views DIR | --rectify [THREADS]\n", argv[0]);
+  if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--cloud") == 0)
+    return Cloud(argc == 3 ? std::max(2, std::atoi(argv[2])) : 1000000);
+  std::fprintf(stderr, "usage: %s --make DIR | --view FILE | --views DIR | --rectify [THREADS] | --cloud [POINTS]\n",
+               argv[0]);
   return 2;
 }

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -37,6 +39,51 @@ struct CoverTreeMetric<const VxCloudNode*> {
 namespace {
 
 using VxCloudTree = covertree_container<const VxCloudNode*>;
+
+// The 21 low bits of v spread to every third bit.
+std::uint64_t Spread(std::uint64_t v) {
+  v &= 0x1fffff;
+  v = (v | v << 32) & 0x1f00000000ffffULL;
+  v = (v | v << 16) & 0x1f0000ff0000ffULL;
+  v = (v | v << 8) & 0x100f00f00f00f00fULL;
+  v = (v | v << 4) & 0x10c30c30c30c30c3ULL;
+  v = (v | v << 2) & 0x1249249249249249ULL;
+  return v;
+}
+
+// The points with finite coordinates as index nodes, sorted along the
+// Z-order curve of their bounding box (ties in list order).
+std::vector<VxCloudNode> SpatialOrder(const std::vector<VxPoint*>& points) {
+  std::vector<VxCloudNode> nodes;
+  nodes.reserve(points.size());
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const VxPoint& p = *points[i];
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) continue;
+    nodes.push_back({p.X, p.Y, p.Z, i});
+    const double c[3] = {p.X, p.Y, p.Z};
+    for (int a = 0; a < 3; ++a) {
+      low[a] = std::min(low[a], c[a]);
+      high[a] = std::max(high[a], c[a]);
+    }
+  }
+  if (nodes.size() < 2) return nodes;
+  double scale[3];
+  for (int a = 0; a < 3; ++a) scale[a] = high[a] > low[a] ? 2097151.0 / (high[a] - low[a]) : 0.0;
+  std::vector<std::pair<std::uint64_t, std::size_t>> keys(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const double c[3] = {nodes[i].x, nodes[i].y, nodes[i].z};
+    std::uint64_t key = 0;
+    for (int a = 0; a < 3; ++a)
+      key |= Spread(static_cast<std::uint64_t>(std::clamp((c[a] - low[a]) * scale[a], 0.0, 2097151.0))) << a;
+    keys[i] = {key, i};
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<VxCloudNode> sorted;
+  sorted.reserve(nodes.size());
+  for (const auto& key : keys) sorted.push_back(nodes[key.second]);
+  return sorted;
+}
 
 // The wait cursor while the guard lives (only with a GUI).
 class WaitCursor {
@@ -85,22 +132,22 @@ bool VxPointCloudTool::Analyze() {
 
   for (VxPoint* p = m_pCloud->First(); p; p = static_cast<VxPoint*>(p->Next())) m_Points.push_back(p);
   const std::size_t n = m_Points.size();
-  std::vector<VxCloudNode> nodes(n);
+  // The index holds the points with finite coordinates, in the order of a
+  // curve through space: the runs then cover compact regions, which the
+  // search prunes far better than runs spread over the whole cloud.
+  std::vector<VxCloudNode> nodes = SpatialOrder(m_Points);
   VxCloudTree tree;
-  tree.Reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    nodes[i] = {m_Points[i]->X, m_Points[i]->Y, m_Points[i]->Z, i};
-    tree.AddPoint(&nodes[i]);
-  }
+  tree.Reserve(nodes.size());
+  for (const VxCloudNode& node : nodes) tree.AddPoint(&node);
   m_Nearest.assign(n, -1.0);
   m_Owner.assign(n, kCloud);
   m_nPoints = static_cast<int>(n);
 
-  {
+  if (!nodes.empty()) {
     VxParallelCountScope workers(m_nWorkers > 0 ? m_nWorkers : CSystemInfo().GetNbrProcessors());
     if (tree.CreateTree()) {
       for (const auto& part : tree.GetParts()) m_Runs.push_back(part.size());
-      if (m_Runs.empty()) m_Runs.push_back(n);
+      if (m_Runs.empty()) m_Runs.push_back(nodes.size());
       if (tree.GetRoot().HasChildren()) tree.SearchTree(tree, 2);
     }
   }

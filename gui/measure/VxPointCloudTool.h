@@ -13,6 +13,8 @@
 //
 // Statistics leave out neighbours at distance 0; with none left (a single
 // point, or only coincident points) the distances and thresholds are 0.
+// A point with a coordinate that is not finite has no neighbour: it takes
+// no part in the statistics and neither removal takes it.
 
 #include "core/model/VxPointList.h"
 

@@ -150,6 +150,19 @@ TEST(PointCloudTool, CoincidentPairLeavesTheStatisticsAndGoesWithTheCrowded) {
   EXPECT_EQ(tool.GetCrowdedList().Count(), 2);
 }
 
+TEST(PointCloudTool, APointWithoutFiniteCoordinatesHasNoNeighbour) {
+  auto cloud = Grid(3, 1, 1);
+  cloud->Add(new VxPoint(9, std::nan(""), 0, 0));
+  cloud->Add(new VxPoint(10, 0, HUGE_VAL, 0));
+  VxPointCloudTool tool(cloud.get());
+  ASSERT_TRUE(tool.Analyze());
+  EXPECT_EQ(tool.GetNbrPoints(), 5);
+  EXPECT_DOUBLE_EQ(tool.GetMaxDistance(), 1.0);
+  EXPECT_LT(tool.GetNearestDistance(3), 0.0);
+  EXPECT_EQ(tool.RemoveIsolatedPoints(0.0), 3);
+  EXPECT_EQ(Ids(*cloud), (std::vector<unsigned>{9, 10}));
+}
+
 TEST(PointCloudTool, EmptySingleAndCoincidentCloudsGiveZerosNeverNaN) {
   VxPointCloudTool none(nullptr);
   EXPECT_FALSE(none.Analyze());
