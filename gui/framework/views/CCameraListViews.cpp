@@ -1,9 +1,14 @@
 #include "gui/framework/views/CCameraListViews.h"
 
 #include "compute/project/VxProject.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/measure/camera/CAobListCtrl.h"
 #include "gui/measure/camera/CCameraListCtrl.h"
+#include "gui/measure/camera/CDlgCameraGraph.h"
 #include "gui/measure/camera/CReseauListCtrl.h"
+
+#include <QEvent>
+#include <QMenu>
 
 namespace {
 
@@ -22,7 +27,35 @@ VxProjectViewFactory Factory() {
 }  // namespace
 
 CCameraListView::CCameraListView(CVexaDoc* doc, QWidget* parent)
-    : CVexaListView(doc, new CCameraListCtrl, parent), m_pList(static_cast<CCameraListCtrl*>(Control())) {}
+    : CVexaListView(doc, new CCameraListCtrl, parent), m_pList(static_cast<CCameraListCtrl*>(Control())) {
+  m_pList->installEventFilter(this);
+}
+
+bool CCameraListView::eventFilter(QObject* watched, QEvent* event) {
+  // The list builds its context menu as a child and polishes it when it
+  // shows it: the entry joins the finished menu then.
+  if (watched == m_pList && event->type() == QEvent::ChildPolished) {
+    auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child());
+    if (menu != nullptr && menu->objectName() == QLatin1String("VxListMenu450") &&
+        menu->property("vxCurves").isNull()) {
+      menu->setProperty("vxCurves", true);
+      menu->addSeparator();
+      QAction* curves = menu->addAction(QStringLiteral("Verzeichnungskurven..."));
+      curves->setObjectName(QStringLiteral("VxCameraCurves"));
+      curves->setEnabled(CVexaAppBaseStatic::GetMeasureObject() != nullptr);
+      connect(curves, &QAction::triggered, this, [] { ShowDistortionCurves(); });
+    }
+  }
+  return CVexaListView::eventFilter(watched, event);
+}
+
+void CCameraListView::ShowDistortionCurves() {
+  VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
+  if (measure == nullptr) return;
+  CDlgCameraGraphWrapper wrapper;
+  wrapper.SetMeasure(measure);
+  wrapper.DoModal();
+}
 
 void CCameraListView::OnInitialUpdate() {
   static const eVxCameraDispFormat columns[] = {VxCameraDispId,  VxCameraDispName, VxCameraDispModel, VxCameraDispC,

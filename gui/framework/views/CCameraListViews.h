@@ -15,6 +15,13 @@ class CCameraListView : public CVexaListView {
   explicit CCameraListView(CVexaDoc* doc, QWidget* parent = nullptr);
   CCameraListCtrl* GetListCtrl() const { return m_pList; }
   void OnInitialUpdate() override;
+  // "Verzeichnungskurven...": the distortion curves of the measuring
+  // object's cameras.
+  static void ShowDistortionCurves();
+
+ protected:
+  // Adds "Verzeichnungskurven..." to the list's context menu.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CCameraListCtrl* m_pList;

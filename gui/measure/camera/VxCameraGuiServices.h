@@ -1,9 +1,9 @@
 #pragma once
 // The camera GUI behind the camera page of the photo property sheet: the
 // camera selection dialog, the camera info text, the réseau region of a
-// photo in the measuring object's project, and "Grafik...", which shows
-// the distortion dialog for a temporary project holding only the photo's
-// camera and réseau. (The chart comes with the chart window.)
+// photo in the measuring object's project, "Grafik...", which shows the
+// distortion dialog for a temporary project holding only the photo's
+// camera and réseau, and the page's distortion chart.
 
 #include "gui/images/properties/CPhotoPropPage.h"
 
@@ -13,6 +13,8 @@ class VxCameraGuiServices : public VxCameraPageServices {
  public:
   const VxCamera* SelectCamera(QWidget* parent) override;
   QString CameraDescription(const VxCamera& camera) override;
+  QWidget* CreateChart(QWidget* parent) override;
+  void ShowCurve(QWidget* chart, const QString& name, const std::vector<QPointF>& points) override;
   std::optional<VxRegion> ReseauRegion(const VxPhoto& photo) override;
   void ShowDistortionDialog(VxPhoto& photo, QWidget* parent) override;
   bool HasDistortionDialog() const override { return true; }
