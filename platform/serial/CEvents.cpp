@@ -77,10 +77,13 @@ CEvents::eEvent CEvents::Wait(int first, int last, int timeoutMs) {
   for (;;) {
     pollfd fds[kMaxEvents];
     const int n = last - first + 1;
+    bool watched[kMaxEvents] = {};
     for (int i = 0; i < n; ++i) {
       const int k = first + i;
-      const bool watched = m_Watch[k] >= 0;
-      fds[i] = {watched ? m_Watch[k] : m_Event[k], static_cast<short>(watched && m_Write[k] ? POLLOUT : POLLIN), 0};
+      const int fd = m_Watch[k].load();
+      watched[i] = fd >= 0;
+      fds[i] = {watched[i] ? fd : m_Event[k], static_cast<short>(watched[i] && m_Write[k].load() ? POLLOUT : POLLIN),
+                0};
     }
     const int ready = ::poll(fds, static_cast<nfds_t>(n), timeoutMs < 0 ? -1 : timeoutMs);
     unsigned int result = kWaitFailed;
@@ -90,7 +93,7 @@ CEvents::eEvent CEvents::Wait(int first, int last, int timeoutMs) {
       for (int i = 0; i < n; ++i) {
         if (fds[i].revents == 0) continue;
         result = static_cast<unsigned int>(first + i);
-        if (m_Watch[first + i] < 0) ResetEvent(first + i);  // auto-reset
+        if (!watched[i]) ResetEvent(first + i);  // auto-reset
         break;
       }
     } else if (errno == EINTR) {

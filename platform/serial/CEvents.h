@@ -14,6 +14,7 @@
 #include "core/base/Link.h"
 #include "core/base/VxMsgTarget.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -62,8 +63,10 @@ class CEvents {
  private:
   eEvent Wait(int first, int last, int timeoutMs);
   int m_Event[kMaxEvents] = {-1, -1, -1, -1, -1, -1};  // the eventfds
-  int m_Watch[kMaxEvents] = {-1, -1, -1, -1, -1, -1};  // a descriptor polled instead
-  bool m_Write[kMaxEvents] = {};
+  // A descriptor polled instead, and for writing; switched by the thread
+  // that opens a port while the waiting thread may be polling.
+  std::atomic<int> m_Watch[kMaxEvents] = {-1, -1, -1, -1, -1, -1};
+  std::atomic<bool> m_Write[kMaxEvents] = {};
   Link m_Links[kMaxEvents];
   int m_nEvents = 0;
 };
