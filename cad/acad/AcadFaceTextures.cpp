@@ -85,6 +85,22 @@ int AcadTrueOrthoPhoto::SelectedCount() const {
   return int(length);
 }
 
+int AcadTrueOrthoPhoto::ForEachSelectedWithProgress(const std::string& text,
+                                                    const std::function<void(const AcDbEntity&)>& work) {
+  const int length = SelectedCount();
+  if (length <= 0) return 0;
+  std::unique_ptr<VxOrthoProgress> progress = VxMakeOrthoProgress(1);
+  progress->SetText(0, text);
+  progress->Show();
+  int index = 0;
+  const int handled = AcDbForEachSelectedEntity(m_Selection, [&](const AcDbEntity& entity) {
+    work(entity);
+    progress->SetBars(VxOrthoPercent(++index, length), 0);
+  });
+  progress->Close();
+  return handled;
+}
+
 // ------------------------------------------------------------------ the command
 
 void AcadTrueOrthoPhoto::RunTextureMode() {
@@ -159,20 +175,11 @@ void AcadTrueOrthoPhoto::CreateFaceTextures() {
 }
 
 int AcadTrueOrthoPhoto::CreateFacePlanes() {
-  const int length = SelectedCount();
-  if (length <= 0) return 0;
-  std::unique_ptr<VxOrthoProgress> progress = VxMakeOrthoProgress(1);
-  progress->SetText(0, Text(kMakePlanesProgressId));
-  progress->Show();
-  int index = 0;
-  const int handled = AcDbForEachSelectedEntity(m_Selection, [&](const AcDbEntity& entity) {
+  return ForEachSelectedWithProgress(Text(kMakePlanesProgressId), [this](const AcDbEntity& entity) {
     const AcDbObjectId id = entity.objectId();
     AcDbForEachFace(
         entity, [&](const AcDbFace& face) { CreateFacePlane(face, face.objectId().isNull() ? id : face.objectId()); });
-    progress->SetBars(VxOrthoPercent(++index, length), 0);
   });
-  progress->Close();
-  return handled;
 }
 
 bool AcadTrueOrthoPhoto::CreateFacePlane(const AcDbFace& face, AcDbObjectId id) {
@@ -216,19 +223,11 @@ int AcadTrueOrthoPhoto::RemoveTrueOrthoTextures(bool deleteFiles) {
 // ------------------------------------------------------------------ mode 1
 
 int AcadTrueOrthoPhoto::CollectFaceColours() {
-  const int length = SelectedCount();
-  if (length <= 0) return 0;
+  if (SelectedCount() <= 0) return 0;
   m_FaceColours.clear();
-  std::unique_ptr<VxOrthoProgress> progress = VxMakeOrthoProgress(1);
-  progress->SetText(0, Text(kFaceColoursId));
-  progress->Show();
-  int index = 0;
-  const int handled = AcDbForEachSelectedEntity(m_Selection, [&](const AcDbEntity& entity) {
+  return ForEachSelectedWithProgress(Text(kFaceColoursId), [this](const AcDbEntity& entity) {
     if (const auto* face = AcDbFace::cast(&entity)) FaceColour(*face, entity.objectId());
-    progress->SetBars(VxOrthoPercent(++index, length), 0);
   });
-  progress->Close();
-  return handled;
 }
 
 bool AcadTrueOrthoPhoto::FaceColour(const AcDbFace& face, AcDbObjectId id) {

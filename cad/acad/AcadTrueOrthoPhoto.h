@@ -44,6 +44,7 @@
 #include "imaging/ortho/VexaCalcOrthoPhoto.h"
 #include "imaging/ortho/VxFlatOrthoImage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,9 @@ class AcadTrueOrthoPhoto {
 
  private:
   void Message(const std::string& text) const;
+  // Hands every usable entity of the held selection to work under a
+  // one-bar progress window with the text; how many were handed.
+  int ForEachSelectedWithProgress(const std::string& text, const std::function<void(const AcDbEntity&)>& work);
 
   VxMeasure* m_pMeasure;
   ads_name m_Selection{};
