@@ -49,6 +49,9 @@ void CGraphContainer::DrawToDC(QPainter& painter, const QRect& rectangle) {
 
 CGraphFrame::CGraphFrame(QWidget* parent) : QMainWindow(parent), m_pContainer(new CGraphContainer(this)) {
   setWindowFlags(Qt::Widget);
+  // Between centre and bar (the splitter, the bar's title) the frame shows
+  // its own background.
+  setAutoFillBackground(true);
   setObjectName(QStringLiteral("GraphFrame"));
   setCentralWidget(m_pContainer);
   m_pBar = new CPointViewBar(this);

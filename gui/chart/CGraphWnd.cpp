@@ -10,9 +10,7 @@
 #include <algorithm>
 
 CGraphWnd::CGraphWnd(long capacity, QWidget* parent)
-    : QWidget(parent), m_Graphs(static_cast<size_t>(std::max(0l, capacity))), m_Capacity(std::max(0l, capacity)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+    : QWidget(parent), m_Graphs(static_cast<size_t>(std::max(0l, capacity))), m_Capacity(std::max(0l, capacity)) {}
 
 CGraphWnd::~CGraphWnd() {
   delete m_pAxisPage;
