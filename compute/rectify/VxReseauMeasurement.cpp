@@ -264,7 +264,15 @@ void VxReseauMeasurement::SelectOrLoadReseaufile(VxPhoto* photo) {
       photo->SetBikoRegion(m_pReseauFile->GetPhotoRegion());
     }
   } else {
-    LoadReseaufile(name.chars(), 1);
+    // A stored name names a réseau of the project (a réseau file's name or
+    // a digital camera's type), with its sub id: that one is taken as it
+    // is, not matched against the image again.
+    VxProject* project = GetProject();
+    VxReseauFile* stored = project ? project->GetReseaufileList()->FindReseauFile(photo->GetReseauData()) : nullptr;
+    if (stored)
+      SelectReseaufile(stored, true);
+    else
+      LoadReseaufile(name.chars(), 1);
   }
   if (!m_pReseauFile) m_pReseauFile = m_pMeasure->GetDummyReseaufile();
 }

@@ -194,6 +194,44 @@ TEST_F(ReseauMeasurementTest, ChoosingPhotosAndFiles) {
   EXPECT_EQ(project->GetProjectSettings().m_nNoKeywordSetting, 0);
 }
 
+// A photo names its réseau by name and sub id; selecting the photo takes
+// that réseau even where the image data would suggest another one, or none.
+TEST_F(ReseauMeasurementTest, APhotosStoredReseauIsTakenByItsName) {
+  VxReseauFile second(*Canon());
+  second.SetSubId(2);
+  second.SetComment(String("Vollformat, zweites Gehäuse"));
+  VxReseauFile* other = project->GetReseaufileList()->Add(second);
+  ASSERT_NE(other, nullptr);
+  RecordingReseauMeasurement& r = Make();
+  const struct {
+    const char* what;
+    unsigned int sub;
+    VxReseauFile* matching;
+    VxReseauFile* expected;
+  } cases[] = {
+      {"image data give nothing", 0, nullptr, Canon()},
+      {"image data suggest the other sub id", 0, other, Canon()},
+      {"the second sub id", 2, nullptr, other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Photo(ReseauIds::CanonPhoto)->SetReseauData(VxReseauDataDesc("Canon EOS 5D", c.sub));
+    r.matchingReseau = c.matching;
+    log.clear();
+    r.GuiSelectPhoto(ReseauIds::CanonPhoto);
+    EXPECT_EQ(r.GetReseaufile(), c.expected);
+    EXPECT_EQ(r.GetTemplatePhoto().GetReseauData().GetId(), c.sub);
+    EXPECT_EQ(std::string(r.GetTemplatePhoto().GetReseauData().GetName().chars()), "Canon EOS 5D");
+    EXPECT_EQ(r.GetCross1(), 11u);
+  }
+  // A name the project does not hold still goes by its kind: an unknown one
+  // to the image data.
+  Photo(ReseauIds::CanonPhoto)->SetReseauData(VxReseauDataDesc("Nikon D3", 0));
+  r.matchingReseau = other;
+  r.GuiSelectPhoto(ReseauIds::CanonPhoto);
+  EXPECT_EQ(r.GetReseaufile(), other);
+}
+
 TEST_F(ReseauMeasurementTest, RestoringUndoesTheEditButKeepsTheObservations) {
   VxPhoto* photo = Photo(ReseauIds::GridPhoto);
   photo->AddImo(VxPoint(4, 1.0, 2.0), NoBikoConversion);
