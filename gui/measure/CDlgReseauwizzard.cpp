@@ -282,13 +282,11 @@ void CDlgReseauwizzard::ShowCross(unsigned int cross) {
 
 void CDlgReseauwizzard::RefreshTurnButtons(const Page& page) {
   // The measurement turns the photo through the on-screen digitizer, which
-  // keeps the turn in the photo's rotation and turns the thumbnail with
-  // it; the button takes back the photo's picture rotation. Each button
-  // then shows the photo as it lies at its rotation.
+  // turns the thumbnail with it and keeps the turn in the photo's picture
+  // rotation; each button shows the photo as it lies at its rotation.
   VxPhoto* photo = m_pRm ? m_pRm->GetReseauPhoto() : nullptr;
-  const int shown = photo ? photo->GetRotation() - photo->GetDigPictRot() : 0;
   for (int r = 0; r < 4; ++r)
-    if (page.turn[r]) page.turn[r]->SetPhotoAndRotate(photo, ((r - shown) % 4 + 4) % 4);
+    if (page.turn[r]) page.turn[r]->SetPhotoAndRotate(photo, r);
 }
 
 void CDlgReseauwizzard::Activate(int index) {

@@ -104,9 +104,12 @@ bool VxDigitalDigitizer::RotatePhoto(unsigned int photoId, int rotation) {
   VxAttributeImage* image = GetAttributeImage(photoId);
   VxPhoto* photo = FindPhoto(photoId, true);
   if (!image || !image->IsValid() || !photo || photo->IsZoriPanorama()) return false;
-  const int turns = ((rotation - photo->GetRotation()) % 4 + 4) % 4;
+  // The loaded image lies turned by the picture rotation; both rotation
+  // fields follow the turn.
+  const int turns = ((rotation - photo->GetDigPictRot()) % 4 + 4) % 4;
   image->RotateMultiple90(turns);
-  photo->SetRotation(rotation);
+  photo->SetDigPictRot(((rotation % 4) + 4) % 4);
+  photo->SetRotation(((rotation % 4) + 4) % 4);
   VxAttributeGUI::Regen(photo);
   if (VxAttributeThumbnail* thumbnail = VxAttributeThumbnail::Find(photo); thumbnail && thumbnail->IsValid())
     thumbnail->RotateMultiple90(turns);

@@ -44,6 +44,7 @@ void VxRotatePhoto::Rotate(int rotation) {
   const int previous = photo->GetDigPictRot();
   const int turns = ((rotation - previous) % 4 + 4) % 4;
   photo->SetDigPictRot(rotation);
+  photo->SetRotation(rotation);
   const bool waitCursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
   if (waitCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
   if (VxAttributeImage* image = VxAttributeImage::Find(photo); image && image->IsValid())

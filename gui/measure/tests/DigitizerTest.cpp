@@ -6,6 +6,7 @@
 #include "gui/measure/CDlgToolTargetscanner.h"
 #include "gui/measure/VxDigitalDigitizer.h"
 #include "gui/measure/VxMeasureDrawStyles.h"
+#include "gui/measure/VxRotatePhoto.h"
 #include "gui/measure/tests/MeasureScene.h"
 #include "imaging/attributes/VxAttributeImage.h"
 
@@ -179,6 +180,32 @@ TEST_F(Digitizer, RotatesImageAndPhoto) {
   EXPECT_EQ(VxAttributeImage::Find(scene.Photo(1))->GetSize().cx, MeasureScene::kWidth);
   CmdParam missing(9, 1, VxPoint(), 0);
   EXPECT_FALSE(digitizer->DigitizerCommand(DigiCmdRotatePhoto, &missing));
+}
+
+// The rotate command and the rotation of a photo by hand keep the same
+// fields: a photo turned by one of them and then by the other lies as asked.
+TEST_F(Digitizer, RotateCommandAndRotationByHandAgree) {
+  VxPhoto* photo = scene.Photo(1);
+  auto size = [&] { return VxAttributeImage::Find(photo)->GetSize(); };
+  VxRotatePhoto(photo).Rotate(1);
+  ASSERT_EQ(size().cx, MeasureScene::kHeight);
+  CmdParam same(1, 1, VxPoint(), 0);
+  EXPECT_TRUE(digitizer->DigitizerCommand(DigiCmdRotatePhoto, &same));
+  EXPECT_EQ(size().cx, MeasureScene::kHeight) << "already at one quarter turn";
+  CmdParam half(1, 2, VxPoint(), 0);
+  EXPECT_TRUE(digitizer->DigitizerCommand(DigiCmdRotatePhoto, &half));
+  EXPECT_EQ(photo->GetRotation(), 2);
+  EXPECT_EQ(photo->GetDigPictRot(), 2);
+  EXPECT_EQ(size().cx, MeasureScene::kWidth);
+  VxRotatePhoto(photo).Rotate(3);
+  EXPECT_EQ(size().cx, MeasureScene::kHeight);
+  EXPECT_EQ(photo->GetRotation(), 3);
+  EXPECT_EQ(photo->GetDigPictRot(), 3);
+  CmdParam back(1, 0, VxPoint(), 0);
+  EXPECT_TRUE(digitizer->DigitizerCommand(DigiCmdRotatePhoto, &back));
+  EXPECT_EQ(size().cx, MeasureScene::kWidth);
+  EXPECT_EQ(photo->GetRotation(), 0);
+  EXPECT_EQ(photo->GetDigPictRot(), 0);
 }
 
 // ---- automatic targets
