@@ -7,6 +7,7 @@
 #include "compute/project/VxProject.h"
 #include "core/base/VxFilter.h"
 #include "core/geometry/VxLokalSystem.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/documents/CVxHint.h"
 #include "gui/framework/views/CCameraListViews.h"
 #include "gui/framework/views/CPlaceholderView.h"
@@ -20,6 +21,7 @@
 #include "mfcutil/testsupport/VxTestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
@@ -231,6 +233,21 @@ TEST_F(ProjectViews, CamerasReseauFilesAndObservationsOfTheSample) {
   // A camera added elsewhere appears in the list.
   project->GetCameraList()->Add(new VxCamera(77, 50.0, 0, 0, 0, 0, 0, "New"));
   EXPECT_EQ(cameraList->GetItemCount(), project->GetCameraList()->Count());
+}
+
+TEST_F(ProjectViews, CameraListMenuEndsWithTheDistortionCurves) {
+  CVexaDoc* doc = Open(CopySample());
+  ASSERT_NE(doc, nullptr);
+  std::unique_ptr<CVexaView> cameras(VxCreateProjectView("CCameraListView", doc));
+  cameras->OnInitialUpdate();
+  CCameraListCtrl* cameraList = static_cast<CCameraListView*>(cameras.get())->GetListCtrl();
+  std::unique_ptr<QMenu> menu(cameraList->CreateContextMenu());
+  menu->ensurePolished();  // as when it is shown
+  QAction* curves = menu->findChild<QAction*>("VxCameraCurves");
+  ASSERT_NE(curves, nullptr);
+  EXPECT_EQ(curves->text(), "Verzeichnungskurven...");
+  EXPECT_EQ(menu->actions().last(), curves);
+  EXPECT_EQ(curves->isEnabled(), CVexaAppBaseStatic::GetMeasureObject() != nullptr);
 }
 
 }  // namespace
