@@ -8,6 +8,7 @@
 #include "mfcutil/window/CWinPosSize.h"
 #include "opengl/GlCoordPainter.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -198,7 +199,9 @@ void CDlgCooFalseColor::done(int result) {
 CDlgCooFalseColor* ShowCooFalseColorDialog(GlCoordPainter* painter) {
   QPointer<CDlgCooFalseColor>& open = OpenDialog();
   if (!open) {
-    open = new CDlgCooFalseColor;
+    // Opened from a modal dialog's 3-D view it belongs to that dialog: a
+    // window of its own would stay blocked while the modal dialog runs.
+    open = new CDlgCooFalseColor(QApplication::activeModalWidget());
     open->SetPainter(painter);
     open->OnInitDialog();
   }

@@ -7,7 +7,8 @@
 // change at once. OK leaves them on, Cancel (and the close box) switches
 // them off.
 //
-// One dialog per process, modeless and without parent. The two ramp
+// One dialog per process, modeless and without parent (with the modal
+// dialog as parent while one runs, which would block it otherwise). The two ramp
 // colours outlive it (within the process, not in the registry): green to
 // red until the user picks others.
 

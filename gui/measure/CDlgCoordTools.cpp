@@ -3,6 +3,7 @@
 #include "gui/measure/CVxDeltaSpin.h"
 #include "mfcutil/window/CWinPosSize.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -230,6 +231,10 @@ void CDlgCoordTools::done(int result) {
     m_Tool.Restore();
     m_bOwnChange = false;
   }
+  // Ended: the cloud is the caller's again, whatever happens to it next.
+  RemoveFromNotifyParent();
+  m_Tool.ForgetCloud();
+  m_bAnalysed = false;
   if (m_bInitialized) m_pPlace->WpsSaveInfo();
   QDialog::done(result);
 }
@@ -237,7 +242,9 @@ void CDlgCoordTools::done(int result) {
 CDlgCoordTools* ShowCoordToolsDialog(VxPointList* cloud) {
   QPointer<CDlgCoordTools>& open = OpenDialog();
   if (!open) {
-    open = new CDlgCoordTools(cloud);
+    // Opened from a modal dialog's 3-D view it belongs to that dialog: a
+    // window of its own would stay blocked while the modal dialog runs.
+    open = new CDlgCoordTools(cloud, QApplication::activeModalWidget());
     open->OnInitDialog();
   }
   open->show();

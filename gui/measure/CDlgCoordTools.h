@@ -5,7 +5,8 @@
 // removed before. OK keeps the removals, Cancel (and the close box) puts
 // every removed point back at the end of the cloud.
 //
-// One dialog per process, modeless and without parent. It watches the
+// One dialog per process, modeless and without parent (with the modal
+// dialog as parent while one runs, which would block it otherwise). It watches the
 // cloud: a change it did not make (points deleted or added elsewhere) ends
 // it as OK does; the cloud's destruction ends it without touching the list.
 

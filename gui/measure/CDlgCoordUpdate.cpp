@@ -3,6 +3,7 @@
 #include "core/model/VxCooListUpdateHelper.h"
 #include "gui/images/opengl/CGLCoordCtrl.h"
 #include "gui/measure/CCoordListCtrl.h"
+#include "gui/measure/CDlgCoordTools.h"
 #include "mfcutil/coordlist/VxCoordListColumns.h"
 #include "mfcutil/window/CWinPosSize.h"
 
@@ -48,14 +49,14 @@ CDlgCoordUpdate::CDlgCoordUpdate(VxCooListUpdateHelper* helper, QWidget* parent)
   auto* existingLayout = new QVBoxLayout(existing);
   m_pExisting = new CCoordListCtrl(nullptr, existing);
   m_pExisting->setObjectName(QStringLiteral("1733"));
-  m_pExisting->setMinimumSize(320, 220);
+  m_pExisting->setMinimumHeight(220);
   existingLayout->addWidget(m_pExisting);
   lists->addWidget(existing, 2);
   auto* incoming = new QGroupBox(QStringLiteral("Neue Koordinaten"), this);
   auto* incomingLayout = new QVBoxLayout(incoming);
   m_pNew = new CCoordListCtrl(nullptr, incoming);
   m_pNew->setObjectName(QStringLiteral("1732"));
-  m_pNew->setMinimumSize(520, 220);
+  m_pNew->setMinimumHeight(220);
   incomingLayout->addWidget(m_pNew);
   lists->addWidget(incoming, 3);
   layout->addLayout(lists, 1);
@@ -107,6 +108,9 @@ void CDlgCoordUpdate::OnInitDialog() {
     binding.list->DoInitialUpdate();
     binding.list->EnableInplaceEdit(0);
     binding.list->FitColumnsToContent();
+    // Every column in sight, the choices included.
+    binding.list->setMinimumWidth(binding.list->header()->length() + 2 * binding.list->frameWidth() +
+                                  binding.list->verticalScrollBar()->sizeHint().width());
   }
   connect(m_pExisting->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { Follow(m_pExisting, current, m_pNew); });
@@ -139,9 +143,12 @@ void CDlgCoordUpdate::OnOk() {
     accept();
     return;
   }
-  // The lists and the view let go of the points before they move.
+  // The lists, the view and a point editing dialog on the conflicts let go
+  // of the points before they move.
   Detach();
   VxPointList* conflicts = m_pHelper->GetUpdateFailedList();
+  if (CDlgCoordTools* tools = GetCoordToolsDialog(); tools && tools->Tool().GetCloud() == conflicts)
+    CloseCoordToolsDialog();
   VxPointList* results[] = {m_pHelper->GetNewValueList(), m_pHelper->GetOldValueList(), m_pHelper->GetMediumList()};
   conflicts->SetNotify(false);
   for (VxPointList* list : results) list->SetNotify(false);

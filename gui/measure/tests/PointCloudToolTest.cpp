@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -306,4 +307,23 @@ TEST_F(CoordToolsDialog, AChangeFromOutsideOrTheListsEndEndsTheDialog) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(GetCoordToolsDialog(), nullptr);
   }
+}
+
+TEST_F(CoordToolsDialog, OpenedFromAModalDialogItBelongsToIt) {
+  auto cloud = Row();
+  QDialog modal;
+  QPointer<CDlgCoordTools> opened;
+  QWidget* parent = nullptr;
+  QTimer::singleShot(0, &modal, [&] {
+    opened = ShowCoordToolsDialog(cloud.get());
+    parent = opened->parentWidget();
+    opened->IsolatedEdit()->setText(QStringLiteral("4"));
+    QTest::mouseClick(opened->RemoveIsolatedButton(), Qt::LeftButton);
+    modal.reject();
+  });
+  modal.exec();
+  EXPECT_EQ(parent, &modal);
+  EXPECT_EQ(cloud->Count(), 10);
+  ASSERT_FALSE(opened.isNull());
+  EXPECT_TRUE(opened->isWindow());
 }
