@@ -22,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,11 +96,18 @@ TEST(PointDistanceDialog, TwoPhotosGiveTheDistanceOfTheirProjectionCentres) {
   VxPointList points;
   points.Add(new VxPoint(1, 100, 100, 100));
   VxPhotoList photos;
-  photos.Add(new VxPhoto(11))->SetPosAOR(1, 2, 3);
-  photos.Add(new VxPhoto(12))->SetPosAOR(4, 6, 3);
+  for (unsigned id : {11u, 12u}) photos.Add(new VxPhoto(id))->SetRotAOR(0, 0, 0);
+  photos.Find(11)->SetPosAOR(1, 2, 3);
+  photos.Find(12)->SetPosAOR(4, 6, 3);
   QPointer<CDlgPointDistance> dialog = OpenDistance(&points, &photos);
+  std::vector<std::string> debug;
+  VxSetDebugSink([&](const char* text) { debug.emplace_back(text); });
   photos.NotifyChanged(photos.Find(11), nullptr);
+  EXPECT_TRUE(debug.empty());  // one photo and a point: no angle
   photos.NotifyChanged(photos.Find(12), nullptr);
+  VxResetDebugSink();
+  ASSERT_EQ(debug.size(), 1u);
+  EXPECT_EQ(debug[0], "Photo Winkel: 0.000000 (0.000000°), SameDir: 1");
   EXPECT_TRUE(dialog->IsPhoto1());
   EXPECT_TRUE(dialog->IsPhoto2());
   EXPECT_EQ(dialog->DistanceEdit()->text(), QStringLiteral("5.00000"));
