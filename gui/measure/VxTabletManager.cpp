@@ -82,8 +82,9 @@ TabletDigitizer::~TabletDigitizer() {
 
 void TabletDigitizer::StartDigitizer() {
   if (!m_pManager) return;
-  // The serial tablet runs only when its port is open.
-  if (m_pManager->NotifyStartTablet(this) && (!IsSerial() || m_pManager->IsSerialTabletDriverRunning()))
+  // The serial tablet runs only when its port is open; the Wintab tablet
+  // has no device and never runs.
+  if (m_pManager->NotifyStartTablet(this) && IsSerial() && m_pManager->IsSerialTabletDriverRunning())
     VxDigitizer::StartDigitizer();
 }
 

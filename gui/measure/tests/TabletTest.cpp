@@ -212,6 +212,10 @@ TEST_F(TabletOnPty, EmptyStoreAsksForTheConfiguration) {
   EXPECT_FALSE(measure.StartDigitizer(manager.SerialDigitizer()) && manager.SerialDigitizer()->IsStarted());
   EXPECT_EQ(offered, 3u);
   EXPECT_FALSE(manager.IsSerialTabletDriverRunning());
+  // The Wintab tablet starts without a device and never runs.
+  measure.StartDigitizer(manager.WintabDigitizer());
+  EXPECT_FALSE(manager.WintabDigitizer()->IsStarted());
+  EXPECT_EQ(manager.IsWinTabTabletDriverRunning(), 0);
 }
 
 TEST_F(TabletOnPty, UnopenablePortIsReported) {
