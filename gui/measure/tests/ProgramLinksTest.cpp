@@ -397,6 +397,31 @@ TEST_F(Links, DdeRequestsAndTheSystemTopic) {
   }
 }
 
+// A hot link that records advised data; never started, it shows data that
+// arrive without an advise.
+struct RecordingLink : DdeHotLink {
+  RecordingLink(DdeConversation* c) : DdeHotLink(c, "3D", 2000) {}
+  int OnData(DdeData* data) override {
+    texts.push_back(data->Text().chars());
+    return 1;
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(Links, SendWithoutAdvisedClientPostsNothing) {
+  VexaDdeServer server("VXQUIET");
+  DdeConversation coord("VXQUIET", "COORD");
+  ASSERT_TRUE(coord.IsConnected());
+  auto* link = new RecordingLink(&coord);
+  server.SendDDE(VxPoint(5, 1, 1, 1));
+  Pump(milliseconds(100));
+  EXPECT_TRUE(link->texts.empty());
+  link->Execute();  // now advised
+  server.SendDDE(VxPoint(6, 1, 1, 1));
+  ASSERT_TRUE(PumpUntil([&] { return !link->texts.empty(); }));
+  EXPECT_EQ(link->texts[0].substr(0, 6), "X0006 ");
+}
+
 TEST_F(Links, DdeServicesShareOneInstance) {
   DWORD id = 0;
   {
