@@ -441,7 +441,17 @@ int SerialComm::ReadLink() {
   char bytes[256];
   const int want = m_nMinRec < static_cast<int>(sizeof bytes) ? m_nMinRec : static_cast<int>(sizeof bytes);
   const ssize_t got = ::read(m_Port.Fd(), bytes, static_cast<std::size_t>(want));
-  FixSerialErrors(got < 0 && errno != EAGAIN && errno != EINTR);
+  const int readError = got < 0 ? errno : 0;
+  FixSerialErrors(got < 0 && readError != EAGAIN && readError != EINTR);
+  // A device that went away (unplugged, the other end of a terminal closed)
+  // stays readable for ever: it is no longer watched, so the owner's wait
+  // does not spin; the port stays open until its owner closes it.
+  if (got == 0 || readError == EIO || readError == ENXIO || readError == ENODEV) {
+    VxApplicationLogger::Log(1, "Serial port %s: the device is gone",
+                             SerialCommPort::DevicePath(m_Port.GetDeviceName()).c_str());
+    WatchDescriptor(m_nReadEvent, -1);
+    return CommCharReceived();
+  }
   for (ssize_t i = 0; i < got; ++i)
     if (!m_Buffer.AddCBuffChar(static_cast<unsigned char>(bytes[i])))
       ++m_Port.m_Errors.count[SerialErrorCount::RxOverflow];

@@ -122,8 +122,8 @@ struct Pty : ::testing::Test {
     path_w.assign(path.begin(), path.end());
   }
   void TearDown() override {
-    ::close(master);
-    ::close(slave);
+    if (master >= 0) ::close(master);
+    if (slave >= 0) ::close(slave);
   }
   std::string ReadMaster(std::size_t n) {
     std::string got;
@@ -181,6 +181,28 @@ TEST_F(Pty, BytesFromTheDeviceAndTextsToIt) {
   EXPECT_EQ(ReadMaster(3), "ABC");
   EXPECT_EQ(port.CloseComm(), 1);
   EXPECT_EQ(port.Port().m_nState, SerialCommPort::kClosed);
+}
+
+// A port whose waits end at their time-out.
+struct PatientPort : TestPort {
+  int timeouts = 0;
+  int EventTimeout() override {
+    ++timeouts;
+    return 1;
+  }
+};
+
+TEST_F(Pty, AVanishedDeviceIsNoLongerWatched) {
+  PatientPort port;
+  ASSERT_EQ(port.OpenComm(path_w.c_str()), 1);
+  port.SetCommTimeout(50);
+  port.StartRead();
+  ::close(master);  // the device goes away
+  master = -1;
+  EXPECT_EQ(port.WaitForComm(), CEvents::kHandled);  // the hang-up, once
+  // From now on the wait runs out instead of waking at once for ever.
+  EXPECT_EQ(port.WaitForComm(), CEvents::kTimeout);
+  EXPECT_EQ(port.timeouts, 1);
 }
 
 TEST_F(Pty, ExclusiveAndUnopenable) {
