@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,56 +14,27 @@
 
 #include "cad/tools/VexaToolModule.h"
 #include "cad/tools/VxToolContour.h"
+#include "cad/tools/VxToolViewParts.h"
 #include "mfcutil/resources/VxResourceModule.h"
 
 namespace vexatools {
-
-namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-template <class T>
-T* Named(T* widget, int id) {
-  widget->setObjectName(QString("ctrl%1").arg(id));
-  return widget;
-}
-
-}  // namespace
 
 std::unique_ptr<QDialog> MakeContourMapView(CDlgContourMap& model, QWidget* parent) {
   auto dialog = std::make_unique<QDialog>(parent);
   QDialog* d = dialog.get();
   d->setObjectName("CDlgContourMap");
-  d->setWindowTitle(U("Höhenlinien erzeugen"));
+  d->setWindowTitle(VxToolText("Höhenlinien erzeugen"));
   auto* root = new QVBoxLayout(d);
   root->setSizeConstraint(QLayout::SetFixedSize);
 
-  auto* selection = new QGroupBox(U("1. Flächen selektieren"), d);
-  auto* sg = new QGridLayout(selection);
-  auto* intro = new QLabel(U("Alle Oberflächen selektieren, die die Höhenlinien erzeugen sollen."), selection);
-  intro->setWordWrap(true);
-  sg->addWidget(intro, 0, 0, 1, 2);
-  auto* select = Named(new QPushButton(U("Objekte selektieren"), selection), 7519);
-  select->setAutoDefault(false);
-  sg->addWidget(select, 1, 0, 1, 2);
-  sg->addWidget(new QLabel(U("Selektierte Flächen: "), selection), 2, 0);
-  auto* faces = Named(new QLabel(selection), 7537);
-  sg->addWidget(faces, 2, 1);
-  sg->addWidget(new QLabel(U("Umhüllende um alle selektierten Flächen:"), selection), 3, 0, 1, 2);
-  sg->addWidget(new QLabel(U("Vordere linke untere Ecke:"), selection), 4, 0);
-  auto* low = Named(new QLabel(selection), 7538);
-  sg->addWidget(low, 4, 1);
-  sg->addWidget(new QLabel(U("Hintere rechte obere Ecke:"), selection), 5, 0);
-  auto* high = Named(new QLabel(selection), 7539);
-  sg->addWidget(high, 5, 1);
-  sg->addWidget(new QLabel(U("Breite * Länge * Tiefe:"), selection), 6, 0);
-  auto* extent = Named(new QLabel(selection), 7540);
-  sg->addWidget(extent, 6, 1);
-  root->addWidget(selection);
+  const VxFaceSelectionGroup selection =
+      MakeFaceSelectionGroup(d, VxToolText("Alle Oberflächen selektieren, die die Höhenlinien erzeugen sollen."));
+  root->addWidget(selection.group);
+  QPushButton* select = selection.select;
 
-  auto* sections = new QGroupBox(U("2. Schnittlinen definieren"), d);
+  auto* sections = new QGroupBox(VxToolText("2. Schnittlinen definieren"), d);
   auto* g = new QGridLayout(sections);
-  g->addWidget(new QLabel(U("Schnittlinien parallel zu:"), sections), 0, 0, 1, 2);
+  g->addWidget(new QLabel(VxToolText("Schnittlinien parallel zu:"), sections), 0, 0, 1, 2);
   struct Direction {
     int id;
     const char* text;
@@ -76,16 +46,16 @@ std::unique_ptr<QDialog> MakeContourMapView(CDlgContourMap& model, QWidget* pare
                                   {7512, "BKS: XY Ebene", "dirUserXY"}};
   std::vector<std::pair<QCheckBox*, std::string>> boxes;
   for (int i = 0; i < 4; ++i) {
-    auto* box = Named(new QCheckBox(U(directions[i].text), sections), directions[i].id);
+    auto* box = VxToolNamed(new QCheckBox(VxToolText(directions[i].text), sections), directions[i].id);
     box->setChecked(model.field(directions[i].field) == "1");
     g->addWidget(box, 1 + i / 2, i % 2);
     boxes.emplace_back(box, directions[i].field);
   }
-  g->addWidget(new QLabel(U("Abstand der Schnittlinien:"), sections), 3, 0, 1, 2);
-  auto* byDistance = Named(new QRadioButton(U("Abstand"), sections), 7546);
-  auto* interval = Named(new QLineEdit(sections), 7547);
-  auto* byCount = Named(new QRadioButton(U("Anzahl"), sections), 7548);
-  auto* count = Named(new QLineEdit(sections), 7549);
+  g->addWidget(new QLabel(VxToolText("Abstand der Schnittlinien:"), sections), 3, 0, 1, 2);
+  auto* byDistance = VxToolNamed(new QRadioButton(VxToolText("Abstand"), sections), 7546);
+  auto* interval = VxToolNamed(new QLineEdit(sections), 7547);
+  auto* byCount = VxToolNamed(new QRadioButton(VxToolText("Anzahl"), sections), 7548);
+  auto* count = VxToolNamed(new QLineEdit(sections), 7549);
   g->addWidget(byDistance, 4, 0);
   g->addWidget(interval, 4, 1);
   g->addWidget(byCount, 5, 0);
@@ -95,11 +65,11 @@ std::unique_ptr<QDialog> MakeContourMapView(CDlgContourMap& model, QWidget* pare
   spacing->addButton(byCount);
   (model.field("spacingByCount") == "1" ? byCount : byDistance)->setChecked(true);
 
-  g->addWidget(new QLabel(U("Ursprung der Höhenlinien:"), sections), 6, 0, 1, 2);
-  auto* atOrigin = Named(new QRadioButton(U("WKS: "), sections), 7550);
-  auto* origin = Named(new QLineEdit(sections), 7516);
+  g->addWidget(new QLabel(VxToolText("Ursprung der Höhenlinien:"), sections), 6, 0, 1, 2);
+  auto* atOrigin = VxToolNamed(new QRadioButton(VxToolText("WKS: "), sections), 7550);
+  auto* origin = VxToolNamed(new QLineEdit(sections), 7516);
   origin->setMaxLength(200);
-  auto* atLowest = Named(new QRadioButton(U("Tiefster Punkt am Objekt."), sections), 7551);
+  auto* atLowest = VxToolNamed(new QRadioButton(VxToolText("Tiefster Punkt am Objekt."), sections), 7551);
   g->addWidget(atOrigin, 7, 0);
   g->addWidget(origin, 7, 1);
   g->addWidget(atLowest, 8, 0, 1, 2);
@@ -108,30 +78,21 @@ std::unique_ptr<QDialog> MakeContourMapView(CDlgContourMap& model, QWidget* pare
   originGroup->addButton(atLowest);
   (model.field("originMode") == "1" ? atLowest : atOrigin)->setChecked(true);
 
-  g->addWidget(new QLabel(U("Linientyp:"), sections), 9, 0);
-  auto* kind = Named(new QComboBox(sections), 7514);
+  g->addWidget(new QLabel(VxToolText("Linientyp:"), sections), 9, 0);
+  auto* kind = VxToolNamed(new QComboBox(sections), 7514);
   for (unsigned id = 7104; id <= 7106; ++id) kind->addItem(VexaToolResources().String(id));
   kind->setCurrentIndex(model.field("polylineKind").front() - '0');
   g->addWidget(kind, 9, 1);
   root->addWidget(sections);
 
-  auto* buttons = new QHBoxLayout;
-  auto* ok = Named(new QPushButton("OK", d), 1);
-  ok->setDefault(true);
-  auto* cancel = Named(new QPushButton(U("Abbrechen"), d), 2);
-  cancel->setAutoDefault(false);
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  root->addLayout(buttons);
+  const VxOkCancelRow row = AddOkCancelRow(d, root);
+  QPushButton* ok = row.ok;
+  QPushButton* cancel = row.cancel;
 
   // Writes the model's values into the controls; the edit being typed in
   // keeps its text.
-  const auto show = [&model, faces, low, high, extent, interval, count, origin, ok](QLineEdit* typing) {
-    faces->setText(QString::fromStdString(model.field("faces")));
-    low->setText(QString::fromStdString(model.field("boxMin")));
-    high->setText(QString::fromStdString(model.field("boxMax")));
-    extent->setText(QString::fromStdString(model.field("extent")));
+  const auto show = [&model, selection, interval, count, origin, ok](QLineEdit* typing) {
+    ShowFaceSelection(selection, model);
     if (typing != interval) interval->setText(QString::fromStdString(model.field("interval")));
     if (typing != count) count->setText(QString::fromStdString(model.field("count")));
     if (typing != origin) origin->setText(QString::fromStdString(model.field("origin")));
