@@ -8,7 +8,6 @@
 #include "compute/autoorient/VxAutoOrientContext.h"
 #include "compute/autoorient/VxAutoOrientGlobal.h"
 #include "compute/autoorient/VxAutoOrientHelpers.h"
-#include "compute/autoorient/VxPlacementUndo.h"
 #include "compute/project/VxProject.h"
 #include "core/base/VxLogger.h"
 #include "core/base/VxProfiler.h"
@@ -125,32 +124,21 @@ bool VxAutoModelOrientation::GrowsLocally(VxPhoto* newPhoto) {
 bool VxAutoModelOrientation::AddPhotoPairLocally(int idA, int idB, VxPhoto* left, VxPhoto* right, VxPhoto* newPhoto) {
   VxProject* project = GetProject();
   Post(kMsgAddPair, static_cast<unsigned int>(idA), static_cast<unsigned int>(idB));
-  SetPhotoLeft(left);
-  SetPhotoRight(right);
-  const double sigma = PairSigma(left, right, m_MaxPixelError);
-  if (RobustDoRelor(false, false, sigma) != 0) return false;
-  // Until the local result counts, the block can go back to where it was
-  // before the pair: its points, the two photos with their measurements.
-  VxPlacementUndo undo(project, left, right, &m_RejectedImos);
-  VxPointList pairRejected;
-  MoveRejectedImos(left->GetImoList(), &pairRejected);
-  MoveRejectedImos(right->GetImoList(), &pairRejected);
-  if (!AddModelToBlock()) {
-    undo.Restore();
-    return false;
-  }
-  double sigma0 = 0.0;
-  const char* why = "";
-  if (!OrientLocally(newPhoto, sigma, sigma0, why)) {
+  double sigma = 0.0;
+  // The placed pair counts only with the local orientation around the new
+  // photo.
+  const bool kept = PlacePhotoPair(left, right, sigma, [&] {
+    double sigma0 = 0.0;
+    const char* why = "";
+    if (OrientLocally(newPhoto, sigma, sigma0, why)) return true;
     ++m_Counts.refusedLocalSteps;
     VxApplicationLogger::Log(2,
                              "Automatic orientation: local orientation of photo %u refused: %s (sigma0 %.3g µm, "
                              "last whole-block orientation %.3g µm); pair %d - %d dropped",
                              newPhoto->GetId(), why, 1000.0 * sigma0, 1000.0 * m_KeptSigma0, idA, idB);
-    undo.Restore();
     return false;
-  }
-  pairRejected.MoveTo(&m_RelorRejectedImos);
+  });
+  if (!kept) return false;
   ++m_Counts.localSteps;
   m_LocalPairs.emplace_back(idA, idB);
   m_LastPairSigma = sigma;

@@ -435,24 +435,30 @@ bool VxAutoModelOrientation::AddPhotoPair(int idA, int idB) {
   return AddPhotoPairExactly(left, right, newPhoto);
 }
 
-bool VxAutoModelOrientation::AddPhotoPairExactly(VxPhoto* left, VxPhoto* right, VxPhoto* newPhoto) {
-  VxProject* project = GetProject();
+bool VxAutoModelOrientation::PlacePhotoPair(VxPhoto* left, VxPhoto* right, double& sigma,
+                                            const std::function<bool()>& check) {
   SetPhotoLeft(left);
   SetPhotoRight(right);
-  const double sigma = PairSigma(left, right, m_MaxPixelError);
+  sigma = PairSigma(left, right, m_MaxPixelError);
   if (RobustDoRelor(false, false, sigma) != 0) return false;
   // The pair's rejected measurements join the others only when its model
-  // is placed: a refused model gives them back with the photos' lists.
-  VxPlacementUndo undo(project, left, right, &m_RejectedImos);
+  // is placed and kept: a refused model gives them back with the photos'
+  // lists, and the block goes back to where it was before the pair.
+  VxPlacementUndo undo(GetProject(), left, right, &m_RejectedImos);
   VxPointList pairRejected;
   MoveRejectedImos(left->GetImoList(), &pairRejected);
   MoveRejectedImos(right->GetImoList(), &pairRejected);
-  if (!AddModelToBlock()) {
+  if (!AddModelToBlock() || (check && !check())) {
     undo.Restore();
     return false;
   }
   pairRejected.MoveTo(&m_RelorRejectedImos);
+  return true;
+}
 
+bool VxAutoModelOrientation::AddPhotoPairExactly(VxPhoto* left, VxPhoto* right, VxPhoto* newPhoto) {
+  double sigma = 0.0;
+  if (!PlacePhotoPair(left, right, sigma, nullptr)) return false;
   bool ok = RunGlobalOrientation(sigma, false, 0);
   if (!ok) ok = RetryGlobalOrientation(newPhoto, sigma);
   return KeepOrRollBack(ok);

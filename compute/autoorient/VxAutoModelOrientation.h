@@ -15,6 +15,7 @@
 #include "compute/autoorient/VxAutoModelOrientationBase.h"
 #include "compute/autoorient/VxIdMap.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -135,6 +136,11 @@ class VxAutoModelOrientation : public VxAutoModelOrientationBase {
   // No object points, no photo oriented, counts 0.
   void DissolveBlock();
 
+  // The pair's relative orientation and the placement of its model, kept
+  // only when check (may be empty) accepts the placed pair; a pair that
+  // fails leaves the block as it was before it, every measurement
+  // included. sigma receives the pair's sigma.
+  bool PlacePhotoPair(VxPhoto* left, VxPhoto* right, double& sigma, const std::function<bool()>& check);
   // The pair's relative orientation, placement and whole-block orientation
   // (with its retry and the save or rollback).
   bool AddPhotoPairExactly(VxPhoto* left, VxPhoto* right, VxPhoto* newPhoto);
