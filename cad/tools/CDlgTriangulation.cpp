@@ -214,6 +214,9 @@ void CDlgTriangulation::StartStep(const char* program, const std::string& argume
   options.arguments = SplitWords(arguments);
   options.workingDirectory = m_pTool->RunFolder();
   options.killAfter = std::chrono::milliseconds(1000);
+  // The programs' parallel loops would otherwise keep every core spinning
+  // while they wait; a policy the user chose is kept.
+  options.environmentDefaults = {{"OMP_WAIT_POLICY", "passive"}};
   const bool started = !options.program.empty() &&
                        m_Child->Start(
                            options,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -195,7 +196,16 @@ bool VxChildProcess::Impl::Spawn(const VxChildOptions& how, const std::string& p
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  std::vector<std::string> added;
+  for (const auto& [name, value] : how.environmentDefaults)
+    if (!name.empty() && name.find('=') == std::string::npos && ::getenv(name.c_str()) == nullptr)
+      added.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (char** e = environ; e && *e; ++e) envp.push_back(*e);
+  for (std::string& entry : added) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {

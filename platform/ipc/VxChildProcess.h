@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ipc/VxIpcMessage.h"
@@ -36,6 +37,9 @@ struct VxChildOptions {
   // How long Cancel waits after SIGTERM before SIGKILL; none: it never kills.
   std::optional<std::chrono::milliseconds> killAfter = std::chrono::milliseconds{5000};
   std::size_t lineCap = kVxIpcDefaultLineCap;
+  // Variables the child gets when the caller's environment does not name
+  // them (a value the user set stays); the rest is inherited unchanged.
+  std::vector<std::pair<std::string, std::string>> environmentDefaults;
 };
 
 struct VxChildExit {

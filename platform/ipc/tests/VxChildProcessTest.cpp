@@ -105,6 +105,40 @@ TEST(VxChildProcess, WorkingFolder) {
   std::filesystem::remove_all(folder);
 }
 
+// Environment defaults reach the child only where the caller's environment
+// does not name the variable; everything else is inherited.
+TEST(VxChildProcess, EnvironmentDefaults) {
+  ::setenv("VXIPC_TEST_SET", "mine", 1);
+  ::unsetenv("VXIPC_TEST_UNSET");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> defaults;
+    VxIpcMessage expected;
+  };
+  const Case cases[] = {
+      {"VXIPC_TEST_UNSET", {{"VXIPC_TEST_UNSET", "passive"}}, {"ENV", {"passive"}}},
+      {"VXIPC_TEST_SET", {{"VXIPC_TEST_SET", "passive"}}, {"ENV", {"mine"}}},
+      {"VXIPC_TEST_SET", {}, {"ENV", {"mine"}}},
+      {"VXIPC_TEST_UNSET", {}, {"NOENV", {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.defaults.size()));
+    VxChildProcess child;
+    VxIpcMessage said;
+    VxChildOptions options;
+    options.program = kPeerProgram;
+    options.arguments = {"env", c.name};
+    options.environmentDefaults = c.defaults;
+    ASSERT_TRUE(child.Start(
+        options, [&](const VxIpcMessage& m) { said = m; }, nullptr));
+    EXPECT_EQ(child.Wait().Status(), 0);
+    EXPECT_EQ(said, c.expected);
+  }
+  // The caller's own environment is left as it was.
+  EXPECT_EQ(std::getenv("VXIPC_TEST_UNSET"), nullptr);
+  ::unsetenv("VXIPC_TEST_SET");
+}
+
 // Cancel: SIGTERM ends a child that lets it; one that ignores it gets
 // SIGKILL after the grace time; with no grace set, SIGTERM only.
 TEST(VxChildProcess, Cancel) {

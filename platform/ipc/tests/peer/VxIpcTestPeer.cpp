@@ -6,6 +6,7 @@
 //   exit CODE             "BYE", then exit with CODE
 //   signal SIG            raise the signal
 //   cwd                   "CWD <current folder>"
+//   env NAME              "ENV <value>", or "NOENV" when NAME is not set
 //   fds FD                "FDS <open descriptor numbers>" on descriptor FD
 //   stderr TEXT           TEXT on stderr, "DONE" on stdout
 //   mixed                 valid and invalid lines in turn
@@ -157,6 +158,14 @@ int main(int argc, char** argv) {
   if (what == "cwd") {
     char cwd[4096];
     Say({"CWD", {::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?"}});
+    return 0;
+  }
+  if (what == "env") {
+    const char* value = std::getenv(arg(1).c_str());
+    if (value)
+      Say({"ENV", {value}});
+    else
+      Say({"NOENV", {}});
     return 0;
   }
   if (what == "fds") {
