@@ -160,6 +160,9 @@ int CDlgDefineVxspByCircle::DoModeless() {
     const QSignalBlocker block(m_pDistortion);
     m_pDistortion->setChecked(m_Definition.GetDistortion());
   }
+  // A project written by the automatic orientation keeps its cameras in its
+  // photos only: the project's list takes them, so that the box offers them.
+  if (project) project->GenerateCamerasFromProject(true);
   m_pCameras->SetProject(project);
   const VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
   m_pCameras->SelectCamera(static_cast<unsigned>(settings.m_nDefaultCameraId));

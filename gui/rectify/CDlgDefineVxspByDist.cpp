@@ -203,6 +203,9 @@ int CDlgDefineVxspByDist::DoModeless() {
     m_pDistortion->setChecked(m_Definition.GetDistortion());
   }
   m_pStatus->SetTextColor(RGB(255, 0, 0));
+  // A project written by the automatic orientation keeps its cameras in its
+  // photos only: the project's list takes them, so that the box offers them.
+  if (project) project->GenerateCamerasFromProject(true);
   m_pCameras->SetProject(project);
   const VxGeneralVexaSettings settings = sVxGeneralVexaSettings;
   m_pCameras->SelectCamera(static_cast<unsigned>(settings.m_nDefaultCameraId));

@@ -251,6 +251,25 @@ TEST_F(CircleScene, CameraGoesToAPhotoWithoutOneAndDistortionSwitchesTheSetting)
   photo->SetCamera(kept);
 }
 
+// A project whose cameras live in its photos only (as the automatic
+// orientation writes it): the camera box offers the photos' cameras and
+// selects the chosen photo's one.
+TEST_F(CircleScene, WithoutAProjectCameraListTheBoxOffersThePhotosCameras) {
+  VxPhoto* photo = scene.Photo(1);
+  const unsigned cameraId = photo->GetCamera().GetId();
+  ASSERT_NE(cameraId, 0u);
+  scene.Project().GetCameraList()->Destroy();
+
+  CDlgDefineVxspByCircle* dialog = Open();
+  ASSERT_GT(dialog->CameraCombo()->count(), 0) << "the box lists the photos' cameras";
+  dialog->PhotoCombo()->SelectPhoto(photo);
+  dialog->OnPhotoChosen();
+  ASSERT_NE(dialog->CameraCombo()->GetSelCamera(), nullptr);
+  EXPECT_EQ(dialog->CameraCombo()->GetSelCameraId(), cameraId);
+  EXPECT_EQ(photo->GetCamera().GetId(), cameraId) << "the photo keeps its own camera";
+  EXPECT_NE(scene.Project().GetCameraList()->Find(cameraId), nullptr);
+}
+
 TEST_F(CircleScene, AbbrechenAndTheStacksEndRemoveTheEllipses) {
   CDlgDefineVxspByCircle* dialog = Open();
   for (int k = 0; k < 5; ++k) ClickRim(1, k);
