@@ -4,13 +4,13 @@
 // bold) and put into their list's spelling, and a bound sequence (not
 // owned) that follows every edit.
 
+#include "gui/cad/VxCadPointTextTokenSequenz.h"
 #include "gui/cad/VxCadTokenTextTable.h"
 #include "gui/common/CVxTokenRichEditCtrl.h"
 
 class QToolBar;
-class VxCadPointTextTokenSequenz;
 
-class CVxPointTextRichEditCtrl : public CVxTokenRichEditCtrl {
+class CVxPointTextRichEditCtrl : public TVxBoundTokenRichEditCtrl<VxCadPointTextTokenSequenz> {
   Q_OBJECT
 
  public:
@@ -24,24 +24,13 @@ class CVxPointTextRichEditCtrl : public CVxTokenRichEditCtrl {
   bool CreateCtrl(QToolBar* bar, const QRect& rect, int id, eVxCadPointTextFormaterMode mode);
   eVxCadPointTextFormaterMode GetMode() const { return m_eMode; }
 
-  // 0 for none (the binding stays); else binds it, shows its text with
-  // separators and returns 1.
-  int SetSequenz(VxCadPointTextTokenSequenz* sequenz);
-  VxCadPointTextTokenSequenz* GetBoundSequenz() const { return m_pSequenz; }
-  // Rebuilds the bound sequence from the current text; sequenz (or the
-  // bound one) gives the active flag; recolour colours the whole text
-  // first. Returns 0.
-  int GetSequenz(VxCadPointTextTokenSequenz* sequenz, bool recolour);
-  // The sequence the text stands for, active flag as given.
-  VxCadPointTextTokenSequenz BuildSequenz(int activ) const;
+  VxCadPointTextTokenSequenz BuildSequenz(int activ) const override;
 
  protected:
   void InitCtrl();
-  void ContentChanged() override;
   int LookupToken(const std::string& text, int* matchedLength) const override;
 
  private:
-  VxCadPointTextTokenSequenz* m_pSequenz = nullptr;
   eVxCadPointTextFormaterMode m_eMode = eVxCadModePointNumber;
 };
 

@@ -1,6 +1,8 @@
 #include "gui/common/CVxTokenRichEditCtrl.h"
 
+#include <QLayout>
 #include <QTextCursor>
+#include <QToolBar>
 
 CVxTokenRichEditCtrl::CVxTokenRichEditCtrl(QWidget* parent) : CSyntaxColorRichEditCtrl(parent) {}
 
@@ -30,4 +32,28 @@ void CVxTokenRichEditCtrl::InsertWord(const QString& word) {
   cursor.insertText(word);
   cursor.endEditBlock();
   setTextCursor(cursor);
+}
+
+void CVxTokenRichEditCtrl::ReplaceStandIn(QWidget* parent, int id) {
+  const QString name = QString::number(id);
+  QWidget* standIn = parent ? parent->findChild<QWidget*>(name) : nullptr;
+  setParent(parent);
+  setObjectName(name);
+  if (standIn && standIn != this && standIn->parentWidget() && standIn->parentWidget()->layout()) {
+    delete standIn->parentWidget()->layout()->replaceWidget(standIn, this);
+    delete standIn;
+  }
+}
+
+void CVxTokenRichEditCtrl::AddToToolBar(QToolBar* bar, const QRect& rect) {
+  if (!bar) return;
+  setParent(bar);
+  setGeometry(rect.x(), rect.y(), rect.width(), height());
+  bar->addWidget(this);
+}
+
+void CVxTokenRichEditCtrl::ShowSequenzText(const std::string& text) {
+  SetWindowText(QString::fromStdString(text));
+  FormatAll();
+  moveCursor(QTextCursor::End);
 }

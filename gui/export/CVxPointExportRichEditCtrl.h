@@ -5,11 +5,11 @@
 // follows every edit.
 
 #include "gui/common/CVxTokenRichEditCtrl.h"
+#include "gui/export/VxPointExportTokenSequenz.h"
 
 class QToolBar;
-class VxPointExportTokenSequenz;
 
-class CVxPointExportRichEditCtrl : public CVxTokenRichEditCtrl {
+class CVxPointExportRichEditCtrl : public TVxBoundTokenRichEditCtrl<VxPointExportTokenSequenz> {
   Q_OBJECT
 
  public:
@@ -22,22 +22,11 @@ class CVxPointExportRichEditCtrl : public CVxTokenRichEditCtrl {
   // A visible, bordered field in the tool bar at the rectangle.
   bool CreateCtrl(QToolBar* bar, const QRect& rect, int id);
 
-  // 0 for none (the binding stays); else binds it, shows its text with
-  // separators and returns 1.
-  int SetSequenz(VxPointExportTokenSequenz* sequenz);
-  VxPointExportTokenSequenz* GetBoundSequenz() const { return m_pSequenz; }
-  // Rebuilds the bound sequence from the current text; sequenz (or the
-  // bound one) gives Activ; recolour colours the whole text first. Returns 0.
-  int GetSequenz(VxPointExportTokenSequenz* sequenz, bool recolour);
-  VxPointExportTokenSequenz BuildSequenz(int activ) const;
+  VxPointExportTokenSequenz BuildSequenz(int activ) const override;
 
  protected:
   void InitCtrl();
-  void ContentChanged() override;
   int LookupToken(const std::string& text, int* matchedLength) const override;
-
- private:
-  VxPointExportTokenSequenz* m_pSequenz = nullptr;
 };
 
 // The scanner rules of the export vocabulary (value tokens as keywords,
