@@ -1,6 +1,7 @@
 // The point distance and false-colour dialogs of the 3-D displays.
 
 #include "core/base/VxDebugOutput.h"
+#include "core/geometry/VxPlane.h"
 #include "core/model/VxPhoto.h"
 #include "core/model/VxPointList.h"
 #include "gui/images/opengl/CGLCoordCtrl.h"
@@ -8,6 +9,7 @@
 #include "gui/measure/CDlgPointDistance.h"
 #include "gui/measure/CVxCoordEdit.h"
 #include "gui/measure/CVxDeltaSpin.h"
+#include "gui/measure/VxPlaneChoice.h"
 #include "mfcutil/colour/CColourPicker.h"
 #include "mfcutil/colour/CColourPopup.h"
 
@@ -224,6 +226,23 @@ TEST_F(FalseColours, EachQuantityReachesThePainterAndXZColoursByY) {
   emit dialog->ReferenceSpin()->deltaPos(-1);
   EXPECT_EQ(dialog->GetReferenceNumber(), 1u);
   EXPECT_EQ(Colours(*points), expected.at(2));
+}
+
+TEST_F(FalseColours, TheDistanceToTheChosenPlane) {
+  VxPlaneList planes;
+  VxPlane* plane = planes.Add(new VxPlane());
+  plane->SetId(7);
+  plane->C() = -1.0;
+  plane->D() = 20.0;
+  control.SetSipList(&planes);
+  const COLORREF from = RGB(0, 255, 0), to = RGB(255, 0, 0);
+  const std::vector<unsigned> expected = Expected([&](GlCoordPainter& p) { p.CalcFalseColorDistPlane(7, from, to); });
+  EXPECT_NE(expected, Expected([&](GlCoordPainter& p) { p.CalcFalseColorVector(from, to); }));
+  CDlgCooFalseColor* dialog = ShowCooFalseColorDialog(&control);
+  dialog->PlaneChoice()->SelectPlane(7);
+  dialog->QuantityRadio(CDlgCooFalseColor::DistancePlane)->click();
+  EXPECT_EQ(Colours(*points), expected);
+  control.SetSipList(nullptr);
 }
 
 TEST_F(FalseColours, CancelSwitchesOffOkKeepsAndColoursStayForTheNextOpening) {
