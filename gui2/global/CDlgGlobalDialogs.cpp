@@ -12,6 +12,7 @@
 #include "gui2/VxNumberField.h"
 #include "gui2/bundle/VXBundleAdjustGUI.h"
 #include "gui2/global/VxGlobalDialogLogic.h"
+#include "gui2/global/VxLokalSystemControls.h"
 #include "mfcutil/coordlist/VxCoordListColumns.h"
 #include "mfcutil/gdi/VxColorRef.h"
 #include "mfcutil/helpers/VxDataExchange.h"
@@ -494,18 +495,11 @@ bool CDlgGlobalDefineLokalSystem::UpdateData(bool save) {
 }
 
 void CDlgGlobalDefineLokalSystem::UpdateIdColours() {
-  for (int i = 0; i < 4; ++i) {
-    QPalette palette = m_pIds[i]->palette();
-    palette.setColor(QPalette::Text, m_IdMap.Find(*IdOf(i)) != nullptr ? Qt::black : Qt::red);
-    m_pIds[i]->setPalette(palette);
-  }
+  VxColourPointIdFields(m_pIds, 4, m_IdMap, [this](int i) { return *IdOf(i); });
 }
 
 void CDlgGlobalDefineLokalSystem::UpdateLabels() {
-  m_pAxisLabel->setText(
-      QString(m_AxisPattern).replace(QStringLiteral("%1"), VxGlobalSetupRules::AxisName(m_LokalSystem.m_nAxisMode)));
-  m_pPlaneLabel->setText(
-      QString(m_PlanePattern).replace(QStringLiteral("%1"), VxGlobalSetupRules::PlaneName(m_LokalSystem.m_nPlaneMode)));
+  VxShowLokalSystemCaptions(m_pAxisLabel, m_AxisPattern, m_pPlaneLabel, m_PlanePattern, m_LokalSystem);
 }
 
 void CDlgGlobalDefineLokalSystem::UpdateAxisButtons() {
@@ -513,13 +507,7 @@ void CDlgGlobalDefineLokalSystem::UpdateAxisButtons() {
 }
 
 void CDlgGlobalDefineLokalSystem::UpdatePlaneButtons() {
-  const int axis = m_LokalSystem.m_nAxisMode;
-  m_pPlane[0]->setEnabled(axis != VxLokalSystem::AxisZ);
-  m_pPlane[1]->setEnabled(axis != VxLokalSystem::AxisY);
-  m_pPlane[2]->setEnabled(axis != VxLokalSystem::AxisX);
-  m_pPlane[0]->setChecked(m_LokalSystem.m_nPlaneMode == VxLokalSystem::PlaneXY);
-  m_pPlane[1]->setChecked(m_LokalSystem.m_nPlaneMode == VxLokalSystem::PlaneXZ);
-  m_pPlane[2]->setChecked(m_LokalSystem.m_nPlaneMode == VxLokalSystem::PlaneYZ);
+  VxShowLokalSystemPlanes(m_pPlane, m_LokalSystem);
   UpdateLabels();
 }
 

@@ -10,6 +10,7 @@
 #include "gui2/VxNumberField.h"
 #include "gui2/global/CDlgGlobalDialogs.h"
 #include "gui2/global/VxGlobalDialogLogic.h"
+#include "gui2/global/VxLokalSystemControls.h"
 #include "gui2/orient/CDlgOrientDialogs.h"
 #include "gui2/orient/VxOrientDialogLogic.h"
 #include "gui2/orient/VxOrientStatTexts.h"
@@ -240,18 +241,11 @@ bool CDlgDefineLokalSystem::UpdateData(bool save) {
 }
 
 void CDlgDefineLokalSystem::UpdateIdColours() {
-  for (int i = 0; i < 10; ++i) {
-    QPalette palette = m_pIds[i]->palette();
-    palette.setColor(QPalette::Text, m_IdMap.Find(*IdOf(i)) != nullptr ? Qt::black : Qt::red);
-    m_pIds[i]->setPalette(palette);
-  }
+  VxColourPointIdFields(m_pIds, 10, m_IdMap, [this](int i) { return *IdOf(i); });
 }
 
 void CDlgDefineLokalSystem::UpdateLabels() {
-  m_pAxisLabel->setText(
-      QString(m_AxisPattern).replace(QStringLiteral("%1"), VxGlobalSetupRules::AxisName(m_LokalSystem.m_nAxisMode)));
-  m_pPlaneLabel->setText(
-      QString(m_PlanePattern).replace(QStringLiteral("%1"), VxGlobalSetupRules::PlaneName(m_LokalSystem.m_nPlaneMode)));
+  VxShowLokalSystemCaptions(m_pAxisLabel, m_AxisPattern, m_pPlaneLabel, m_PlanePattern, m_LokalSystem);
 }
 
 void CDlgDefineLokalSystem::UpdateAxisButtons() {
@@ -260,13 +254,7 @@ void CDlgDefineLokalSystem::UpdateAxisButtons() {
 }
 
 void CDlgDefineLokalSystem::UpdatePlaneButtons() {
-  const VxOrientDialogRules::PlaneButtons enabled = VxOrientDialogRules::PlaneButtonsFor(m_LokalSystem.m_nAxisMode);
-  m_pPlane[0]->setEnabled(enabled.xy);
-  m_pPlane[1]->setEnabled(enabled.xz);
-  m_pPlane[2]->setEnabled(enabled.yz);
-  m_pPlane[0]->setChecked(m_LokalSystem.m_nPlaneMode == VxLokalSystem::PlaneXY);
-  m_pPlane[1]->setChecked(m_LokalSystem.m_nPlaneMode == VxLokalSystem::PlaneXZ);
-  m_pPlane[2]->setChecked(m_LokalSystem.m_nPlaneMode == VxLokalSystem::PlaneYZ);
+  VxShowLokalSystemPlanes(m_pPlane, m_LokalSystem);
   UpdateLabels();
 }
 
