@@ -1,5 +1,6 @@
 #include "gui/measure/VxTabletManager.h"
 
+#include "compute/project/VxProject.h"
 #include "compute/project/VxProjectSettings.h"
 #include "compute/rectify/VxVirtualDigitizer.h"
 #include "core/base/VxLogger.h"
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // The GUI thread's end of the reader's messages.
@@ -31,53 +34,74 @@ class TabletMsgTarget : public VxMsgTarget {
   void Handle(unsigned int msg, VxWParam wParam, VxLParam lParam) {
     if (msg == kVxTabletDataMessage) m_pThread->ReceiveSerTabMessage();
     if (msg == kVxTabletPointerMessage)
-      MovePointer(static_cast<int>(wParam), static_cast<int>(lParam >> 2), static_cast<int>(lParam & 3));
+      m_pThread->MovePointer(static_cast<int>(wParam), static_cast<int>(lParam >> 2), static_cast<int>(lParam & 3));
   }
-  void MovePointer(int x5, int y5, int buttons);
 
   TabletThread* m_pThread;
   QObject m_Context;
-  int m_nButtons = 0;
 };
 
-void TabletMsgTarget::MovePointer(int x5, int y5, int buttons) {
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void TabletMousePointer::Move(int x5, int y5, int buttons) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  // Tablet y grows upwards.
+  const QPoint pos(std::clamp(area.left() + x5 / 5, area.left(), area.right()),
+                   std::clamp(area.bottom() - y5 / 5, area.top(), area.bottom()));
+  if (!PlaceAt(pos) || buttons == m_nButtons) return;
+  const auto button = [](int b) { return b == 1 ? Qt::LeftButton : Qt::RightButton; };
+  if (m_nButtons) SendButton(pos, button(m_nButtons), false);
+  if (buttons) SendButton(pos, button(buttons), true);
+  m_nButtons = buttons;
+}
+
+bool TabletMousePointer::PlaceAt(const QPoint& pos) {
   static bool logged = false;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QString platform = QGuiApplication::platformName();
   if (!screen || platform == QLatin1String("offscreen") || platform.startsWith(QLatin1String("wayland"))) {
     if (!logged) VxApplicationLogger::Log(2, "Tablet mouse mode: this desktop lets no program move the pointer");
     logged = true;
-    return;
+    return false;
   }
-  const QRect area = screen->geometry();
-  // Tablet y grows upwards.
-  const QPoint pos(std::clamp(area.left() + x5 / 5, area.left(), area.right()),
-                   std::clamp(area.bottom() - y5 / 5, area.top(), area.bottom()));
   QCursor::setPos(screen, pos);
-  if (buttons == m_nButtons) return;
-  // Keys press and release buttons of this program's own widget under the pointer.
-  QWidget* widget = QApplication::widgetAt(pos);
-  const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
-    if (!widget) return;
-    QMouseEvent event(type, widget->mapFromGlobal(pos), pos, button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-  };
-  const Qt::MouseButton previous = m_nButtons == 1 ? Qt::LeftButton : Qt::RightButton;
-  const Qt::MouseButton next = buttons == 1 ? Qt::LeftButton : Qt::RightButton;
-  if (m_nButtons) send(QEvent::MouseButtonRelease, previous, Qt::NoButton);
-  if (buttons) send(QEvent::MouseButtonPress, next, next);
-  m_nButtons = buttons;
+  return true;
 }
 
-}  // namespace
+void TabletMousePointer::SendButton(const QPoint& pos, Qt::MouseButton button, bool press) {
+  QWidget* widget = QApplication::widgetAt(pos);
+  if (!widget) return;
+  QMouseEvent event(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, widget->mapFromGlobal(pos), pos,
+                    button, press ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton), Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
 
 // ---------------------------------------------------------------------------
 
 TabletDigitizer::TabletDigitizer(TabletDigitizerManager* manager, VxVirtualDigitizer* owner, int caps)
-    : VxDigitizer(owner, caps), m_pManager(manager) {}
+    : VxDigitizer(owner, caps), m_pManager(manager) {
+  ObserveProject();
+}
 
 TabletDigitizer::~TabletDigitizer() {
+  RemoveFromNotifyParent();
   if (m_pWindow) m_pWindow->Kill();
+}
+
+void TabletDigitizer::ObserveProject() {
+  VxProject* project = GetProject();
+  VxStandardNotifier* list = project ? project->GetPhotoList() : nullptr;
+  if (GetNotifyParent() != list) ChangeNotifyParent(list);
+}
+
+void TabletDigitizer::Notify(VxNotifyEvent* event) {
+  // The list goes with its project: no longer observed.
+  if (event->GetKind() == eVxNotifyDestroyed) RemoveFromNotifyParent();
+  if (m_pWindow) m_pWindow->Redraw(true);
 }
 
 void TabletDigitizer::StartDigitizer() {
@@ -98,6 +122,7 @@ void TabletDigitizer::NotifyDigitizerEnabledChanged() {
 }
 
 void TabletDigitizer::NotifyProjectChanged() {
+  ObserveProject();
   if (m_pWindow) m_pWindow->Redraw(true);
 }
 
@@ -113,7 +138,7 @@ void TabletDigitizer::Receive(const TabletData& data) {
 
 // ---------------------------------------------------------------------------
 
-TabletThread::TabletThread() {
+TabletThread::TabletThread() : m_pPointer(std::make_unique<TabletMousePointer>()) {
   m_Serial.SetReceiver(this);
   m_Reader = std::thread([this] { m_Serial.Run(); });
 }
@@ -174,6 +199,12 @@ void TabletThread::TabletRecord(TabletData* data) {
 void TabletThread::TabletPointer(int x5, int y5, int buttons) {
   PostWinMessage(kVxTabletPointerMessage, static_cast<VxWParam>(x5), (static_cast<VxLParam>(y5) << 2) | buttons);
 }
+
+void TabletThread::SetPointer(std::unique_ptr<TabletMousePointer> pointer) {
+  if (pointer) m_pPointer = std::move(pointer);
+}
+
+void TabletThread::MovePointer(int x5, int y5, int buttons) { m_pPointer->Move(x5, y5, buttons); }
 
 void TabletThread::ReceiveSerTabMessage() {
   while (auto* data = static_cast<TabletData*>(GetData())) {

@@ -13,8 +13,11 @@
 // and joins the reader before the drivers go.
 
 #include "compute/rectify/VxDigitizer.h"
+#include "core/base/VxStandardNotifier.h"
 #include "gui/measure/VxSerialTablet.h"
 #include "gui/measure/VxTabletManagerBase.h"
+
+#include <QPoint>
 
 #include <memory>
 #include <thread>
@@ -34,10 +37,34 @@ class VxTabletWindowBase {
   virtual void Kill() = 0;
 };
 
+// The GUI thread's half of mouse mode: places the pointer at the reader's
+// positions and turns key changes into presses and releases of the mouse
+// buttons. The two virtual operations are where the desktop is touched.
+class TabletMousePointer {
+ public:
+  virtual ~TabletMousePointer() = default;
+  // x5, y5: the reader's position (five times the screen pixel, y upwards);
+  // buttons: 0 none, 1 left, 2 right.
+  void Move(int x5, int y5, int buttons);
+
+ protected:
+  // Puts the pointer at the screen position; false where the desktop lets
+  // no program move it (nothing is clicked then).
+  virtual bool PlaceAt(const QPoint& pos);
+  // A press or release at the screen position, sent to this program's own
+  // widget under it.
+  virtual void SendButton(const QPoint& pos, Qt::MouseButton button, bool press);
+
+ private:
+  int m_nButtons = 0;
+};
+
 inline constexpr unsigned int kVxTabletDataMessage = 1034;
 inline constexpr unsigned int kVxTabletPointerMessage = 1035;
 
-class TabletDigitizer : public VxDigitizer {
+// Observes the photo list of its owner's project: every change of it
+// redraws the tablet window (the photos placed on the tablet).
+class TabletDigitizer : public VxDigitizer, public VxObserver {
  public:
   TabletDigitizer(TabletDigitizerManager* manager, VxVirtualDigitizer* owner, int caps);
   ~TabletDigitizer() override;
@@ -51,7 +78,11 @@ class TabletDigitizer : public VxDigitizer {
   void NotifyDigitizerEnabledChanged() override;
   void NotifyProjectChanged() override;
 
+ protected:
+  void Notify(VxNotifyEvent* event) override;
+
  private:
+  void ObserveProject();
   TabletDigitizerManager* m_pManager;
   VxTabletWindowBase* m_pWindow = nullptr;
   int m_nLastKey = -1;
@@ -78,6 +109,11 @@ class TabletThread : public CThreadMessageQueue, public CPostWinMsg, public Tabl
   // Reader thread.
   void TabletRecord(TabletData* data) override;
   void TabletPointer(int x5, int y5, int buttons) override;
+  // Who carries out mouse mode on the GUI thread (the desktop's pointer
+  // unless replaced).
+  void SetPointer(std::unique_ptr<TabletMousePointer> pointer);
+  // GUI thread: a position of message 1035.
+  void MovePointer(int x5, int y5, int buttons);
 
  protected:
   // Stops the port, ends the reader and joins it (idempotent).
@@ -87,6 +123,7 @@ class TabletThread : public CThreadMessageQueue, public CPostWinMsg, public Tabl
   void EnsureMessageTarget();
   SerialTabletConfigList m_List;
   SerialTabletDriver m_Serial;
+  std::unique_ptr<TabletMousePointer> m_pPointer;
   std::unique_ptr<VxMsgTarget> m_pMsgTarget;
   std::thread m_Reader;
 };

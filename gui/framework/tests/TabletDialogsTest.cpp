@@ -1,5 +1,8 @@
 // The serial tablet configuration dialog and the tablet window (offscreen).
 
+#include "compute/project/VxProject.h"
+#include "compute/rectify/VxVirtualDigitizer.h"
+#include "core/model/VxPhoto.h"
 #include "gui/common/VxPrompts.h"
 #include "gui/common/VxSettingsKey.h"
 #include "gui/framework/dialogs/CDlgSertabConfig.h"
@@ -10,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -157,6 +161,56 @@ TEST(TabletWindow, ScaleAndCross) {
   EXPECT_LE(YellowPixels(image, first.y()), 2);               // the first one is gone
   window.SetTabletName(L"Calcomp 2500");
   EXPECT_EQ(window.windowTitle(), "Calcomp 2500");
+}
+
+// What the window shows on the screen (not a fresh paint as grab() makes).
+QImage Shown(QWidget& window) {
+  QCoreApplication::processEvents();
+  return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+VxPhoto* PaperPhoto(unsigned int id, const VxDigitizer& tablet) {
+  auto* photo = new VxPhoto(id, "paper");
+  photo->SetDigitizer(tablet.GetId());
+  photo->SetActiveFlag(0);  // active: drawn red
+  photo->SetDigiRegion(VxRegion(2000, 2000, 6000, 6000));
+  return photo;
+}
+
+TEST(TabletWindow, FollowsTheProjectsPhotos) {
+  VxProject first, second;
+  VxVirtualDigitizer digitizers(&first);
+  auto* tablet = new TabletDigitizer(nullptr, &digitizers, 0x100C4);  // owned by the set
+  CDlgTabletWindow window;
+  window.resize(300, 200);
+  window.SetVxDigitizer(tablet);
+  tablet->SetWindow(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QColor red(255, 0, 0);
+  const auto photoPixel = [&] {
+    window.Layout(window.size());
+    return window.ToWindow(3000, 3000);
+  };
+  EXPECT_NE(Shown(window).pixelColor(photoPixel()), red);
+
+  // A photo placed on the tablet is added, then taken out again.
+  VxPhoto* photo = first.GetPhotoList()->Add(PaperPhoto(1, *tablet));
+  EXPECT_EQ(Shown(window).pixelColor(photoPixel()), red);
+  delete first.GetPhotoList()->Subtract(photo);
+  EXPECT_NE(Shown(window).pixelColor(photoPixel()), red);
+
+  // After a project switch the window follows the new project only.
+  second.GetPhotoList()->Add(PaperPhoto(2, *tablet));
+  digitizers.SetProject(&second);
+  EXPECT_EQ(Shown(window).pixelColor(photoPixel()), red);
+  EXPECT_EQ(first.GetPhotoList()->GetObserverCount(), 0);
+  delete second.GetPhotoList()->SubtractFirst();
+  EXPECT_NE(Shown(window).pixelColor(photoPixel()), red);
+
+  digitizers.SetProject(nullptr);
+  EXPECT_EQ(second.GetPhotoList()->GetObserverCount(), 0);
+  tablet->SetWindow(nullptr);
 }
 
 }  // namespace

@@ -17,7 +17,12 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cerrno>
 #include <chrono>
@@ -109,6 +114,92 @@ TEST(TabletDriver, RecordsPointerAndIdle) {
   driver.TakePosition(1, 1, 3);
   EXPECT_EQ(receiver.pointer.size(), 2u);
   g_nVxTabletMouseMode = 1;
+}
+
+// Mouse mode's GUI half with the desktop replaced: where the pointer goes and
+// which buttons are pressed and released.
+struct RecordingPointer : TabletMousePointer {
+  std::vector<QPoint> placed;
+  std::vector<std::string> buttons;
+  bool PlaceAt(const QPoint& pos) override {
+    placed.push_back(pos);
+    return true;
+  }
+  void SendButton(const QPoint& pos, Qt::MouseButton button, bool press) override {
+    buttons.push_back(std::string(button == Qt::LeftButton ? "left" : "right") + (press ? " down" : " up") + " " +
+                      std::to_string(pos.x()) + "," + std::to_string(pos.y()));
+  }
+};
+
+TEST(TabletMouseMode, KeysBecomeClicks) {
+  const QRect area = QGuiApplication::primaryScreen()->geometry();
+  const int bottom = area.bottom();
+  const std::string at = std::to_string(area.left() + 100) + "," + std::to_string(bottom - 60);
+  const struct {
+    int x5, y5, buttons;
+    QPoint placed;
+    std::vector<std::string> sent;
+  } moves[] = {
+      {500, 300, 0, {area.left() + 100, bottom - 60}, {}},
+      {500, 300, 2, {area.left() + 100, bottom - 60}, {"right down " + at}},  // an odd key: right
+      {505, 300, 2, {area.left() + 101, bottom - 60}, {}},                    // held while moving
+      {500, 300, 1, {area.left() + 100, bottom - 60}, {"right up " + at, "left down " + at}},
+      {500, 300, 0, {area.left() + 100, bottom - 60}, {"left up " + at}},
+      {99999999, -500, 0, {area.right(), bottom}, {}},  // kept on the screen
+      {-500, 99999999, 0, {area.left(), area.top()}, {}},
+  };
+  RecordingPointer pointer;
+  for (const auto& move : moves) {
+    pointer.buttons.clear();
+    pointer.Move(move.x5, move.y5, move.buttons);
+    ASSERT_FALSE(pointer.placed.empty());
+    EXPECT_EQ(pointer.placed.back(), move.placed) << move.x5 << " " << move.y5;
+    EXPECT_EQ(pointer.buttons, move.sent) << move.x5 << " " << move.y5;
+  }
+}
+
+TEST(TabletMouseMode, ReaderPositionsReachThePointer) {
+  VxMeasureGUI measure;
+  TabletDigitizerManager manager(&measure);
+  auto recording = std::make_unique<RecordingPointer>();
+  RecordingPointer* pointer = recording.get();
+  manager.SetPointer(std::move(recording));
+  manager.StartWintabTabletDriver();  // the message target
+  std::thread reader([&] { manager.TabletPointer(500, 300, 1); });
+  reader.join();
+  const auto end = Clock::now() + std::chrono::seconds(3);
+  while (pointer->buttons.empty() && Clock::now() < end) QCoreApplication::processEvents();
+  const QRect area = QGuiApplication::primaryScreen()->geometry();
+  ASSERT_EQ(pointer->placed.size(), 1u);
+  EXPECT_EQ(pointer->placed[0], QPoint(area.left() + 100, area.bottom() - 60));
+  EXPECT_EQ(pointer->buttons.size(), 1u);
+}
+
+TEST(TabletMouseMode, ClicksGoToTheWidgetUnderThePointer) {
+  // The desktop does not let the pointer move here: no click either.
+  struct Unmoved : RecordingPointer {
+    bool PlaceAt(const QPoint& pos) override { return TabletMousePointer::PlaceAt(pos); }
+  } unmoved;
+  unmoved.Move(500, 300, 1);
+  EXPECT_TRUE(unmoved.buttons.empty());
+
+  // The pointer placed (as a desktop would): a key pressed and released
+  // clicks the button under it.
+  struct Placed : TabletMousePointer {
+    bool PlaceAt(const QPoint&) override { return true; }
+  } placed;
+  QPushButton button("OK");
+  button.setGeometry(120, 140, 100, 40);
+  button.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+  QSignalSpy clicked(&button, &QPushButton::clicked);
+  const QPoint centre = button.mapToGlobal(button.rect().center());
+  const QRect area = QGuiApplication::primaryScreen()->geometry();
+  const int x5 = (centre.x() - area.left()) * 5, y5 = (area.bottom() - centre.y()) * 5;
+  placed.Move(x5, y5, 1);
+  EXPECT_TRUE(button.isDown());
+  placed.Move(x5, y5, 0);
+  EXPECT_EQ(clicked.count(), 1);
 }
 
 // Tests of the tablet list keep their own registry values.
