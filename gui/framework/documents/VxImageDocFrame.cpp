@@ -1,7 +1,9 @@
 #include "gui/framework/documents/VxImageDocFrame.h"
 
 #include "gui/common/VxCommandIds.h"
+#include "gui/common/VxModifierKeys.h"
 #include "gui/images/CImageView.h"
+#include "gui/images/VxImageFrameCommands.h"
 #include "gui/images/VxImagePrinter.h"
 
 namespace {
@@ -20,6 +22,29 @@ VxImageDocFrame::VxImageDocFrame(QWidget* parent) : QMdiSubWindow(parent) {
         const CImageView* view = ImageView();
         ui.Enable(view && view->GetPhoto() && VxGetImagePrinter());
       });
+  // The image window's commands, reached from the main menu, the tool bars
+  // and the overlay box while this window is the active one.
+  for (const VxImageFrameCommand& command : VxImageFrameCommands::Table()) {
+    const int id = command.id;
+    m_Commands.On(
+        static_cast<unsigned>(id),
+        [this, id] {
+          VxImageFrameCommands::Execute(id, VxGetCommandFacade(), VxGetModifierKeys().ctrl,
+                                        [this] { SwitchProject(); });
+        },
+        [this, id](VxCmdUI& ui) {
+          const VxImageFrameCommandState state =
+              VxImageFrameCommands::Update(id, VxGetCommandFacade(), [this] { SwitchProject(); });
+          ui.Enable(state.enabled);
+          if (id == VxImageFrameCommands::kSerialTablet) ui.SetCheck(state.checked ? 1 : 0);
+        });
+  }
+}
+
+void VxImageDocFrame::SwitchProject() {
+  CImageView* view = ImageView();
+  VxCommandFacade* facade = VxGetCommandFacade();
+  if (view && facade && view->GetDocument()) facade->SwitchVxProjectIntoMeasure(view->GetDocument());
 }
 
 VxImageDocFrame::~VxImageDocFrame() = default;

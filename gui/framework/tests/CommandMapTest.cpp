@@ -68,9 +68,14 @@ class CommandMap : public AppTest {
   // A new project document whose window is the active one.
   CVexaDoc* OpenActiveDocument() {
     // A plain window: the application's map is checked without the project
-    // window's own table, which comes first when it is active.
+    // window's own table, which comes first when it is active (a photo
+    // window has one too).
     CVexaDocTemplate* project = CVexaMFCTemplateStatic::VexaProjectDocTemplate();
-    project->SetFrameFactory(&VxCreateDocumentFrame);
+    project->SetFrameFactory([](CVexaDoc*) -> QWidget* {
+      auto* frame = new QMdiSubWindow;
+      frame->setAttribute(Qt::WA_DeleteOnClose);
+      return frame;
+    });
     project->SetViewFactory([](CVexaDoc* d, QWidget* frame) -> QWidget* {
       auto* view = new CVexaView(d);
       VxPlaceViewInFrame(frame, view);

@@ -5,10 +5,12 @@
 #include "AppFixtures.h"
 
 #include "compute/project/VxProject.h"
+#include "compute/rectify/VxMeasureControl.h"
 #include "gui/cad/CCadSuperImpListCtrl.h"
 #include "gui/cad/VxCadSuperimposition.h"
 #include "gui/common/VxCadHostPresence.h"
 #include "gui/common/VxCommandIds.h"
+#include "gui/framework/CVexaAppBaseStatic.h"
 #include "gui/framework/VexaCadInterface.h"
 #include "gui/framework/documents/VxDocumentCommands.h"
 #include "gui/framework/documents/VxImageDocFrame.h"
@@ -18,7 +20,9 @@
 #include "gui/framework/printing/CVexaPageSetupDialog.h"
 #include "gui/framework/views/CProjectFrame.h"
 #include "gui/images/CImageView.h"
+#include "gui/images/overlays/VxAttributeDrawItem.h"
 #include "gui/images/overlays/VxOverlayTransform.h"
+#include "gui/measure/VxMeasureGUI.h"
 #include "gui/testsupport/VxRecordingPainter.h"
 #include "gui/testsupport/VxRecordingServices.h"
 #include "imaging/VexaGmImage.h"
@@ -211,6 +215,47 @@ TEST_F(DocumentCommands, PrintOfTheProjectWindowAndOfAPhotoWindowMakeAPdf) {
   // Saving is the document's, whichever of its windows is active.
   project->SetDirty(true);
   EXPECT_TRUE(State(kSave).enabled);
+}
+
+// While a photo window is the active one, the image window's commands reach
+// the measuring object on the window's project: the overlay box's
+// "Epipolarlinie" switches the lines of every photo on and off, and the
+// measuring modes follow the measuring object.
+TEST_F(DocumentCommands, APhotoWindowRunsTheImageWindowCommandsOnItsProject) {
+  constexpr unsigned kShowEpipolar = VxCommandIdOf("ShowEpipolarLine");
+  constexpr unsigned kHideEpipolar = VxCommandIdOf("HideEpipolarLine");
+  constexpr unsigned kSinglePhoto = 35522;
+  CVexaDoc* doc = Activate(Open(CopySample()));
+  ASSERT_NE(doc, nullptr);
+  VxProject* project = doc->GetProject();
+  project->GetPhotoList()->Destroy();
+  AddPhotosWithImages(project);
+  ASSERT_EQ(CreatePhotoWindow(doc, project->FindPhoto(101u)), 1);
+  ASSERT_NE(qobject_cast<VxImageDocFrame*>(Area()->activeSubWindow()), nullptr);
+  VxMeasureGUI* measure = CVexaAppBaseStatic::GetMeasureObject();
+  ASSERT_NE(measure, nullptr);
+
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    ASSERT_TRUE(App().Router().Dispatch(show ? kShowEpipolar : kHideEpipolar));
+    EXPECT_EQ(measure->GetProject(), project);
+    for (unsigned id : {101u, 102u}) {
+      const VxAttributeDrawItem* items = VxAttributeDrawItem::Find(project->FindPhoto(id));
+      ASSERT_NE(items, nullptr) << id;
+      EXPECT_EQ(items->IsShowEpipolarLines(), show) << id;
+    }
+  }
+
+  // "Einbildmessung" only while a point measurement runs.
+  EXPECT_FALSE(State(kSinglePhoto).enabled);
+  VxMeasureControl control;
+  control.SetModeNPic();
+  measure->SetControl(control, true);
+  measure->EnableHLMeasureModes();
+  EXPECT_TRUE(State(kSinglePhoto).enabled);
+  measure->DisableHLMeasureModes();
+  measure->PopControl(false);
+  EXPECT_FALSE(State(kSinglePhoto).enabled);
 }
 
 TEST_F(DocumentCommands, AnOpenProjectIsActivatedNotOpenedTwice) {
