@@ -102,6 +102,8 @@ CMagnifyPainter::CMagnifyPainter(QWidget* parent, Qt::WindowFlags flags)
   setFocusPolicy(Qt::StrongFocus);
   m_AutoMeasure.setSingleShot(true);
   connect(&m_AutoMeasure, &QTimer::timeout, this, &CMagnifyPainter::OnAutoMeasure);
+  m_NumberWatch.setInterval(kNumberWatchMilliseconds);
+  connect(&m_NumberWatch, &QTimer::timeout, this, &CMagnifyPainter::CheckNextNumber);
 }
 
 CMagnifyPainter::~CMagnifyPainter() = default;
@@ -258,9 +260,31 @@ void CMagnifyPainter::paintEvent(QPaintEvent*) {
   Paint(painter);
 }
 
+void CMagnifyPainter::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  m_NumberWatch.start();
+}
+
+void CMagnifyPainter::hideEvent(QHideEvent* event) {
+  m_NumberWatch.stop();
+  QWidget::hideEvent(event);
+}
+
+unsigned int CMagnifyPainter::NextNumber() const {
+  VxMeasure* measure = VxMeasure::GetInstance();
+  const unsigned int next = measure ? measure->GetNextMeasId(m_pPhoto) : 0;
+  return next == unsigned(-1) ? 0 : next;
+}
+
+void CMagnifyPainter::CheckNextNumber() {
+  if (!isVisible() || !m_pPhoto || !m_pView || !m_pImage) return;
+  if (NextNumber() != m_nShownNumber) update();
+}
+
 void CMagnifyPainter::Paint(QPainter& painter) {
   painter.fillRect(rect(), palette().color(QPalette::Window));
   m_Source = {};
+  m_nShownNumber = 0;
   if (!m_pPhoto || !m_pView || !m_pImage || !m_pImage->isValid()) return;
   const QPoint position = RoundedPosition();
   const QSize image(m_pImage->Width(), m_pImage->Height());
@@ -334,9 +358,10 @@ void CMagnifyPainter::Paint(QPainter& painter) {
   for (int r : cross.radii) painter.drawEllipse(cross.centre, r, r);
 
   // The number of the next measurement.
-  if (VxMeasure* measure = VxMeasure::GetInstance()) {
-    const unsigned int next = measure->GetNextMeasId(m_pPhoto);
-    if (next != 0 && next != unsigned(-1)) {
+  if (VxMeasure::GetInstance()) {
+    const unsigned int next = NextNumber();
+    m_nShownNumber = next;
+    if (next != 0) {
       QString text = QString::number(next);
       if (snap.IsEnabled()) text += " " + LoadResString(1313);
       painter.setBackgroundMode(Qt::OpaqueMode);

@@ -18,6 +18,8 @@ class CMagnifyPainter : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kAutoMeasureTimerId = 1122;
+  // How often a shown window looks whether the next number changed.
+  static constexpr int kNumberWatchMilliseconds = 200;
   // Half size of the square searched for a réseau cross.
   static constexpr int kCrossSearchHalfSize = 30;
   // Tiles of a panorama whose overlays the magnifier draws: those whose
@@ -72,11 +74,15 @@ class CMagnifyPainter : public QWidget {
   bool IsAutoMeasurePending() const { return m_AutoMeasure.isActive(); }
   // The source region of the last paint (image pixels).
   QRect SourceRect() const { return m_Source; }
+  // The next measurement number the last paint wrote (0: none).
+  unsigned int ShownNumber() const { return m_nShownNumber; }
 
  protected:
   // Paints image around (X, Y) for photo; remembers both.
   void Paint(QPainter& painter);
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void RestartAutoMeasure();
   // The overlays of the panorama's tiles beside the one under the position.
@@ -89,6 +95,11 @@ class CMagnifyPainter : public QWidget {
   bool MoveByArrow(int vk, Qt::KeyboardModifiers modifiers);
   // The image height (0 without image).
   int ImageHeight() const;
+  // The number the next measurement of the photo gets (0: none).
+  unsigned int NextNumber() const;
+  // The next number also changes without a move (typed into a dialog, a
+  // renumbering): while shown, a changed one is painted at once.
+  void CheckNextNumber();
 
   QPointer<CImageViewBase> m_pView;
   VexaGmImage* m_pImage = nullptr;
@@ -104,6 +115,8 @@ class CMagnifyPainter : public QWidget {
   bool m_bSmooth = false;
   QTimer m_AutoMeasure;
   QRect m_Source;
+  unsigned int m_nShownNumber = 0;
+  QTimer m_NumberWatch;
 
   friend class CMagnifier;
 };

@@ -3,6 +3,8 @@
 // and caption of the static window, the steps of the floating window, and
 // the choices one magnifier saves for the next.
 
+#include "compute/rectify/VxMeasure.h"
+#include "compute/rectify/VxMeasureControl.h"
 #include "gui/common/CCaptionButton.h"
 #include "gui/images/CImageView.h"
 #include "gui/images/CMagnifier.h"
@@ -216,6 +218,22 @@ TEST(MagnifierWindow, StaticWindowHidesWithItsImageWindowAndComesBackAtTheNextMo
   EXPECT_TRUE(magnifier.StaticWindow()->Window()->isVisible());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !magnifier.HasPendingMove(); }, 2000));
   EXPECT_EQ(magnifier.StaticWindow()->Position(), QPointF(12, 14));
+}
+
+// The number of the next measurement follows a change that comes without a
+// move (a number typed into a dialog, a renumbering).
+TEST(MagnifierWindow, TheShownNextNumberFollowsAChangeWithoutAMove) {
+  VxMeasure measure;
+  measure.GetControl().AssignMeasId(7, false);
+  PhotoWindow window;
+  CMagnifier magnifier;
+  magnifier.SetMagnfierMode(CMagnifier::kStatic);
+  magnifier.OnMouseMove(window.view, window.view->GetImage(false), window.doc.Photo(), {}, {30, 30}, {});
+  CStaticMagnifyWindow* lens = magnifier.StaticWindow();
+  ASSERT_NE(lens, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lens->ShownNumber() == 7; }, 2000));
+  measure.GetControl().AssignMeasId(12, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return lens->ShownNumber() == 12; }, 2000)) << lens->ShownNumber();
 }
 
 TEST(MagnifierWindow, ClosingTheImageWindowStopsTheFloatingWindowAndItsStatusHint) {
