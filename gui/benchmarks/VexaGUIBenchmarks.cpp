@@ -16,7 +16,9 @@
 //                                   drawing (pixel views of both images included)
 //                                   against the target rectifier's FillPlanes,
 //                                   both in the same run; THREADS (default: all
-//                                   processors) for the parallel fill
+//                                   processors) for the parallel fill; each
+//                                   mode's images end with a checksum line, so
+//                                   that builds can be compared byte for byte
 //   VexaGUIBenchmarks --cloud [POINTS]
 //                                   the point cloud tool's analysis (nearest
 //                                   neighbours and spacing) of POINTS random
@@ -193,6 +195,12 @@ double Best(Prepare prepare, Fill fill) {
   return best;
 }
 
+// FNV-1a over n bytes, continued from h.
+std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t n, std::uint64_t h = 14695981039346656037ull) {
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
 // A rectification of one plane of one photo, its mosaic kept in plane units
 // so that every run makes its matrices anew.
 template <class Base>
@@ -279,6 +287,7 @@ int Rectify(int threads) {
   target.Create(w, hgt, false);
   VexaGmImage out(GearRect(w, hgt));
   VxPixelBuffer outBuffer(w, hgt);
+  std::vector<std::string> checksums;
   for (int antialias : {0, 1}) {
     reference.Antialaising() = antialias;
     digital.Antialaising() = antialias;
@@ -297,9 +306,26 @@ int Rectify(int threads) {
                   });
     }
     within = within && fill / theirs <= 1.2;
+    std::uint64_t drawn = 0;
+    {
+      VxPixelBuffer back(w, hgt);
+      if (!out.ExportPixels(back.GetBytes(), "BGRO")) return 1;
+      drawn = Checksum(back.GetBytes(), std::size_t(w) * hgt * 4);
+    }
+    std::uint64_t reference = 14695981039346656037ull;
+    for (int row = 0; row < hgt; ++row)
+      reference =
+          Checksum(reinterpret_cast<const std::uint8_t*>(target.Row(row)), std::size_t(w) * sizeof(VxBgra), reference);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s checksums: FillPlanes %016llx, fill %016llx, with pixel views %016llx",
+                  antialias ? "antialiased" : "nearest", static_cast<unsigned long long>(reference),
+                  static_cast<unsigned long long>(Checksum(outBuffer.GetBytes(), std::size_t(w) * hgt * 4)),
+                  static_cast<unsigned long long>(drawn));
+    checksums.emplace_back(line);
     std::printf("| %s | %d x %d | %.3f | %.3f | %.2f | %.3f | %.2f |\n", antialias ? "antialiased" : "nearest", w, hgt,
                 theirs, fill, fill / theirs, ours, ours / theirs);
   }
+  for (const std::string& line : checksums) std::printf("%s\n", line.c_str());
   std::printf("%d threads; the fill within 1.2 x FillPlanes: %s\n", threads, within ? "yes" : "no");
   return within ? 0 : 1;
 }
