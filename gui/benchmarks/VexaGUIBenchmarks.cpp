@@ -9,14 +9,15 @@
 //                                   the decode) against 0.4 x w x h x 4 B + 64 MB
 //   VexaGUIBenchmarks --views DIR   --view for every JPEG of DIR, each in a process
 //                                   of its own, as one table
-//   VexaGUIBenchmarks --rectify [THREADS]
+//   VexaGUIBenchmarks --rectify [THREADS [nearest|antialiased]]
 //                                   one tilted plane of a 4000 x 3000 noise photo
 //                                   drawn into a 4000 x 3000 target, nearest and
 //                                   antialiased: the digital rectification's
 //                                   drawing (pixel views of both images included)
 //                                   against the target rectifier's FillPlanes,
 //                                   both in the same run; THREADS (default: all
-//                                   processors) for the parallel fill; each
+//                                   processors) for the parallel fill, one
+//                                   mode when named (for profiles); each
 //                                   mode's images end with a checksum line, so
 //                                   that builds can be compared byte for byte
 //   VexaGUIBenchmarks --cloud [POINTS]
@@ -232,7 +233,8 @@ class BufferRectification : public VxDigitalVxspGUI {
   VxPixelBuffer* m_pSource;
 };
 
-int Rectify(int threads) {
+// modes: bit 0 nearest, bit 1 antialiased.
+int Rectify(int threads, int modes) {
   constexpr int kW = 4000, kH = 3000;
   VexaGmImage::InitMagick();
   // A photo of 4000 x 3000 pixels of 5 µm about the frame's centre, and a
@@ -289,6 +291,7 @@ int Rectify(int threads) {
   VxPixelBuffer outBuffer(w, hgt);
   std::vector<std::string> checksums;
   for (int antialias : {0, 1}) {
+    if (!(modes & (1 << antialias))) continue;
     reference.Antialaising() = antialias;
     digital.Antialaising() = antialias;
     buffers.Antialaising() = antialias;
@@ -364,11 +367,16 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::strcmp(argv[1], "--view-row") == 0) return View(argc, argv, argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--views") == 0) return Views(argv[0], argv[2]);
-  if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--rectify") == 0)
-    return Rectify(argc == 3 ? std::max(1, std::atoi(argv[2])) : VxGetParallelCount());
+  if (argc >= 2 && argc <= 4 && std::strcmp(argv[1], "--rectify") == 0) {
+    int modes = 3;
+    if (argc == 4) modes = std::strcmp(argv[3], "nearest") == 0 ? 1 : std::strcmp(argv[3], "antialiased") == 0 ? 2 : 0;
+    if (modes != 0) return Rectify(argc >= 3 ? std::max(1, std::atoi(argv[2])) : VxGetParallelCount(), modes);
+  }
   if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--cloud") == 0)
     return Cloud(argc == 3 ? std::max(2, std::atoi(argv[2])) : 1000000);
-  std::fprintf(stderr, "usage: %s --make DIR | --view FILE | --views DIR | --rectify [THREADS] | --cloud [POINTS]\n",
+  std::fprintf(stderr,
+               "usage: %s --make DIR | --view FILE | --views DIR | --rectify [THREADS [nearest|antialiased]] | --cloud "
+               "[POINTS]\n",
                argv[0]);
   return 2;
 }
