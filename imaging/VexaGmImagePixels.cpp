@@ -11,6 +11,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using MagickLib::Quantum;
 
 namespace {
@@ -115,13 +119,35 @@ constexpr bool kQuantaAsVxPixel = sizeof(MagickLib::PixelPacket) == 4 * sizeof(Q
 constexpr bool kQuantaAsVxPixel = false;
 #endif
 
+// With 16-bit quanta the copies take eight quanta or sixteen bytes at a time
+// where the processor has 128-bit integer lanes.
+#if defined(__SSE2__) && QuantumDepth == 16
+#define VEXA_QUANTA_IN_LANES 1
+
+// The byte of each 16-bit quantum, q / 257, in the low half of its lane:
+// (q * 0xFF01) >> 24, exact for every 16-bit q.
+inline __m128i BytesOfQuanta(__m128i quanta) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(quanta, _mm_set1_epi16(static_cast<short>(0xFF01))), 8);
+}
+#endif
+
 // n pixels into BGRO bytes; without matte the opacity byte is 0 (opaque).
 void ExportBgro(const MagickLib::PixelPacket* p, std::uint8_t* q, std::int64_t n, bool matte) {
   if constexpr (kQuantaAsVxPixel) {
     const Quantum* in = reinterpret_cast<const Quantum*>(p);
-    for (std::int64_t i = 0; i < 4 * n; ++i) q[i] = ScaleQuantumToChar(in[i]);
+    std::int64_t i = 0;
+#if defined(VEXA_QUANTA_IN_LANES)
+    // Four pixels at a time; without matte every fourth byte cleared.
+    const __m128i opaque = matte ? _mm_set1_epi32(-1) : _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 16 <= 4 * n; i += 16) {
+      const __m128i a = BytesOfQuanta(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+      const __m128i b = BytesOfQuanta(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(q + i), _mm_and_si128(_mm_packus_epi16(a, b), opaque));
+    }
+#endif
+    for (std::int64_t k = i; k < 4 * n; ++k) q[k] = ScaleQuantumToChar(in[k]);
     if (!matte)
-      for (std::int64_t i = 3; i < 4 * n; i += 4) q[i] = 0;
+      for (std::int64_t k = i + 3; k < 4 * n; k += 4) q[k] = 0;
   } else {
     for (std::int64_t i = 0; i < n; ++i, q += 4) {
       q[0] = ScaleQuantumToChar(p[i].blue);
@@ -138,7 +164,23 @@ void WriteBackBgro(const VxPixel* s, MagickLib::PixelPacket* q, std::int64_t n) 
   if constexpr (kQuantaAsVxPixel) {
     const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(s);
     Quantum* out = reinterpret_cast<Quantum*>(q);
-    for (std::int64_t i = 0; i < 4 * n; ++i) {
+    std::int64_t i = 0;
+#if defined(VEXA_QUANTA_IN_LANES)
+    // Eight quanta at a time: the old one where its byte is the new byte.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= 4 * n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      for (int half = 0; half < 2; ++half) {
+        __m128i* at = reinterpret_cast<__m128i*>(out + i + 8 * half);
+        const __m128i old = _mm_loadu_si128(at);
+        const __m128i wide = half == 0 ? _mm_unpacklo_epi8(bytes, zero) : _mm_unpackhi_epi8(bytes, zero);
+        const __m128i same = _mm_cmpeq_epi16(BytesOfQuanta(old), wide);
+        const __m128i fresh = _mm_or_si128(wide, _mm_slli_epi16(wide, 8));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(same, old), _mm_andnot_si128(same, fresh)));
+      }
+    }
+#endif
+    for (; i < 4 * n; ++i) {
       const Quantum old = out[i];
       out[i] = ScaleQuantumToChar(old) == in[i] ? old : ToQuantum(in[i]);
     }
@@ -158,7 +200,16 @@ void WriteBgro(const VxPixel* s, MagickLib::PixelPacket* q, std::int64_t n) {
   if constexpr (kQuantaAsVxPixel) {
     const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(s);
     Quantum* out = reinterpret_cast<Quantum*>(q);
-    for (std::int64_t i = 0; i < 4 * n; ++i) out[i] = ToQuantum(in[i]);
+    std::int64_t i = 0;
+#if defined(VEXA_QUANTA_IN_LANES)
+    // A byte b becomes the quantum b * 257, the byte twice.
+    for (; i + 16 <= 4 * n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, bytes));
+    }
+#endif
+    for (; i < 4 * n; ++i) out[i] = ToQuantum(in[i]);
   } else {
     for (std::int64_t i = 0; i < n; ++i) {
       q[i].blue = ToQuantum(s[i].blue);

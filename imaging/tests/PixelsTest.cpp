@@ -116,6 +116,75 @@ TEST(VexaGmImagePixels, SixteenBitValuesExportToTheirUpperByteAndSurviveUnchange
   EXPECT_EQ(written.blueQuantum(), 10 * 257);
 }
 
+// Every 16-bit value in every channel (each channel a turn apart) in an
+// image whose rows do not split into whole blocks of pixels: exports give
+// q / 257, write-backs keep a quantum whose byte stayed and put b * 257 where
+// it changed, overwritten views put b * 257 everywhere.
+TEST(VexaGmImagePixels, EveryQuantumCopiesAsTheLibraryScalesIt) {
+  constexpr int kW = 259, kH = 254;
+  static_assert(kW * kH >= 65536);
+  for (const bool matte : {false, true}) {
+    VexaGmImage image(GearRect(kW, kH), Magick::Color(0, 0, 0));
+    Magick::Image& base = image;
+    base.modifyImage();
+    base.classType(Magick::DirectClass);
+    base.matte(matte);
+    MagickLib::PixelPacket* q = base.getPixels(0, 0, kW, kH);
+    for (int i = 0; i < kW * kH; ++i) {
+      q[i].blue = Quantum(i);
+      q[i].green = Quantum(i + 16411);
+      q[i].red = Quantum(i + 32768);
+      q[i].opacity = Quantum(i + 49157);
+    }
+    base.syncPixels();
+    const VexaGmImage original = image;
+    const MagickLib::PixelPacket* before = original.getConstPixels(0, 0, kW, kH);
+
+    ASSERT_TRUE(image.BeginPixelOperation());
+    VxPixel* p = image.GetViewPixels();
+    int wrong = 0;
+    for (int i = 0; i < kW * kH; ++i)
+      wrong += !(p[i] == VxPixel{ScaleQuantumToChar(before[i].blue), ScaleQuantumToChar(before[i].green),
+                                 ScaleQuantumToChar(before[i].red),
+                                 std::uint8_t(matte ? ScaleQuantumToChar(before[i].opacity) : 0)});
+    EXPECT_EQ(wrong, 0) << "export, matte " << matte;
+    // Odd pixels get new bytes in every channel.
+    for (int i = 1; i < kW * kH; i += 2)
+      p[i] = VxPixel{std::uint8_t(p[i].blue + 1), std::uint8_t(p[i].green + 1), std::uint8_t(p[i].red + 1),
+                     std::uint8_t(p[i].opacity + 1)};
+    VxPixelBuffer put(kW, kH);
+    std::copy(p, p + kW * kH, put.GetPixels());
+    ASSERT_TRUE(image.EndPixelOperation());
+    const MagickLib::PixelPacket* after = image.getConstPixels(0, 0, kW, kH);
+    const auto expect = [](Quantum old, std::uint8_t byte) {
+      return ScaleQuantumToChar(old) == byte ? old : Quantum(ScaleCharToQuantum(byte));
+    };
+    wrong = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      const VxPixel& b = put.GetPixels()[i];
+      wrong += after[i].blue != expect(before[i].blue, b.blue) || after[i].green != expect(before[i].green, b.green) ||
+               after[i].red != expect(before[i].red, b.red);
+      // Without matte the opacity byte of the view is 0, written back as
+      // an opaque quantum.
+      if (matte) wrong += after[i].opacity != expect(before[i].opacity, b.opacity);
+    }
+    EXPECT_EQ(wrong, 0) << "write-back, matte " << matte;
+
+    VexaGmImage overwritten = original;
+    ASSERT_TRUE(overwritten.BeginPixelOverwrite(VxPixel{}));
+    std::copy(put.GetPixels(), put.GetPixels() + kW * kH, overwritten.GetViewPixels());
+    ASSERT_TRUE(overwritten.EndPixelOperation());
+    after = overwritten.getConstPixels(0, 0, kW, kH);
+    wrong = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      const VxPixel& b = put.GetPixels()[i];
+      wrong += after[i].blue != ScaleCharToQuantum(b.blue) || after[i].green != ScaleCharToQuantum(b.green) ||
+               after[i].red != ScaleCharToQuantum(b.red) || after[i].opacity != ScaleCharToQuantum(b.opacity);
+    }
+    EXPECT_EQ(wrong, 0) << "overwrite, matte " << matte;
+  }
+}
+
 // An image of 16-bit noise, 301 x 700 pixels (several pieces of rows for
 // several threads); with matte or as a palette image when asked.
 VexaGmImage Noise16(bool matte, bool palette) {
