@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "compute/rectify/VxDigitalVxsp.h"
 #include "core/base/VxParallelFor.h"
 #include "core/image/VxPixelImage.h"
@@ -19,6 +23,10 @@ int Truncate(double v) {
   if (!(v > -1e9 && v < 1e9)) return -1000000000;
   return static_cast<int>(v);
 }
+
+// How far ahead along a span the fast filler's nearest sampling asks for
+// photo pixels, in target pixels.
+constexpr double kAhead = 32.0;
 
 }  // namespace
 
@@ -139,9 +147,42 @@ bool VxspDigitalFast::FillSpan(double y, double x0, double x1) const {
   double u = m_M[0] * first + m_M[1] * y + m_M[2];
   double v = m_M[3] * first + m_M[4] * y + m_M[5];
   double w = m_M[6] * first + m_M[7] * y + m_M[8];
+  if (m_bAntialias) {
+    for (int i = first; i <= last; ++i) {
+      VxPixel p = out[i];
+      if (source.GetAntialisedPixelRKS(u / w, v / w, p)) out[i] = p;
+      u += m_M[0];
+      v += m_M[3];
+      w += m_M[6];
+    }
+    return true;
+  }
+  // The nearest pixel, as VxSampleVxspSource takes it, without a call per
+  // pixel; both quotients of a pixel in one division where the processor
+  // has two lanes (each lane rounds as a single division does). A slanted
+  // plane crosses a photo row every few dozen pixels, a pattern the cache
+  // does not foresee: every eighth pixel asks for the photo pixel that lies
+  // kAhead pixels further on (a hint only, the pixels taken are the same).
+  const int sw = source.GetViewWidth(), sh = source.GetViewHeight();
+  const VxPixel* pixels = source.GetViewPixels();
+  const double uMax = sw, vMax = sh + 1.0;
   for (int i = first; i <= last; ++i) {
-    VxPixel p = out[i];
-    if (VxSampleVxspSource(source, m_bAntialias, u / w, v / w, p)) out[i] = p;
+    if (((i - first) & 7) == 0) {
+      const double wa = w + kAhead * m_M[6];
+      const double pu = (u + kAhead * m_M[0]) / wa, pv = (v + kAhead * m_M[3]) / wa;
+      if (pu >= 0.0 && pu < uMax && pv >= 1.0 && pv < sh + 1.0)
+        __builtin_prefetch(pixels + static_cast<int>(pu) + std::ptrdiff_t(sh - static_cast<int>(pv)) * sw);
+    }
+#if defined(__SSE2__)
+    const __m128d q = _mm_div_pd(_mm_set_pd(v, u), _mm_set1_pd(w));
+    const double su = _mm_cvtsd_f64(q), sv = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+#else
+    const double su = u / w, sv = v / w;
+#endif
+    if (su > -1.0 && su < uMax && sv > -1.0 && sv < vMax) {
+      const int col = static_cast<int>(su), row = sh - static_cast<int>(sv);
+      if (col >= 0 && col < sw && row >= 0 && row < sh) out[i] = pixels[col + std::ptrdiff_t(row) * sw];
+    }
     u += m_M[0];
     v += m_M[3];
     w += m_M[6];
