@@ -310,7 +310,8 @@ void AcadTrueOrthoPhoto::CreateDepthAndBikoMap(VexaOrthoRaster& map, std::vector
   for (long long i = 0; i < count; ++i) {
     AcadOrthoFace& face = m_Faces[std::size_t(i)];
     if (face.CalcPlane()) {
-      VxAcGeFlatOrthoScanline scan(face, m_WorldToFrame, m_FrameToWorld, map, photos, m_PixelBounds);
+      VxAcGeFlatOrthoScanline scan(face, m_WorldToFrame, m_FrameToWorld, map, photos, m_PixelBounds,
+                                   std::uint32_t(i + 1));
       m_nVisited += scan.VisitedCells();
       m_nUnfilled += scan.UnfilledCells();
     }

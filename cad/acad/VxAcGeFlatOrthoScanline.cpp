@@ -21,18 +21,24 @@ void ClearOrthoDepthMap(VexaOrthoRaster& map) {
       cell = VexaOrthoDepthMap::Cell();
       cell.depth = -FLT_MAX;
     }
+  // Which face each cell shows, so that the colour adjustment compares
+  // photos only within one surface; faces that meet continue each other
+  // within two cells' depth.
+  map.m_map.CreateFaceIndex();
+  map.m_map.SetSeamDepthTolerance(float(2.0 * map.m_pixelSize));
 }
 
 VxAcGeFlatOrthoScanline::VxAcGeFlatOrthoScanline(const AcadOrthoFace& face, const AcGeMatrix3d& worldToFrame,
                                                  const AcGeMatrix3d& frameToWorld, VexaOrthoRaster& map,
                                                  const std::vector<VxFlatOrthoPhoto>& photos,
-                                                 std::vector<VxOrthoPixelBounds>& bounds)
+                                                 std::vector<VxOrthoPixelBounds>& bounds, std::uint32_t faceNumber)
     : m_WorldToFrame(worldToFrame),
       m_FrameToWorld(frameToWorld),
       m_Map(map),
       m_Face(face),
       m_Photos(photos),
-      m_Bounds(bounds) {
+      m_Bounds(bounds),
+      m_FaceNumber(faceNumber) {
   const double ps = map.m_pixelSize;
   const int nx = map.m_map.GetWidth(), ny = map.m_map.GetHeight();
   if (!face.m_bPlane || face.m_Vertices.size() < 3 || !(ps > 0.0) || nx <= 0 || ny <= 0) return;
@@ -114,6 +120,7 @@ bool VxAcGeFlatOrthoScanline::Callback_Line() {
     cell.x = choice.x;
     cell.y = choice.y;
     cell.depth = depth;
+    m_Map.m_map.SetFace(c, r, m_FaceNumber);
     const std::size_t k = std::size_t(choice.photo - m_Photos.data());
     if (k < m_Bounds.size()) VxAddToOrthoPixelBounds(m_Bounds[k], c, r);
   }

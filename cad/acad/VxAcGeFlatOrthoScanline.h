@@ -24,6 +24,7 @@
 #include "imaging/ortho/VxFlatOrthoImage.h"
 #include "imaging/ortho/VxOrthoBestPhoto.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace vexaacad {
@@ -32,16 +33,19 @@ namespace vexaacad {
 // depth.
 using IdBiko = VexaOrthoDepthMap::Cell;
 
-// Every cell cleared: photo id 0, image point (0, 0), depth −FLT_MAX.
+// Every cell cleared: photo id 0, image point (0, 0), depth −FLT_MAX, no
+// face; the map gets a face index and a seam depth tolerance of two cells
+// (VexaOrthoDepthMap.h).
 void ClearOrthoDepthMap(VexaOrthoRaster& map);
 
 class VxAcGeFlatOrthoScanline : public VxScanLine {
  public:
   // photos and bounds run parallel to the photo transforms; the bounds of
-  // the photo a cell takes widen by that cell.
+  // the photo a cell takes widen by that cell. A cell the face wins takes
+  // faceNumber in the map's face index (when it has one).
   VxAcGeFlatOrthoScanline(const AcadOrthoFace& face, const AcGeMatrix3d& worldToFrame, const AcGeMatrix3d& frameToWorld,
                           VexaOrthoRaster& map, const std::vector<VxFlatOrthoPhoto>& photos,
-                          std::vector<VxOrthoPixelBounds>& bounds);
+                          std::vector<VxOrthoPixelBounds>& bounds, std::uint32_t faceNumber = 0);
 
   bool Callback_Line() override;
 
@@ -63,6 +67,7 @@ class VxAcGeFlatOrthoScanline : public VxScanLine {
   int m_FirstRow = 0;
   const std::vector<VxFlatOrthoPhoto>& m_Photos;
   std::vector<VxOrthoPixelBounds>& m_Bounds;
+  std::uint32_t m_FaceNumber = 0;
   VxOrthoBestPhoto m_Best;
   bool m_bScanned = false;
   long long m_nVisited = 0;

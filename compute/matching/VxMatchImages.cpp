@@ -295,17 +295,30 @@ void VxMatchImages::DbgSaveUsedThumbnails() {
                         thumbnail->GetHeight(), thumbnail->GetData());
 }
 
+bool VxOrthoSeamJoinsSurface(const VexaOrthoDepthMap& map, int i1, int j1, int i2, int j2) {
+  const std::uint32_t f1 = map.GetFace(i1, j1), f2 = map.GetFace(i2, j2);
+  if (f1 != 0 && f1 == f2) return true;
+  const float tolerance = map.GetSeamDepthTolerance();
+  if (tolerance > 0.0f) {
+    const float d1 = map.At(i1, j1).depth, d2 = map.At(i2, j2).depth;
+    return std::isfinite(d1) && std::isfinite(d2) && std::fabs(double(d1) - double(d2)) <= double(tolerance);
+  }
+  return !map.HasFaceIndex();
+}
+
 void VxMatchImages::AddOrthoSeams(const VexaOrthoDepthMap& map) {
-  const auto add = [this](const VexaOrthoDepthMap::Cell& a, const VexaOrthoDepthMap::Cell& b) {
+  const auto add = [this, &map](int i1, int j1, int i2, int j2) {
+    const VexaOrthoDepthMap::Cell &a = map.At(i1, j1), &b = map.At(i2, j2);
     if (!a.photoId || !b.photoId || a.photoId == b.photoId) return;
+    if (!VxOrthoSeamJoinsSurface(map, i1, j1, i2, j2)) return;
     VxIdPair ids(a.photoId, b.photoId);
     VxIntPt2dPair pixels(VxIntPt2d(Truncated(a.x), Truncated(a.y)), VxIntPt2d(Truncated(b.x), Truncated(b.y)));
     AddCommonImgPixel(ids, pixels, kOrthoBorder);
   };
   for (int j = 0; j + 1 < map.GetHeight(); ++j)
     for (int i = 0; i + 1 < map.GetWidth(); ++i) {
-      add(map.At(i, j), map.At(i + 1, j));
-      add(map.At(i, j), map.At(i, j + 1));
+      add(i, j, i + 1, j);
+      add(i, j, i, j + 1);
     }
 }
 

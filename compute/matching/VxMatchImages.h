@@ -56,7 +56,8 @@ class VxMatchImages {
   bool AddCommonImgPixel(VxIdPair& ids, VxIntPt2dPair& pixels, int border);
   // The common pixels of an orthophoto's seams: for every cell but those of
   // the last column and row, its right and then its lower neighbour, when
-  // both have a photo and the photos differ (border 20).
+  // both have a photo, the photos differ and the two cells lie on one
+  // surface (VxOrthoSeamJoinsSurface; border 20).
   void AddOrthoSeams(const VexaOrthoDepthMap& map);
   // The whole run (see above); returns 1.
   int CalcImageTransforms();
@@ -101,6 +102,14 @@ class VxMatchImages {
   VxSortHelper<VxPhoto> m_PhotoIndex;
   std::map<unsigned int, std::set<unsigned int>> m_MatchedPhotoIds;
 };
+
+// Whether two neighbouring cells of the map lie on one surface, so that
+// their photos show the same spot: cells of one face always; otherwise,
+// when the map has a seam depth tolerance, cells whose depths differ by no
+// more than it (a pillar's edge against the wall behind it does not join);
+// cells of two faces of a map without tolerance never; a map with neither
+// face index nor tolerance joins every pair.
+bool VxOrthoSeamJoinsSurface(const VexaOrthoDepthMap& map, int i1, int j1, int i2, int j2);
 
 // Adjustments from the image measurements and the seams of an orthophoto
 // depth map (AddOrthoSeams); returns CalcImageTransforms' result.

@@ -25,6 +25,8 @@
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/arx/dbsymtb.h"
 #include "compute/matching/VxAttributeImageAdjust.h"
+#include "compute/matching/VxMatchImages.h"
+#include "compute/matching/VxMatchPhotoServices.h"
 #include "compute/rectify/VxMeasure.h"
 #include "core/base/VxClock.h"
 #include "core/model/VxOrthoPhoto.h"
@@ -34,6 +36,7 @@
 #include "imaging/VexaGmImage.h"
 #include "imaging/attributes/VxAttributeGUI.h"
 #include "imaging/attributes/VxAttributeImage.h"
+#include "imaging/attributes/VxPhotoImageServices.h"
 #include "imaging/ortho/tests/OrthoScene.h"
 
 namespace fs = std::filesystem;
@@ -525,6 +528,93 @@ TEST_F(TrueOrtho, TheFacadeOfTheXZPlaneShowsThePillarInFront) {
       &facadePixels);
   EXPECT_GT(pillarPixels, 1000);
   EXPECT_GT(facadePixels, 8000);
+  EXPECT_LT(pillarRms, 1.0);
+  EXPECT_LT(facadeRms, 1.0);
+}
+
+// With the colour adjustment on, the photos of the façade are compared only
+// where both cells show one face, never across the pillar's edge against
+// the wall behind it. Both photos show the same colours, so whatever
+// adjustment they get stays near identity, and the image keeps the
+// texture's colours. The photos meet at x 4: once along the pillar's edge
+// (nothing to compare), once across the pillar's face.
+TEST_F(TrueOrtho, TheColourAdjustmentComparesThePhotosOnlyWithinOneFace) {
+  struct Case {
+    double pillarFrom, pillarTo;
+    bool compared;
+  } const cases[] = {{3.0, 4.0, false}, {3.5, 4.5, true}};
+  // The photos' thumbnails come from their images, as in the running host.
+  VxMatchPhotoServices* const previous = VxMatchPhotoServices::GetRegistered();
+  VxRegisterPhotoImageServices();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pillarFrom);
+    const Face facade = WallY(5.0, 0, 8, 0, 4), pillar = WallY(3.0, c.pillarFrom, c.pillarTo, 0, 4, &PillarTexture);
+    OrthoScene scene({facade, pillar}, {Pose(1, 2, -9, 2, 2, 5, 2, 0, 0, 1), Pose(2, 6, -9, 2, 6, 5, 2, 0, 0, 1)});
+    DepthRun run;
+    DepthMap(scene, {Corners(pillar), Corners(facade)}, 1, 0.05, run);
+    const VexaOrthoDepthMap& cells = run.map.m_map;
+    ASSERT_TRUE(cells.HasFaceIndex());
+    EXPECT_FLOAT_EQ(cells.GetSeamDepthTolerance(), 0.1f);
+    // Faces 1 (pillar) and 2 (façade) in their cells; every seam of the two
+    // photos at the pillar's edge is left out.
+    int pillarCells = 0, facadeCells = 0, edgeSeams = 0, joined = 0;
+    for (int j = 0; j < cells.GetHeight(); ++j)
+      for (int i = 0; i < cells.GetWidth(); ++i) {
+        const std::uint32_t face = cells.GetFace(i, j);
+        if (face == 1) ++pillarCells;
+        if (face == 2) ++facadeCells;
+        if (i + 1 < cells.GetWidth() && face != cells.GetFace(i + 1, j) && cells.At(i, j).photoId &&
+            cells.At(i + 1, j).photoId && cells.At(i, j).photoId != cells.At(i + 1, j).photoId) {
+          ++edgeSeams;
+          if (VxOrthoSeamJoinsSurface(cells, i, j, i + 1, j)) ++joined;
+        }
+      }
+    EXPECT_EQ(pillarCells, 20 * 80);
+    EXPECT_EQ(pillarCells + facadeCells, 160 * 80);
+    EXPECT_EQ(edgeSeams > 0, !c.compared);
+    EXPECT_EQ(joined, 0);
+
+    VxMatchImages match(&scene.Project(), true);
+    match.AddOrthoSeams(cells);
+    const auto entry = match.GetTable().find(VxIdPair(1, 2));
+    EXPECT_EQ(entry != match.GetTable().end(), c.compared);
+    if (c.compared && entry != match.GetTable().end()) EXPECT_GE(entry->second.m_Pairs.size(), 79u);
+    ASSERT_EQ(match.CalcImageTransforms(), 1);
+    int adjusted = 0;
+    for (VxPhoto* p = scene.Project().GetPhotoList()->First(); p; p = p->Next()) {
+      const VxAttributeImageAdjust* adjust = VxAttributeImageAdjust::Find(p);
+      if (!adjust) continue;
+      ++adjusted;
+      SCOPED_TRACE(p->GetId());
+      EXPECT_NEAR(adjust->GetAdjust().m_RedGamma, 1.0, 0.1);
+      EXPECT_NEAR(adjust->GetAdjust().m_GreenGamma, 1.0, 0.1);
+      EXPECT_NEAR(adjust->GetAdjust().m_BlueGamma, 1.0, 0.1);
+    }
+    EXPECT_EQ(adjusted, c.compared ? 2 : 0);
+  }
+
+  // The whole command on the façade with the pillar at the seam: pillar and
+  // façade keep their colours.
+  const Face facade = WallY(5.0, 0, 8, 0, 4), pillar = WallY(3.0, 3, 4, 0, 4, &PillarTexture);
+  OrthoScene scene({facade, pillar}, {Pose(1, 2, -9, 2, 2, 5, 2, 0, 0, 1), Pose(2, 6, -9, 2, 6, 5, 2, 0, 0, 1)});
+  scene.Project().GetProjectSettings().m_nCadVxspImageFormatV8 = 4;
+  Draw({pillar, facade});
+  VxSettingsKey().Write("OrthoPhotoColorAdj", 1);
+  RunOrtho(scene, 0.05, 1);
+  VxSettingsKey().Write("OrthoPhotoColorAdj", 0);
+  VxMatchPhotoServices::Register(previous);
+  ASSERT_EQ(scene.Project().GetOrthoPhotoList()->Count(), 1);
+  const double pillarRms = RmsInDrawing([](const double X[3], VxBgra& f) {
+    if (X[0] < 3.1 || X[0] > 3.9) return false;
+    f = PillarTexture(X);
+    return true;
+  });
+  const double facadeRms = RmsInDrawing([](const double X[3], VxBgra& f) {
+    if (X[0] > 2.9 && X[0] < 4.1) return false;
+    const double onFacade[3] = {X[0], 5.0, X[2]};
+    f = WallTexture(onFacade);
+    return true;
+  });
   EXPECT_LT(pillarRms, 1.0);
   EXPECT_LT(facadeRms, 1.0);
 }

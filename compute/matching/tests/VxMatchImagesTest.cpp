@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -437,6 +439,66 @@ TEST(VxMatchImages, OrthophotoSeams) {
   none.AddOrthoSeams(VexaOrthoDepthMap(1, 5));
   EXPECT_TRUE(none.GetTable().empty());
   EXPECT_EQ(ComputeColorAdjustAttributes(&project, map), 1);
+}
+
+// Seams are paired only within one surface. Two cells side by side, photo
+// 1 left and photo 2 right; per case the faces, depths and the map's face
+// index and tolerance.
+TEST(VxMatchImages, OrthophotoSeamsOnlyWithinOneSurface) {
+  struct Case {
+    const char* what;
+    bool faceIndex;
+    float tolerance;
+    std::uint32_t leftFace, rightFace;
+    float leftDepth, rightDepth;
+    bool paired;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"neither face index nor tolerance: every seam", false, 0.0f, 0, 0, 5.0f, 2.0f, true},
+      {"tolerance, depths within it", false, 0.1f, 0, 0, 5.0f, 5.1f, true},
+      {"tolerance, a step in front", false, 0.1f, 0, 0, 5.0f, 3.0f, false},
+      {"tolerance, an infinite depth", false, 0.1f, 0, 0, 5.0f, inf, false},
+      {"one face, whatever the depths", true, 0.1f, 4, 4, 5.0f, 1.0f, true},
+      {"one face, no tolerance", true, 0.0f, 4, 4, 5.0f, 1.0f, true},
+      {"two faces meeting at one depth", true, 0.1f, 4, 7, 5.0f, 5.05f, true},
+      {"a pillar's face before the wall's", true, 0.1f, 4, 7, 5.0f, 3.0f, false},
+      {"two faces, no tolerance", true, 0.0f, 4, 7, 5.0f, 5.0f, false},
+      {"a cell without face, at the same depth", true, 0.1f, 0, 7, 5.0f, 5.0f, true},
+      {"cells without face and no tolerance", true, 0.0f, 0, 0, 5.0f, 5.0f, false},
+  };
+  VxProject project;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VexaOrthoDepthMap map(3, 2);
+    if (c.faceIndex) map.CreateFaceIndex();
+    map.SetSeamDepthTolerance(c.tolerance);
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) {
+        VexaOrthoDepthMap::Cell& cell = map.At(i, j);
+        cell.photoId = i == 0 ? 1 : 2;
+        cell.x = cell.y = 30.0f;
+        cell.depth = i == 0 ? c.leftDepth : c.rightDepth;
+        map.SetFace(i, j, i == 0 ? c.leftFace : c.rightFace);
+      }
+    EXPECT_EQ(VxOrthoSeamJoinsSurface(map, 0, 0, 1, 0), c.paired);
+    VxMatchImages match(&project, false);
+    match.AddOrthoSeams(map);
+    EXPECT_EQ(match.GetTable().count(VxIdPair(1, 2)), c.paired ? 1u : 0u);
+  }
+  // Without face index faces are not kept, and a new grid drops both.
+  VexaOrthoDepthMap map(2, 2);
+  map.SetFace(0, 0, 3);
+  EXPECT_EQ(map.GetFace(0, 0), 0u);
+  map.CreateFaceIndex();
+  map.SetFace(1, 1, 3);
+  map.SetSeamDepthTolerance(-1.0f);
+  EXPECT_EQ(map.GetFace(1, 1), 3u);
+  EXPECT_EQ(map.GetSeamDepthTolerance(), 0.0f);
+  map.SetSeamDepthTolerance(0.5f);
+  map.Create(3, 3);
+  EXPECT_FALSE(map.HasFaceIndex());
+  EXPECT_EQ(map.GetSeamDepthTolerance(), 0.0f);
 }
 
 TEST(VxMatchImages, OrthophotoFolder) {
