@@ -47,17 +47,34 @@ void VxEllipseBox::Set(const VxBox2D& box, bool rawFitterAngle) {
   m_focalDistance = std::sqrt(std::fabs((w / 2.0) * (w / 2.0) - (h / 2.0) * (h / 2.0)));
   m_focus[0] = AxisPoint(cx, cy, m_focalDistance, m_focalDistance, phi, 0.0);
   m_focus[1] = AxisPoint(cx, cy, m_focalDistance, m_focalDistance, phi, 180.0);
-  const double s = (m_majorAxis + 0.5) / 2.0;
-  m_xMin = std::trunc(cx - s);
-  m_xMax = std::trunc(cx + s);
-  m_yMin = std::trunc(cy - s);
-  m_yMax = std::trunc(cy + s);
+  BoundingSquare(box, m_xMin, m_yMin, m_xMax, m_yMax);
+}
+
+void VxEllipseBox::BoundingSquare(const VxBox2D& box, double& xMin, double& yMin, double& xMax, double& yMax) {
+  // Half the major axis (the larger side) and half a pixel.
+  const double major = box.width > box.height ? box.width : box.height;
+  const double s = (major + 0.5) / 2.0, cx = box.cx, cy = box.cy;
+  xMin = std::trunc(cx - s);
+  xMax = std::trunc(cx + s);
+  yMin = std::trunc(cy - s);
+  yMax = std::trunc(cy + s);
 }
 
 bool VxEllipseBox::IsPointOnEllipse(float x, float y, double tolerance) const {
   if (x < m_xMin || x > m_xMax || y < m_yMin || y > m_yMax) return false;
-  const double d = std::hypot(x - m_focus[0].x, y - m_focus[0].y) + std::hypot(x - m_focus[1].x, y - m_focus[1].y);
-  return d >= m_majorAxis - tolerance && d <= m_majorAxis + tolerance;
+  const double ax = x - m_focus[0].x, ay = y - m_focus[0].y, bx = x - m_focus[1].x, by = y - m_focus[1].y;
+  const double low = m_majorAxis - tolerance, high = m_majorAxis + tolerance;
+  // The square roots of the sums of squares lie within a few units in the
+  // last place of hypot (a little more where squares underflow); only a sum
+  // that close to either end of the band needs hypot's own rounding.
+  const double quick = std::sqrt(ax * ax + ay * ay) + std::sqrt(bx * bx + by * by);
+  const double margin = 1e-12 * quick + 1e-150;
+  if (std::isfinite(quick) && std::isfinite(low) && std::isfinite(high)) {
+    if (quick - margin > low && quick + margin < high) return true;
+    if (quick + margin < low || quick - margin > high) return false;
+  }
+  const double d = std::hypot(ax, ay) + std::hypot(bx, by);
+  return d >= low && d <= high;
 }
 
 double VxEllipseBox::Perimeter() const {

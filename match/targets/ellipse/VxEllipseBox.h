@@ -30,6 +30,9 @@ class VxEllipseBox {
 
   // Copies the box and computes the derived fields.
   void Set(const VxBox2D& box, bool rawFitterAngle);
+  // The bounding square that Set gives the box (XMin() ... YMax()), without
+  // the rest of the geometry: a cheap first test for many points.
+  static void BoundingSquare(const VxBox2D& box, double& xMin, double& yMin, double& xMax, double& yMax);
 
   // Inside the bounding square, and the distances to the two foci add up to
   // the major axis within +- tolerance (bounds included).

@@ -126,7 +126,7 @@ bool VxHoughEllipseDetector::ChainReaches(std::size_t c, double xMin, double yMi
 void VxHoughEllipseDetector::RandomHoughTransformStep() {
   if (m_chainBounds.size() != m_edgeImage.m_chains.size()) MakeChainBounds();
   const int w = m_edgeImage.GetWidth();
-  std::vector<VxPoint2f> sample(6);
+  std::vector<VxPoint2f> sample(6), points;
   std::array<unsigned int, 6> positions{};
   // Per chain: the centre key of every accepted sample and its six pixels;
   // only the winner's voters are gathered into a set.
@@ -140,12 +140,23 @@ void VxHoughEllipseDetector::RandomHoughTransformStep() {
     keys.clear();
     pixels.clear();
     const std::vector<VxPixelIndex> v(m_edgeImage.m_chains[c].begin(), m_edgeImage.m_chains[c].end());
+    points.resize(n);
+    for (std::size_t k = 0; k < n; ++k) points[k] = PointOf(v[k]);
     const int samples = SampleCount(n);
     for (int s = 0; s < samples; ++s) {
       DrawSample(static_cast<unsigned int>(n), positions);
-      for (std::size_t k = 0; k < 6; ++k) sample[k] = PointOf(v[positions[k]]);
+      for (std::size_t k = 0; k < 6; ++k) sample[k] = points[positions[k]];
       const VxBox2D box = VxFitSampleEllipse(sample);
       if (!IsEllipseInsideImage(box)) continue;
+      // Most samples of noise leave the ellipse's bounding square, which
+      // needs none of its trigonometry: the test on the foci only follows.
+      double xMin = 0.0, yMin = 0.0, xMax = 0.0, yMax = 0.0;
+      VxEllipseBox::BoundingSquare(box, xMin, yMin, xMax, yMax);
+      if (!std::all_of(sample.begin(), sample.end(), [&](const VxPoint2f& p) {
+            const float x = p.x + 0.5f, y = p.y + 0.5f;
+            return !(x < xMin || x > xMax || y < yMin || y > yMax);
+          }))
+        continue;
       const VxEllipseBox ellipse(box, false);
       if (!std::all_of(sample.begin(), sample.end(),
                        [&](const VxPoint2f& p) { return IsPixelOnEllipse(ellipse, p, kSampleTolerance); }))
@@ -168,20 +179,43 @@ void VxHoughEllipseDetector::RandomHoughTransformStep() {
 void VxHoughEllipseDetector::DrawSample(unsigned int n, std::array<unsigned int, 6>& positions) {
   // Six distinct positions, ascending, drawn as a fresh random index
   // generator draws a subset (VxGenerateRandomIndex::DrawSubset): the same
-  // draws of the thread's sequence, without the generator's sets.
+  // draws of the thread's sequence, without the generator's sets. The
+  // thread's generator (VxRand) is stepped here on a copy of its state.
+  std::uint32_t state = VxRandState();
+  const auto next = [&state]() -> std::uint64_t {
+    state = state * 214013u + 2531011u;
+    return (state >> 16) & 0x7FFFu;
+  };
+  // VxGenerateRandomIndex::DrawIndex: 15 bits per number drawn, a draw at
+  // or above the largest multiple of n below the range is drawn again.
+  const int numbers = VxGenerateRandomIndex::DrawsPerNumber(n);
+  const std::uint64_t range = std::uint64_t{1} << (15 * numbers), limit = range - range % n;
+  const auto drawIndex = [&]() -> unsigned int {
+    for (;;) {
+      std::uint64_t r = 0;
+      for (int i = 0; i < numbers; ++i) r = (r << 15) | next();
+      if (r < limit) return static_cast<unsigned int>(r % n);
+    }
+  };
   int count = 0;
+  const auto drawn = [&](unsigned int p) {
+    for (int k = 0; k < count; ++k)
+      if (positions[static_cast<std::size_t>(k)] == p) return true;
+    return false;
+  };
   for (int draws = 0; count < 6; ++draws) {
     if (draws == VxGenerateRandomIndex::kMaxDrawsPerSubset) {
       for (unsigned int i = 0; count < 6; ++i)
-        if (std::find(positions.begin(), positions.begin() + count, i) == positions.begin() + count)
-          positions[static_cast<std::size_t>(count++)] = i;
+        if (!drawn(i)) positions[static_cast<std::size_t>(count++)] = i;
       break;
     }
-    const unsigned int p = VxGenerateRandomIndex::DrawIndex(n);
-    if (std::find(positions.begin(), positions.begin() + count, p) == positions.begin() + count)
-      positions[static_cast<std::size_t>(count++)] = p;
+    const unsigned int p = drawIndex();
+    if (!drawn(p)) positions[static_cast<std::size_t>(count++)] = p;
   }
-  std::sort(positions.begin(), positions.end());
+  VxSrand(state);
+  // Insertion sort of the six (distinct) positions.
+  for (std::size_t i = 1; i < positions.size(); ++i)
+    for (std::size_t k = i; k > 0 && positions[k] < positions[k - 1]; --k) std::swap(positions[k], positions[k - 1]);
 }
 
 VxHoughEllipseDetector::VoteMap::const_iterator VxHoughEllipseDetector::IsEllipseDetected(const VoteMap& votes) const {

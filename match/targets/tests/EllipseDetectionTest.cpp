@@ -164,6 +164,49 @@ TEST(EllipseBox, AxisEndsAndFociLieOnTheEllipseInBothConventions) {
         }
 }
 
+// The point test decides as the sum of hypot's focal distances does, also
+// for points whose sum lies within a few units in the last place of either
+// end of the band; the bounding square alone is the one Set makes.
+TEST(EllipseBox, PointTestAndBoundingSquareAsTheirDefinitions) {
+  std::uint32_t x = 4711;
+  const auto uniform = [&x](double lo, double hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * (x >> 8) / double(1u << 24);
+  };
+  int differences = 0, nearEdge = 0;
+  for (int k = 0; k < 2000; ++k) {
+    const VxBox2D b{float(uniform(0, 1600)), float(uniform(0, 1200)), float(uniform(1, 300)), float(uniform(1, 300)),
+                    float(uniform(-10, 370))};
+    const VxEllipseBox e(b, k % 2 == 1);
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    VxEllipseBox::BoundingSquare(b, xMin, yMin, xMax, yMax);
+    ASSERT_TRUE(xMin == e.XMin() && yMin == e.YMin() && xMax == e.XMax() && yMax == e.YMax()) << k;
+    for (int i = 0; i < 100; ++i) {
+      const double tolerance = i % 3 == 0 ? 0.0 : i % 3 == 1 ? 1.55 : 2.0;
+      // A point of the outline moved out or in by about the tolerance, then
+      // stepped by single units in the last place along x.
+      const double t = uniform(0, 2 * std::numbers::pi), scale = 1.0 + uniform(-1, 1) * (tolerance + 0.01) / 150.0;
+      VxPoint2d p = OnEllipse(b, k % 2 == 1, t);
+      p.x = b.cx + (p.x - b.cx) * scale;
+      p.y = b.cy + (p.y - b.cy) * scale;
+      float px = float(p.x);
+      const float py = float(p.y);
+      for (int step = 0; step < 8; ++step, px = std::nextafter(px, 1e9f)) {
+        const auto sum = [&](float u, float v) {
+          return std::hypot(u - e.Focus(0).x, v - e.Focus(0).y) + std::hypot(u - e.Focus(1).x, v - e.Focus(1).y);
+        };
+        const bool inSquare = !(px < e.XMin() || px > e.XMax() || py < e.YMin() || py > e.YMax());
+        const double d = sum(px, py);
+        const bool expected = inSquare && d >= e.MajorAxis() - tolerance && d <= e.MajorAxis() + tolerance;
+        nearEdge += std::fabs(std::fabs(d - e.MajorAxis()) - tolerance) < 1e-3;
+        differences += e.IsPointOnEllipse(px, py, tolerance) != expected;
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+  EXPECT_GT(nearEdge, 100);
+}
+
 TEST(EllipseBox, PerimeterAgainstNumericIntegration) {
   for (const double aspect : {0.3, 0.5, 0.8, 0.95, 1.0}) {
     const double a = 40.0, b = 40.0 * aspect;
