@@ -314,8 +314,13 @@ VxVector ThirdColumn(const VxMatrix& m) {
 
 }  // namespace
 
+// A third column of length 0 (an all-zero matrix, e.g. the rotation of a
+// photo that was never oriented) has no direction: the angle is then 0 rather
+// than NaN; IsLookingInSameDirection stays false for such a pair.
 double VxMatrix::CalcAngle(const VxMatrix& other) const {
-  return VxVectorAngle(ThirdColumn(*this), ThirdColumn(other));
+  const VxVector a = ThirdColumn(*this), b = ThirdColumn(other);
+  if (a.Abs() == 0.0 || b.Abs() == 0.0) return 0.0;
+  return VxVectorAngle(a, b);
 }
 
 bool VxMatrix::IsLookingInSameDirection(const VxMatrix& other) const noexcept {

@@ -116,6 +116,12 @@ TEST(VxRotation, AnglesAndViewingDirections) {
   VxMatrix id(3, 3), rx(3, 3);
   id.SetIdent();
   EXPECT_NEAR(id.CalcAngle(rx.RotXAxis(0.5)), 0.5, 1e-15);
+  // An all-zero matrix has no third-column direction: 0, not NaN.
+  const VxMatrix zero(3, 3), small(2, 2);
+  EXPECT_EQ(zero.CalcAngle(id), 0.0);
+  EXPECT_EQ(id.CalcAngle(zero), 0.0);
+  EXPECT_EQ(small.CalcAngle(id), 0.0);
+  EXPECT_FALSE(zero.IsLookingInSameDirection(id));
   EXPECT_TRUE(id.IsLookingInSameDirection(id));
   EXPECT_FALSE(id.IsLookingInSameDirection(rx.RotXAxis(M_PI / 2)));  // |sum| = sqrt 2 < 1.42
   EXPECT_TRUE(id.IsLookingInSameDirection(rx.RotXAxis(89.0 * M_PI / 180)));

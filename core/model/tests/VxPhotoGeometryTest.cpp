@@ -94,6 +94,49 @@ TEST(VxPhotoGeometry, GetAOR) {
   EXPECT_NEAR(m[1][3], 1.0, 1e-15);
 }
 
+TEST(VxPhotoGeometry, ViewAxisAngleIsNeverNaN) {
+  // Omega 0.74, phi -1.47: the rounded cosine of the normalised view axes
+  // lies just beyond +1 against kappa 0.3 and beyond -1 against the
+  // opposite axis (omega -0.74, phi -1.47 + pi).
+  const auto rotated = [](double omega, double phi, double kappa) {
+    VxPhoto p(1);
+    p.SetRotAOR(omega, phi, kappa);
+    return p;
+  };
+  const auto axis = [](const VxPhoto& p) {
+    VxVector v(p.GetRotAOR()[1][3], p.GetRotAOR()[2][3], p.GetRotAOR()[3][3]);
+    return v.Normalize();
+  };
+  const VxPhoto base = rotated(0.74, -1.47, 0.0), same = rotated(0.74, -1.47, 0.3),
+                opposite = rotated(-0.74, -1.47 + M_PI, 0.0);
+  const VxVector a = axis(base), s = axis(same), o = axis(opposite);
+  ASSERT_GT(a[1] * s[1] + a[2] * s[2] + a[3] * s[3], 1.0);
+  ASSERT_LT(a[1] * o[1] + a[2] * o[2] + a[3] * o[3], -1.0);
+
+  const VxPhoto unrotated(2);  // rotation never set: all zero
+  const VxPhoto identity = rotated(0.0, 0.0, 0.0);
+  struct Case {
+    const char* name;
+    const VxPhoto& first;
+    const VxPhoto& second;
+    double angle;
+    bool sameDir;
+  };
+  const Case cases[] = {
+      {"unrotated pair", unrotated, unrotated, 0.0, false},
+      {"unrotated against oriented", unrotated, identity, 0.0, false},
+      {"oriented against unrotated", base, unrotated, 0.0, false},
+      {"identity pair", identity, identity, 0.0, true},
+      {"parallel, rounded past 1", base, same, 0.0, true},
+      {"antiparallel, rounded past -1", base, opposite, M_PI, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.first.CalcAngle(c.second), c.angle) << c.name;
+    EXPECT_EQ(c.first.IsLookingInSameDirection(c.second), c.sameDir) << c.name;
+  }
+  EXPECT_NEAR(identity.CalcAngle(rotated(0.5, 0.0, 0.0)), 0.5, 1e-15);
+}
+
 TEST(VxPhotoGeometry, RaysAndPlaneIntersection) {
   VxPhoto photo = OrientedPhoto();
   VxPoint image(1, 2.0, -1.0);
