@@ -52,8 +52,31 @@ function(vexa_reuse_precompiled_headers target other)
   _vexa_skip_pch_for_stamped_sources(${target})
 endfunction()
 
+option(VEXA_TEST_UNITY_BUILD "Compile the test programs as unity builds" ON)
+set(VEXA_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity source of a test program")
+
+function(_vexa_test_unity_build target folder sources skipped)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXA_TEST_UNITY_BATCH_SIZE})
+  # GCC warns of a fixture in an anonymous namespace as a test's base unless
+  # the fixture is in the file being compiled; in a batch it never is.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  foreach(file IN LISTS skipped)
+    if(NOT EXISTS "${folder}/${file}")
+      message(FATAL_ERROR "${target}: SKIP_UNITY names ${file}, which is not in ${folder}")
+    endif()
+    set_source_files_properties("${folder}/${file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" alone REGEX "(#[ \t]*include[ \t]*[\"<][^\">]*\\.moc[\">])|__(DATE|TIME|TIMESTAMP)__")
+    if(alone)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # vexa_add_test_suite(<name> FOLDER <tests folder> LIBS <libs>...
-#                     [DISPLAY_SUITES <gtest pattern>] [PCH_FROM <test program>]):
+#                     [DISPLAY_SUITES <gtest pattern>] [PCH_FROM <test program>]
+#                     [SKIP_UNITY <file>...]):
 # one GoogleTest executable per library folder, registered as one CTest test,
 # with GoogleTest as a precompiled header (compiled with -O1, see below).
 # PCH_FROM reuses the precompiled header of an earlier test program of the
@@ -62,6 +85,14 @@ endfunction()
 # (-Winvalid-pch) and read the headers as text.
 # Tests run with a private temporary folder as TMPDIR and HOME, so they never
 # write into the source tree or the user's settings.
+# The test programs build as unity builds: their sources are compiled in
+# batches of VEXA_TEST_UNITY_BATCH_SIZE files, each batch one compile that
+# reads GoogleTest, Qt and the library headers once. Files that cannot share
+# a batch are compiled alone: those that include their own moc output
+# ("Foo.moc") or read __DATE__/__TIME__, and those named in SKIP_UNITY (file
+# names inside FOLDER), for example because a helper in their anonymous
+# namespace has the same name as one of another test file of the program.
+# -DVEXA_TEST_UNITY_BUILD=OFF compiles every test file alone.
 # DISPLAY_SUITES names the suites that need an OpenGL context (for example
 # "Ctx*"): they run as a second CTest test <name>Display on a virtual X
 # server (xvfb-run, Mesa's software renderer), the rest without a display.
@@ -71,7 +102,7 @@ function(vexa_add_test_suite name)
   if(NOT VEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "FOLDER;DISPLAY_SUITES;PCH_FROM" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER;DISPLAY_SUITES;PCH_FROM" "LIBS;SKIP_UNITY" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp")
   if(NOT test_sources)
     return()
@@ -103,6 +134,9 @@ function(vexa_add_test_suite name)
     if(NOT "Qt6::Test" IN_LIST ARG_LIBS AND NOT gtest_pch_owner)
       set_property(GLOBAL PROPERTY VEXA_GTEST_PCH_OWNER ${name})
     endif()
+  endif()
+  if(VEXA_TEST_UNITY_BUILD)
+    _vexa_test_unity_build(${name} "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}" "${test_sources}" "${ARG_SKIP_UNITY}")
   endif()
   # The optimised build compiles the test code itself with -O1: it is set-up
   # and assertions, so -O2 only makes it slower to build; the libraries under
