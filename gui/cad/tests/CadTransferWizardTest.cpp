@@ -74,6 +74,7 @@ class CadTransferWizard : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearStore();
+    m_PromptMode = VxPrompts::GetMode();
     VxPrompts::SetMode(VxPrompts::Mode::Scripted);
     VxPrompts::ClearScript();
     m_Param.project = &m_Project;
@@ -82,6 +83,8 @@ class CadTransferWizard : public ::testing::Test {
   void TearDown() override {
     ClearStore();
     VxPrompts::ClearScript();
+    // Later tests of the program see their messages again.
+    VxPrompts::SetMode(m_PromptMode);
     VxLaunch::DoDlgSelectVxspPlanes.Reset();
     VxLaunch::DlgDoVexaObjectToCAD.Reset();
   }
@@ -95,6 +98,7 @@ class CadTransferWizard : public ::testing::Test {
   VxProject m_Project;
   VxVexaToCadParam m_Param;
   CDlgVexaToCadWizzard m_Wizard{QStringLiteral("Test")};
+  VxPrompts::Mode m_PromptMode = VxPrompts::Mode::Interactive;
 };
 
 }  // namespace
