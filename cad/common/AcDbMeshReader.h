@@ -27,3 +27,22 @@ int AcDbGetFaceCorners(const AcDbFace* face, AcGePoint3dArray& corners);
 // The same rule on four corners and the visibility of the four edges (edge
 // i starts at corner i).
 int AcGeGetFaceCorners(const AcGePoint3d (&points)[4], const bool (&visible)[4], AcGePoint3dArray& corners);
+
+// The faces a mesh explodes into, owned here and deleted with this object.
+// A piece that is not a face reads as a null face.
+class AcDbExplodedFaces {
+ public:
+  explicit AcDbExplodedFaces(const AcDbEntity* entity) {
+    if (entity) entity->explode(m_Set);
+  }
+  ~AcDbExplodedFaces() {
+    for (int i = 0; i < m_Set.length(); ++i) delete static_cast<AcDbEntity*>(m_Set[i]);
+  }
+  AcDbExplodedFaces(const AcDbExplodedFaces&) = delete;
+  AcDbExplodedFaces& operator=(const AcDbExplodedFaces&) = delete;
+  int Count() const { return m_Set.length(); }
+  const AcDbFace* Face(int i) const { return AcDbFace::cast(static_cast<AcDbEntity*>(m_Set[i])); }
+
+ private:
+  AcDbVoidPtrArray m_Set;
+};

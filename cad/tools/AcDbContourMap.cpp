@@ -18,24 +18,6 @@ namespace {
 VxPoint3d ToVx(const AcGePoint3d& p) { return {p.x, p.y, p.z}; }
 AcGePoint3d ToAcGe(const VxPoint3d& p) { return {p.x, p.y, p.z}; }
 
-// The exploded pieces of a mesh, deleted when the object goes.
-class Pieces {
- public:
-  explicit Pieces(const AcDbEntity* entity) {
-    if (entity) entity->explode(m_Set);
-  }
-  ~Pieces() {
-    for (int i = 0; i < m_Set.length(); ++i) delete static_cast<AcDbEntity*>(m_Set[i]);
-  }
-  Pieces(const Pieces&) = delete;
-  Pieces& operator=(const Pieces&) = delete;
-  int Count() const { return m_Set.length(); }
-  const AcDbFace* Face(int i) const { return AcDbFace::cast(static_cast<AcDbEntity*>(m_Set[i])); }
-
- private:
-  AcDbVoidPtrArray m_Set;
-};
-
 // Adds the corners whose edges are visible to the box.
 void AddCorners(const AcDbFace* face, VxContourSections& sections) {
   if (!face) return;
@@ -68,7 +50,7 @@ unsigned AcDbContourMap::ReadSelectionSet(const ads_name selection) {
       ++m_FaceCount;
       m_EntityIds.push_back(id);
     } else if (AcDbPolygonMesh::cast(entity)) {
-      const Pieces pieces(entity);
+      const AcDbExplodedFaces pieces(entity);
       for (int k = 0; k < pieces.Count(); ++k) AddCorners(pieces.Face(k), m_Sections);
       m_FaceCount += static_cast<unsigned>(pieces.Count());
       m_EntityIds.push_back(id);
@@ -125,7 +107,7 @@ bool AcDbContourMap::CollectTriangles() {
     if (const AcDbFace* face = AcDbFace::cast(entity)) {
       FaceTriangles(face, triangles);
     } else if (AcDbPolygonMesh::cast(entity)) {
-      const Pieces pieces(entity);
+      const AcDbExplodedFaces pieces(entity);
       for (int k = 0; k < pieces.Count(); ++k) FaceTriangles(pieces.Face(k), triangles);
     }
     entity->close();
@@ -275,7 +257,7 @@ double AcDbConvertFacesToTriangles::EstimateTriangles(double maxLength) const {
     if (const AcDbFace* face = AcDbFace::cast(entity)) {
       add(face);
     } else if (AcDbPolygonMesh::cast(entity)) {
-      const Pieces pieces(entity);
+      const AcDbExplodedFaces pieces(entity);
       for (int k = 0; k < pieces.Count(); ++k) add(pieces.Face(k));
     }
     entity->close();
@@ -284,7 +266,7 @@ double AcDbConvertFacesToTriangles::EstimateTriangles(double maxLength) const {
 }
 
 int AcDbConvertFacesToTriangles::SplitPolygonMesh(const AcDbPolygonMesh* mesh) {
-  const Pieces pieces(mesh);
+  const AcDbExplodedFaces pieces(mesh);
   int appended = 0;
   for (int k = 0; k < pieces.Count(); ++k) appended += SplitFace(pieces.Face(k), true);
   return appended;

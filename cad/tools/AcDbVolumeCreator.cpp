@@ -20,24 +20,6 @@ constexpr double kHalfPi = 1.57079632679489661923;
 // "\nDie Begrenzungsebene liegt nicht unter der Fläche."
 constexpr unsigned kBoundaryAboveSurface = 7992;
 
-// The exploded pieces of a mesh, deleted when the object goes.
-class Pieces {
- public:
-  explicit Pieces(const AcDbEntity* entity) {
-    if (entity) entity->explode(m_Set);
-  }
-  ~Pieces() {
-    for (int i = 0; i < m_Set.length(); ++i) delete static_cast<AcDbEntity*>(m_Set[i]);
-  }
-  Pieces(const Pieces&) = delete;
-  Pieces& operator=(const Pieces&) = delete;
-  int Count() const { return m_Set.length(); }
-  const AcDbFace* Face(int i) const { return AcDbFace::cast(static_cast<AcDbEntity*>(m_Set[i])); }
-
- private:
-  AcDbVoidPtrArray m_Set;
-};
-
 // A copy of the face by its corners (the shared corner rule): a triangle
 // has its third corner twice, a quadrilateral its four. A face with fewer
 // than three corners keeps its stored corners, so that the extrusion
@@ -288,7 +270,7 @@ void AcDbVolumeCreator::ReadFaces() {
       m_Faces.push_back(CopyFace(face));
       ++m_FaceCount;
     } else if (AcDbPolygonMesh::cast(entity)) {
-      const Pieces pieces(entity);
+      const AcDbExplodedFaces pieces(entity);
       for (int k = 0; k < pieces.Count(); ++k)
         if (const AcDbFace* piece = pieces.Face(k)) m_Faces.push_back(CopyFace(piece));
       m_FaceCount += static_cast<unsigned>(pieces.Count());

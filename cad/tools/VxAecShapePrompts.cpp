@@ -1,6 +1,5 @@
 #include "cad/tools/VxAecShapePrompts.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,61 +11,32 @@
 #include "cad/common/AcadErrorStatus.h"
 #include "cad/tools/CDlgMeasureCylOrBox.h"
 #include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxToolSettings.h"
 #include "cadhost/arx/acedads.h"
 #include "cadhost/arx/acutads.h"
 #include "cadhost/arx/dbpolyline.h"
 #include "cadhost/solid/dbsol3d.h"
 #include "core/base/VxFormatText.h"
 #include "mfcutil/resources/VxResourceModule.h"
-#include "platform/registry/CRegistry.h"
 
 namespace vexatools {
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10\\Settings";
-
 std::string Text(unsigned id) { return VexaToolResources().String(id).toStdString(); }
 
 void PrintText(unsigned id) { acutPrintf("%s", Text(id).c_str()); }
 
-// Settings are strings: integers "%d", doubles "%g", both in the C locale.
-bool LoadText(const char* name, std::string& text) {
-  const CRegistry registry(HKEY_CURRENT_USER);
-  return registry.LoadKey(kSettingsKey, name, text) != 0;
-}
-
-void LoadInt(const char* name, int& value) {
-  std::string text;
-  if (!LoadText(name, text)) return;
-  int parsed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error == std::errc() && end != text.data()) value = parsed;
-}
-
-void LoadDouble(const char* name, double& value) {
-  std::string text;
-  if (!LoadText(name, text)) return;
-  double parsed = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error == std::errc() && end != text.data() && std::isfinite(parsed)) value = parsed;
-}
-
-void SaveText(const char* name, const char* text) {
-  const CRegistry registry(HKEY_CURRENT_USER);
-  registry.SaveKey(kSettingsKey, name, VxRegText(text));
-}
-
 void SaveInt(const char* name, int value) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", value);
-  SaveText(name, text);
+  SaveToolSetting(name, text);
 }
 
 void SaveDouble(const char* name, double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%g", value);
-  SaveText(name, text);
+  SaveToolSetting(name, text);
 }
 
 // Appends the body to model space on the current layer.
@@ -222,11 +192,11 @@ AcDbEntity* CreatePerpShapeBody(const VxAecPerpShapeMath& math, double bottom, d
 // Free cylinder or box
 
 void VexaUiPromptAnyCylOrBox::LoadSettings() {
-  LoadInt("VexaToolsAecAnySolid", m_iAsSolid);
-  LoadInt("VexaToolsAecAnyFaces", m_iFaceSegments);
+  LoadToolSetting("VexaToolsAecAnySolid", m_iAsSolid);
+  LoadToolSetting("VexaToolsAecAnyFaces", m_iFaceSegments);
   m_iFaceSegments = ClampFaceSegments(m_iFaceSegments);
   int kind = m_Math.GetShapeKind();
-  LoadInt("VexaToolsAecAnyShape", kind);
+  LoadToolSetting("VexaToolsAecAnyShape", kind);
   m_Math.SetShapeKind(kind == 1 ? 1 : 0);
 }
 
@@ -284,13 +254,13 @@ void VexaUiPromptAnyCylOrBox::Run() {
 // Vertical cylinder or box
 
 void VexaUiPromptPerpendCylOrBox::LoadSettings() {
-  LoadDouble("VexaToolsAecPerpTop", m_dTop);
-  LoadDouble("VexaToolsAecPerpBottom", m_dBottom);
-  LoadInt("VexaToolsAecPerpSolid", m_iAsSolid);
-  LoadInt("VexaToolsAecPerpFaces", m_iFaceSegments);
+  LoadToolSetting("VexaToolsAecPerpTop", m_dTop);
+  LoadToolSetting("VexaToolsAecPerpBottom", m_dBottom);
+  LoadToolSetting("VexaToolsAecPerpSolid", m_iAsSolid);
+  LoadToolSetting("VexaToolsAecPerpFaces", m_iFaceSegments);
   m_iFaceSegments = ClampFaceSegments(m_iFaceSegments);
   int mode = m_Math.GetMode();
-  LoadInt("VexaToolsAecPerpShape", mode);
+  LoadToolSetting("VexaToolsAecPerpShape", mode);
   SetMode(mode);
 }
 

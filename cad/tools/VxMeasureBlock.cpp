@@ -26,20 +26,18 @@
 #include "cad/common/AcDbSymbolTables.h"
 #include "cad/common/AcEdPrompts.h"
 #include "cad/tools/VexaToolModule.h"
+#include "cad/tools/VxToolSettings.h"
 #include "cadhost/arx/arxHeaders.h"
 #include "cadhost/arx/rxmfcapi.h"
 #include "core/base/VxFormatText.h"
 #include "mfcutil/resources/VxResourceModule.h"
 #include "mfcutil/window/CWinPosSize.h"
-#include "platform/registry/CRegistry.h"
 
 namespace vexatools {
 
 CDlgBlockInsert* CDlgBlockInsertSingleton::m_pDlg = nullptr;
 
 namespace {
-
-constexpr const char* kSettingsKey = "Software\\Norbel AG Kalderoptik\\VEXAMETRIC 10\\Settings";
 
 std::string Text(unsigned id) { return VexaToolResources().String(id).toStdString(); }
 
@@ -49,32 +47,6 @@ std::string WithName(unsigned id, const std::string& name) {
   const std::size_t at = text.find("%1");
   if (at != std::string::npos) text.replace(at, 2, name);
   return text;
-}
-
-bool LoadText(const char* name, std::string& text) {
-  const CRegistry registry(HKEY_CURRENT_USER);
-  return registry.LoadKey(kSettingsKey, name, text) != 0;
-}
-
-void LoadInt(const char* name, int& value) {
-  std::string text;
-  if (!LoadText(name, text)) return;
-  int parsed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error == std::errc() && end != text.data()) value = parsed;
-}
-
-void LoadDouble(const char* name, double& value) {
-  std::string text;
-  if (!LoadText(name, text)) return;
-  double parsed = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error == std::errc() && end != text.data() && std::isfinite(parsed)) value = parsed;
-}
-
-void SaveText(const char* name, const std::string& text) {
-  const CRegistry registry(HKEY_CURRENT_USER);
-  registry.SaveKey(kSettingsKey, name, VxRegText(text.c_str()));
 }
 
 std::string General(double value) {
@@ -208,17 +180,17 @@ CDlgBlockInsert::~CDlgBlockInsert() {
 }
 
 void CDlgBlockInsert::Load() {
-  LoadInt("VexaToolsBlockSnapOrigin", m_SnapOrigin);
-  LoadInt("VexaToolsBlockSnapXAxis", m_SnapXAxis);
-  LoadDouble("VexaToolsBlockDistOrigin", m_DistOrigin);
-  LoadDouble("VexaToolsBlockDistXAxis", m_DistXAxis);
+  LoadToolSetting("VexaToolsBlockSnapOrigin", m_SnapOrigin);
+  LoadToolSetting("VexaToolsBlockSnapXAxis", m_SnapXAxis);
+  LoadToolSetting("VexaToolsBlockDistOrigin", m_DistOrigin);
+  LoadToolSetting("VexaToolsBlockDistXAxis", m_DistXAxis);
 }
 
 void CDlgBlockInsert::Save() const {
-  SaveText("VexaToolsBlockSnapOrigin", std::to_string(m_SnapOrigin));
-  SaveText("VexaToolsBlockSnapXAxis", std::to_string(m_SnapXAxis));
-  SaveText("VexaToolsBlockDistOrigin", General(m_DistOrigin));
-  SaveText("VexaToolsBlockDistXAxis", General(m_DistXAxis));
+  SaveToolSetting("VexaToolsBlockSnapOrigin", std::to_string(m_SnapOrigin));
+  SaveToolSetting("VexaToolsBlockSnapXAxis", std::to_string(m_SnapXAxis));
+  SaveToolSetting("VexaToolsBlockDistOrigin", General(m_DistOrigin));
+  SaveToolSetting("VexaToolsBlockDistXAxis", General(m_DistXAxis));
 }
 
 void CDlgBlockInsert::MakeWindow() {
